@@ -1,0 +1,74 @@
+# Helpers shared by every folder's CMakeLists.txt.
+
+set(QV_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+
+# Adds each listed folder that has a CMakeLists.txt.
+function(qv_add_subdirectories)
+  foreach(dir ${ARGN})
+    if(EXISTS ${CMAKE_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      add_subdirectory(${CMAKE_SOURCE_DIR}/${dir} ${CMAKE_BINARY_DIR}/${dir})
+    endif()
+  endforeach()
+endfunction()
+
+# Adds every folder below ROOT that has a CMakeLists.txt (tests and benchmarks mirror the
+# source tree, so their folders are found rather than listed).
+function(qv_add_tree root)
+  file(GLOB_RECURSE lists CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${root}/CMakeLists.txt)
+  list(SORT lists)
+  foreach(f ${lists})
+    get_filename_component(dir ${f} DIRECTORY)
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${dir})
+    add_subdirectory(${dir} ${CMAKE_BINARY_DIR}/${rel})
+  endforeach()
+endfunction()
+
+# qv_library(name SOURCES a.cpp b.cpp DEPS other_lib ... [PRIVATE_DEPS ...])
+# A static library whose public include root is the source tree, so headers are
+# included as "platform/foundation/Value.h" or "app/frame/QVSettingManager.h".
+function(qv_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+  target_compile_options(${name} PRIVATE ${QV_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
+endfunction()
+
+# qv_glob_library(name DEPS ... [PRIVATE_DEPS ...])
+# A folder's library made of every .cpp in the folder (a new file joins by being there).
+# A folder with no sources yet gives an interface library so dependants still link.
+function(qv_glob_library name)
+  cmake_parse_arguments(A "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(sources)
+    qv_library(${name} SOURCES ${sources} DEPS ${A_DEPS} PRIVATE_DEPS ${A_PRIVATE_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+    target_link_libraries(${name} INTERFACE ${A_DEPS})
+  endif()
+endfunction()
+
+# qv_test(name SOURCES a_test.cpp ... DEPS lib ...)
+# A GoogleTest binary; each test case becomes a CTest test.
+function(qv_test name)
+  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 120)
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_compile_options(${name} PRIVATE ${QV_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${A_DEPS} qv_test_support GTest::gtest GTest::gmock)
+  add_dependencies(${name} qv_resources)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+                       PROPERTIES TIMEOUT ${A_TIMEOUT}
+                       ENVIRONMENT "QV_RESOURCES=${CMAKE_BINARY_DIR}/resources;QV_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()
+
+# qv_bench(name SOURCES a_bench.cpp ... DEPS lib ...)
+function(qv_bench name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_compile_options(${name} PRIVATE ${QV_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark)
+endfunction()

@@ -1,0 +1,188 @@
+#include "platform/foundation/Files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <random>
+
+namespace kit {
+namespace fs = std::filesystem;
+
+namespace {
+struct PathState {
+  std::mutex mutex;
+  bool loaded = false;
+  std::string home, resources, photos;
+};
+PathState& state() {
+  static PathState s;
+  return s;
+}
+std::string env(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v ? std::string(v) : std::string();
+}
+std::string userHome() {
+  std::string h = env("HOME");
+  return h.empty() ? std::string("/tmp") : h;
+}
+std::string executableDir() {
+  std::error_code ec;
+  auto p = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string(".") : p.parent_path().string();
+}
+void load(PathState& s) {
+  if (s.loaded) return;
+  s.home = env("QV_HOME");
+  if (s.home.empty()) {
+    std::string data = env("XDG_DATA_HOME");
+    if (data.empty()) data = userHome() + "/.local/share";
+    s.home = data + "/qvcamera";
+  }
+  s.resources = env("QV_RESOURCES");
+  if (s.resources.empty()) {
+    // The build tree keeps resources/ at its top; the program sits in app/ below it.
+    std::string dir = executableDir();
+    for (auto candidate : {dir + "/resources", dir + "/../resources", dir + "/../../resources",
+                           dir + "/../share/qvcamera/resources"}) {
+      if (fs::is_directory(candidate)) {
+        s.resources = fs::weakly_canonical(candidate).string();
+        break;
+      }
+    }
+    if (s.resources.empty()) s.resources = dir + "/resources";
+  }
+  s.photos = env("QV_PHOTOS");
+  if (s.photos.empty()) {
+    std::string pictures = env("XDG_PICTURES_DIR");
+    if (pictures.empty()) pictures = userHome() + "/Pictures";
+    s.photos = pictures + "/QVCamera";
+  }
+  s.loaded = true;
+}
+}  // namespace
+
+std::string Paths::home() {
+  auto& s = state();
+  std::lock_guard lock(s.mutex);
+  load(s);
+  return s.home;
+}
+
+std::string Paths::documents() {
+  std::string d = home() + "/Documents";
+  makeDirectories(d);
+  return d;
+}
+
+std::string Paths::resources() {
+  auto& s = state();
+  std::lock_guard lock(s.mutex);
+  load(s);
+  return s.resources;
+}
+
+std::string Paths::photos() {
+  auto& s = state();
+  std::lock_guard lock(s.mutex);
+  load(s);
+  return s.photos;
+}
+
+std::string Paths::resource(const std::string& relative) {
+  if (relative.empty() || relative.find("..") != std::string::npos || relative[0] == '/')
+    return {};
+  std::string p = joinPath(resources(), relative);
+  return fileExists(p) ? p : std::string();
+}
+
+void Paths::reload() {
+  auto& s = state();
+  std::lock_guard lock(s.mutex);
+  s.loaded = false;
+}
+
+std::optional<Data> readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  Data bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+std::optional<std::string> readTextFile(const std::string& path) {
+  auto d = readFile(path);
+  if (!d) return std::nullopt;
+  return std::string(d->begin(), d->end());
+}
+
+bool writeFileAtomic(const std::string& path, const Data& bytes, mode_t mode) {
+  fs::path target(path);
+  std::error_code ec;
+  if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+  static thread_local std::mt19937_64 rng{std::random_device{}()};
+  std::string tmp = path + ".tmp" + std::to_string(rng() % 1000000000);
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  if (fd < 0) return false;
+  ::fchmod(fd, mode);  // the umask must not widen or narrow what the caller asked for
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) {
+      if (n < 0 && errno == EINTR) continue;
+      ::close(fd);
+      ::unlink(tmp.c_str());
+      return false;
+    }
+    done += size_t(n);
+  }
+  if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool writeFileAtomic(const std::string& path, const std::string& text, mode_t mode) {
+  return writeFileAtomic(path, Data(text.begin(), text.end()), mode);
+}
+
+bool fileExists(const std::string& path) {
+  std::error_code ec;
+  return fs::exists(path, ec);
+}
+
+bool removeFile(const std::string& path) {
+  std::error_code ec;
+  fs::remove(path, ec);
+  return !fs::exists(path, ec);
+}
+
+bool makeDirectories(const std::string& path) {
+  std::error_code ec;
+  fs::create_directories(path, ec);
+  return fs::is_directory(path, ec);
+}
+
+std::string joinPath(const std::string& a, const std::string& b) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  if (a.back() == '/') return b.front() == '/' ? a + b.substr(1) : a + b;
+  return b.front() == '/' ? a + b : a + "/" + b;
+}
+
+bool isBareName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find('/') == std::string::npos && name.find('\0') == std::string::npos;
+}
+
+}  // namespace kit

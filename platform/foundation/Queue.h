@@ -1,0 +1,109 @@
+// Worker queues on real threads: named serial queues (FIFO, one task at a time) and
+// operation queues with a maximum width and cancel.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/foundation/RunLoop.h"
+
+namespace kit {
+
+class SerialQueue {
+ public:
+  explicit SerialQueue(std::string name);
+  // Finishes the tasks already queued, then ends the thread.
+  ~SerialQueue();
+  SerialQueue(const SerialQueue&) = delete;
+  SerialQueue& operator=(const SerialQueue&) = delete;
+
+  const std::string& name() const { return name_; }
+  void async(Task task);
+  // Runs the task on the queue and waits for it. Called from the queue itself, it runs
+  // at once instead of deadlocking.
+  void sync(const Task& task);
+  // Waits until every task queued so far has run (tests).
+  void drain();
+  bool isCurrent() const;
+  // The queue the calling thread belongs to, or nullptr.
+  static SerialQueue* current();
+
+ private:
+  void loop();
+  std::string name_;
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  std::deque<Task> tasks_;
+  bool stopping_ = false;
+  bool busy_ = false;
+  std::condition_variable idle_;
+  std::thread thread_;
+};
+
+// One unit of work for an OperationQueue. Subclasses override main() and check
+// isCancelled() at sensible points; a block operation wraps a function.
+class Operation : public std::enable_shared_from_this<Operation> {
+ public:
+  virtual ~Operation() = default;
+  virtual void main() = 0;
+  void cancel() { cancelled_ = true; }
+  bool isCancelled() const { return cancelled_; }
+  bool isFinished() const { return finished_; }
+  bool isExecuting() const { return executing_; }
+
+ private:
+  friend class OperationQueue;
+  std::atomic<bool> cancelled_{false};
+  std::atomic<bool> finished_{false};
+  std::atomic<bool> executing_{false};
+};
+
+class BlockOperation : public Operation {
+ public:
+  explicit BlockOperation(Task task) : task_(std::move(task)) {}
+  void main() override {
+    if (task_) task_();
+  }
+
+ private:
+  Task task_;
+};
+
+class OperationQueue {
+ public:
+  explicit OperationQueue(std::string name = {}, int maxConcurrent = 1);
+  // Cancels what has not started and waits for what runs.
+  ~OperationQueue();
+  OperationQueue(const OperationQueue&) = delete;
+  OperationQueue& operator=(const OperationQueue&) = delete;
+
+  void setMaxConcurrentOperationCount(int n);
+  int maxConcurrentOperationCount() const;
+  void addOperation(std::shared_ptr<Operation> op);
+  void addOperation(Task task) { addOperation(std::make_shared<BlockOperation>(std::move(task))); }
+  // Marks every queued and running operation cancelled; queued ones never run main().
+  void cancelAllOperations();
+  void waitUntilAllOperationsAreFinished();
+  size_t operationCount() const;
+  const std::string& name() const { return name_; }
+
+ private:
+  void pump();  // called with mutex_ held
+  void worker(std::shared_ptr<Operation> op);
+  std::string name_;
+  mutable std::mutex mutex_;
+  std::condition_variable done_;
+  std::deque<std::shared_ptr<Operation>> waiting_;
+  std::vector<std::shared_ptr<Operation>> running_;
+  std::vector<std::thread> threads_;
+  int width_;
+};
+
+}  // namespace kit

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Queue.h"
+#include "platform/foundation/RunLoop.h"
+#include "tests/support/TestEnv.h"
+
+using namespace kit;
+
+class RunLoopTest : public kit_test::KitTest {};
+
+TEST_F(RunLoopTest, DelayedCallsRunInDueOrderFifoAtEqualTimes) {
+  std::vector<std::string> order;
+  auto& loop = RunLoop::main();
+  loop.after(2.0, [&] { order.push_back("c"); });
+  loop.after(1.0, [&] { order.push_back("a"); });
+  loop.after(1.0, [&] { order.push_back("b"); });
+  loop.post([&] { order.push_back("posted"); });
+  loop.advance(0.5);
+  EXPECT_EQ(order, (std::vector<std::string>{"posted"}));
+  double before = Clock::now();
+  loop.advance(1.0);
+  EXPECT_EQ(order, (std::vector<std::string>{"posted", "a", "b"}));
+  EXPECT_DOUBLE_EQ(Clock::now() - before, 1.0);
+  loop.advance(10);
+  EXPECT_EQ(order.back(), "c");
+}
+
+TEST_F(RunLoopTest, CancelledCallsNeverRun) {
+  int ran = 0;
+  int target = 0;
+  auto& loop = RunLoop::main();
+  auto id = loop.after(1.0, [&] { ran += 1; });
+  loop.after(1.0, [&] { ran += 10; }, &target);
+  loop.after(1.0, [&] { ran += 100; }, &target);
+  loop.after(1.0, [&] { ran += 1000; });
+  loop.cancel(id);
+  loop.cancelAll(&target);
+  loop.advance(5);
+  EXPECT_EQ(ran, 1000);
+}
+
+TEST_F(RunLoopTest, TimersRepeatUntilInvalidatedAndCallsSeeTheirDueTime) {
+  std::vector<double> at;
+  double start = Clock::now();
+  auto timer = RunLoop::main().schedule(0.5, true, [&] { at.push_back(Clock::now() - start); });
+  auto once = RunLoop::main().schedule(0.75, false, [&] { at.push_back(-1); });
+  advance(1.6);
+  timer->invalidate();
+  advance(5);
+  EXPECT_EQ(at, (std::vector<double>{0.5, -1, 1.0, 1.5}));
+  EXPECT_FALSE(once->isValid());
+}
+
+TEST_F(RunLoopTest, ManualDateMovesWithTheLoop) {
+  double d = Clock::date();
+  advance(86400);
+  EXPECT_DOUBLE_EQ(Clock::date() - d, 86400);
+}
+
+TEST_F(RunLoopTest, SerialQueueKeepsOrderAndSyncToMainReturns) {
+  SerialQueue queue("test.serial");
+  std::vector<int> seen;
+  std::mutex m;
+  for (int i = 0; i < 200; ++i)
+    queue.async([&, i] {
+      std::lock_guard lock(m);
+      seen.push_back(i);
+    });
+  std::atomic<bool> synced{false};
+  std::atomic<int> mainValue{0};
+  queue.async([&] {
+    EXPECT_TRUE(queue.isCurrent());
+    MainQueue::sync([&] {
+      EXPECT_TRUE(RunLoop::main().isMainThread());
+      mainValue = 42;
+    });
+    synced = true;
+  });
+  EXPECT_TRUE(RunLoop::main().runUntil([&] { return synced.load(); }));
+  queue.drain();
+  EXPECT_EQ(mainValue, 42);
+  ASSERT_EQ(seen.size(), 200u);
+  for (int i = 0; i < 200; ++i) EXPECT_EQ(seen[i], i);
+  int inline_ = 0;
+  MainQueue::sync([&] { inline_ = 1; });  // on main: runs at once
+  EXPECT_EQ(inline_, 1);
+}
+
+TEST_F(RunLoopTest, OperationQueueRespectsWidthAndCancel) {
+  OperationQueue queue("ops", 2);
+  std::atomic<int> running{0}, peak{0}, done{0};
+  std::atomic<bool> release{false};
+  for (int i = 0; i < 6; ++i)
+    queue.addOperation([&] {
+      int now = ++running;
+      int p = peak.load();
+      while (now > p && !peak.compare_exchange_weak(p, now)) {
+      }
+      while (!release) std::this_thread::yield();
+      --running;
+      ++done;
+    });
+  while (running < 2) std::this_thread::yield();
+  queue.cancelAllOperations();  // the four waiting ones never start
+  release = true;
+  queue.waitUntilAllOperationsAreFinished();
+  EXPECT_EQ(peak, 2);
+  EXPECT_EQ(done, 2);
+}
+
+TEST_F(RunLoopTest, NotificationsReachLiveObserversOnly) {
+  auto& center = NotificationCenter::defaultCenter();
+  int a = 0, b = 0, fromSender = 0;
+  int sender = 0;
+  auto obsA = center.observe("n", [&](const Notification& n) { a += int(n.userInfo["k"].toInt()); });
+  {
+    auto obsB = center.observe("n", [&](const Notification&) { ++b; });
+    center.post("n", nullptr, Value(Value::Dictionary{{"k", 5}}));
+  }
+  auto obsS = center.observe("n", [&](const Notification&) { ++fromSender; }, &sender);
+  center.post("n");
+  center.post("n", &sender);
+  EXPECT_EQ(a, 5);
+  EXPECT_EQ(b, 1);
+  EXPECT_EQ(fromSender, 1);
+
+  int onMain = 0;
+  auto obsM = center.observe("m", [&](const Notification&) {
+    EXPECT_TRUE(RunLoop::main().isMainThread());
+    ++onMain;
+  }, nullptr, true);
+  std::thread([&] { center.post("m"); }).join();
+  EXPECT_EQ(onMain, 0);
+  RunLoop::main().runUntilIdle();
+  EXPECT_EQ(onMain, 1);
+}
