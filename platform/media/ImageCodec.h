@@ -1,0 +1,44 @@
+// PNG and JPEG reading and writing for kit::Image, with the EXIF orientation of JPEGs.
+// Failures are values: an empty image or empty bytes, and a message in `error` when the
+// caller passes one.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/media/Image.h"
+
+namespace kit {
+
+enum class ImageFileType { Unknown, PNG, JPEG };
+
+// Sniffs the first bytes.
+ImageFileType imageFileType(const uint8_t* bytes, size_t length);
+
+// Decodes a PNG or JPEG (type sniffed). The result is the stored bitmap at `scale`, tagged
+// with the orientation from the JPEG's EXIF (Up when absent, and always for PNG); the
+// pixels are not turned.
+Image decodeImage(const std::vector<uint8_t>& bytes, double scale = 1.0,
+                  std::string* error = nullptr);
+Image decodeImageFile(const std::string& path, double scale = 1.0, std::string* error = nullptr);
+
+// PNG of the stored bitmap with alpha (orientation not applied, PNG has no tag for it).
+std::vector<uint8_t> encodePNG(const Image& image, std::string* error = nullptr);
+
+// JPEG of the stored bitmap; `quality` 0.0 (smallest) .. 1.0 (best), clamped. When the
+// image's orientation is not Up, an EXIF block with that orientation is written so that
+// readers turn it; an Up image gets none. Alpha is dropped (composited on nothing: the
+// colour channels are kept as they are).
+std::vector<uint8_t> encodeJPEG(const Image& image, double quality, std::string* error = nullptr);
+
+// The EXIF orientation of a JPEG: nullopt when it has no EXIF orientation tag.
+std::optional<ImageOrientation> readJPEGOrientation(const std::vector<uint8_t>& jpeg);
+
+// The same JPEG with its EXIF orientation tag set to `orientation` (other EXIF entries
+// kept; an EXIF block created when there is none). Empty on malformed input.
+std::vector<uint8_t> writeJPEGOrientation(const std::vector<uint8_t>& jpeg,
+                                          ImageOrientation orientation);
+
+}  // namespace kit
