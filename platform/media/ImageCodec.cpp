@@ -1,0 +1,410 @@
+#include "platform/media/ImageCodec.h"
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include <jpeglib.h>
+#include <libexif/exif-data.h>
+#include <png.h>
+
+#include "platform/foundation/Files.h"
+
+namespace kit {
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr int64_t kMaxPixels = int64_t(1) << 28;
+
+void setError(std::string* error, const std::string& message) {
+  if (error) *error = message;
+}
+
+// ---------------------------------------------------------------- JPEG markers
+
+constexpr uint8_t kExifHeader[6] = {'E', 'x', 'i', 'f', 0, 0};
+
+struct Segment {
+  size_t start = 0;   // offset of the 0xFF of the marker
+  size_t length = 0;  // whole segment including marker and length bytes
+  uint8_t marker = 0;
+};
+
+bool isExifSegment(const Bytes& jpeg, const Segment& s) {
+  return s.marker == 0xE1 && s.length >= 4 + sizeof kExifHeader &&
+         std::memcmp(jpeg.data() + s.start + 4, kExifHeader, sizeof kExifHeader) == 0;
+}
+
+// The segments between SOI and SOS (the header). False on a malformed header.
+bool headerSegments(const Bytes& jpeg, std::vector<Segment>* out, size_t* sosOffset) {
+  if (jpeg.size() < 4 || jpeg[0] != 0xFF || jpeg[1] != 0xD8) return false;
+  size_t pos = 2;
+  while (pos + 4 <= jpeg.size()) {
+    if (jpeg[pos] != 0xFF) return false;
+    uint8_t marker = jpeg[pos + 1];
+    if (marker == 0xFF) {  // fill byte
+      ++pos;
+      continue;
+    }
+    if (marker == 0xDA || marker == 0xD9) {
+      *sosOffset = pos;
+      return true;
+    }
+    size_t length = (size_t(jpeg[pos + 2]) << 8) | jpeg[pos + 3];
+    if (length < 2 || pos + 2 + length > jpeg.size()) return false;
+    out->push_back({pos, length + 2, marker});
+    pos += length + 2;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------- EXIF (libexif)
+
+struct ExifDataDeleter {
+  void operator()(ExifData* d) const { exif_data_unref(d); }
+};
+using ExifPtr = std::unique_ptr<ExifData, ExifDataDeleter>;
+
+std::optional<ImageOrientation> orientationIn(ExifData* data) {
+  ExifEntry* entry = exif_content_get_entry(data->ifd[EXIF_IFD_0], EXIF_TAG_ORIENTATION);
+  if (!entry || entry->format != EXIF_FORMAT_SHORT || entry->components < 1 || !entry->data ||
+      entry->size < 2)
+    return std::nullopt;
+  int code = exif_get_short(entry->data, exif_data_get_byte_order(data));
+  if (code < 1 || code > 8) return std::nullopt;
+  return orientationFromExif(code);
+}
+
+// Loads an APP1 payload ("Exif\0\0" + TIFF) without letting the library rewrite it.
+ExifPtr loadExif(const uint8_t* payload, size_t length) {
+  ExifPtr data(exif_data_new());
+  if (!data) return nullptr;
+  exif_data_unset_option(data.get(), EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
+  exif_data_unset_option(data.get(), EXIF_DATA_OPTION_IGNORE_UNKNOWN_TAGS);
+  exif_data_load_data(data.get(), payload, unsigned(length));
+  return data;
+}
+
+ExifPtr newExif() {
+  ExifPtr data(exif_data_new());
+  if (!data) return nullptr;
+  exif_data_unset_option(data.get(), EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
+  exif_data_set_data_type(data.get(), EXIF_DATA_TYPE_COMPRESSED);
+  exif_data_set_byte_order(data.get(), EXIF_BYTE_ORDER_INTEL);
+  return data;
+}
+
+bool setOrientation(ExifData* data, ImageOrientation orientation) {
+  ExifContent* ifd0 = data->ifd[EXIF_IFD_0];
+  ExifEntry* entry = exif_content_get_entry(ifd0, EXIF_TAG_ORIENTATION);
+  if (entry && (entry->format != EXIF_FORMAT_SHORT || entry->size < 2)) {
+    exif_content_remove_entry(ifd0, entry);
+    entry = nullptr;
+  }
+  if (!entry) {
+    entry = exif_entry_new();
+    if (!entry) return false;
+    exif_content_add_entry(ifd0, entry);
+    exif_entry_initialize(entry, EXIF_TAG_ORIENTATION);
+    exif_entry_unref(entry);  // the IFD holds it now
+    if (!entry->data || entry->size < 2) return false;
+  }
+  exif_set_short(entry->data, exif_data_get_byte_order(data),
+                 ExifShort(exifFromOrientation(orientation)));
+  return true;
+}
+
+// The APP1 payload of `data` ("Exif\0\0" + TIFF); empty when it cannot be written or
+// does not fit one marker segment.
+Bytes savedExif(ExifData* data) {
+  unsigned char* buffer = nullptr;
+  unsigned int length = 0;
+  exif_data_save_data(data, &buffer, &length);
+  Bytes out;
+  if (buffer && length > 0 && length <= 65533) out.assign(buffer, buffer + length);
+  free(buffer);
+  return out;
+}
+
+// ---------------------------------------------------------------- JPEG (libjpeg-turbo)
+
+struct JpegError {
+  jpeg_error_mgr manager;
+  jmp_buf jump;
+  char message[JMSG_LENGTH_MAX];
+};
+
+void jpegErrorExit(j_common_ptr info) {
+  auto* err = reinterpret_cast<JpegError*>(info->err);
+  info->err->format_message(info, err->message);
+  longjmp(err->jump, 1);
+}
+
+void jpegSilence(j_common_ptr, int) {}
+
+struct DecodedPixels {
+  Bytes pixels;
+  int width = 0, height = 0;
+  std::string error;
+};
+
+// Runs libjpeg under setjmp; every object that outlives a longjmp lives in `out`.
+bool decodeJPEGPixels(const Bytes& bytes, DecodedPixels* out) {
+  jpeg_decompress_struct info;
+  JpegError err;
+  info.err = jpeg_std_error(&err.manager);
+  err.manager.error_exit = jpegErrorExit;
+  err.manager.emit_message = jpegSilence;
+  if (setjmp(err.jump)) {
+    out->error = std::string("JPEG: ") + err.message;
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, bytes.data(), (unsigned long)bytes.size());
+  jpeg_read_header(&info, TRUE);
+  const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+  info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
+  jpeg_calc_output_dimensions(&info);
+  if (int64_t(info.output_width) * info.output_height > kMaxPixels || info.output_width == 0 ||
+      info.output_height == 0) {
+    out->error = "JPEG: image too large";
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  jpeg_start_decompress(&info);
+  out->width = int(info.output_width);
+  out->height = int(info.output_height);
+  out->pixels.assign(size_t(out->width) * out->height * 4, 0);
+  const size_t stride = size_t(out->width) * 4;
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW row = out->pixels.data() + stride * info.output_scanline;
+    jpeg_read_scanlines(&info, &row, 1);
+  }
+  // Adobe writes CMYK inverted; convert to RGB the way common viewers do.
+  if (cmyk) {
+    const bool inverted = info.saw_Adobe_marker;
+    for (size_t i = 0; i < out->pixels.size(); i += 4) {
+      int c = out->pixels[i], m = out->pixels[i + 1], y = out->pixels[i + 2], k = out->pixels[i + 3];
+      if (!inverted) c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
+      out->pixels[i] = uint8_t(c * k / 255);
+      out->pixels[i + 1] = uint8_t(m * k / 255);
+      out->pixels[i + 2] = uint8_t(y * k / 255);
+      out->pixels[i + 3] = 255;
+    }
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  return true;
+}
+
+struct EncodedBytes {
+  unsigned char* buffer = nullptr;
+  unsigned long length = 0;
+  std::string error;
+  ~EncodedBytes() { free(buffer); }
+};
+
+bool encodeJPEGBytes(const Image& image, int quality, const Bytes& exif, EncodedBytes* out) {
+  jpeg_compress_struct info;
+  JpegError err;
+  info.err = jpeg_std_error(&err.manager);
+  err.manager.error_exit = jpegErrorExit;
+  err.manager.emit_message = jpegSilence;
+  if (setjmp(err.jump)) {
+    out->error = std::string("JPEG: ") + err.message;
+    jpeg_destroy_compress(&info);
+    return false;
+  }
+  jpeg_create_compress(&info);
+  jpeg_mem_dest(&info, &out->buffer, &out->length);
+  info.image_width = JDIMENSION(image.pixelWidth());
+  info.image_height = JDIMENSION(image.pixelHeight());
+  info.input_components = 4;
+  info.in_color_space = JCS_EXT_RGBX;  // the alpha byte is skipped
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, quality, TRUE);
+  if (quality >= 90) {  // keep full colour resolution for the best settings
+    info.comp_info[0].h_samp_factor = 1;
+    info.comp_info[0].v_samp_factor = 1;
+  }
+  jpeg_start_compress(&info, TRUE);
+  if (!exif.empty()) jpeg_write_marker(&info, JPEG_APP0 + 1, exif.data(), unsigned(exif.size()));
+  const uint8_t* base = image.rgba();
+  const size_t stride = image.bytesPerRow();
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW row = const_cast<uint8_t*>(base + stride * info.next_scanline);
+    jpeg_write_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  return true;
+}
+
+// ---------------------------------------------------------------- PNG (libpng)
+
+Image decodePNG(const Bytes& bytes, double scale, std::string* error) {
+  png_image png;
+  std::memset(&png, 0, sizeof png);
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) {
+    setError(error, std::string("PNG: ") + png.message);
+    return {};
+  }
+  if (png.width == 0 || png.height == 0 || int64_t(png.width) * png.height > kMaxPixels) {
+    png_image_free(&png);
+    setError(error, "PNG: image too large");
+    return {};
+  }
+  png.format = PNG_FORMAT_RGBA;
+  Bytes pixels(PNG_IMAGE_SIZE(png));
+  if (!png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr)) {
+    setError(error, std::string("PNG: ") + png.message);
+    png_image_free(&png);
+    return {};
+  }
+  return Image::fromRGBA(std::move(pixels), int(png.width), int(png.height), scale);
+}
+
+}  // namespace
+
+ImageFileType imageFileType(const uint8_t* bytes, size_t length) {
+  static const uint8_t pngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (bytes && length >= 8 && std::memcmp(bytes, pngSignature, 8) == 0) return ImageFileType::PNG;
+  if (bytes && length >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
+    return ImageFileType::JPEG;
+  return ImageFileType::Unknown;
+}
+
+Image decodeImage(const std::vector<uint8_t>& bytes, double scale, std::string* error) {
+  switch (imageFileType(bytes.data(), bytes.size())) {
+    case ImageFileType::PNG:
+      return decodePNG(bytes, scale, error);
+    case ImageFileType::JPEG: {
+      DecodedPixels decoded;
+      if (!decodeJPEGPixels(bytes, &decoded)) {
+        setError(error, decoded.error);
+        return {};
+      }
+      ImageOrientation orientation = readJPEGOrientation(bytes).value_or(ImageOrientation::Up);
+      return Image::fromRGBA(std::move(decoded.pixels), decoded.width, decoded.height, scale,
+                             orientation);
+    }
+    case ImageFileType::Unknown:
+      break;
+  }
+  setError(error, "not a PNG or JPEG image");
+  return {};
+}
+
+Image decodeImageFile(const std::string& path, double scale, std::string* error) {
+  auto bytes = readFile(path);
+  if (!bytes) {
+    setError(error, "cannot read " + path);
+    return {};
+  }
+  return decodeImage(*bytes, scale, error);
+}
+
+std::vector<uint8_t> encodePNG(const Image& image, std::string* error) {
+  if (image.isEmpty()) {
+    setError(error, "PNG: empty image");
+    return {};
+  }
+  png_image png;
+  std::memset(&png, 0, sizeof png);
+  png.version = PNG_IMAGE_VERSION;
+  png.width = png_uint_32(image.pixelWidth());
+  png.height = png_uint_32(image.pixelHeight());
+  png.format = PNG_FORMAT_RGBA;
+  png_alloc_size_t length = 0;
+  if (!png_image_write_get_memory_size(png, length, 0, image.rgba(), 0, nullptr)) {
+    setError(error, std::string("PNG: ") + png.message);
+    return {};
+  }
+  Bytes out(length);
+  if (!png_image_write_to_memory(&png, out.data(), &length, 0, image.rgba(), 0, nullptr)) {
+    setError(error, std::string("PNG: ") + png.message);
+    return {};
+  }
+  out.resize(length);
+  return out;
+}
+
+std::vector<uint8_t> encodeJPEG(const Image& image, double quality, std::string* error) {
+  if (image.isEmpty()) {
+    setError(error, "JPEG: empty image");
+    return {};
+  }
+  Bytes exif;
+  if (image.orientation() != ImageOrientation::Up) {
+    ExifPtr data = newExif();
+    if (data && setOrientation(data.get(), image.orientation())) exif = savedExif(data.get());
+    if (exif.empty()) {
+      setError(error, "JPEG: cannot write the EXIF orientation");
+      return {};
+    }
+  }
+  int q = int(std::lround(std::clamp(quality, 0.0, 1.0) * 100));
+  EncodedBytes encoded;
+  if (!encodeJPEGBytes(image, std::max(q, 1), exif, &encoded)) {
+    setError(error, encoded.error);
+    return {};
+  }
+  return Bytes(encoded.buffer, encoded.buffer + encoded.length);
+}
+
+std::optional<ImageOrientation> readJPEGOrientation(const std::vector<uint8_t>& jpeg) {
+  std::vector<Segment> segments;
+  size_t sos = 0;
+  if (!headerSegments(jpeg, &segments, &sos)) return std::nullopt;
+  for (const Segment& s : segments) {
+    if (!isExifSegment(jpeg, s)) continue;
+    ExifPtr data = loadExif(jpeg.data() + s.start + 4, s.length - 4);
+    if (data) return orientationIn(data.get());
+  }
+  return std::nullopt;
+}
+
+std::vector<uint8_t> writeJPEGOrientation(const std::vector<uint8_t>& jpeg,
+                                          ImageOrientation orientation) {
+  std::vector<Segment> segments;
+  size_t sos = 0;
+  if (!headerSegments(jpeg, &segments, &sos)) return {};
+  const Segment* existing = nullptr;
+  for (const Segment& s : segments)
+    if (isExifSegment(jpeg, s)) {
+      existing = &s;
+      break;
+    }
+  ExifPtr data = existing ? loadExif(jpeg.data() + existing->start + 4, existing->length - 4)
+                          : newExif();
+  if (!data || !setOrientation(data.get(), orientation)) return {};
+  Bytes payload = savedExif(data.get());
+  if (payload.empty()) return {};
+
+  Bytes segment = {0xFF, 0xE1, uint8_t((payload.size() + 2) >> 8), uint8_t(payload.size() + 2)};
+  segment.insert(segment.end(), payload.begin(), payload.end());
+  // Replace the old block in place; a new one goes after a leading JFIF APP0 if any.
+  size_t cut = 2, cutLength = 0;
+  if (existing) {
+    cut = existing->start;
+    cutLength = existing->length;
+  } else if (!segments.empty() && segments.front().marker == 0xE0) {
+    cut = segments.front().start + segments.front().length;
+  }
+  Bytes out;
+  out.reserve(jpeg.size() + segment.size());
+  out.insert(out.end(), jpeg.begin(), jpeg.begin() + long(cut));
+  out.insert(out.end(), segment.begin(), segment.end());
+  out.insert(out.end(), jpeg.begin() + long(cut + cutLength), jpeg.end());
+  return out;
+}
+
+}  // namespace kit
