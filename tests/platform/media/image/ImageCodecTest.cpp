@@ -1,0 +1,160 @@
+#include "platform/media/ImageCodec.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/foundation/Files.h"
+#include "tests/support/TestEnv.h"
+
+namespace {
+
+using kit::Image;
+using kit::ImageOrientation;
+using Bytes = std::vector<uint8_t>;
+
+// A smooth gradient with an alpha ramp: JPEG-friendly, and every pixel differs.
+Image gradient(int w, int h) {
+  Bytes px;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      px.insert(px.end(), {uint8_t(x * 255 / w), uint8_t(y * 255 / h), 128, uint8_t(255 - x)});
+  return Image::fromRGBA(px, w, h);
+}
+
+double meanAbsoluteColourError(const Image& a, const Image& b) {
+  double sum = 0;
+  for (int y = 0; y < a.pixelHeight(); ++y)
+    for (int x = 0; x < a.pixelWidth(); ++x) {
+      auto p = a.pixelAt(x, y), q = b.pixelAt(x, y);
+      sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
+    }
+  return sum / (3.0 * a.pixelWidth() * a.pixelHeight());
+}
+
+// The orientation as the exiv2 command reads it: 0 when it reports none.
+int exiv2Orientation(const std::string& path) {
+  std::string command = "exiv2 -Pv -K Exif.Image.Orientation '" + path + "' 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return -1;
+  char line[256] = {0};
+  std::string out;
+  while (fgets(line, sizeof line, pipe)) out += line;
+  pclose(pipe);
+  return std::atoi(out.c_str());
+}
+
+bool haveExiv2() { return std::system("exiv2 --version >/dev/null 2>&1") == 0; }
+
+class ImageCodecTest : public kit_test::KitTest {};
+
+TEST_F(ImageCodecTest, PngKeepsEveryPixelAndAlpha) {
+  Image src = gradient(37, 21);
+  std::string error;
+  Bytes png = kit::encodePNG(src, &error);
+  ASSERT_FALSE(png.empty()) << error;
+  EXPECT_EQ(kit::imageFileType(png.data(), png.size()), kit::ImageFileType::PNG);
+  Image back = kit::decodeImage(png, 2.0);
+  EXPECT_EQ(back.toBytes(kit::PixelLayout::RGBA), src.toBytes(kit::PixelLayout::RGBA));
+  EXPECT_EQ(back.scale(), 2.0);
+  EXPECT_EQ(back.orientation(), ImageOrientation::Up);
+}
+
+TEST_F(ImageCodecTest, JpegIsCloseAndQualityTradesSize) {
+  Image src = gradient(64, 48);
+  Bytes best = kit::encodeJPEG(src, 1.0);
+  Bytes worst = kit::encodeJPEG(src, 0.0);
+  ASSERT_FALSE(best.empty());
+  ASSERT_FALSE(worst.empty());
+  EXPECT_LT(worst.size(), best.size());
+  Image back = kit::decodeImage(best);
+  ASSERT_EQ(back.pixelWidth(), 64);
+  ASSERT_EQ(back.pixelHeight(), 48);
+  EXPECT_LT(meanAbsoluteColourError(src, back), 2.0);
+  EXPECT_EQ(back.pixelAt(5, 5).a, 255);  // JPEG has no alpha
+  EXPECT_FALSE(kit::readJPEGOrientation(best).has_value());  // Up writes no tag
+}
+
+TEST_F(ImageCodecTest, OrientationWrittenReadsBackHereAndInExiv2) {
+  const bool exiv2 = haveExiv2();
+  if (!exiv2) std::fprintf(stderr, "exiv2 not installed: checking our own reader only\n");
+  Image src = gradient(8, 4);
+  for (int code = 1; code < 8; ++code) {
+    auto o = ImageOrientation(code);
+    SCOPED_TRACE(code);
+    Bytes jpeg = kit::encodeJPEG(src.withOrientation(o), 0.9);
+    ASSERT_FALSE(jpeg.empty());
+    EXPECT_EQ(kit::readJPEGOrientation(jpeg), o);
+    Image decoded = kit::decodeImage(jpeg);
+    EXPECT_EQ(decoded.orientation(), o);
+    EXPECT_EQ(decoded.pixelWidth(), 8);  // pixels stay as stored
+    if (exiv2) {
+      std::string path = dirs().file("o" + std::to_string(code) + ".jpg");
+      ASSERT_TRUE(kit::writeFileAtomic(path, jpeg));
+      EXPECT_EQ(exiv2Orientation(path), kit::exifFromOrientation(o));
+    }
+  }
+}
+
+TEST_F(ImageCodecTest, RewritingOrientationKeepsThePictureAndOneExifBlock) {
+  Bytes plain = kit::encodeJPEG(gradient(16, 16), 0.8);
+  Bytes tagged = kit::writeJPEGOrientation(plain, ImageOrientation::Right);
+  ASSERT_FALSE(tagged.empty());
+  EXPECT_EQ(kit::readJPEGOrientation(tagged), ImageOrientation::Right);
+  Bytes retagged = kit::writeJPEGOrientation(tagged, ImageOrientation::LeftMirrored);
+  EXPECT_EQ(kit::readJPEGOrientation(retagged), ImageOrientation::LeftMirrored);
+  EXPECT_EQ(retagged.size(), tagged.size());  // replaced in place, not added
+  EXPECT_EQ(kit::decodeImage(retagged).toBytes(kit::PixelLayout::RGBA),
+            kit::decodeImage(plain).toBytes(kit::PixelLayout::RGBA));
+  if (haveExiv2()) {
+    std::string path = dirs().file("re.jpg");
+    ASSERT_TRUE(kit::writeFileAtomic(path, retagged));
+    EXPECT_EQ(exiv2Orientation(path), 5);
+  }
+}
+
+TEST_F(ImageCodecTest, MalformedInputFailsWithAMessage) {
+  Bytes jpeg = kit::encodeJPEG(gradient(32, 32), 0.8);
+  Bytes png = kit::encodePNG(gradient(32, 32));
+  struct Case {
+    const char* what;
+    Bytes bytes;
+  };
+  const Case cases[] = {
+      {"empty", {}},
+      {"text", {'h', 'e', 'l', 'l', 'o'}},
+      {"jpeg header only", Bytes(jpeg.begin(), jpeg.begin() + 20)},
+      {"png signature only", Bytes(png.begin(), png.begin() + 8)},
+      {"png cut", Bytes(png.begin(), png.begin() + long(png.size() / 2))},
+      {"jpeg with broken segment length", {0xFF, 0xD8, 0xFF, 0xE1, 0xFF, 0xFF, 'E', 'x'}},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_TRUE(kit::decodeImage(c.bytes, 1.0, &error).isEmpty()) << c.what;
+    EXPECT_FALSE(error.empty()) << c.what;
+    EXPECT_FALSE(kit::readJPEGOrientation(c.bytes).has_value()) << c.what;
+    EXPECT_TRUE(kit::writeJPEGOrientation(c.bytes, ImageOrientation::Down).empty()) << c.what;
+  }
+  std::string error;
+  EXPECT_TRUE(kit::decodeImageFile(dirs().file("none.jpg"), 1.0, &error).isEmpty());
+  EXPECT_NE(error.find("none.jpg"), std::string::npos);
+  EXPECT_TRUE(kit::encodeJPEG(Image(), 0.5).empty());
+  EXPECT_TRUE(kit::encodePNG(Image()).empty());
+}
+
+TEST_F(ImageCodecTest, GarbageExifIsIgnoredNotFatal) {
+  Bytes jpeg = kit::encodeJPEG(gradient(8, 8), 0.8);
+  // An APP1 "Exif" segment whose TIFF body is nonsense, right after SOI.
+  Bytes junk = {0xFF, 0xE1, 0x00, 0x0E, 'E', 'x', 'i', 'f', 0, 0, 'Q', 'Q', 1, 2, 3, 4};
+  Bytes spliced(jpeg.begin(), jpeg.begin() + 2);
+  spliced.insert(spliced.end(), junk.begin(), junk.end());
+  spliced.insert(spliced.end(), jpeg.begin() + 2, jpeg.end());
+  EXPECT_FALSE(kit::readJPEGOrientation(spliced).has_value());
+  Image decoded = kit::decodeImage(spliced);
+  EXPECT_EQ(decoded.pixelWidth(), 8);
+  EXPECT_EQ(decoded.orientation(), ImageOrientation::Up);
+}
+
+}  // namespace
