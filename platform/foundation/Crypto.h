@@ -1,0 +1,38 @@
+// Ciphers, digests and Base64 on OpenSSL.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/foundation/Value.h"
+
+namespace kit {
+
+struct Crypto {
+  // AES-128 in ECB mode with PKCS#7 padding, no IV. The key must be 16 bytes; an empty
+  // input enciphers to one padding block. Decipher answers nothing when the length or
+  // the padding is wrong.
+  static std::optional<Data> aes128EcbEncrypt(const Data& plain, const Data& key);
+  static std::optional<Data> aes128EcbDecrypt(const Data& cipher, const Data& key);
+
+  // Base64 of RFC 4648: standard alphabet, '=' padding, no line breaks.
+  static std::string base64Encode(const Data& bytes);
+  static std::string base64Encode(std::string_view bytes);
+  // Strict: any character outside the alphabet, whitespace, a length that is not a
+  // multiple of 4 or misplaced padding answers nothing.
+  static std::optional<Data> base64Decode(std::string_view text);
+
+  static Data hmacSha1(const Data& key, const Data& message);
+  static Data md5(const Data& bytes);
+  static Data sha1(const Data& bytes);
+
+  // Lower-case hex text of bytes, and the hex digests of text.
+  static std::string hex(const Data& bytes);
+  static std::string md5Hex(std::string_view text);
+  static std::string sha1Hex(std::string_view text);
+
+  static Data bytes(std::string_view text) { return Data(text.begin(), text.end()); }
+};
+
+}  // namespace kit
