@@ -1,0 +1,44 @@
+#include "platform/ui/Responder.h"
+
+namespace kit {
+
+namespace {
+Responder* gFirstResponder = nullptr;
+}
+
+Responder::~Responder() {
+  if (gFirstResponder == this) gFirstResponder = nullptr;
+}
+
+void Responder::touchesBegan(const TouchList& t, const Event& e) {
+  if (auto* n = nextResponder()) n->touchesBegan(t, e);
+}
+void Responder::touchesMoved(const TouchList& t, const Event& e) {
+  if (auto* n = nextResponder()) n->touchesMoved(t, e);
+}
+void Responder::touchesEnded(const TouchList& t, const Event& e) {
+  if (auto* n = nextResponder()) n->touchesEnded(t, e);
+}
+void Responder::touchesCancelled(const TouchList& t, const Event& e) {
+  if (auto* n = nextResponder()) n->touchesCancelled(t, e);
+}
+
+bool Responder::becomeFirstResponder() {
+  if (gFirstResponder == this) return true;
+  if (!canBecomeFirstResponder()) return false;
+  if (gFirstResponder && !gFirstResponder->resignFirstResponder()) return false;
+  gFirstResponder = this;
+  return true;
+}
+
+bool Responder::resignFirstResponder() {
+  if (gFirstResponder != this) return true;
+  if (!canResignFirstResponder()) return false;
+  gFirstResponder = nullptr;
+  return true;
+}
+
+bool Responder::isFirstResponder() const { return gFirstResponder == this; }
+Responder* Responder::currentFirstResponder() { return gFirstResponder; }
+
+}  // namespace kit
