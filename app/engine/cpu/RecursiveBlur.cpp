@@ -1,0 +1,58 @@
+#include "app/engine/cpu/RecursiveBlur.h"
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+struct Coefficients {
+  uint32_t a;
+  uint32_t b;
+};
+
+inline uint8_t step(const Coefficients& k, uint8_t x, uint32_t& s) {
+  uint32_t u = k.b * x + k.a * s;
+  s = u >> 16;
+  return static_cast<uint8_t>(u >> 24);
+}
+
+}  // namespace
+
+void recursive_blur_8bit(unsigned char* data, int width, int height, int pixelBytes, float sigma) {
+  if (!data || width <= 0 || height <= 0 || (pixelBytes != 1 && pixelBytes != 4)) return;
+  float a = static_cast<float>(std::exp(-std::log(2.0) * std::sqrt(2.0) / sigma));
+  if (!(a > 0.0f && a < 1.0f)) return;
+  int A = static_cast<int>(a * 65536.0f * a);
+  if (A <= 0) return;
+  Coefficients k{static_cast<uint32_t>(A), static_cast<uint32_t>((65535 - A) * 256)};
+  const int channels = pixelBytes == 4 ? 3 : 1;
+  const size_t rowBytes = static_cast<size_t>(width) * pixelBytes;
+
+  // Rows: forward over samples 1..w-1, then back over w-1..1 with the same state.
+  for (int y = 0; y < height; ++y) {
+    uint8_t* row = data + rowBytes * y;
+    for (int c = 0; c < channels; ++c) {
+      uint32_t s = 256u * row[c];
+      for (int x = 1; x < width; ++x) row[x * pixelBytes + c] = step(k, row[x * pixelBytes + c], s);
+      for (int x = width - 1; x >= 1; --x) row[x * pixelBytes + c] = step(k, row[x * pixelBytes + c], s);
+    }
+    if (pixelBytes == 4)
+      for (int x = 1; x < width; ++x) row[x * 4 + 3] = 255;
+  }
+
+  // Columns, swept row by row with one state per column (same order per column as a
+  // column walk, but cache-friendly): forward over rows 0..h-2, back over h-1..1.
+  std::vector<uint32_t> state(static_cast<size_t>(width) * channels);
+  for (int x = 0; x < width; ++x)
+    for (int c = 0; c < channels; ++c) state[x * channels + c] = 256u * data[x * pixelBytes + c];
+  auto sweep = [&](int y) {
+    uint8_t* row = data + rowBytes * y;
+    for (int x = 0; x < width; ++x) {
+      for (int c = 0; c < channels; ++c) row[x * pixelBytes + c] = step(k, row[x * pixelBytes + c], state[x * channels + c]);
+      if (pixelBytes == 4) row[x * 4 + 3] = 255;
+    }
+  };
+  for (int y = 0; y <= height - 2; ++y) sweep(y);
+  for (int y = height - 1; y >= 1; --y) sweep(y);
+}
