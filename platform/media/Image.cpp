@@ -1,6 +1,7 @@
 #include "platform/media/Image.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -31,6 +32,9 @@ bool validDimensions(int width, int height) {
 }
 
 using Buffer = std::vector<uint8_t>;
+
+// Largest intermediate an image may be stretched to before landing on a canvas.
+constexpr int64_t kMaxDrawPixels = int64_t(1) << 28;
 
 // Read-only OpenCV header over canonical pixels (no copy).
 cv::Mat wrap(const Image& image) {
@@ -317,6 +321,32 @@ Image Image::flippedHorizontally() const {
   return fromRGBA(matToBuffer(dst), width_, height_, scale_, orientation_);
 }
 
+Image Image::drawnOnCanvas(int canvasWidth, int canvasHeight, const Rect& dest) const {
+  if (!validDimensions(canvasWidth, canvasHeight)) return {};
+  Buffer out(size_t(canvasWidth) * canvasHeight * 4, 0);
+  const Rect d = dest.standardized();
+  const int x0 = int(std::lround(d.minX())), y0 = int(std::lround(d.minY()));
+  const int w = int(std::lround(d.maxX())) - x0, h = int(std::lround(d.maxY())) - y0;
+  if (pixels_ && w > 0 && h > 0 && int64_t(w) * h <= kMaxDrawPixels) {
+    Image shown = upright();
+    const bool shrinking = w <= shown.pixelWidth() && h <= shown.pixelHeight();
+    Image fitted = shown.resized(w, h, shrinking ? ResizeFilter::Area : ResizeFilter::Bilinear);
+    // Copy the part of the fitted image that lands on the canvas.
+    const int cx0 = std::max(x0, 0), cy0 = std::max(y0, 0);
+    const int cx1 = std::min(x0 + w, canvasWidth), cy1 = std::min(y0 + h, canvasHeight);
+    for (int y = cy0; y < cy1; ++y)
+      std::memcpy(out.data() + (size_t(y) * canvasWidth + cx0) * 4,
+                  fitted.rgba() + (size_t(y - y0) * w + (cx0 - x0)) * 4, size_t(cx1 - cx0) * 4);
+  }
+  return fromRGBA(std::move(out), canvasWidth, canvasHeight, 1.0, ImageOrientation::Up);
+}
+
+PixelRect PixelRect::enclosing(const Rect& r) {
+  const Rect i = r.standardized().integral();
+  auto clampInt = [](double v) { return int(std::clamp(v, -2147483648.0, 2147483647.0)); };
+  return {clampInt(i.x()), clampInt(i.y()), clampInt(i.width()), clampInt(i.height())};
+}
+
 // ---- named bundle images ----
 
 namespace {
@@ -368,6 +398,14 @@ Image loadNamed(const std::string& name) {
 }
 
 }  // namespace
+
+Image Image::fromBundle(const std::string& name) {
+  if (!acceptableBundleName(name)) {
+    KIT_LOGE("refusing bundle image name %s", name.c_str());
+    return {};
+  }
+  return loadNamed(name);
+}
 
 Image Image::named(const std::string& name) {
   if (!acceptableBundleName(name)) {

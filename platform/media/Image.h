@@ -62,6 +62,8 @@ struct RGBA8 {
 struct PixelRect {
   int x = 0, y = 0, width = 0, height = 0;
   bool operator==(const PixelRect&) const = default;
+  // The smallest whole-pixel rectangle holding `r` (as bitmap cropping rounds outwards).
+  static PixelRect enclosing(const Rect& r);
 };
 
 enum class ResizeFilter {
@@ -89,6 +91,8 @@ class Image {
   // "@2x" file is preferred (scale 2), else the plain one (scale 1). Cached by name.
   // A missing or unreadable image logs an error and returns the empty image.
   static Image named(const std::string& name);
+  // The same lookup as named() without the cache: read from disk on every call.
+  static Image fromBundle(const std::string& name);
   // Drops the cache of named() (tests switch resource folders).
   static void clearNamedCache();
 
@@ -132,6 +136,10 @@ class Image {
   Image resized(int width, int height, ResizeFilter filter = ResizeFilter::Bilinear) const;
   // The stored bitmap flipped left to right; same tags.
   Image flippedHorizontally() const;
+  // Draws the image as shown (orientation applied) stretched into `dest` (in pixels of
+  // the canvas, rounded to whole pixels) on a transparent canvas of the given size.
+  // The result has scale 1 and orientation Up; empty when the canvas size is not positive.
+  Image drawnOnCanvas(int canvasWidth, int canvasHeight, const Rect& dest) const;
 
   // True when both share one pixel buffer and carry the same tags.
   bool isSameImage(const Image& other) const {
