@@ -250,7 +250,11 @@ bool toValue(plist_t node, int depth, Value* out, size_t* budget) {
     case PLIST_DATE: {
       int32_t sec = 0, usec = 0;
       plist_get_date_val(node, &sec, &usec);
-      *out = Value(Date{kEpoch2001 + double(sec) + double(usec) / 1e6});
+      // The binary parser keeps the fraction of a date before 2001 as a positive
+      // count of microseconds beside a truncated (negative) second count.
+      double fraction = double(usec) / 1e6;
+      if (sec < 0 && usec > 0) fraction = -fraction;
+      *out = Value(Date{kEpoch2001 + double(sec) + fraction});
       return true;
     }
     case PLIST_DATA: {
