@@ -1,0 +1,175 @@
+#include "platform/foundation/Cookie.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/foundation/RunLoop.h"
+
+namespace kit {
+
+namespace {
+
+std::string trim(std::string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
+  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+  return std::string(s.substr(b, e - b));
+}
+
+std::string lower(std::string s) {
+  for (auto& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool domainMatches(const std::string& host, const std::string& domain) {
+  if (host == domain) return true;
+  return host.size() > domain.size() &&
+         host.compare(host.size() - domain.size(), domain.size(), domain) == 0 &&
+         host[host.size() - domain.size() - 1] == '.';
+}
+
+bool pathMatches(const std::string& requestPath, const std::string& cookiePath) {
+  if (requestPath == cookiePath) return true;
+  if (requestPath.compare(0, cookiePath.size(), cookiePath) != 0) return false;
+  return cookiePath.back() == '/' || requestPath[cookiePath.size()] == '/';
+}
+
+std::string defaultPath(const std::string& path) {
+  if (path.empty() || path[0] != '/') return "/";
+  auto last = path.rfind('/');
+  return last == 0 ? "/" : path.substr(0, last);
+}
+
+std::string requestPath(const Url& url) { return url.path.empty() ? "/" : url.path; }
+
+bool sameIdentity(const Cookie& a, const Cookie& b) {
+  return a.name == b.name && a.domain == b.domain && a.path == b.path;
+}
+
+}  // namespace
+
+bool Cookie::matches(const Url& url) const {
+  std::string host = lower(url.host);
+  if (hostOnly ? host != domain : !domainMatches(host, domain)) return false;
+  if (secure && url.scheme != "https") return false;
+  return pathMatches(requestPath(url), path);
+}
+
+std::optional<Cookie> Cookie::parseSetCookie(std::string_view header, const Url& url) {
+  Cookie c;
+  std::string host = lower(url.host);
+  if (host.empty()) return std::nullopt;
+  auto semi = header.find(';');
+  std::string_view pair = header.substr(0, semi);
+  auto eq = pair.find('=');
+  if (eq == std::string_view::npos) return std::nullopt;
+  c.name = trim(pair.substr(0, eq));
+  c.value = trim(pair.substr(eq + 1));
+  if (c.name.empty()) return std::nullopt;
+  c.domain = host;
+  c.path = defaultPath(url.path);
+
+  std::optional<double> maxAge, expires;
+  while (semi != std::string_view::npos) {
+    header = header.substr(semi + 1);
+    semi = header.find(';');
+    std::string_view attr = header.substr(0, semi);
+    auto aeq = attr.find('=');
+    std::string key = lower(trim(attr.substr(0, aeq)));
+    std::string val = aeq == std::string_view::npos ? "" : trim(attr.substr(aeq + 1));
+    if (key == "domain" && !val.empty()) {
+      std::string d = lower(val);
+      if (d[0] == '.') d.erase(0, 1);
+      if (d.empty() || !domainMatches(host, d)) return std::nullopt;
+      c.domain = d;
+      c.hostOnly = false;
+    } else if (key == "path" && !val.empty() && val[0] == '/') {
+      c.path = val;
+    } else if (key == "max-age") {
+      char* end = nullptr;
+      long long secs = std::strtoll(val.c_str(), &end, 10);
+      if (end && *end == 0 && !val.empty()) maxAge = Clock::date() + double(secs);
+    } else if (key == "expires") {
+      time_t t = curl_getdate(val.c_str(), nullptr);
+      if (t != -1) expires = double(t);
+    } else if (key == "secure") {
+      c.secure = true;
+    } else if (key == "httponly") {
+      c.httpOnly = true;
+    }
+  }
+  c.expires = maxAge ? maxAge : expires;  // Max-Age wins over Expires
+  return c;
+}
+
+CookieStore& CookieStore::shared() {
+  static CookieStore store;
+  return store;
+}
+
+void CookieStore::purgeExpiredLocked() const {
+  double now = Clock::date();
+  cookies_.erase(std::remove_if(cookies_.begin(), cookies_.end(),
+                                [now](const Cookie& c) { return c.expires && *c.expires <= now; }),
+                 cookies_.end());
+}
+
+void CookieStore::setCookie(const Cookie& cookie) {
+  std::lock_guard lock(mutex_);
+  cookies_.erase(std::remove_if(cookies_.begin(), cookies_.end(),
+                                [&](const Cookie& c) { return sameIdentity(c, cookie); }),
+                 cookies_.end());
+  if (cookie.expires && *cookie.expires <= Clock::date()) return;
+  cookies_.push_back(cookie);
+}
+
+void CookieStore::setCookiesFromHeaders(const std::vector<std::string>& values, const Url& url) {
+  for (auto& v : values)
+    if (auto c = Cookie::parseSetCookie(v, url)) setCookie(*c);
+}
+
+std::vector<Cookie> CookieStore::cookiesForUrl(const Url& url) const {
+  std::lock_guard lock(mutex_);
+  purgeExpiredLocked();
+  std::vector<Cookie> out;
+  for (auto& c : cookies_)
+    if (c.matches(url)) out.push_back(c);
+  std::stable_sort(out.begin(), out.end(),
+                   [](const Cookie& a, const Cookie& b) { return a.path.size() > b.path.size(); });
+  return out;
+}
+
+std::string CookieStore::cookieHeaderForUrl(const Url& url) const {
+  std::string out;
+  for (auto& c : cookiesForUrl(url)) {
+    if (!out.empty()) out += "; ";
+    out += c.name + "=" + c.value;
+  }
+  return out;
+}
+
+std::vector<Cookie> CookieStore::allCookies() const {
+  std::lock_guard lock(mutex_);
+  purgeExpiredLocked();
+  return cookies_;
+}
+
+void CookieStore::deleteCookie(const Cookie& cookie) {
+  deleteCookies([&](const Cookie& c) { return sameIdentity(c, cookie); });
+}
+
+size_t CookieStore::deleteCookies(const std::function<bool(const Cookie&)>& predicate) {
+  std::lock_guard lock(mutex_);
+  size_t before = cookies_.size();
+  cookies_.erase(std::remove_if(cookies_.begin(), cookies_.end(), predicate), cookies_.end());
+  return before - cookies_.size();
+}
+
+void CookieStore::removeAll() {
+  std::lock_guard lock(mutex_);
+  cookies_.clear();
+}
+
+}  // namespace kit

@@ -1,0 +1,60 @@
+// Cookies: one shared store that the HTTP client reads and fills and that web pages
+// share. Cookies follow the usual rules: host-only or domain cookies, path prefix
+// matching, Secure only over https, expiry by the clock's date (a cookie without
+// Expires/Max-Age lives for the session).
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Url.h"
+
+namespace kit {
+
+struct Cookie {
+  std::string name;
+  std::string value;
+  std::string domain;  // lower-case, without a leading dot
+  std::string path = "/";
+  std::optional<double> expires;  // seconds since 1970; none for a session cookie
+  bool secure = false;
+  bool httpOnly = false;
+  bool hostOnly = true;  // sent to `domain` only, not to its subdomains
+
+  bool isSessionOnly() const { return !expires.has_value(); }
+  bool matches(const Url& url) const;
+
+  // Parses one Set-Cookie header value received from `url`. Gives nothing for a malformed
+  // value or a Domain attribute that `url`'s host does not belong to.
+  static std::optional<Cookie> parseSetCookie(std::string_view header, const Url& url);
+};
+
+class CookieStore {
+ public:
+  static CookieStore& shared();
+
+  // Adds or replaces (same name, domain and path). An already-expired cookie deletes the
+  // stored one instead.
+  void setCookie(const Cookie& cookie);
+  // Stores every valid Set-Cookie value received from `url`.
+  void setCookiesFromHeaders(const std::vector<std::string>& setCookieValues, const Url& url);
+  // Unexpired cookies to send to `url`, longest path first.
+  std::vector<Cookie> cookiesForUrl(const Url& url) const;
+  // "a=1; b=2" for the Cookie header; empty when none apply.
+  std::string cookieHeaderForUrl(const Url& url) const;
+  std::vector<Cookie> allCookies() const;
+  void deleteCookie(const Cookie& cookie);
+  // Deletes every cookie the predicate accepts; returns how many.
+  size_t deleteCookies(const std::function<bool(const Cookie&)>& predicate);
+  void removeAll();
+
+ private:
+  void purgeExpiredLocked() const;
+  mutable std::mutex mutex_;
+  mutable std::vector<Cookie> cookies_;
+};
+
+}  // namespace kit

@@ -1,0 +1,540 @@
+#include "platform/foundation/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <deque>
+#include <future>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+#include "platform/foundation/Cookie.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Queue.h"
+#include "platform/foundation/Url.h"
+
+namespace kit {
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  for (auto& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool iequals(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// Process-wide switches.
+struct Switches {
+  std::atomic<bool> noConnection{false};
+  std::mutex mutex;
+  std::map<std::string, int> hostOverrides;  // lower-case host -> loopback port
+
+  std::optional<int> overrideFor(const std::string& host) {
+    std::lock_guard lock(mutex);
+    auto it = hostOverrides.find(lower(host));
+    if (it == hostOverrides.end()) return std::nullopt;
+    return it->second;
+  }
+};
+Switches& switches() {
+  static Switches s;
+  return s;
+}
+
+int mapCurlCode(CURLcode code) {
+  switch (code) {
+    case CURLE_UNSUPPORTED_PROTOCOL: return HttpError::UnsupportedURL;
+    case CURLE_URL_MALFORMAT: return HttpError::BadURL;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY: return HttpError::CannotFindHost;
+    case CURLE_COULDNT_CONNECT: return HttpError::CannotConnectToHost;
+    case CURLE_OPERATION_TIMEDOUT: return HttpError::TimedOut;
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE: return HttpError::NetworkConnectionLost;
+    case CURLE_TOO_MANY_REDIRECTS: return HttpError::HTTPTooManyRedirects;
+    case CURLE_WEIRD_SERVER_REPLY: return HttpError::BadServerResponse;
+    case CURLE_BAD_CONTENT_ENCODING: return HttpError::CannotDecodeRawData;
+    case CURLE_SSL_CONNECT_ERROR: return HttpError::SecureConnectionFailed;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CERTPROBLEM: return HttpError::ServerCertificateUntrusted;
+    default: return HttpError::Unknown;
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> findHeader(const HttpHeaders& headers, std::string_view name) {
+  for (auto& [k, v] : headers)
+    if (iequals(k, name)) return v;
+  return std::nullopt;
+}
+
+void HttpRequest::setHeader(const std::string& name, const std::string& value) {
+  headers.erase(std::remove_if(headers.begin(), headers.end(),
+                               [&](const auto& h) { return iequals(h.first, name); }),
+                headers.end());
+  headers.emplace_back(name, value);
+}
+
+int64_t HttpResponse::expectedContentLength() const {
+  auto v = header("Content-Length");
+  if (!v || v->empty()) return -1;
+  char* end = nullptr;
+  long long n = std::strtoll(v->c_str(), &end, 10);
+  return (end && *end == 0 && n >= 0) ? n : -1;
+}
+
+// ---- task state and delivery ----------------------------------------------------------
+
+struct HttpTask::State {
+  std::recursive_mutex mutex;  // held while a callback runs and while cancelling
+  std::atomic<bool> cancelled{false};
+  std::atomic<bool> done{false};
+  std::shared_ptr<HttpHandlers> handlers;
+  HttpExecutor executor;
+  uint64_t id = 0;
+};
+
+namespace {
+
+using StatePtr = std::shared_ptr<HttpTask::State>;
+
+// Hands one callback to the task's executor. It runs only if the task is neither
+// cancelled nor finished by then; the final callback releases the handlers.
+void deliver(const StatePtr& st, std::function<void(HttpHandlers&)> call, bool final) {
+  st->executor([st, call = std::move(call), final] {
+    std::lock_guard lock(st->mutex);
+    if (st->cancelled || st->done) return;
+    auto handlers = st->handlers;  // keeps them alive if the callback cancels
+    if (final) st->done = true;
+    if (handlers) call(*handlers);
+    if (final) st->handlers.reset();
+  });
+}
+
+void deliverFailure(const StatePtr& st, int code, std::string message) {
+  HttpError error{code, std::move(message)};
+  deliver(st, [error](HttpHandlers& h) { if (h.onFailure) h.onFailure(error); }, true);
+}
+
+// ---- one transfer on the worker -------------------------------------------------------
+
+struct Transfer {
+  StatePtr state;
+  HttpRequest request;
+  Url target;               // the address as the caller gave it
+  bool overridden = false;  // sent to loopback instead
+  CURL* easy = nullptr;
+  curl_slist* headerList = nullptr;
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+
+  HttpHeaders blockHeaders;  // headers of the response being read (redirects restart it)
+  int blockStatus = 0;
+  bool responseDelivered = false;
+  SteadyClock::time_point lastActivity = SteadyClock::now();
+  curl_off_t lastDown = -1, lastUp = -1;
+
+  ~Transfer() {
+    if (easy) curl_easy_cleanup(easy);
+    if (headerList) curl_slist_free_all(headerList);
+  }
+
+  void touch() { lastActivity = SteadyClock::now(); }
+
+  std::string currentUrl() const {
+    if (overridden) return request.url;
+    char* eff = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &eff);
+    return eff ? std::string(eff) : request.url;
+  }
+
+  void deliverResponse() {
+    if (responseDelivered) return;
+    responseDelivered = true;
+    HttpResponse response;
+    response.status = blockStatus;
+    if (response.status == 0) {
+      long code = 0;
+      curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
+      response.status = int(code);
+    }
+    response.headers = blockHeaders;
+    response.url = currentUrl();
+    deliver(state, [response](HttpHandlers& h) { if (h.onResponse) h.onResponse(response); },
+            false);
+  }
+
+  void endOfHeaderBlock() {
+    if (!request.handleCookies) return;
+    std::vector<std::string> values;
+    for (auto& [k, v] : blockHeaders)
+      if (iequals(k, "Set-Cookie")) values.push_back(v);
+    if (values.empty()) return;
+    if (auto url = Url::parse(currentUrl())) CookieStore::shared().setCookiesFromHeaders(values, *url);
+  }
+
+  static size_t onHeader(char* buffer, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    size_t n = size * count;
+    t->touch();
+    std::string_view line(buffer, n);
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+    if (line.substr(0, 5) == "HTTP/") {
+      t->blockHeaders.clear();
+      auto sp = line.find(' ');
+      t->blockStatus = sp == std::string_view::npos ? 0 : std::atoi(std::string(line.substr(sp + 1, 3)).c_str());
+    } else if (line.empty()) {
+      t->endOfHeaderBlock();
+    } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
+      std::string_view value = line.substr(colon + 1);
+      while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+      t->blockHeaders.emplace_back(std::string(line.substr(0, colon)), std::string(value));
+    }
+    return t->state->cancelled ? 0 : n;
+  }
+
+  static size_t onBody(char* buffer, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    size_t n = size * count;
+    if (t->state->cancelled) return 0;
+    t->touch();
+    t->deliverResponse();
+    Data chunk(buffer, buffer + n);
+    deliver(t->state, [chunk = std::move(chunk)](HttpHandlers& h) { if (h.onData) h.onData(chunk); },
+            false);
+    return n;
+  }
+
+  static int onProgress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
+    auto* t = static_cast<Transfer*>(user);
+    if (dlnow != t->lastDown || ulnow != t->lastUp) {
+      t->lastDown = dlnow;
+      t->lastUp = ulnow;
+      t->touch();
+    }
+    return t->state->cancelled ? 1 : 0;
+  }
+
+  // Sets up the easy handle; false (with the failure delivered) when it cannot start.
+  bool configure() {
+    easy = curl_easy_init();
+    if (!easy) {
+      deliverFailure(state, HttpError::Unknown, "cannot create a transfer");
+      return false;
+    }
+    std::string address = request.url;
+    if (auto port = switches().overrideFor(target.host)) {
+      overridden = true;
+      address = "http://127.0.0.1:" + std::to_string(*port) + (target.path.empty() ? "/" : target.path);
+      if (target.query) address += "?" + *target.query;
+      std::string host = target.host + (target.port >= 0 ? ":" + std::to_string(target.port) : "");
+      if (!request.header("Host")) headerList = curl_slist_append(headerList, ("Host: " + host).c_str());
+    }
+
+    for (auto& [name, value] : request.headers) {
+      // "Name;" is how curl sends a header with an empty value.
+      std::string line = value.empty() ? name + ";" : name + ": " + value;
+      headerList = curl_slist_append(headerList, line.c_str());
+    }
+    // Send exactly the caller's headers: no 100-continue round trip, no form type guess.
+    if (!request.header("Expect")) headerList = curl_slist_append(headerList, "Expect:");
+    if (!request.body.empty() && !request.header("Content-Type"))
+      headerList = curl_slist_append(headerList, "Content-Type:");
+    if (request.handleCookies && !request.header("Cookie")) {
+      std::string cookies = CookieStore::shared().cookieHeaderForUrl(target);
+      if (!cookies.empty()) headerList = curl_slist_append(headerList, ("Cookie: " + cookies).c_str());
+    }
+
+    curl_easy_setopt(easy, CURLOPT_URL, address.c_str());
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    // Loopback never goes through a proxy; an overridden host is loopback too.
+    curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+    long timeoutMs = long(std::max(0.001, request.timeout) * 1000);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+
+    std::string method = request.method;
+    for (auto& c : method) c = char(std::toupper(static_cast<unsigned char>(c)));
+    bool sendsBody = !request.body.empty() || method == "POST";
+    if (method == "GET" && request.body.empty()) {
+      curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    } else if (method == "HEAD") {
+      curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+      sendsBody = false;
+    } else if (method != "POST") {
+      curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+    }
+    if (sendsBody) {
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
+      curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS,
+                       request.body.empty() ? "" : reinterpret_cast<const char*>(request.body.data()));
+      if (method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+    }
+    touch();
+    return true;
+  }
+
+  void complete(CURLcode code) {
+    if (code == CURLE_OK) {
+      deliverResponse();
+      deliver(state, [](HttpHandlers& h) { if (h.onFinish) h.onFinish(); }, true);
+      return;
+    }
+    std::string message = errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
+    deliverFailure(state, mapCurlCode(code), message);
+  }
+};
+
+// ---- the worker -----------------------------------------------------------------------
+
+class Engine {
+ public:
+  static Engine& get() {
+    static Engine engine;
+    return engine;
+  }
+
+  void submit(std::shared_ptr<Transfer> t) {
+    {
+      std::lock_guard lock(mutex_);
+      incoming_.push_back(std::move(t));
+    }
+    curl_multi_wakeup(multi_);
+  }
+
+  void wake() { curl_multi_wakeup(multi_); }
+
+ private:
+  Engine() {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    multi_ = curl_multi_init();
+    // Bounded: all transfers share one thread and at most this many connections.
+    curl_multi_setopt(multi_, CURLMOPT_MAX_TOTAL_CONNECTIONS, 16L);
+    thread_ = std::thread([this] { loop(); });
+  }
+
+  ~Engine() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    curl_multi_wakeup(multi_);
+    if (thread_.joinable()) thread_.join();
+    curl_multi_cleanup(multi_);
+  }
+
+  void remove(Transfer* t) {
+    curl_multi_remove_handle(multi_, t->easy);
+    active_.erase(t);
+  }
+
+  void loop() {
+    for (;;) {
+      std::deque<std::shared_ptr<Transfer>> fresh;
+      {
+        std::lock_guard lock(mutex_);
+        if (stop_) break;
+        fresh.swap(incoming_);
+      }
+      for (auto& t : fresh) {
+        if (t->state->cancelled || !t->configure()) continue;
+        curl_multi_add_handle(multi_, t->easy);
+        active_.emplace(t.get(), t);
+      }
+
+      int running = 0;
+      curl_multi_perform(multi_, &running);
+      int left = 0;
+      while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+        if (msg->msg != CURLMSG_DONE) continue;
+        Transfer* raw = nullptr;
+        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &raw);
+        auto it = active_.find(raw);
+        if (it == active_.end()) continue;
+        auto keep = it->second;
+        CURLcode result = msg->data.result;
+        remove(raw);
+        if (!keep->state->cancelled) keep->complete(result);
+      }
+
+      // Cancelled transfers are dropped; stalled ones time out.
+      auto now = SteadyClock::now();
+      long waitMs = 200;
+      std::vector<std::shared_ptr<Transfer>> expired;
+      for (auto& [raw, t] : active_) {
+        auto limit = std::chrono::duration<double>(std::max(0.001, t->request.timeout));
+        auto deadline = t->lastActivity + std::chrono::duration_cast<SteadyClock::duration>(limit);
+        if (t->state->cancelled || now >= deadline) {
+          expired.push_back(t);
+        } else {
+          auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
+          waitMs = std::min<long>(waitMs, long(ms) + 1);
+        }
+      }
+      for (auto& t : expired) {
+        remove(t.get());
+        if (!t->state->cancelled) deliverFailure(t->state, HttpError::TimedOut, "the request timed out");
+      }
+
+      long curlTimeout = -1;
+      curl_multi_timeout(multi_, &curlTimeout);
+      if (curlTimeout >= 0) waitMs = std::min(waitMs, curlTimeout);
+      if (waitMs > 0) curl_multi_poll(multi_, nullptr, 0, int(waitMs), nullptr);
+    }
+    for (auto& [raw, t] : active_) curl_multi_remove_handle(multi_, t->easy);
+    active_.clear();
+  }
+
+  std::mutex mutex_;
+  std::deque<std::shared_ptr<Transfer>> incoming_;
+  bool stop_ = false;
+  CURLM* multi_ = nullptr;
+  std::unordered_map<Transfer*, std::shared_ptr<Transfer>> active_;  // worker thread only
+  std::thread thread_;
+};
+
+std::atomic<uint64_t> gNextTaskId{1};
+
+}  // namespace
+
+// ---- HttpTask -------------------------------------------------------------------------
+
+void HttpTask::cancel() {
+  {
+    std::lock_guard lock(state_->mutex);  // waits for a callback running elsewhere
+    if (state_->cancelled) return;
+    state_->cancelled = true;
+    state_->handlers.reset();
+  }
+  Engine::get().wake();
+}
+
+bool HttpTask::isCancelled() const { return state_->cancelled; }
+
+bool HttpTask::isDone() const { return state_->done || state_->cancelled; }
+
+// ---- HttpClient -----------------------------------------------------------------------
+
+HttpExecutor HttpClient::mainLoop() {
+  return [](Task task) { RunLoop::main().post(std::move(task)); };
+}
+
+HttpExecutor HttpClient::onQueue(SerialQueue& queue) {
+  return [&queue](Task task) { queue.async(std::move(task)); };
+}
+
+std::shared_ptr<HttpTask> HttpClient::start(HttpRequest request, HttpHandlers handlers,
+                                            HttpExecutor executor) {
+  auto state = std::make_shared<HttpTask::State>();
+  state->id = gNextTaskId++;
+  state->handlers = std::make_shared<HttpHandlers>(std::move(handlers));
+  state->executor = executor ? std::move(executor) : mainLoop();
+  auto task = std::make_shared<HttpTask>(state);
+
+  if (switches().noConnection) {
+    deliverFailure(state, HttpError::NotConnectedToInternet, "no network connection");
+    return task;
+  }
+  auto url = Url::parse(request.url);
+  if (!url || url->scheme.empty() || (url->isHttp() && url->host.empty())) {
+    deliverFailure(state, HttpError::BadURL, "bad URL");
+    return task;
+  }
+  if (!url->isHttp()) {
+    deliverFailure(state, HttpError::UnsupportedURL, "unsupported URL scheme");
+    return task;
+  }
+  // Names under ".invalid" never resolve; answering here keeps them off the network.
+  std::string host = url->host;
+  for (auto& c : host) c = char(std::tolower(static_cast<unsigned char>(c)));
+  while (!host.empty() && host.back() == '.') host.pop_back();
+  if (!switches().overrideFor(host) &&
+      (host == "invalid" || (host.size() > 8 && host.ends_with(".invalid")))) {
+    deliverFailure(state, HttpError::CannotFindHost, "host not found");
+    return task;
+  }
+
+  auto transfer = std::make_shared<Transfer>();
+  transfer->state = state;
+  transfer->request = std::move(request);
+  transfer->target = std::move(*url);
+  Engine::get().submit(std::move(transfer));
+  return task;
+}
+
+std::shared_ptr<HttpTask> HttpClient::fetch(HttpRequest request,
+                                            std::function<void(const HttpResult&)> completion,
+                                            HttpExecutor executor) {
+  auto result = std::make_shared<HttpResult>();
+  HttpHandlers h;
+  h.onResponse = [result](const HttpResponse& r) { result->response = r; };
+  h.onData = [result](const Data& d) { result->body.insert(result->body.end(), d.begin(), d.end()); };
+  h.onFinish = [result, completion] { if (completion) completion(*result); };
+  h.onFailure = [result, completion](const HttpError& e) {
+    result->error = e;
+    if (completion) completion(*result);
+  };
+  return start(std::move(request), std::move(h), std::move(executor));
+}
+
+HttpResult HttpClient::sendSynchronous(HttpRequest request) {
+  auto promise = std::make_shared<std::promise<HttpResult>>();
+  auto future = promise->get_future();
+  // The callbacks run inline on the worker; they only hand the result over.
+  fetch(std::move(request), [promise](const HttpResult& r) { promise->set_value(r); },
+        [](Task task) { task(); });
+  return future.get();
+}
+
+void HttpClient::setSimulatesNoConnection(bool on) { switches().noConnection = on; }
+
+bool HttpClient::simulatesNoConnection() { return switches().noConnection; }
+
+void HttpClient::setHostOverride(const std::string& host, int port) {
+  std::lock_guard lock(switches().mutex);
+  switches().hostOverrides[lower(host)] = port;
+}
+
+void HttpClient::removeHostOverride(const std::string& host) {
+  std::lock_guard lock(switches().mutex);
+  switches().hostOverrides.erase(lower(host));
+}
+
+void HttpClient::clearHostOverrides() {
+  std::lock_guard lock(switches().mutex);
+  switches().hostOverrides.clear();
+}
+
+}  // namespace kit

@@ -1,0 +1,163 @@
+// HTTP(S) requests on libcurl. Asynchronous requests run on one shared worker thread
+// (a curl multi handle) and report through callbacks that arrive on the main run loop or
+// on a caller's serial queue, in order: response, data (zero or more), then finish or
+// failure. Cancelling guarantees that no callback starts afterwards.
+//
+// Failures carry the platform's URL error codes (HttpError::Code). The mapping from the
+// transport's own failures:
+//   no connection (switch below)                 -> -1009 NotConnectedToInternet
+//   no progress for the request's time-out        -> -1001 TimedOut
+//   host name cannot be resolved, or ".invalid"   -> -1003 CannotFindHost
+//   text that is not a URL, no host               -> -1000 BadURL
+//   scheme other than http/https                  -> -1002 UnsupportedURL
+//   connection refused / unreachable              -> -1004 CannotConnectToHost
+//   cancel()                                      -> -999  Cancelled (never delivered)
+//   connection dropped mid-exchange, empty reply  -> -1005 NetworkConnectionLost
+//   redirect loop                                 -> -1007 HTTPTooManyRedirects
+//   TLS handshake failure                         -> -1200 SecureConnectionFailed
+//   server certificate not trusted                -> -1202 ServerCertificateUntrusted
+//   content that cannot be decoded                -> -1015 CannotDecodeRawData
+//   anything else                                 -> -1    Unknown
+// An HTTP error status (4xx, 5xx) is not a failure here: callers read the status.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Value.h"
+
+namespace kit {
+
+class SerialQueue;
+
+using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
+
+// Case-insensitive lookup of the first header of that name.
+std::optional<std::string> findHeader(const HttpHeaders& headers, std::string_view name);
+
+struct HttpError {
+  enum Code : int {
+    Unknown = -1,
+    Cancelled = -999,
+    BadURL = -1000,
+    TimedOut = -1001,
+    UnsupportedURL = -1002,
+    CannotFindHost = -1003,
+    CannotConnectToHost = -1004,
+    NetworkConnectionLost = -1005,
+    HTTPTooManyRedirects = -1007,
+    NotConnectedToInternet = -1009,
+    BadServerResponse = -1011,
+    CannotDecodeRawData = -1015,
+    SecureConnectionFailed = -1200,
+    ServerCertificateUntrusted = -1202,
+  };
+  int code = Unknown;
+  std::string message;
+};
+
+struct HttpRequest {
+  std::string url;
+  std::string method = "GET";
+  HttpHeaders headers;
+  Data body;
+  // Seconds without any progress (connecting, sending or receiving) before the request
+  // fails with TimedOut.
+  double timeout = 60;
+  // Send cookies from, and store received cookies into, the shared cookie store.
+  bool handleCookies = true;
+
+  HttpRequest() = default;
+  HttpRequest(std::string u, std::string m = "GET") : url(std::move(u)), method(std::move(m)) {}
+  // Replaces any header of that name (case-insensitive).
+  void setHeader(const std::string& name, const std::string& value);
+  std::optional<std::string> header(std::string_view name) const {
+    return findHeader(headers, name);
+  }
+};
+
+struct HttpResponse {
+  int status = 0;
+  std::string url;      // final address, after redirects
+  HttpHeaders headers;  // of the final response, in the order received
+  std::optional<std::string> header(std::string_view name) const {
+    return findHeader(headers, name);
+  }
+  // The Content-Length header, or -1.
+  int64_t expectedContentLength() const;
+};
+
+struct HttpResult {
+  HttpResponse response;
+  Data body;
+  std::optional<HttpError> error;
+  bool ok() const { return !error; }
+  // No transport failure and a 2xx status.
+  bool succeeded() const { return !error && response.status >= 200 && response.status < 300; }
+  // 0 when there was no transport failure, else the error code.
+  int errorCode() const { return error ? error->code : 0; }
+  std::string text() const { return std::string(body.begin(), body.end()); }
+};
+
+struct HttpHandlers {
+  std::function<void(const HttpResponse&)> onResponse;
+  std::function<void(const Data&)> onData;
+  std::function<void()> onFinish;
+  std::function<void(const HttpError&)> onFailure;
+};
+
+// Runs a callback somewhere: the main loop (default), a serial queue, or any executor.
+using HttpExecutor = std::function<void(Task)>;
+
+// A started request. Dropping the handle does not cancel it.
+class HttpTask {
+ public:
+  // Stops the request; once this returns no callback of it starts (a callback already
+  // running on another thread is waited for). Safe from any thread, also from inside
+  // one of its own callbacks.
+  void cancel();
+  bool isCancelled() const;
+  // True once the finish or failure callback has run (or the task was cancelled).
+  bool isDone() const;
+
+  struct State;
+  explicit HttpTask(std::shared_ptr<State> state) : state_(std::move(state)) {}
+
+ private:
+  std::shared_ptr<State> state_;
+};
+
+class HttpClient {
+ public:
+  static HttpExecutor mainLoop();
+  static HttpExecutor onQueue(SerialQueue& queue);
+
+  // Starts a request; callbacks run through `executor` (main loop when empty).
+  static std::shared_ptr<HttpTask> start(HttpRequest request, HttpHandlers handlers,
+                                         HttpExecutor executor = {});
+  // Starts a request and collects its body; `completion` runs once with the result.
+  static std::shared_ptr<HttpTask> fetch(HttpRequest request,
+                                         std::function<void(const HttpResult&)> completion,
+                                         HttpExecutor executor = {});
+  // Sends and waits (up to the request's time-out without progress). Do not call it from
+  // an executor that the worker waits on.
+  static HttpResult sendSynchronous(HttpRequest request);
+
+  // Test and diagnostics switches (process-wide, thread-safe).
+  // While on, every new request fails with NotConnectedToInternet without touching the net.
+  static void setSimulatesNoConnection(bool on);
+  static bool simulatesNoConnection();
+  // Requests to `host` (any scheme and port) go as plain http to 127.0.0.1:`port`; the
+  // Host header keeps the original host and port.
+  static void setHostOverride(const std::string& host, int port);
+  static void removeHostOverride(const std::string& host);
+  static void clearHostOverrides();
+};
+
+}  // namespace kit

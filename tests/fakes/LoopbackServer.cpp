@@ -1,0 +1,382 @@
+#include "tests/fakes/LoopbackServer.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <strings.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+#include "platform/foundation/Gzip.h"
+
+namespace kit_test {
+
+namespace {
+
+constexpr size_t kMaxHeaderBytes = 1 << 20;
+constexpr size_t kMaxBodyBytes = 64u << 20;
+
+const char* reasonPhrase(int status) {
+  switch (status) {
+    case 100: return "Continue";
+    case 200: return "OK";
+    case 201: return "Created";
+    case 204: return "No Content";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 304: return "Not Modified";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 500: return "Internal Server Error";
+    case 502: return "Bad Gateway";
+    case 503: return "Service Unavailable";
+    default: return "Status";
+  }
+}
+
+bool sendAll(int fd, const std::string& bytes) {
+  size_t sent = 0;
+  while (sent < bytes.size()) {
+    ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    sent += size_t(n);
+  }
+  return true;
+}
+
+// Buffered reads from one connection.
+class Reader {
+ public:
+  explicit Reader(int fd) : fd_(fd) {}
+
+  bool fill() {
+    char chunk[16384];
+    ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
+    if (n <= 0) return false;
+    buffer_.append(chunk, size_t(n));
+    return true;
+  }
+  // The header block up to and including the blank line.
+  std::optional<std::string> readHead() {
+    for (;;) {
+      auto end = buffer_.find("\r\n\r\n");
+      if (end != std::string::npos) {
+        std::string head = buffer_.substr(0, end + 4);
+        buffer_.erase(0, end + 4);
+        return head;
+      }
+      if (buffer_.size() > kMaxHeaderBytes || !fill()) return std::nullopt;
+    }
+  }
+  std::optional<std::string> readLine() {
+    for (;;) {
+      auto end = buffer_.find("\r\n");
+      if (end != std::string::npos) {
+        std::string line = buffer_.substr(0, end);
+        buffer_.erase(0, end + 2);
+        return line;
+      }
+      if (buffer_.size() > kMaxHeaderBytes || !fill()) return std::nullopt;
+    }
+  }
+  bool readExactly(size_t n, kit::Data& out) {
+    while (buffer_.size() < n)
+      if (!fill()) return false;
+    out.insert(out.end(), buffer_.begin(), buffer_.begin() + long(n));
+    buffer_.erase(0, n);
+    return true;
+  }
+
+ private:
+  int fd_;
+  std::string buffer_;
+};
+
+bool readChunked(Reader& reader, kit::Data& body) {
+  for (;;) {
+    auto sizeLine = reader.readLine();
+    if (!sizeLine) return false;
+    size_t size = std::strtoul(sizeLine->c_str(), nullptr, 16);
+    if (size == 0) {
+      // Trailers until the blank line.
+      for (;;) {
+        auto trailer = reader.readLine();
+        if (!trailer) return false;
+        if (trailer->empty()) return true;
+      }
+    }
+    if (body.size() + size > kMaxBodyBytes || !reader.readExactly(size, body)) return false;
+    kit::Data crlf;
+    if (!reader.readExactly(2, crlf)) return false;
+  }
+}
+
+std::optional<RecordedRequest> parseHead(const std::string& head) {
+  RecordedRequest r;
+  size_t lineEnd = head.find("\r\n");
+  std::string requestLine = head.substr(0, lineEnd);
+  auto sp1 = requestLine.find(' ');
+  auto sp2 = requestLine.rfind(' ');
+  if (sp1 == std::string::npos || sp2 == sp1) return std::nullopt;
+  r.method = requestLine.substr(0, sp1);
+  r.target = requestLine.substr(sp1 + 1, sp2 - sp1 - 1);
+  r.version = requestLine.substr(sp2 + 1);
+  auto q = r.target.find('?');
+  r.path = r.target.substr(0, q);
+  if (q != std::string::npos) r.query = r.target.substr(q + 1);
+
+  size_t pos = lineEnd + 2;
+  while (pos < head.size()) {
+    size_t end = head.find("\r\n", pos);
+    if (end == std::string::npos || end == pos) break;
+    std::string line = head.substr(pos, end - pos);
+    pos = end + 2;
+    auto colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    std::string value = line.substr(colon + 1);
+    value.erase(0, value.find_first_not_of(" \t"));
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.pop_back();
+    r.headers.emplace_back(line.substr(0, colon), value);
+  }
+  return r;
+}
+
+}  // namespace
+
+std::optional<std::string> RecordedRequest::queryValue(std::string_view name) const {
+  for (auto& item : queryItems())
+    if (item.name == name) return item.value;
+  return std::nullopt;
+}
+
+Reply Reply::ok(std::string body, std::string contentType) {
+  Reply r;
+  r.body.assign(body.begin(), body.end());
+  r.headers.emplace_back("Content-Type", std::move(contentType));
+  return r;
+}
+
+Reply Reply::withStatus(int status, std::string body) {
+  Reply r;
+  r.status = status;
+  r.body.assign(body.begin(), body.end());
+  return r;
+}
+
+Reply Reply::closed() {
+  Reply r;
+  r.closeConnection = true;
+  return r;
+}
+
+Reply Reply::delayed(double seconds, Reply reply) {
+  reply.delaySeconds = seconds;
+  return reply;
+}
+
+Reply& Reply::header(std::string name, std::string value) {
+  headers.emplace_back(std::move(name), std::move(value));
+  return *this;
+}
+
+LoopbackServer::LoopbackServer() {
+  listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  int one = 1;
+  ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = 0;
+  if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+      ::listen(listenFd_, 64) != 0) {
+    ADD_FAILURE() << "loopback server cannot listen: " << std::strerror(errno);
+    return;
+  }
+  socklen_t len = sizeof addr;
+  ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len);
+  port_ = ntohs(addr.sin_port);
+  acceptThread_ = std::thread([this] { acceptLoop(); });
+}
+
+LoopbackServer::~LoopbackServer() {
+  for (auto& host : takenHosts_) kit::HttpClient::removeHostOverride(host);
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+    for (int fd : openFds_) ::shutdown(fd, SHUT_RDWR);
+  }
+  changed_.notify_all();
+  if (listenFd_ >= 0) ::shutdown(listenFd_, SHUT_RDWR);
+  if (acceptThread_.joinable()) acceptThread_.join();
+  std::vector<std::thread> workers;
+  {
+    std::lock_guard lock(mutex_);
+    workers.swap(workers_);
+  }
+  for (auto& t : workers)
+    if (t.joinable()) t.join();
+  if (listenFd_ >= 0) ::close(listenFd_);
+}
+
+std::string LoopbackServer::baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+void LoopbackServer::takeOverHost(const std::string& host) {
+  kit::HttpClient::setHostOverride(host, port_);
+  takenHosts_.push_back(host);
+}
+
+void LoopbackServer::setDefaultReply(Reply reply) {
+  std::lock_guard lock(mutex_);
+  defaultReply_ = std::move(reply);
+}
+
+void LoopbackServer::on(const std::string& method, const std::string& path, Reply reply) {
+  std::lock_guard lock(mutex_);
+  routes_[{method, path}] = std::move(reply);
+}
+
+void LoopbackServer::setHandler(Handler handler) {
+  std::lock_guard lock(mutex_);
+  handler_ = std::move(handler);
+}
+
+void LoopbackServer::enqueue(Reply reply) {
+  std::lock_guard lock(mutex_);
+  queued_.push_back(std::move(reply));
+}
+
+void LoopbackServer::setGunzipBodies(bool on) {
+  std::lock_guard lock(mutex_);
+  gunzip_ = on;
+}
+
+std::vector<RecordedRequest> LoopbackServer::requests() const {
+  std::lock_guard lock(mutex_);
+  return requests_;
+}
+
+size_t LoopbackServer::requestCount() const {
+  std::lock_guard lock(mutex_);
+  return requests_.size();
+}
+
+bool LoopbackServer::waitForRequests(size_t count, double timeoutSeconds) const {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, std::chrono::duration<double>(timeoutSeconds),
+                           [&] { return requests_.size() >= count; });
+}
+
+void LoopbackServer::clearRequests() {
+  std::lock_guard lock(mutex_);
+  requests_.clear();
+}
+
+void LoopbackServer::acceptLoop() {
+  for (;;) {
+    int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+    std::lock_guard lock(mutex_);
+    if (stopping_) {
+      if (fd >= 0) ::close(fd);
+      return;
+    }
+    if (fd < 0) {
+      if (errno == EINTR || errno == ECONNABORTED) continue;
+      return;
+    }
+    openFds_.push_back(fd);
+    workers_.emplace_back([this, fd] { serve(fd); });
+  }
+}
+
+Reply LoopbackServer::chooseReply(const RecordedRequest& request) {
+  Handler handler;
+  {
+    std::lock_guard lock(mutex_);
+    if (!queued_.empty()) {
+      Reply r = std::move(queued_.front());
+      queued_.erase(queued_.begin());
+      return r;
+    }
+    handler = handler_;
+  }
+  if (handler)
+    if (auto r = handler(request)) return *r;
+  std::lock_guard lock(mutex_);
+  auto it = routes_.find({request.method, request.path});
+  return it != routes_.end() ? it->second : defaultReply_;
+}
+
+void LoopbackServer::serve(int fd) {
+  // A stuck client cannot hold the server: reads give up after a while.
+  timeval tv{10, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+
+  Reader reader(fd);
+  std::optional<RecordedRequest> request;
+  if (auto head = reader.readHead()) request = parseHead(*head);
+  bool complete = false;
+  if (request) {
+    auto te = request->header("Transfer-Encoding");
+    if (auto expect = request->header("Expect"); expect && *expect == "100-continue")
+      sendAll(fd, "HTTP/1.1 100 Continue\r\n\r\n");
+    if (te && te->find("chunked") != std::string::npos) {
+      complete = readChunked(reader, request->rawBody);
+    } else {
+      size_t length = 0;
+      if (auto cl = request->header("Content-Length")) length = std::strtoul(cl->c_str(), nullptr, 10);
+      complete = length <= kMaxBodyBytes && reader.readExactly(length, request->rawBody);
+    }
+  }
+
+  if (complete) {
+    request->body = request->rawBody;
+    bool gunzip;
+    {
+      std::lock_guard lock(mutex_);
+      gunzip = gunzip_;
+    }
+    auto encoding = request->header("Content-Encoding");
+    if (gunzip && encoding && *encoding == "gzip")
+      if (auto inflated = kit::Gzip::decompress(request->rawBody)) request->body = std::move(*inflated);
+    {
+      std::lock_guard lock(mutex_);
+      requests_.push_back(*request);
+    }
+    changed_.notify_all();
+
+    Reply reply = chooseReply(*request);
+    if (reply.delaySeconds > 0) {
+      std::unique_lock lock(mutex_);
+      changed_.wait_for(lock, std::chrono::duration<double>(reply.delaySeconds),
+                        [&] { return stopping_; });
+    }
+    if (!reply.closeConnection) {
+      std::string out = "HTTP/1.1 " + std::to_string(reply.status) + " " + reasonPhrase(reply.status) + "\r\n";
+      bool hasLength = false;
+      for (auto& [k, v] : reply.headers) {
+        out += k + ": " + v + "\r\n";
+        hasLength = hasLength || ::strcasecmp(k.c_str(), "Content-Length") == 0;
+      }
+      if (!hasLength) out += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
+      out += "Connection: close\r\n\r\n";
+      out.append(reply.body.begin(), reply.body.end());
+      sendAll(fd, out);
+    }
+  }
+
+  {
+    std::lock_guard lock(mutex_);
+    openFds_.erase(std::remove(openFds_.begin(), openFds_.end(), fd), openFds_.end());
+  }
+  ::shutdown(fd, SHUT_RDWR);
+  ::close(fd);
+}
+
+}  // namespace kit_test

@@ -1,0 +1,231 @@
+#include "platform/foundation/HttpClient.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/Cookie.h"
+#include "platform/foundation/Queue.h"
+#include "tests/fakes/LoopbackServer.h"
+#include "tests/support/TestEnv.h"
+
+using kit::HttpClient;
+using kit::HttpError;
+using kit::HttpRequest;
+using kit::HttpResult;
+using kit_test::LoopbackServer;
+using kit_test::Reply;
+
+namespace {
+
+class HttpClientTest : public kit_test::KitTest {
+ protected:
+  void TearDown() override {
+    HttpClient::setSimulatesNoConnection(false);
+    HttpClient::clearHostOverrides();
+    kit::CookieStore::shared().removeAll();
+    KitTest::TearDown();
+  }
+
+  // Fetches on the main loop and pumps it until the completion ran.
+  HttpResult fetch(HttpRequest request) {
+    std::optional<HttpResult> result;
+    HttpClient::fetch(std::move(request), [&](const HttpResult& r) { result = r; });
+    EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return result.has_value(); }, 10));
+    return result.value_or(HttpResult{});
+  }
+
+  LoopbackServer server;
+};
+
+TEST_F(HttpClientTest, DeliversResponseDataThenFinishOnTheMainLoopInOrder) {
+  server.on("GET", "/hello", Reply::withStatus(201, "payload").header("X-Kind", "test"));
+  std::vector<std::string> events;
+  bool allOnMain = true;
+  bool finished = false;
+  kit::HttpHandlers h;
+  h.onResponse = [&](const kit::HttpResponse& r) {
+    allOnMain &= kit::RunLoop::main().isMainThread();
+    events.push_back("response " + std::to_string(r.status) + " " + r.header("x-kind").value_or("?"));
+  };
+  h.onData = [&](const kit::Data& d) {
+    allOnMain &= kit::RunLoop::main().isMainThread();
+    events.push_back("data " + std::string(d.begin(), d.end()));
+  };
+  h.onFinish = [&] {
+    events.push_back("finish");
+    finished = true;
+  };
+  h.onFailure = [&](const HttpError& e) { events.push_back("failure " + std::to_string(e.code)); };
+  HttpClient::start(HttpRequest(server.url("/hello?a=1")), h);
+
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return finished; }));
+  EXPECT_TRUE(allOnMain);
+  EXPECT_EQ(events, (std::vector<std::string>{"response 201 test", "data payload", "finish"}));
+  ASSERT_EQ(server.requestCount(), 1u);
+  EXPECT_EQ(server.requests()[0].query, "a=1");
+}
+
+TEST_F(HttpClientTest, SendsExactlyTheCallersBytesAndHeaders) {
+  HttpRequest request(server.url("/upload"), "POST");
+  request.body = {0x1f, 0x8b, 0x00, 0xff, '\r', '\n'};
+  request.setHeader("Content-Encoding", "gzip");
+  HttpResult result = fetch(request);
+  EXPECT_TRUE(result.succeeded());
+
+  ASSERT_EQ(server.requestCount(), 1u);
+  auto seen = server.requests()[0];
+  EXPECT_EQ(seen.method, "POST");
+  EXPECT_EQ(seen.path, "/upload");
+  EXPECT_EQ(seen.rawBody, request.body);
+  EXPECT_EQ(seen.header("Content-Encoding"), "gzip");
+  // No form content type, no 100-continue handshake added behind the caller's back.
+  EXPECT_FALSE(seen.header("Content-Type").has_value());
+  EXPECT_FALSE(seen.header("Expect").has_value());
+}
+
+TEST_F(HttpClientTest, HttpErrorStatusIsAResponseNotAFailure) {
+  server.setDefaultReply(Reply::withStatus(500, "oops"));
+  HttpResult result = fetch(HttpRequest(server.url("/x")));
+  EXPECT_TRUE(result.ok());
+  EXPECT_FALSE(result.succeeded());
+  EXPECT_EQ(result.response.status, 500);
+  EXPECT_EQ(result.text(), "oops");
+}
+
+TEST_F(HttpClientTest, EachFailureCodeComesFromARealCase) {
+  int refusedPort;
+  {
+    LoopbackServer gone;
+    refusedPort = gone.port();
+  }
+  server.setDefaultReply(Reply::delayed(5));
+  struct Case {
+    const char* what;
+    std::function<HttpRequest()> make;
+    int code;
+  };
+  std::vector<Case> cases = {
+      {"refused port", [&] { return HttpRequest("http://127.0.0.1:" + std::to_string(refusedPort) + "/"); },
+       HttpError::CannotConnectToHost},
+      {".invalid host", [] { return HttpRequest("http://statistics.invalid/CamLog"); },
+       HttpError::CannotFindHost},
+      {"reply later than the time-out",
+       [&] {
+         HttpRequest r(server.url("/slow"));
+         r.timeout = 0.3;
+         return r;
+       },
+       HttpError::TimedOut},
+      {"not a URL", [] { return HttpRequest("no address at all"); }, HttpError::BadURL},
+      {"no host", [] { return HttpRequest("http:///path"); }, HttpError::BadURL},
+      {"other scheme", [] { return HttpRequest("ftp://127.0.0.1/file"); }, HttpError::UnsupportedURL},
+  };
+  for (auto& c : cases) {
+    HttpResult r = fetch(c.make());
+    ASSERT_TRUE(r.error.has_value()) << c.what;
+    EXPECT_EQ(r.error->code, c.code) << c.what << ": " << r.error->message;
+  }
+
+  HttpClient::setSimulatesNoConnection(true);
+  HttpResult offline = fetch(HttpRequest(server.url("/")));
+  EXPECT_EQ(offline.errorCode(), HttpError::NotConnectedToInternet);
+  EXPECT_EQ(server.requests().size(), 1u);  // only the slow one reached the server
+}
+
+TEST_F(HttpClientTest, CancelledRequestNeverCallsBack) {
+  server.setDefaultReply(Reply::ok("body"));
+  int callbacks = 0;
+  kit::HttpHandlers counting;
+  counting.onResponse = [&](const kit::HttpResponse&) { ++callbacks; };
+  counting.onData = [&](const kit::Data&) { ++callbacks; };
+  counting.onFinish = [&] { ++callbacks; };
+  counting.onFailure = [&](const HttpError&) { ++callbacks; };
+
+  // Cancelled right after the start, and cancelled from inside its first callback.
+  auto early = HttpClient::start(HttpRequest(server.url("/early")), counting);
+  early->cancel();
+  std::shared_ptr<kit::HttpTask> late;
+  int lateCallbacks = 0;
+  kit::HttpHandlers cancelling;
+  cancelling.onResponse = [&](const kit::HttpResponse&) {
+    ++lateCallbacks;
+    late->cancel();
+  };
+  cancelling.onData = [&](const kit::Data&) { ++lateCallbacks; };
+  cancelling.onFinish = [&] { ++lateCallbacks; };
+  late = HttpClient::start(HttpRequest(server.url("/late")), cancelling);
+
+  // A third request through the same worker and loop marks when the others are over.
+  HttpResult marker = fetch(HttpRequest(server.url("/marker")));
+  EXPECT_TRUE(marker.succeeded());
+  kit::RunLoop::main().runUntil([&] { return lateCallbacks > 0; }, 5);
+  kit::RunLoop::main().runUntilIdle();
+  EXPECT_EQ(callbacks, 0);
+  EXPECT_EQ(lateCallbacks, 1);
+  EXPECT_TRUE(early->isCancelled());
+}
+
+TEST_F(HttpClientTest, CallbacksCanRunOnASerialQueue) {
+  kit::SerialQueue queue("http-test");
+  std::atomic<bool> onQueue{false}, done{false};
+  HttpClient::fetch(HttpRequest(server.url("/")),
+                    [&](const HttpResult&) {
+                      onQueue = queue.isCurrent();
+                      done = true;
+                    },
+                    HttpClient::onQueue(queue));
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done.load(); }));
+  EXPECT_TRUE(onQueue);
+}
+
+TEST_F(HttpClientTest, SynchronousRequestReturnsStatusHeadersAndBodyOrTimesOut) {
+  server.on("GET", "/sync", Reply::ok("sync body", "text/x-test"));
+  HttpResult r = HttpClient::sendSynchronous(HttpRequest(server.url("/sync")));
+  EXPECT_EQ(r.response.status, 200);
+  EXPECT_EQ(r.response.header("Content-Type"), "text/x-test");
+  EXPECT_EQ(r.response.expectedContentLength(), 9);
+  EXPECT_EQ(r.text(), "sync body");
+
+  server.on("GET", "/stall", Reply::delayed(5));
+  HttpRequest slow(server.url("/stall"));
+  slow.timeout = 0.3;
+  EXPECT_EQ(HttpClient::sendSynchronous(slow).errorCode(), HttpError::TimedOut);
+}
+
+TEST_F(HttpClientTest, HostOverrideSendsToLoopbackWithTheOriginalHostHeader) {
+  server.takeOverHost("stats.example.test");
+  HttpResult r = fetch(HttpRequest("https://stats.example.test:10000/CamLog?x=1"));
+  EXPECT_TRUE(r.succeeded()) << r.errorCode();
+  ASSERT_EQ(server.requestCount(), 1u);
+  auto seen = server.requests()[0];
+  EXPECT_EQ(seen.header("Host"), "stats.example.test:10000");
+  EXPECT_EQ(seen.target, "/CamLog?x=1");
+  EXPECT_EQ(r.response.url, "https://stats.example.test:10000/CamLog?x=1");
+}
+
+TEST_F(HttpClientTest, CookiesReceivedAreStoredAndSentBack) {
+  server.on("GET", "/login", Reply::ok().header("Set-Cookie", "sid=abc123; Path=/"));
+  fetch(HttpRequest(server.url("/login")));
+  fetch(HttpRequest(server.url("/next")));
+  HttpRequest noCookies(server.url("/private"));
+  noCookies.handleCookies = false;
+  fetch(noCookies);
+
+  auto seen = server.requests();
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_FALSE(seen[0].header("Cookie").has_value());
+  EXPECT_EQ(seen[1].header("Cookie"), "sid=abc123");
+  EXPECT_FALSE(seen[2].header("Cookie").has_value());
+}
+
+TEST_F(HttpClientTest, LoopbackServerRecordsChunkedBodiesAndClosesOnRequest) {
+  server.enqueue(Reply::closed());
+  HttpRequest post(server.url("/chunks"), "POST");
+  post.body = {'a', 'b', 'c'};
+  post.setHeader("Transfer-Encoding", "chunked");
+  HttpResult r = fetch(post);
+  EXPECT_EQ(r.errorCode(), HttpError::NetworkConnectionLost);
+  ASSERT_EQ(server.requestCount(), 1u);
+  EXPECT_EQ(server.requests()[0].rawBody, post.body);
+}
+
+}  // namespace
