@@ -26,6 +26,26 @@ inline uint8_t unpremultiply(uint8_t c, uint8_t a) {
   return uint8_t(std::min(255, (c * 255 + a / 2) / a));
 }
 
+// Converts one row between `layout` and canonical straight RGBA, in the direction given.
+void convertRow(const uint8_t* s, uint8_t* d, int width, PixelLayout layout, bool toCanonical) {
+  if (layout == PixelLayout::RGBA) {
+    std::memcpy(d, s, size_t(width) * 4);
+    return;
+  }
+  const bool opaque = layout == PixelLayout::BGRX;
+  const int red = layout == PixelLayout::RGBAPremultiplied ? 0 : 2, blue = 2 - red;
+  for (int x = 0; x < width; ++x, s += 4, d += 4) {
+    const uint8_t a = opaque ? 255 : s[3];
+    auto channel = [&](uint8_t c) {
+      return opaque ? c : toCanonical ? unpremultiply(c, a) : premultiply(c, a);
+    };
+    d[0] = channel(s[red]);
+    d[1] = channel(s[1]);
+    d[2] = channel(s[blue]);
+    d[3] = a;
+  }
+}
+
 bool validDimensions(int width, int height) {
   // Keep width * height * 4 well inside what a vector and int indexing can hold.
   return width > 0 && height > 0 && int64_t(width) * height <= (int64_t(1) << 28);
@@ -121,39 +141,8 @@ Image Image::fromBytes(const uint8_t* bytes, int width, int height, size_t bytes
   if (bytesPerRow == 0) bytesPerRow = rowLength;
   if (bytesPerRow < rowLength) return {};
   Buffer out(rowLength * height);
-  for (int y = 0; y < height; ++y) {
-    const uint8_t* s = bytes + bytesPerRow * y;
-    uint8_t* d = out.data() + rowLength * y;
-    switch (layout) {
-      case PixelLayout::RGBA:
-        std::memcpy(d, s, rowLength);
-        break;
-      case PixelLayout::RGBAPremultiplied:
-        for (int x = 0; x < width; ++x, s += 4, d += 4) {
-          d[0] = unpremultiply(s[0], s[3]);
-          d[1] = unpremultiply(s[1], s[3]);
-          d[2] = unpremultiply(s[2], s[3]);
-          d[3] = s[3];
-        }
-        break;
-      case PixelLayout::BGRAPremultiplied:
-        for (int x = 0; x < width; ++x, s += 4, d += 4) {
-          d[0] = unpremultiply(s[2], s[3]);
-          d[1] = unpremultiply(s[1], s[3]);
-          d[2] = unpremultiply(s[0], s[3]);
-          d[3] = s[3];
-        }
-        break;
-      case PixelLayout::BGRX:
-        for (int x = 0; x < width; ++x, s += 4, d += 4) {
-          d[0] = s[2];
-          d[1] = s[1];
-          d[2] = s[0];
-          d[3] = 255;
-        }
-        break;
-    }
-  }
+  for (int y = 0; y < height; ++y)
+    convertRow(bytes + bytesPerRow * y, out.data() + rowLength * y, width, layout, true);
   return fromRGBA(std::move(out), width, height, scale, orientation);
 }
 
@@ -192,39 +181,8 @@ bool Image::copyBytes(PixelLayout layout, uint8_t* dst, size_t dstBytesPerRow) c
   const size_t rowLength = bytesPerRow();
   if (dstBytesPerRow == 0) dstBytesPerRow = rowLength;
   if (dstBytesPerRow < rowLength) return false;
-  for (int y = 0; y < height_; ++y) {
-    const uint8_t* s = pixels_->data() + rowLength * y;
-    uint8_t* d = dst + dstBytesPerRow * y;
-    switch (layout) {
-      case PixelLayout::RGBA:
-        std::memcpy(d, s, rowLength);
-        break;
-      case PixelLayout::RGBAPremultiplied:
-        for (int x = 0; x < width_; ++x, s += 4, d += 4) {
-          d[0] = premultiply(s[0], s[3]);
-          d[1] = premultiply(s[1], s[3]);
-          d[2] = premultiply(s[2], s[3]);
-          d[3] = s[3];
-        }
-        break;
-      case PixelLayout::BGRAPremultiplied:
-        for (int x = 0; x < width_; ++x, s += 4, d += 4) {
-          d[0] = premultiply(s[2], s[3]);
-          d[1] = premultiply(s[1], s[3]);
-          d[2] = premultiply(s[0], s[3]);
-          d[3] = s[3];
-        }
-        break;
-      case PixelLayout::BGRX:
-        for (int x = 0; x < width_; ++x, s += 4, d += 4) {
-          d[0] = s[2];
-          d[1] = s[1];
-          d[2] = s[0];
-          d[3] = 255;
-        }
-        break;
-    }
-  }
+  for (int y = 0; y < height_; ++y)
+    convertRow(pixels_->data() + rowLength * y, dst + dstBytesPerRow * y, width_, layout, false);
   return true;
 }
 
@@ -250,12 +208,16 @@ Image Image::withScaleAndOrientation(double scale, ImageOrientation orientation)
 
 Image Image::upright() const {
   if (!pixels_ || orientation_ == ImageOrientation::Up) return *this;
-  cv::Mat src = wrap(*this), dst;
+  const bool swap = orientationSwapsSides(orientation_);
+  const int w = swap ? height_ : width_, h = swap ? width_ : height_;
+  // OpenCV writes straight into the new buffer (its create() keeps a matching Mat).
+  Buffer out(size_t(w) * h * 4);
+  cv::Mat src = wrap(*this), dst(h, w, CV_8UC4, out.data());
   switch (orientation_) {
     case ImageOrientation::Up:
       break;
     case ImageOrientation::Down:
-      cv::rotate(src, dst, cv::ROTATE_180);
+      cv::flip(src, dst, -1);
       break;
     case ImageOrientation::Left:
       cv::rotate(src, dst, cv::ROTATE_90_COUNTERCLOCKWISE);
@@ -272,15 +234,12 @@ Image Image::upright() const {
     case ImageOrientation::LeftMirrored:
       cv::transpose(src, dst);
       break;
-    case ImageOrientation::RightMirrored: {
-      cv::Mat t;
-      cv::transpose(src, t);
-      cv::flip(t, dst, -1);
+    case ImageOrientation::RightMirrored:
+      cv::transpose(src, dst);
+      cv::flip(dst, dst, -1);
       break;
-    }
   }
-  if (dst.empty()) return {};
-  return fromRGBA(matToBuffer(dst), dst.cols, dst.rows, scale_, ImageOrientation::Up);
+  return fromRGBA(std::move(out), w, h, scale_, ImageOrientation::Up);
 }
 
 Image Image::cropped(PixelRect rect) const {
@@ -316,9 +275,10 @@ Image Image::resized(int width, int height, ResizeFilter filter) const {
 
 Image Image::flippedHorizontally() const {
   if (!pixels_) return {};
-  cv::Mat dst;
+  Buffer out(pixels_->size());
+  cv::Mat dst(height_, width_, CV_8UC4, out.data());
   cv::flip(wrap(*this), dst, 1);
-  return fromRGBA(matToBuffer(dst), width_, height_, scale_, orientation_);
+  return fromRGBA(std::move(out), width_, height_, scale_, orientation_);
 }
 
 Image Image::drawnOnCanvas(int canvasWidth, int canvasHeight, const Rect& dest) const {

@@ -148,6 +148,15 @@ void jpegErrorExit(j_common_ptr info) {
 
 void jpegSilence(j_common_ptr, int) {}
 
+// Errors jump back to the caller's setjmp instead of exiting; warnings are dropped.
+jpeg_error_mgr* installErrorHandler(JpegError* err) {
+  jpeg_error_mgr* manager = jpeg_std_error(&err->manager);
+  manager->error_exit = jpegErrorExit;
+  manager->emit_message = jpegSilence;
+  err->message[0] = 0;
+  return manager;
+}
+
 struct DecodedPixels {
   Bytes pixels;
   int width = 0, height = 0;
@@ -158,9 +167,7 @@ struct DecodedPixels {
 bool decodeJPEGPixels(const Bytes& bytes, DecodedPixels* out) {
   jpeg_decompress_struct info;
   JpegError err;
-  info.err = jpeg_std_error(&err.manager);
-  err.manager.error_exit = jpegErrorExit;
-  err.manager.emit_message = jpegSilence;
+  info.err = installErrorHandler(&err);
   if (setjmp(err.jump)) {
     out->error = std::string("JPEG: ") + err.message;
     jpeg_destroy_decompress(&info);
@@ -214,9 +221,7 @@ struct EncodedBytes {
 bool encodeJPEGBytes(const Image& image, int quality, const Bytes& exif, EncodedBytes* out) {
   jpeg_compress_struct info;
   JpegError err;
-  info.err = jpeg_std_error(&err.manager);
-  err.manager.error_exit = jpegErrorExit;
-  err.manager.emit_message = jpegSilence;
+  info.err = installErrorHandler(&err);
   if (setjmp(err.jump)) {
     out->error = std::string("JPEG: ") + err.message;
     jpeg_destroy_compress(&info);
