@@ -2,34 +2,26 @@
 
 #include <mutex>
 
+#include "platform/foundation/Device.h"
+
 namespace {
 
-std::mutex overridesMutex;
+std::mutex overrideMutex;
 std::optional<int> typeOverride;
-std::optional<double> heightOverride;
 
-// Until the device configuration is wired in, the facts of the default device: the
-// newest family on a 568-point screen.
-constexpr int kDefaultDeviceType = 13;
-constexpr double kDefaultScreenHeight = 568;
+// The newest model family, which the default device configuration stands for.
+constexpr int kNewestDeviceType = 13;
 
 }  // namespace
 
 int PuzzleDeviceFacts::deviceType() {
-  std::lock_guard lock(overridesMutex);
-  return typeOverride.value_or(kDefaultDeviceType);
+  std::lock_guard lock(overrideMutex);
+  return typeOverride.value_or(kNewestDeviceType);
 }
 
-double PuzzleDeviceFacts::fullScreenHeight() {
-  std::lock_guard lock(overridesMutex);
-  return heightOverride.value_or(kDefaultScreenHeight);
-}
+double PuzzleDeviceFacts::fullScreenHeight() { return kit::Device::screenHeight(); }
 
-void PuzzleDeviceFacts::setOverrides(std::optional<int> deviceType,
-                                     std::optional<double> fullScreenHeight) {
-  std::lock_guard lock(overridesMutex);
+void PuzzleDeviceFacts::setDeviceTypeOverride(std::optional<int> deviceType) {
+  std::lock_guard lock(overrideMutex);
   typeOverride = deviceType;
-  heightOverride = fullScreenHeight;
 }
-
-void PuzzleDeviceFacts::resetOverrides() { setOverrides(std::nullopt, std::nullopt); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/collage/PuzzleDeviceFacts.h"
+#include "app/frame/DIYUIImageUtils.h"
 #include "app/collage/PuzzlePaperColor.h"
 
 namespace {
@@ -326,10 +327,7 @@ void PuzzleModelStyleDIYBase::RandomProcess() {
 
 kit::Size PuzzleModelStyleDIYBase::paperLayoutSize(const kit::Image& image) const {
   // The picture scaled to cover the canvas at its own aspect.
-  const kit::Size picture = image ? image.size() : kit::Size{};
-  if (!(picture.width > 0 && picture.height > 0)) return {};
-  const double scale = std::max(puzzleSize_.width / picture.width, puzzleSize_.height / picture.height);
-  return {picture.width * scale, picture.height * scale};
+  return DIYUIImageUtils::getImageLayoutWithSize(kit::Rect({0, 0}, puzzleSize_), image.size()).size;
 }
 
 void PuzzleModelStyleDIYBase::randomPaper() {

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+
+#include "app/collage/DIYTransFormFactory.h"
+#include "app/collage/PuzzleImageFactory.h"
+#include "app/collage/QVPuzzleQueue.h"
+#include "app/collage/ShufflePhotoFrame.h"
+#include "app/collage/ShufflePhotoRect.h"
+#include "app/collage/ShuffleStylePaper.h"
+
+TEST(CollageRecords, NewRecordsHoldTheirDefaults) {
+  ShufflePhotoRect rect;
+  EXPECT_EQ(rect.center(), kit::Point{});
+  EXPECT_EQ(rect.size(), kit::Size{});
+  EXPECT_EQ(rect.insets(), kit::EdgeInsets{});
+  EXPECT_EQ(rect.angel(), 0.f);
+  EXPECT_EQ(rect.corner(), 0.f);
+  EXPECT_FALSE(rect.maskpath());
+
+  ShufflePhotoFrame frame;
+  EXPECT_EQ(frame.frame_tyle(), -1);
+  EXPECT_EQ(frame.frameName(), "");
+  EXPECT_FALSE(frame.frame_color());
+
+  ShuffleStylePaper paper;
+  EXPECT_EQ(paper.paper_tyle(), -1);
+  EXPECT_EQ(paper.resultsize(), kit::Size{});
+  EXPECT_EQ(paper.paper_filterId(), 0);
+  EXPECT_FALSE(paper.paper_color());
+  EXPECT_TRUE(paper.paper_image().isEmpty());
+}
+
+TEST(CollageTransform, CentreOfTheSourceViewLandsAtTheCentreOfTheTarget) {
+  auto source = DIYTransFormFactory::getNewTransform();
+  EXPECT_EQ(source->zoomScale, 0.f);
+  source->zoomScale = 1.5f;
+  source->imageSize = {200, 300};
+  source->contentOffset = {10, 20};
+  source->visibleSize = {100, 100};
+  auto target = DIYTransFormFactory::getNewTransform();
+  target->imageSize = {400, 100};  // only the width ratio counts, for both axes
+  target->visibleSize = {50, 50};
+  DIYTransFormFactory::getResultTransFormAndModify(*source, *target);
+  EXPECT_EQ(target->zoomScale, 1.5f);
+  EXPECT_EQ(target->contentOffset, (kit::Point{95, 115}));
+
+  // A source cell with nothing laid out carries no position (instead of NaN offsets).
+  DIYItemTransform empty;
+  DIYTransFormFactory::getResultTransFormAndModify(empty, *target);
+  EXPECT_EQ(target->contentOffset, kit::Point{});
+  DIYTransFormFactory::releaseTransform(std::move(source));
+}
+
+TEST(CollagePhotoStore, AnswersByIndexAndEmpties) {
+  PuzzleImageFactory store;
+  auto a = std::make_shared<SelectImage>("public.jpeg", "asset://1");
+  a->setImage(kit::Image::filled(8, 6, {1, 2, 3, 255}));
+  auto b = std::make_shared<SelectImage>("public.jpeg", "asset://2");  // not loaded yet
+  store.setImageArray({a, b});
+  EXPECT_EQ(store.getImageCount(), 2);
+  EXPECT_EQ(store.getPhotoImageSize(0), (kit::Size{8, 6}));
+  EXPECT_TRUE(store.getUIImageByIndex(1).isEmpty());
+  EXPECT_TRUE(store.getUIImageByIndex(2).isEmpty());
+  EXPECT_TRUE(store.getUIImageByIndex(-1).isEmpty());
+  store.deleteImage(5);
+  store.deleteImage(0);
+  ASSERT_EQ(store.getImageCount(), 1);
+  EXPECT_EQ(store.imageArray()[0], b);
+  store.clearImage();
+  EXPECT_EQ(store.getImageCount(), 0);
+  EXPECT_TRUE(store.getUIImageByIndex(0).isEmpty());
+}
+
+namespace {
+
+// Holds the task queue busy until released, so that later tasks stay pending.
+struct Blocker {
+  std::promise<void> started, release;
+  void block() {
+    auto gate = release.get_future().share();
+    QVPuzzleQueue::AddTask([this, gate] {
+      started.set_value();
+      gate.wait();
+    });
+    started.get_future().wait();
+  }
+};
+
+bool finishes(std::future<void>& f) {
+  return f.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+}
+
+}  // namespace
+
+TEST(CollageQueues, PendingSaveProtectsQueuedTasksFromCancel) {
+  for (bool canCancel : {true, false}) {
+    QVPuzzleQueue::Init();
+    Blocker blocker;
+    blocker.block();
+    std::atomic<bool> pendingRan{false};
+    QVPuzzleQueue::AddTask([&] { pendingRan = true; });
+    QVPuzzleQueue::setCanCancelStatus(canCancel);
+    QVPuzzleQueue::cancelAllIncompleteOperations();
+    std::promise<void> last;
+    QVPuzzleQueue::AddTask([&] { last.set_value(); });
+    blocker.release.set_value();
+    auto done = last.get_future();
+    ASSERT_TRUE(finishes(done));
+    EXPECT_EQ(pendingRan.load(), !canCancel) << "canCancel " << canCancel;
+    QVPuzzleQueue::Destroy();
+    EXPECT_TRUE(QVPuzzleQueue::canCancelStatus());
+  }
+}
+
+TEST(CollageQueues, TasksWithoutAQueueAreDroppedAndQueuesRunIndependently) {
+  std::atomic<int> ran{0};
+  QVPuzzleQueue::AddTask([&] { ++ran; });
+  QVPuzzleQueue::ResourceAddTask([&] { ++ran; });
+
+  QVPuzzleQueue::Init();
+  QVPuzzleQueue::ResourceInit();
+  Blocker blocker;
+  blocker.block();  // the task queue is held; the resource queue still runs
+  std::promise<void> resourceDone;
+  QVPuzzleQueue::ResourceAddTask([&] { resourceDone.set_value(); });
+  auto f = resourceDone.get_future();
+  EXPECT_TRUE(finishes(f));
+
+  // Destroying does not wait for the running task, and what was queued still runs.
+  std::promise<void> queuedDone;
+  QVPuzzleQueue::AddTask([&] { queuedDone.set_value(); });
+  QVPuzzleQueue::Destroy();
+  QVPuzzleQueue::AddTask([&] { ++ran; });
+  blocker.release.set_value();
+  auto q = queuedDone.get_future();
+  EXPECT_TRUE(finishes(q));
+  QVPuzzleQueue::ResourceDestroy();
+  EXPECT_EQ(ran.load(), 0);
+}
