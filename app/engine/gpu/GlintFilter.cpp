@@ -1,0 +1,417 @@
+#include "app/engine/gpu/GlintFilter.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "app/engine/gpu/GlintOpenGLESContext.h"
+#include "app/engine/gpu/GlintPicture.h"
+#include "app/engine/gpu/GlintShaders.h"
+#include "platform/foundation/Log.h"
+#include "platform/gl/GLTexture.h"
+
+namespace {
+
+bool isZeroSize(kit::Size size) { return size.width == 0 && size.height == 0; }
+
+}  // namespace
+
+GlintFilter::GlintFilter() = default;
+
+GlintFilter::GlintFilter(const std::string& vertexShaderString, const std::string& fragmentShaderString) {
+  std::optional<std::string> unpacked = encryptionNSString(fragmentShaderString);
+  buildProgram(vertexShaderString, unpacked ? *unpacked : fragmentShaderString);
+}
+
+GlintFilter::GlintFilter(const std::string& fragmentShaderString)
+    : GlintFilter(kGlintVertexShaderString, fragmentShaderString) {}
+
+void GlintFilter::buildProgram(const std::string& vertexShaderString,
+                               const std::string& fragmentShaderString) {
+  auto gl = GlintOpenGLESContext::useImageProcessingContext();
+  auto program = GLProgram::linkedStageProgram(vertexShaderString, fragmentShaderString);
+  filterPositionAttribute_ = GLint(program->attributeIndex("position"));
+  filterTextureCoordinateAttribute_ = GLint(program->attributeIndex("inputTextureCoordinate"));
+  filterInputTextureUniform_ = program->uniformIndex("inputImageTexture");
+  filterInputTextureUniform2_ = program->uniformIndex("inputImageTexture2");
+  filterInputTextureUniform3_ = program->uniformIndex("inputImageTexture3");
+  program->use();
+  glEnableVertexAttribArray(GLuint(filterPositionAttribute_));
+  glEnableVertexAttribArray(GLuint(filterTextureCoordinateAttribute_));
+  filterProgram_ = std::move(program);
+}
+
+GlintFilter::~GlintFilter() {
+  auto gl = GlintOpenGLESContext::useImageProcessingContext();
+  if (needRemoveTexture_ && filterSourceTexture_) glDeleteTextures(1, &filterSourceTexture_);
+  if (needRemoveTexture2_) {
+    if (filterSourceTexture2_) glDeleteTextures(1, &filterSourceTexture2_);
+    if (filterSourceTexture3_) glDeleteTextures(1, &filterSourceTexture3_);
+  }
+  destroyFilterFBO();
+  if (srcFramebuffer_) glDeleteFramebuffers(1, &srcFramebuffer_);
+  filterProgram_.reset();
+}
+
+std::optional<std::string> GlintFilter::encryption(const char* packed) {
+  if (!packed) return std::nullopt;
+  return unpackShaderString(packed);
+}
+
+std::optional<std::string> GlintFilter::encryptionNSString(const std::string& packed) {
+  return unpackShaderString(packed);
+}
+
+// Input slots
+
+void GlintFilter::setInputTextureAtIndex(GLuint texture, int index) {
+  if (index != 0) return;
+  auto gl = GlintOpenGLESContext::useImageProcessingContext();
+  if (filterSourceTexture_ && needRemoveTexture_ && filterSourceTexture_ != texture) {
+    glDeleteTextures(1, &filterSourceTexture_);
+  }
+  needRemoveTexture_ = false;
+  filterSourceTexture_ = texture;
+  outputShowsSlot0_ = false;
+}
+
+void GlintFilter::setInputTexture2AtIndex(GLuint texture, int index) {
+  if (index == 0) {
+    setInputTextureAtIndex(texture, 0);
+    return;
+  }
+  auto gl = GlintOpenGLESContext::useImageProcessingContext();
+  GLuint& slot = index == 1 ? filterSourceTexture2_ : filterSourceTexture3_;
+  if (needRemoveTexture2_) {
+    if (slot && slot != texture) glDeleteTextures(1, &slot);
+    needRemoveTexture2_ = false;
+  }
+  slot = texture;
+}
+
+GLuint GlintFilter::getInputTexture(int index) const {
+  if (index == 1) return filterSourceTexture2_;
+  if (index == 0) return filterSourceTexture_;
+  return filterSourceTexture3_;
+}
+
+int GlintFilter::nextAvailableTextureIndex() { return filterSourceTexture_ == 0 ? 0 : 1; }
+
+// Sizes and framebuffer
+
+void GlintFilter::setInputSize(kit::Size size) {
+  if (overrideInputSize_) return;
+  auto gl = GlintOpenGLESContext::useImageProcessingContext();
+  inputTextureSize_ = size;
+  if (isZeroSize(size) || !filterFramebuffer_) return;
+  kit::Size wanted = framebufferSize();
+  if (int(wanted.width) == fboWidth_ && int(wanted.height) == fboHeight_) return;
+  // The output texture keeps its GL name: targets were handed that name when attached.
+  cachedMaximumOutputSize_ = {};
+  destroyFilterFBO();
+  createFilterFBOIfNeeded();
+}
+
+void GlintFilter::forceProcessingAtSize(kit::Size size) {
+  if (isZeroSize(size)) {
+    overrideInputSize_ = false;
+    return;
+  }
+  overrideInputSize_ = false;
+  setInputSize(size);
+  overrideInputSize_ = true;
+}
+
+kit::Size GlintFilter::framebufferSize() {
+  kit::Size maximum = maximumOutputSize();
+  if (!isZeroSize(maximum) && maximum.width <= inputTextureSize_.width) return maximum;
+  return inputTextureSize_;
+}
+
+void GlintFilter::createFilterFBOIfNeeded() {
+  auto gl = GlintOpenGLESContext::useImageProcessingContext();
+  if (filterFramebuffer_) {
+    glBindFramebuffer(GL_FRAMEBUFFER, filterFramebuffer_);
+    return;
+  }
+  kit::Size size = framebufferSize();
+  int width = int(size.width), height = int(size.height);
+  if (width <= 0 || height <= 0) return;  // nothing to render into yet
+  glActiveTexture(GL_TEXTURE1);
+  glGenFramebuffers(1, &filterFramebuffer_);
+  glBindFramebuffer(GL_FRAMEBUFFER, filterFramebuffer_);
+  glBindTexture(GL_TEXTURE_2D, outputTexture_);
+  kit::glLoadBoundTexture(width, height, nullptr, kit::GLPixelOrder::RGBA);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, outputTexture_, 0);
+  fboWidth_ = width;
+  fboHeight_ = height;
+  fboHasContent_ = false;
+  outputShowsSlot0_ = false;
+  setupFilterForSize(size);
+}
+
+void GlintFilter::destroyFilterFBO() {
+  if (!filterFramebuffer_) return;
+  auto gl = GlintOpenGLESContext::useImageProcessingContext();
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDeleteFramebuffers(1, &filterFramebuffer_);
+  filterFramebuffer_ = 0;
+  fboWidth_ = fboHeight_ = 0;
+  fboHasContent_ = false;
+  outputShowsSlot0_ = false;
+}
+
+// Rendering
+
+void GlintFilter::renderToTextureWithVerticesTextureCoordinatesSourceTexture(
+    const GLfloat* vertices, const GLfloat* textureCoordinates, GLuint sourceTexture) {
+  auto gl = GlintOpenGLESContext::useImageProcessingContext();
+  if (!filterProgram_) return;
+  createFilterFBOIfNeeded();
+  if (!filterFramebuffer_) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, filterFramebuffer_);
+  glViewport(0, 0, fboWidth_, fboHeight_);
+  filterProgram_->use();
+  glClearColor(backgroundColorRed_, backgroundColorGreen_, backgroundColorBlue_, backgroundColorAlpha_);
+  glClear(GL_COLOR_BUFFER_BIT);
+
+  glActiveTexture(GL_TEXTURE2);
+  glBindTexture(GL_TEXTURE_2D, sourceTexture);
+  glUniform1i(filterInputTextureUniform_, 2);
+  if (filterSourceTexture2_) {
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, filterSourceTexture2_);
+    glUniform1i(filterInputTextureUniform2_, 3);
+  }
+  if (filterSourceTexture3_) {
+    glActiveTexture(GL_TEXTURE5);
+    glBindTexture(GL_TEXTURE_2D, filterSourceTexture3_);
+    glUniform1i(filterInputTextureUniform3_, 5);
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glVertexAttribPointer(GLuint(filterPositionAttribute_), 2, GL_FLOAT, GL_FALSE, 0, vertices);
+  glVertexAttribPointer(GLuint(filterTextureCoordinateAttribute_), 2, GL_FLOAT, GL_FALSE, 0,
+                        textureCoordinates);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  fboHasContent_ = true;
+  outputShowsSlot0_ = sourceTexture == filterSourceTexture_;
+  if (originRenderer_) originRenderer_->renderWithTextureCoordinates(textureCoordinates);
+}
+
+void GlintFilter::newFrameReadyAtTime(GlintFrameTime time) {
+  auto gl = GlintOpenGLESContext::useImageProcessingContext();
+  onDrawFrameGLSL();
+  renderToTextureWithVerticesTextureCoordinatesSourceTexture(curVertex_.data(),
+                                                             curTextureCoordinates_.data(),
+                                                             filterSourceTexture_);
+  informTargetsAboutNewFrameAtTime(time);
+}
+
+void GlintFilter::newImageReady() {
+  auto gl = GlintOpenGLESContext::useImageProcessingContext();
+  onDrawFrameGLSL();
+  renderToTextureWithVerticesTextureCoordinatesSourceTexture(curVertex_.data(),
+                                                             curTextureCoordinates_.data(),
+                                                             filterSourceTexture_);
+}
+
+void GlintFilter::informTargetsAboutNewFrameAtTime(GlintFrameTime time) {
+  std::vector<std::shared_ptr<GlintInput>> targets = targets_;  // a target may detach itself
+  for (const auto& target : targets) {
+    if (target == targetToIgnoreForUpdates_) continue;
+    target->setInputSize(inputTextureSize_);
+    target->newFrameReadyAtTime(time);
+  }
+}
+
+void GlintFilter::endProcessing() {
+  std::vector<std::shared_ptr<GlintInput>> targets = targets_;
+  for (const auto& target : targets) target->endProcessing();
+}
+
+void GlintFilter::setTextureCoordinate(const GLfloat* coordinates) {
+  std::copy(coordinates, coordinates + 8, curTextureCoordinates_.begin());
+}
+
+void GlintFilter::setVertex(const GLfloat* vertices) {
+  std::copy(vertices, vertices + 8, curVertex_.begin());
+}
+
+void GlintFilter::setOriginRenderer(std::shared_ptr<GlintOverlayRenderer> renderer) {
+  originRenderer_ = std::move(renderer);
+}
+
+// Uniforms
+
+void GlintFilter::loadUniform(const std::string& uniformName, const std::function<void(GLint)>& load) {
+  auto gl = GlintOpenGLESContext::useImageProcessingContext();
+  if (!filterProgram_) return;
+  filterProgram_->use();
+  load(filterProgram_->uniformIndex(uniformName));
+}
+
+void GlintFilter::setWidthAndHeight(int width, int height) {
+  setIntegerForUniform(width, "width");
+  setIntegerForUniform(height, "height");
+}
+
+void GlintFilter::setIntegerForUniform(GLint value, const std::string& uniformName) {
+  loadUniform(uniformName, [&](GLint location) { glUniform1i(location, value); });
+}
+
+void GlintFilter::setFloatForUniform(GLfloat value, const std::string& uniformName) {
+  loadUniform(uniformName, [&](GLint location) { glUniform1f(location, value); });
+}
+
+void GlintFilter::setFloatArrayLengthForUniform(const GLfloat* values, int length,
+                                                const std::string& uniformName) {
+  loadUniform(uniformName, [&](GLint location) { glUniform1fv(location, length, values); });
+}
+
+void GlintFilter::setFloatVec2ForUniform(const GLfloat* values, const std::string& uniformName) {
+  loadUniform(uniformName, [&](GLint location) { glUniform2fv(location, 1, values); });
+}
+
+void GlintFilter::setFloatVec3ForUniform(const GLfloat* values, const std::string& uniformName) {
+  loadUniform(uniformName, [&](GLint location) { glUniform3fv(location, 1, values); });
+}
+
+void GlintFilter::setFloatVec4ForUniform(const GLfloat* values, const std::string& uniformName) {
+  loadUniform(uniformName, [&](GLint location) { glUniform4fv(location, 1, values); });
+}
+
+void GlintFilter::setSizeForUniform(kit::Size size, const std::string& uniformName) {
+  GLfloat values[2] = {GLfloat(size.width), GLfloat(size.height)};
+  setFloatVec2ForUniform(values, uniformName);
+}
+
+void GlintFilter::setPointForUniform(kit::Point point, const std::string& uniformName) {
+  GLfloat values[2] = {GLfloat(point.x), GLfloat(point.y)};
+  setFloatVec2ForUniform(values, uniformName);
+}
+
+void GlintFilter::setBackgroundColorRedGreenBlueAlpha(GLfloat red, GLfloat green, GLfloat blue,
+                                                      GLfloat alpha) {
+  backgroundColorRed_ = red;
+  backgroundColorGreen_ = green;
+  backgroundColorBlue_ = blue;
+  backgroundColorAlpha_ = alpha;
+}
+
+// Texture images
+
+void GlintFilter::setInputTextureImage(const std::string& fileName) {
+  kit::Image image = decodeImageByName(fileName);
+  if (image.isEmpty()) {
+    KIT_LOGE("texture image \"%s\" cannot be loaded from the Filter folder", fileName.c_str());
+    return;
+  }
+  loadTexture2FromImage(image);
+}
+
+void GlintFilter::setInputTextureformImage(const kit::Image& image) {
+  if (image.isEmpty()) {
+    KIT_LOGE("empty texture image for slot 1");
+    return;
+  }
+  loadTexture2FromImage(image);
+}
+
+void GlintFilter::loadTexture2FromImage(const kit::Image& image) {
+  auto gl = GlintOpenGLESContext::useImageProcessingContext();
+  if (filterProgram_) filterProgram_->use();
+  // An owned texture being replaced would otherwise leak.
+  if (needRemoveTexture2_ && filterSourceTexture2_) glDeleteTextures(1, &filterSourceTexture2_);
+  glActiveTexture(GL_TEXTURE3);
+  glGenTextures(1, &filterSourceTexture2_);
+  glBindTexture(GL_TEXTURE_2D, filterSourceTexture2_);
+  kit::glSetLinearClampSampling();
+  // Lookup images are data: their bytes go in as stored.
+  kit::glLoadBoundTexture(image.pixelWidth(), image.pixelHeight(), image.rgba(), kit::GLPixelOrder::RGBA);
+}
+
+void GlintFilter::blurSrcImgToTexture2() {
+  auto gl = GlintOpenGLESContext::useImageProcessingContext();
+  const int w = int(inputTextureSize_.width), h = int(inputTextureSize_.height);
+  std::vector<uint8_t> src(size_t(std::max(w, 0)) * size_t(std::max(h, 0)) * 4, 255);
+  glActiveTexture(GL_TEXTURE2);
+  if (!srcFramebuffer_) glGenFramebuffers(1, &srcFramebuffer_);
+  glBindFramebuffer(GL_FRAMEBUFFER, srcFramebuffer_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, filterSourceTexture_, 0);
+  if (!src.empty()) {
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, src.data());
+  }
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+  const int W = std::max(w, 0) / 3, H = std::max(h, 0) / 3;
+  std::vector<uint8_t> out(size_t(W) * size_t(H) * 4, 255);
+  auto at = [](std::vector<uint8_t>& buffer, int rowLength, int row, int column) {
+    return buffer.data() + (size_t(row) * size_t(rowLength) + size_t(column)) * 4;
+  };
+  if (w >= 3 && h >= 3) {
+    for (int i = 0; i < H; ++i) {
+      for (int j = 0; j < W; ++j) {
+        int sum[3] = {0, 0, 0};
+        for (int c = j - 2; c <= j + 2; ++c) {
+          const uint8_t* p = at(src, w, 3 * i, 3 * std::clamp(c, 0, W - 1));
+          for (int k = 0; k < 3; ++k) sum[k] += p[k];
+        }
+        uint8_t* q = at(out, W, i, j);
+        for (int k = 0; k < 3; ++k) q[k] = uint8_t(sum[k] / 5.0);
+        q[3] = 255;
+      }
+    }
+    // In place, top to bottom: rows already smoothed feed the rows below them.
+    for (int i = 0; i < H; ++i) {
+      for (int j = 0; j < W; ++j) {
+        int sum[3] = {0, 0, 0};
+        for (int r = i - 2; r <= i + 2; ++r) {
+          const uint8_t* p = at(out, W, std::clamp(r, 0, H - 1), j);
+          for (int k = 0; k < 3; ++k) sum[k] += p[k];
+        }
+        uint8_t* q = at(out, W, i, j);
+        for (int k = 0; k < 3; ++k) q[k] = uint8_t(sum[k] / 5.0);
+        q[3] = 255;
+      }
+    }
+  }
+  glActiveTexture(GL_TEXTURE3);
+  if (!filterSourceTexture2_) glGenTextures(1, &filterSourceTexture2_);
+  glBindTexture(GL_TEXTURE_2D, filterSourceTexture2_);
+  kit::glSetLinearClampSampling();
+  kit::glLoadBoundTexture(W, H, out.empty() ? nullptr : out.data(), kit::GLPixelOrder::RGBA);
+}
+
+// Read-back
+
+kit::Image GlintFilter::imageFromCurrentlyProcessedOutputWithOrientation(kit::ImageOrientation orientation) {
+  auto gl = GlintOpenGLESContext::useImageProcessingContext();
+  createFilterFBOIfNeeded();
+  // A framebuffer that no pass has drawn into holds no look: report none.
+  if (!filterFramebuffer_ || !fboHasContent_) return {};
+  glBindFramebuffer(GL_FRAMEBUFFER, filterFramebuffer_);
+  return kit::glReadFramebuffer(fboWidth_, fboHeight_, false, orientation);
+}
+
+std::shared_ptr<GlintInput> GlintFilter::selfAsTarget() {
+  if (std::shared_ptr<GlintFilter> owned = weak_from_this().lock()) return owned;
+  // Not shared-owned: a non-owning handle, valid for the duration of the call.
+  return std::shared_ptr<GlintInput>(std::shared_ptr<void>(), static_cast<GlintInput*>(this));
+}
+
+kit::Image GlintFilter::imageByFilteringImage(const kit::Image& image) {
+  auto gl = GlintOpenGLESContext::useImageProcessingContext();
+  if (image.isEmpty()) return {};
+  std::shared_ptr<GlintInput> self = selfAsTarget();
+  auto picture = std::make_shared<GlintPicture>(image);
+  const bool slot0Taken = nextAvailableTextureIndex() != 0;
+  picture->addTarget(self);
+  // With slot 0 taken the picture's texture is refused and the answer is the look of the
+  // frame in slot 0. That frame's texture may already be back with its source, so the
+  // look already rendered from it is read back instead of sampling it again.
+  if (!(slot0Taken && outputShowsSlot0_)) picture->processImage();
+  kit::Image result = imageFromCurrentlyProcessedOutputWithOrientation(kit::ImageOrientation::Up);
+  picture->removeTarget(self);
+  return result;
+}

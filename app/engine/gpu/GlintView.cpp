@@ -1,0 +1,140 @@
+#include "app/engine/gpu/GlintView.h"
+
+#include <mutex>
+
+#include "app/engine/gpu/GlintOpenGLESContext.h"
+#include "app/engine/gpu/GlintShaders.h"
+#include "platform/gl/GLTexture.h"
+
+namespace {
+
+constexpr GLfloat kDisplayVertices[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
+// Flipped vertically: texture row 0 is the image's top row, and it belongs at the top.
+constexpr GLfloat kDisplayTextureCoordinates[8] = {0, 1, 1, 1, 0, 0, 1, 0};
+
+std::mutex& displayedImageLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+}  // namespace
+
+GlintView::GlintView(kit::Rect frame, double contentScaleFactor)
+    : frame_(frame), contentScaleFactor_(contentScaleFactor > 0 ? contentScaleFactor : 1.0) {
+  auto gl = GlintOpenGLESContext::useImageProcessingContext();
+  displayProgram_ = GLProgram::linkedStageProgram(kGlintVertexShaderString, kGlintPassthroughFragmentShaderString);
+  displayPositionAttribute_ = GLint(displayProgram_->attributeIndex("position"));
+  displayTextureCoordinateAttribute_ = GLint(displayProgram_->attributeIndex("inputTextureCoordinate"));
+  displayInputTextureUniform_ = displayProgram_->uniformIndex("inputImageTexture");
+  displayProgram_->use();
+  glEnableVertexAttribArray(GLuint(displayPositionAttribute_));
+  glEnableVertexAttribArray(GLuint(displayTextureCoordinateAttribute_));
+}
+
+GlintView::~GlintView() {
+  auto gl = GlintOpenGLESContext::useImageProcessingContext();
+  destroyDisplayFramebuffer();
+  displayProgram_.reset();
+}
+
+void GlintView::setFrame(kit::Rect frame) {
+  kit::Size before = maximumOutputSize();
+  frame_ = frame;
+  kit::Size after = maximumOutputSize();
+  if (int(before.width) != int(after.width) || int(before.height) != int(after.height)) {
+    destroyDisplayFramebuffer();
+  }
+}
+
+kit::Size GlintView::maximumOutputSize() {
+  return {frame_.width() * contentScaleFactor_, frame_.height() * contentScaleFactor_};
+}
+
+kit::Size GlintView::sizeInPixels() {
+  if (sizeInPixels_.width == 0 && sizeInPixels_.height == 0) return maximumOutputSize();
+  return sizeInPixels_;
+}
+
+void GlintView::setDisplayHandler(DisplayHandler handler) { handler_ = std::move(handler); }
+
+kit::Image GlintView::displayedImage() const {
+  std::lock_guard<std::mutex> lock(displayedImageLock());
+  return displayedImage_;
+}
+
+bool GlintView::createDisplayFramebuffer() {
+  auto gl = GlintOpenGLESContext::useImageProcessingContext();
+  if (displayFramebuffer_) {
+    glBindFramebuffer(GL_FRAMEBUFFER, displayFramebuffer_);
+    return true;
+  }
+  kit::Size size = maximumOutputSize();
+  int width = int(size.width), height = int(size.height);
+  sizeInPixels_ = {double(std::max(width, 0)), double(std::max(height, 0))};
+  // A view without area gets no display storage: frames are drawn nowhere.
+  if (width <= 0 || height <= 0) return false;
+  glGenFramebuffers(1, &displayFramebuffer_);
+  glBindFramebuffer(GL_FRAMEBUFFER, displayFramebuffer_);
+  glActiveTexture(GL_TEXTURE4);
+  glGenTextures(1, &displayRenderbuffer_);
+  glBindTexture(GL_TEXTURE_2D, displayRenderbuffer_);
+  kit::glSetLinearClampSampling();
+  kit::glLoadBoundTexture(width, height, nullptr, kit::GLPixelOrder::RGBA);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, displayRenderbuffer_, 0);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    kit::glSetupAssertionFailure("Failure with display framebuffer generation");
+  }
+  return true;
+}
+
+void GlintView::destroyDisplayFramebuffer() {
+  auto gl = GlintOpenGLESContext::useImageProcessingContext();
+  if (displayFramebuffer_) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &displayFramebuffer_);
+    displayFramebuffer_ = 0;
+  }
+  if (displayRenderbuffer_) {
+    glDeleteTextures(1, &displayRenderbuffer_);
+    displayRenderbuffer_ = 0;
+  }
+  sizeInPixels_ = {};
+}
+
+void GlintView::newFrameReadyAtTime(GlintFrameTime) {
+  auto gl = GlintOpenGLESContext::useImageProcessingContext();
+  if (!createDisplayFramebuffer()) return;
+  glViewport(0, 0, int(sizeInPixels_.width), int(sizeInPixels_.height));
+  displayProgram_->use();
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glActiveTexture(GL_TEXTURE4);
+  glBindTexture(GL_TEXTURE_2D, inputTextureForDisplay_);
+  glUniform1i(displayInputTextureUniform_, 4);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glVertexAttribPointer(GLuint(displayPositionAttribute_), 2, GL_FLOAT, GL_FALSE, 0, kDisplayVertices);
+  glVertexAttribPointer(GLuint(displayTextureCoordinateAttribute_), 2, GL_FLOAT, GL_FALSE, 0,
+                        kDisplayTextureCoordinates);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  presentFramebuffer();
+}
+
+void GlintView::clearVideo() {
+  auto gl = GlintOpenGLESContext::useImageProcessingContext();
+  if (!createDisplayFramebuffer()) return;
+  glViewport(0, 0, int(sizeInPixels_.width), int(sizeInPixels_.height));
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  presentFramebuffer();
+}
+
+void GlintView::presentFramebuffer() {
+  GlintOpenGLESContext::sharedImageProcessingOpenGLESContext().presentBufferForDisplay();
+  kit::Image frame = kit::glReadFramebuffer(int(sizeInPixels_.width), int(sizeInPixels_.height), true)
+                         .withScale(contentScaleFactor_);
+  {
+    std::lock_guard<std::mutex> lock(displayedImageLock());
+    displayedImage_ = frame;
+  }
+  if (handler_) handler_(frame);
+}

@@ -1,0 +1,68 @@
+#include "platform/gl/GLTexture.h"
+
+#include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/gl/GLContext.h"
+
+namespace kit {
+
+void glSetLinearClampSampling(bool mipmapped) {
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                  mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+void glLoadBoundTexture(int width, int height, const uint8_t* pixels, GLPixelOrder order) {
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  if (order == GLPixelOrder::RGBA || !pixels) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    return;
+  }
+  if (GLContext::shared().supportsBGRAUpload()) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, width, height, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE,
+                 pixels);
+    return;
+  }
+  std::vector<uint8_t> rgba(size_t(width) * height * 4);
+  for (size_t i = 0; i < rgba.size(); i += 4) {
+    rgba[i] = pixels[i + 2];
+    rgba[i + 1] = pixels[i + 1];
+    rgba[i + 2] = pixels[i];
+    rgba[i + 3] = pixels[i + 3];
+  }
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+}
+
+bool glLoadBoundTextureFromImage(const Image& image) {
+  if (image.isEmpty()) return false;
+  std::vector<uint8_t> bytes = image.toBytes(PixelLayout::RGBAPremultiplied);
+  glLoadBoundTexture(image.pixelWidth(), image.pixelHeight(), bytes.data(), GLPixelOrder::RGBA);
+  return true;
+}
+
+Image glReadFramebuffer(int width, int height, bool flipRows, ImageOrientation orientation) {
+  if (width <= 0 || height <= 0) return {};
+  const size_t row = size_t(width) * 4;
+  std::vector<uint8_t> pixels(row * height);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  if (flipRows) {
+    std::vector<uint8_t> tmp(row);
+    for (int y = 0; y < height / 2; ++y) {
+      uint8_t* a = pixels.data() + row * y;
+      uint8_t* b = pixels.data() + row * (height - 1 - y);
+      std::memcpy(tmp.data(), a, row);
+      std::memcpy(a, b, row);
+      std::memcpy(b, tmp.data(), row);
+    }
+  }
+  return Image::fromRGBA(std::move(pixels), width, height, 1.0, orientation);
+}
+
+}  // namespace kit
