@@ -1,0 +1,3 @@
+#include "app/editor/Graph.h"
+
+template class Graph<float, float, float>;
