@@ -11,26 +11,54 @@
 #include "app/collage/ShufflePhotoRect.h"
 #include "app/collage/ShuffleStylePaper.h"
 
-TEST(CollageRecords, NewRecordsHoldTheirDefaults) {
-  ShufflePhotoRect rect;
-  EXPECT_EQ(rect.center(), kit::Point{});
-  EXPECT_EQ(rect.size(), kit::Size{});
-  EXPECT_EQ(rect.insets(), kit::EdgeInsets{});
-  EXPECT_EQ(rect.angel(), 0.f);
-  EXPECT_EQ(rect.corner(), 0.f);
-  EXPECT_FALSE(rect.maskpath());
+// New records and records after resetData hold the same defaults.
+TEST(CollageRecords, NewAndResetRecordsHoldTheirDefaults) {
+  ShufflePhotoRect changedRect({5, 6}, {7, 8}, 3.f, 0.1f);
+  changedRect.setInsets({1, 2, 3, 4});
+  changedRect.setMaskpath(ShuffleMaskPath{{0, 0}, {1, 0}, {1, 1}});
+  changedRect.resetData();
+  ShufflePhotoFrame changedFrame;
+  changedFrame.setFrame_tyle(1);
+  changedFrame.setFrameName("a.png");
+  changedFrame.setFrame_width(2);
+  changedFrame.setFrame_color(kit::Color::red());
+  changedFrame.resetData();
+  ShuffleStylePaper changedPaper;
+  changedPaper.setPaper_tyle(2);
+  changedPaper.setResultsize({3, 4});
+  changedPaper.setPaper_filterId(91);
+  changedPaper.setPaper_image(kit::Image::filled(2, 2, {1, 1, 1, 255}));
+  changedPaper.setPaper_color(kit::Color::black());
+  changedPaper.setStart_color(kit::Color::black());
+  changedPaper.setEnd_color(kit::Color::black());
+  changedPaper.resetData();
 
-  ShufflePhotoFrame frame;
-  EXPECT_EQ(frame.frame_tyle(), -1);
-  EXPECT_EQ(frame.frameName(), "");
-  EXPECT_FALSE(frame.frame_color());
-
-  ShuffleStylePaper paper;
-  EXPECT_EQ(paper.paper_tyle(), -1);
-  EXPECT_EQ(paper.resultsize(), kit::Size{});
-  EXPECT_EQ(paper.paper_filterId(), 0);
-  EXPECT_FALSE(paper.paper_color());
-  EXPECT_TRUE(paper.paper_image().isEmpty());
+  ShufflePhotoRect newRect;
+  for (const ShufflePhotoRect* rect : {&newRect, &changedRect}) {
+    EXPECT_EQ(rect->center(), kit::Point{});
+    EXPECT_EQ(rect->size(), kit::Size{});
+    EXPECT_EQ(rect->insets(), kit::EdgeInsets{});
+    EXPECT_EQ(rect->angel(), 0.f);
+    EXPECT_EQ(rect->corner(), 0.f);
+    EXPECT_FALSE(rect->maskpath());
+  }
+  ShufflePhotoFrame newFrame;
+  for (const ShufflePhotoFrame* frame : {&newFrame, &changedFrame}) {
+    EXPECT_EQ(frame->frame_tyle(), -1);
+    EXPECT_EQ(frame->frameName(), "");
+    EXPECT_EQ(frame->frame_width(), 0.f);
+    EXPECT_FALSE(frame->frame_color());
+  }
+  ShuffleStylePaper newPaper;
+  for (const ShuffleStylePaper* paper : {&newPaper, &changedPaper}) {
+    EXPECT_EQ(paper->paper_tyle(), -1);
+    EXPECT_EQ(paper->resultsize(), kit::Size{});
+    EXPECT_EQ(paper->paper_filterId(), 0);
+    EXPECT_TRUE(paper->paper_image().isEmpty());
+    EXPECT_FALSE(paper->paper_color());
+    EXPECT_FALSE(paper->start_color());
+    EXPECT_FALSE(paper->end_color());
+  }
 }
 
 TEST(CollageTransform, CentreOfTheSourceViewLandsAtTheCentreOfTheTarget) {
