@@ -37,7 +37,8 @@ void convertRow(const uint8_t* s, uint8_t* d, int width, PixelLayout layout, boo
   for (int x = 0; x < width; ++x, s += 4, d += 4) {
     const uint8_t a = opaque ? 255 : s[3];
     auto channel = [&](uint8_t c) {
-      return opaque ? c : toCanonical ? unpremultiply(c, a) : premultiply(c, a);
+      if (a == 255) return c;  // the common case needs no arithmetic
+      return toCanonical ? unpremultiply(c, a) : premultiply(c, a);
     };
     d[0] = channel(s[red]);
     d[1] = channel(s[1]);
