@@ -1,0 +1,27 @@
+#include "app/engine/offline/FilterTextures.h"
+
+#include "app/engine/cpu/ScrambledTexture.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Log.h"
+
+namespace FilterTextures {
+
+kit::Image decodeImageByName(const std::string& name) {
+  const std::string path = kit::Paths::resource("Filter/" + name);
+  if (path.empty()) {
+    KIT_LOGE("texture image %s is missing", name.c_str());
+    return {};
+  }
+  std::string error;
+  kit::Image image = scrambled_texture::decodeFile(path, &error);
+  if (image.isEmpty()) KIT_LOGE("texture image %s cannot be read: %s", name.c_str(), error.c_str());
+  return image;
+}
+
+std::vector<uint8_t> redrawRGBA(const kit::Image& image, int width, int height) {
+  if (image.isEmpty() || width <= 0 || height <= 0) return {};
+  kit::Image drawn = image.drawnOnCanvas(width, height, kit::Rect(0, 0, width, height));
+  return drawn.toBytes(kit::PixelLayout::RGBA);
+}
+
+}  // namespace FilterTextures

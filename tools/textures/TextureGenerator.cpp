@@ -1,0 +1,177 @@
+// Draws the texture images of the CPU looks (canvas weave, watercolour and rice paper,
+// tone curve, brush tips, seal, old-photo lookup) and writes them into
+// <out>/Filter and <out>/Filter/Brush in the scrambled storage form.
+//
+// Usage: qv_texture_gen OUTPUT_ROOT
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "app/engine/cpu/ScrambledTexture.h"
+#include "platform/foundation/Files.h"
+
+namespace {
+
+cv::RNG rng(0x51564354);  // fixed: the build writes the same bytes every time
+
+// Grey level plane (CV_32F, 0..255) to an opaque RGBA image.
+kit::Image greyImage(const cv::Mat& grey) {
+  cv::Mat g8, rgba;
+  grey.convertTo(g8, CV_8U);
+  cv::cvtColor(g8, rgba, cv::COLOR_GRAY2RGBA);
+  return kit::Image::fromBytes(rgba.data, rgba.cols, rgba.rows, rgba.step, kit::PixelLayout::RGBA);
+}
+
+kit::Image rgbImage(const cv::Mat& rgb8) {
+  cv::Mat rgba;
+  cv::cvtColor(rgb8, rgba, cv::COLOR_RGB2RGBA);
+  return kit::Image::fromBytes(rgba.data, rgba.cols, rgba.rows, rgba.step, kit::PixelLayout::RGBA);
+}
+
+cv::Mat noise(int w, int h, double sigma, double blur) {
+  cv::Mat n(h, w, CV_32F);
+  rng.fill(n, cv::RNG::NORMAL, 0, sigma);
+  if (blur > 0) cv::GaussianBlur(n, n, cv::Size(), blur, blur, cv::BORDER_REFLECT);
+  return n;
+}
+
+// Criss-cross threads of a primed canvas.
+cv::Mat canvasWeave() {
+  const int size = 256;
+  cv::Mat m(size, size, CV_32F);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      float warp = 0.5f + 0.5f * std::sin(x * 2 * static_cast<float>(M_PI) / 4.0f);
+      float weft = 0.5f + 0.5f * std::sin(y * 2 * static_cast<float>(M_PI) / 4.0f);
+      bool over = ((x / 4) + (y / 4)) % 2 == 0;
+      m.at<float>(y, x) = 255 - 55 * (over ? warp * (1 - weft) : weft * (1 - warp));
+    }
+  m += noise(size, size, 6, 0.8);
+  return cv::min(cv::max(m, 0), 255);
+}
+
+// Cold-pressed paper: soft blotches and grain, mostly near white.
+cv::Mat watercolourPaper() {
+  const int size = 256;
+  cv::Mat m(size, size, CV_32F, cv::Scalar(238));
+  m += noise(size, size, 60, 6) + noise(size, size, 10, 1);
+  return cv::min(cv::max(m, 150), 255);
+}
+
+// Rice paper: near white with long fibres.
+cv::Mat ricePaper() {
+  const int size = 512;
+  cv::Mat m(size, size, CV_32F, cv::Scalar(246));
+  m += noise(size, size, 20, 3);
+  for (int i = 0; i < 500; ++i) {
+    cv::Point a(rng.uniform(0, size), rng.uniform(0, size));
+    double angle = rng.uniform(0.0, M_PI);
+    int length = rng.uniform(10, 60);
+    cv::Point b(a.x + static_cast<int>(length * std::cos(angle)), a.y + static_cast<int>(length * std::sin(angle)));
+    cv::line(m, a, b, cv::Scalar(rng.uniform(215, 240)), 1, cv::LINE_AA);
+  }
+  return cv::min(cv::max(m, 190), 255);
+}
+
+// Tone curve in the second byte of the first 256 pixels: a gentle S that deepens ink.
+kit::Image toneCurve() {
+  cv::Mat rgba(4, 256, CV_8UC4);
+  for (int i = 0; i < 256; ++i) {
+    double t = i / 255.0;
+    double s = t < 0.5 ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
+    uint8_t v = static_cast<uint8_t>(std::lround(255 * (0.6 * s + 0.4 * t)));
+    for (int y = 0; y < 4; ++y) rgba.at<cv::Vec4b>(y, i) = cv::Vec4b(v, v, v, 255);
+  }
+  return kit::Image::fromBytes(rgba.data, rgba.cols, rgba.rows, rgba.step, kit::PixelLayout::RGBA);
+}
+
+// A brush tip: opacity in every colour byte, elongated and streaked by bristles.
+cv::Mat brushTip(int size, double aspect, double bristles, double softness) {
+  cv::Mat m(size, size, CV_32F);
+  cv::Mat streaks = noise(size, 1, 1.0, 0);
+  const double c = (size - 1) / 2.0;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      double dx = (x - c) / c, dy = (y - c) / (c * aspect);
+      double r = std::sqrt(dx * dx + dy * dy);
+      double body = std::clamp((1 - r) / softness, 0.0, 1.0);
+      double streak = 1 - bristles * std::fabs(streaks.at<float>(0, x)) * 0.5;
+      m.at<float>(y, x) = static_cast<float>(255 * body * std::clamp(streak, 0.0, 1.0));
+    }
+  return m;
+}
+
+// A red seal on white: a square border with a few block strokes, carved in white.
+kit::Image seal() {
+  const int size = 128;
+  cv::Mat m(size, size, CV_8UC3, cv::Scalar(255, 255, 255));
+  const cv::Scalar red(200, 30, 30);
+  cv::rectangle(m, cv::Point(8, 8), cv::Point(119, 119), red, cv::FILLED);
+  cv::rectangle(m, cv::Point(16, 16), cv::Point(111, 111), cv::Scalar(255, 255, 255), 3);
+  for (int i = 0; i < 4; ++i) cv::line(m, cv::Point(28, 30 + i * 20), cv::Point(60, 30 + i * 20), cv::Scalar(255, 255, 255), 4);
+  cv::line(m, cv::Point(44, 24), cv::Point(44, 104), cv::Scalar(255, 255, 255), 4);
+  cv::rectangle(m, cv::Point(72, 28), cv::Point(100, 56), cv::Scalar(255, 255, 255), 4);
+  cv::line(m, cv::Point(72, 72), cv::Point(100, 100), cv::Scalar(255, 255, 255), 4);
+  cv::line(m, cv::Point(100, 72), cv::Point(72, 100), cv::Scalar(255, 255, 255), 4);
+  // Worn edges of an old stamp.
+  for (int i = 0; i < 120; ++i)
+    cv::circle(m, cv::Point(rng.uniform(8, 120), rng.uniform(8, 120)), rng.uniform(1, 3), cv::Scalar(255, 255, 255), cv::FILLED);
+  return rgbImage(m);
+}
+
+// 256 x 256 grading image whose middle row is a faded warm ramp (pixel byte order of the
+// looks' records: blue, green, red in memory, so the image is written as RGB here).
+kit::Image oldPhotoLookup() {
+  cv::Mat m(256, 256, CV_8UC3);
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) {
+      double t = x / 255.0;
+      double r = 30 + 215 * std::pow(t, 0.85), g = 22 + 200 * std::pow(t, 1.0), b = 18 + 150 * std::pow(t, 1.25);
+      double fade = 1 - std::fabs(y - 128) / 512.0;
+      m.at<cv::Vec3b>(y, x) = cv::Vec3b(cv::saturate_cast<uint8_t>(r * fade), cv::saturate_cast<uint8_t>(g * fade),
+                                        cv::saturate_cast<uint8_t>(b * fade));
+    }
+  return rgbImage(m);
+}
+
+bool write(const std::string& root, const std::string& name, const kit::Image& image) {
+  std::string error;
+  std::vector<uint8_t> bytes = scrambled_texture::encode(image, &error);
+  const std::string path = kit::joinPath(root, name);
+  const std::string folder = path.substr(0, path.rfind('/'));
+  if (bytes.empty() || !kit::makeDirectories(folder) || !kit::writeFileAtomic(path, bytes)) {
+    std::fprintf(stderr, "qv_texture_gen: cannot write %s %s\n", path.c_str(), error.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: qv_texture_gen OUTPUT_ROOT\n");
+    return 2;
+  }
+  const std::string root = argv[1];
+  bool ok = true;
+  ok &= write(root, "Filter/Canvas.png", greyImage(canvasWeave()));
+  ok &= write(root, "Filter/watercolour.png", greyImage(watercolourPaper()));
+  ok &= write(root, "Filter/paper.png", greyImage(ricePaper()));
+  ok &= write(root, "Filter/contrastTexture.png", toneCurve());
+  ok &= write(root, "Filter/InkBrush.png", greyImage(brushTip(64, 1.0, 0.3, 0.35)));
+  ok &= write(root, "Filter/seal.png", seal());
+  ok &= write(root, "Filter/cengjing.bmp", oldPhotoLookup());
+  // Oil brushes: set 0 for the single-pass look, set 1 for the two-pass look.
+  const double aspects[4] = {0.35, 0.5, 0.7, 0.9};
+  for (int set = 0; set < 2; ++set)
+    for (int i = 0; i < 4; ++i) {
+      char name[64];
+      std::snprintf(name, sizeof name, "Filter/Brush/brush%d%d.png", set, i);
+      ok &= write(root, name, greyImage(brushTip(64, aspects[i], set ? 0.6 : 0.4, set ? 0.25 : 0.4)));
+    }
+  return ok ? 0 : 1;
+}
