@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "app/frame/UIImageUtils.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/View.h"
 
 kit::Rect DIYUIImageUtils::getImageLayoutWithSize(kit::Rect box, kit::Size imageSize) {
   const double bw = box.width(), bh = box.height();
@@ -54,14 +56,9 @@ kit::Rect DIYUIImageUtils::getImageLayout2WithSize(kit::Rect box, kit::Size imag
   return {(w - bw) / 2, (h - bh) / 2, w, h};
 }
 
-#include "platform/foundation/Log.h"
-#include "platform/ui/View.h"
-
 kit::Image DIYUIImageUtils::renderImageFromViewAndScale(const std::shared_ptr<kit::View>& view,
                                                         double scale) {
-  // TEMPORARY until the view layer offers rendering into a bitmap.
-  (void)view;
-  (void)scale;
-  KIT_LOGE("rendering a view into a bitmap is not available");
-  return {};
+  if (!view) return {};
+  // The bitmap's pixels are the result's points: a context of scale 1.
+  return kit::renderViewToImage(*view, scale).withScale(1.0);
 }

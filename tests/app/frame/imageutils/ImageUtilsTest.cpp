@@ -10,6 +10,7 @@
 #include "app/frame/UIImageUtils.h"
 #include "platform/foundation/Files.h"
 #include "platform/media/ImageCodec.h"
+#include "platform/ui/View.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -123,6 +124,12 @@ TEST(ImageUtilsTest, EdgeCases) {
              coordinates(100, 50, 1.0, ImageOrientation::Left), 0.5));
        },
        "25x50 s1 o0"},
+      {"a view renders at its bounds times the scale",
+       [] {
+         auto view = std::make_shared<kit::View>(Rect(0, 0, 320, 480));
+         return describe(DIYUIImageUtils::renderImageFromViewAndScale(view, 2.0));
+       },
+       "640x960 s1 o0"},
       {"zero target sizes give nothing",
        [&] {
          return describe(UIImageUtils::thumbImageScaleToSize(wide, {0, 100})) + " | " +
@@ -131,6 +138,19 @@ TEST(ImageUtilsTest, EdgeCases) {
        "0x0 s1 o0 | 0x0 s1 o0"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.run(), c.expected) << c.what;
+}
+
+TEST(ImageUtilsTest, RenderedViewIsUpright) {
+  auto view = std::make_shared<kit::View>(Rect(50, 50, 40, 30));
+  view->setBackgroundColor(kit::Color::rgba(0, 0, 1));
+  auto corner = std::make_shared<kit::View>(Rect(0, 0, 10, 5));
+  corner->setBackgroundColor(kit::Color::rgba(1, 0, 0));
+  view->addSubview(corner);
+  Image image = DIYUIImageUtils::renderImageFromViewAndScale(view, 1.5);
+  ASSERT_EQ(describe(image), "60x45 s1 o0");
+  EXPECT_EQ(image.pixelAt(2, 2), (kit::RGBA8{255, 0, 0, 255}));    // top left: red
+  EXPECT_EQ(image.pixelAt(2, 40), (kit::RGBA8{0, 0, 255, 255}));   // bottom left: blue
+  EXPECT_TRUE(DIYUIImageUtils::renderImageFromViewAndScale(nullptr, 2.0).isEmpty());
 }
 
 TEST(ImageUtilsTest, RetaggingAndRestoringOrientation) {
