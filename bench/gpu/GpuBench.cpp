@@ -1,0 +1,107 @@
+// Passes per second of the basic GPU stages at the preview size (640 x 852 out of a
+// landscape 852 x 640 camera frame), with and without reading the result back, and the
+// upload of one 852 x 640 BGRA camera frame. Each pass ends in glFinish so the figure
+// is the work done, not the work queued.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "app/engine/gpu/GlintFilter.h"
+#include "app/engine/gpu/GlintOpenGLESContext.h"
+#include "app/engine/gpu/GlintSepiaFilter.h"
+#include "app/engine/gpu/GlintShaders.h"
+#include "platform/gl/GLTexture.h"
+
+namespace {
+
+constexpr int kFrameWidth = 852, kFrameHeight = 640;
+
+std::vector<uint8_t> cameraFrameBytes() {
+  std::vector<uint8_t> bgra(size_t(kFrameWidth) * kFrameHeight * 4);
+  for (size_t i = 0; i < bgra.size(); ++i) bgra[i] = uint8_t((i * 7) ^ (i >> 9));
+  for (size_t i = 3; i < bgra.size(); i += 4) bgra[i] = 255;
+  return bgra;
+}
+
+// A camera-like frame texture, owned by the caller.
+GLuint makeFrameTexture() {
+  auto gl = GlintOpenGLESContext::useImageProcessingContext();
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  kit::glSetLinearClampSampling();
+  std::vector<uint8_t> bytes = cameraFrameBytes();
+  kit::glLoadBoundTexture(kFrameWidth, kFrameHeight, bytes.data(), kit::GLPixelOrder::BGRA);
+  return texture;
+}
+
+void runPasses(benchmark::State& state, const std::shared_ptr<GlintFilter>& filter, bool readBack) {
+  GLuint frame = makeFrameTexture();
+  filter->setInputTextureAtIndex(frame, 0);
+  // The default coordinates turn the landscape frame upright: output 640 x 852.
+  filter->setInputSize({kFrameHeight, kFrameWidth});
+  size_t bytes = 0;
+  for (auto _ : state) {
+    auto gl = GlintOpenGLESContext::useImageProcessingContext();
+    filter->newFrameReadyAtTime(0);
+    if (readBack) {
+      kit::Image image = filter->imageFromCurrentlyProcessedOutput();
+      bytes += size_t(image.pixelWidth()) * image.pixelHeight() * 4;
+      benchmark::DoNotOptimize(image.rgba());
+    } else {
+      glFinish();
+    }
+  }
+  state.counters["passes/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  if (readBack) state.SetBytesProcessed(int64_t(bytes));
+  auto gl = GlintOpenGLESContext::useImageProcessingContext();
+  filter->setInputTextureAtIndex(0, 0);
+  glDeleteTextures(1, &frame);
+}
+
+void BM_PassThrough(benchmark::State& state) {
+  runPasses(state, std::make_shared<GlintFilter>(kGlintPassthroughFragmentShaderString), state.range(0) != 0);
+}
+BENCHMARK(BM_PassThrough)->ArgName("readback")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Sepia(benchmark::State& state) {
+  runPasses(state, std::make_shared<GlintSepiaFilter>(), state.range(0) != 0);
+}
+BENCHMARK(BM_Sepia)->ArgName("readback")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_UploadBGRAFrame(benchmark::State& state) {
+  std::vector<uint8_t> bytes = cameraFrameBytes();
+  GLuint texture = 0;
+  {
+    auto gl = GlintOpenGLESContext::useImageProcessingContext();
+    glGenTextures(1, &texture);
+  }
+  for (auto _ : state) {
+    auto gl = GlintOpenGLESContext::useImageProcessingContext();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    kit::glLoadBoundTexture(kFrameWidth, kFrameHeight, bytes.data(), kit::GLPixelOrder::BGRA);
+    glFinish();
+  }
+  state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+  auto gl = GlintOpenGLESContext::useImageProcessingContext();
+  glDeleteTextures(1, &texture);
+}
+BENCHMARK(BM_UploadBGRAFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What one top-level entry costs by itself: taking the guard (context made current and
+// released again), with no GL work.
+void BM_GuardEntry(benchmark::State& state) {
+  for (auto _ : state) {
+    auto gl = GlintOpenGLESContext::useImageProcessingContext();
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_GuardEntry)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
