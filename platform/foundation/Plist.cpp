@@ -75,6 +75,29 @@ class BinaryCheck {
     }
     return true;
   }
+  bool isStringObject(uint64_t index) {
+    uint64_t off;
+    if (!offsetOf(index, &off)) return false;
+    uint8_t type = b_[off] >> 4;
+    if (type != 0x5 && type != 0x6) {
+      error_ = "dictionary key that is not a string";
+      return false;
+    }
+    if (type == 0x6) {
+      // A UTF-16 key holding U+0000 makes the parser build a broken key node.
+      uint64_t pos = off + 1, n;
+      if (!length(&pos, b_[off] & 0x0F, &n) || n > tableOffset_ || n * 2 > tableOffset_ - pos) {
+        error_ = "bad key length";
+        return false;
+      }
+      for (uint64_t i = 0; i < n; ++i)
+        if (b_[pos + 2 * i] == 0 && b_[pos + 2 * i + 1] == 0) {
+          error_ = "dictionary key with a NUL character";
+          return false;
+        }
+    }
+    return true;
+  }
   // Reads the length that follows a marker whose low nibble is 0xF.
   bool length(uint64_t* pos, uint8_t low, uint64_t* len) {
     if (low != 0xF) {
@@ -133,6 +156,8 @@ class BinaryCheck {
           error_ = "object reference out of range";
           return false;
         }
+        // The parser takes dictionary keys to be strings and aborts on anything else.
+        if (type == 0xD && i < n && !isStringObject(ref)) return false;
         uint64_t cw;
         int ch;
         if (!visit(ref, depth + 1, &cw, &ch)) return false;
