@@ -1,11 +1,156 @@
 // Process entry of the camera program.
+//   qvcamera [--headless] [--quit-after SECONDS] [--screenshot FILE] [--zoom FACTOR]
+// Without --headless it opens the window (SDL); with it, no display is needed. Both end
+// through the same quit path: the screenshot (when asked), the application's
+// terminate sequence, and saving what a quit saves.
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
 
+#include "app/frame/QVProcessEntry.h"
+#include "platform/foundation/Device.h"
 #include "platform/foundation/Files.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/shell/HeadlessDriver.h"
+#include "platform/shell/SdlShell.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+
+namespace {
+
+struct Options {
+  bool headless = false;
+  double quitAfter = -1;
+  std::string screenshot;
+  double zoom = 0;
+};
+
+bool parseOptions(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](const char* what) -> const char* {
+      if (i + 1 < argc) return argv[++i];
+      std::fprintf(stderr, "qvcamera: %s needs %s\n", a.c_str(), what);
+      return nullptr;
+    };
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--quit-after") {
+      const char* v = value("a number of seconds");
+      char* end = nullptr;
+      if (!v || (o.quitAfter = std::strtod(v, &end), *end != '\0') || o.quitAfter < 0) {
+        std::fprintf(stderr, "qvcamera: --quit-after needs a number of seconds\n");
+        return false;
+      }
+    } else if (a == "--screenshot") {
+      const char* v = value("a file name");
+      if (!v) return false;
+      o.screenshot = v;
+    } else if (a == "--zoom") {
+      const char* v = value("a factor");
+      if (!v) return false;
+      o.zoom = std::atof(v);
+    } else {
+      std::fprintf(stderr,
+                   "usage: qvcamera [--headless] [--quit-after SECONDS] [--screenshot FILE] "
+                   "[--zoom FACTOR]\n");
+      return false;
+    }
+  }
+  return true;
+}
+
+// Until the root pager exists: the window shows a plain start screen.
+class PlaceholderDelegate : public kit::ApplicationDelegate {
+ public:
+  bool didFinishLaunching(kit::Application& app, const kit::Value&) override {
+    kit::Rect screen = kit::Screen::main().bounds();
+    window_ = std::make_shared<kit::Window>(screen);
+    window_->setBackgroundColor(kit::Color::fromBytes(27, 27, 27));
+    auto title = std::make_shared<kit::Label>(kit::Rect(0, screen.height() / 2 - 40, screen.width(), 40));
+    title->setText("QV Camera");
+    title->setFont(kit::Font::boldSystemFont(30));
+    title->setTextColor(kit::Color::white());
+    title->setTextAlignment(kit::TextAlignment::Center);
+    auto subtitle = std::make_shared<kit::Label>(kit::Rect(0, screen.height() / 2 + 5, screen.width(), 24));
+    subtitle->setText("相机");
+    subtitle->setFont(kit::Font::systemFont(18));
+    subtitle->setTextColor(kit::Color::fromBytes(160, 160, 160));
+    subtitle->setTextAlignment(kit::TextAlignment::Center);
+    window_->addSubview(title);
+    window_->addSubview(subtitle);
+    window_->makeKeyAndVisible();
+    return true;
+  }
+
+ private:
+  std::shared_ptr<kit::Window> window_;
+};
+
+volatile std::sig_atomic_t gSignalled = 0;
+void onSignal(int) { gSignalled = 1; }
+
+}  // namespace
 
 int main(int argc, char** argv) {
   kit::RunLoop::main().adoptCurrentThread();
+  Options options;
+  if (!parseOptions(argc, argv, options)) return 2;
+  qvRedirectLogUnlessPublish();
   std::printf("qvcamera: home %s\n", kit::Paths::home().c_str());
-  return 0;
+  kit::Screen::main().configure({kit::Device::screenWidth(), kit::Device::screenHeight()},
+                                kit::Device::screenScale());
+  qvStartSettingsStore();
+
+  std::unique_ptr<kit::SdlShell> shell;
+  if (!options.headless) {
+    shell = std::make_unique<kit::SdlShell>(kit::SdlShell::Options{options.zoom});
+    if (!shell->open()) {
+      std::fprintf(stderr, "qvcamera: no display; run with --headless\n");
+      return 1;
+    }
+  }
+
+  kit::Application& app = kit::Application::shared();
+  app.setDelegate(std::make_shared<PlaceholderDelegate>());
+  app.launch();
+
+  // The one quit path: screenshot of the screen as it was, terminate, save.
+  int status = 0;
+  bool quitting = false;
+  auto quit = [&] {
+    if (quitting) return;
+    quitting = true;
+    if (!options.screenshot.empty() && !kit::HeadlessDriver().saveScreenshot(options.screenshot)) {
+      std::fprintf(stderr, "qvcamera: screenshot not written to %s\n", options.screenshot.c_str());
+      status = 1;
+    }
+    app.terminate();
+    qvSaveSettingsAtQuit();
+  };
+  auto requestQuit = [&] {
+    if (shell) shell->requestQuit();
+    else kit::RunLoop::main().stop();
+  };
+  if (options.quitAfter >= 0) kit::RunLoop::main().after(options.quitAfter, requestQuit);
+  std::signal(SIGINT, onSignal);
+  std::signal(SIGTERM, onSignal);
+  auto signalWatch = kit::RunLoop::main().schedule(0.1, true, [&] {
+    if (gSignalled) requestQuit();
+  });
+
+  if (shell) {
+    shell->run(quit);
+  } else {
+    kit::RunLoop::main().run();
+    quit();
+  }
+  signalWatch->invalidate();
+  return status;
 }

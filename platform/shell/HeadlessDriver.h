@@ -1,0 +1,31 @@
+// Drives the program without a display: fingers at screen points, the clock, the
+// hardware keys, and screenshots of the screen as PNG. Tests use it with the manual
+// clock; the program's --headless mode uses the screenshot.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/media/Image.h"
+#include "platform/ui/Application.h"
+
+namespace kit {
+
+class HeadlessDriver {
+ public:
+  // Fingers in screen points; the id tells fingers apart.
+  void touchDown(Point p, int finger = 1);
+  void touchMove(Point p, int finger = 1);
+  void touchUp(Point p, int finger = 1);
+  void tap(Point p, int finger = 1);
+  // Several fingers changing at once.
+  void touches(const std::vector<TouchInput>& inputs);
+  // Runs the main loop for `seconds` (manual clock: moves it; real clock: runs what is due).
+  void advance(double seconds);
+  // The screen at the screen's scale (or `scale` when above 0), after pending layout.
+  Image screenshot(double scale = 0) const;
+  // Writes the screenshot as PNG; false (and a logged error) when it cannot.
+  bool saveScreenshot(const std::string& path, double scale = 0) const;
+};
+
+}  // namespace kit

@@ -1,0 +1,186 @@
+#include "platform/shell/SdlShell.h"
+
+#include <SDL.h>
+#include <cairo.h>
+
+#include <cmath>
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/shell/DeviceKeys.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/View.h"
+
+namespace kit {
+
+struct SdlShell::Impl {
+  Options options;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  cairo_surface_t* surface = nullptr;
+  int pixelWidth = 0, pixelHeight = 0;  // the rendered screen
+  double zoom = 1;
+  bool quit = false;
+  bool mouseDown = false, twoFingers = false;
+  uint64_t drawnGeneration = 0;
+  bool idleDisabled = false;
+  std::function<void(const std::string&)> textHandler;
+
+  Point toScreen(int x, int y) const {
+    double s = Screen::main().scale() * zoom;
+    return {x / s, y / s};
+  }
+  Point mirrored(Point p) const {
+    Rect b = Screen::main().bounds();
+    return {b.width() - p.x, b.height() - p.y};
+  }
+  void mouse(TouchPhase phase, int x, int y, bool secondFinger) {
+    Point p = toScreen(x, y);
+    std::vector<TouchInput> in{{1, phase, p}};
+    if (secondFinger) in.push_back({2, phase, mirrored(p)});
+    Application::shared().sendTouches(in);
+  }
+  void draw() {
+    drawnGeneration = View::displayGeneration();
+    cairo_t* cr = cairo_create(surface);
+    renderScreen(cr, Screen::main().scale());
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    SDL_UpdateTexture(texture, nullptr, cairo_image_surface_get_data(surface),
+                      cairo_image_surface_get_stride(surface));
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    SDL_RenderPresent(renderer);
+  }
+  void key(SDL_Keycode k) {
+    switch (k) {
+      case SDLK_ESCAPE: quit = true; break;
+      case SDLK_PLUS: case SDLK_EQUALS: case SDLK_KP_PLUS: case SDLK_PAGEUP:
+        DeviceKeys::pressVolumeUp();
+        break;
+      case SDLK_MINUS: case SDLK_KP_MINUS: case SDLK_PAGEDOWN:
+        DeviceKeys::pressVolumeDown();
+        break;
+      case SDLK_h: case SDLK_HOME: DeviceKeys::pressHome(); break;
+      case SDLK_r: DeviceKeys::turnDevice(); break;
+      default: break;
+    }
+  }
+};
+
+SdlShell::SdlShell(Options options) : impl_(std::make_unique<Impl>()) {
+  impl_->options = std::move(options);
+}
+
+SdlShell::~SdlShell() {
+  if (impl_->surface) cairo_surface_destroy(impl_->surface);
+  if (impl_->texture) SDL_DestroyTexture(impl_->texture);
+  if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
+  if (impl_->window) SDL_DestroyWindow(impl_->window);
+  if (impl_->window) SDL_Quit();
+}
+
+bool SdlShell::open() {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    KIT_LOGE("no display for the window: %s", SDL_GetError());
+    return false;
+  }
+  Impl& d = *impl_;
+  Rect screen = Screen::main().bounds();
+  double scale = Screen::main().scale();
+  d.pixelWidth = int(screen.width() * scale);
+  d.pixelHeight = int(screen.height() * scale);
+  d.zoom = d.options.zoom;
+  if (d.zoom <= 0) {
+    SDL_Rect usable;
+    bool small = SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h < d.pixelHeight + 40;
+    d.zoom = small ? 0.5 : 1;
+  }
+  int ww = int(std::lround(d.pixelWidth * d.zoom)), wh = int(std::lround(d.pixelHeight * d.zoom));
+  d.window = SDL_CreateWindow(d.options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                              SDL_WINDOWPOS_CENTERED, ww, wh, 0);
+  if (!d.window) {
+    KIT_LOGE("window not created: %s", SDL_GetError());
+    SDL_Quit();
+    return false;
+  }
+  d.renderer = SDL_CreateRenderer(d.window, -1, 0);
+  if (!d.renderer) d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_SOFTWARE);
+  if (!d.renderer) {
+    KIT_LOGE("no renderer for the window: %s", SDL_GetError());
+    return false;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  d.texture = SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                d.pixelWidth, d.pixelHeight);
+  d.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, d.pixelWidth, d.pixelHeight);
+  SDL_StopTextInput();
+  return d.texture && cairo_surface_status(d.surface) == CAIRO_STATUS_SUCCESS;
+}
+
+void SdlShell::requestQuit() { impl_->quit = true; }
+
+void SdlShell::setTextInputEnabled(bool on) {
+  if (on) SDL_StartTextInput();
+  else SDL_StopTextInput();
+}
+
+void SdlShell::setTextHandler(std::function<void(const std::string&)> handler) {
+  impl_->textHandler = std::move(handler);
+}
+
+void SdlShell::run(const std::function<void()>& onQuit) {
+  Impl& d = *impl_;
+  // Mouse positions are in window pixels; the texture is scaled to the window.
+  double toRendered = 1 / d.zoom;
+  while (!d.quit) {
+    SDL_Event e;
+    // Wait briefly for input, then let the main loop run what is due.
+    if (SDL_WaitEventTimeout(&e, 8)) {
+      do {
+        switch (e.type) {
+          case SDL_QUIT: d.quit = true; break;
+          case SDL_KEYDOWN:
+            if (!e.key.repeat) d.key(e.key.keysym.sym);
+            break;
+          case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button != SDL_BUTTON_LEFT || d.mouseDown) break;
+            d.mouseDown = true;
+            d.twoFingers = (SDL_GetModState() & (KMOD_CTRL | KMOD_SHIFT)) != 0;
+            d.mouse(TouchPhase::Began, int(e.button.x * toRendered), int(e.button.y * toRendered), d.twoFingers);
+            break;
+          case SDL_MOUSEMOTION:
+            if (d.mouseDown)
+              d.mouse(TouchPhase::Moved, int(e.motion.x * toRendered), int(e.motion.y * toRendered), d.twoFingers);
+            break;
+          case SDL_MOUSEBUTTONUP:
+            if (e.button.button != SDL_BUTTON_LEFT || !d.mouseDown) break;
+            d.mouseDown = false;
+            d.mouse(TouchPhase::Ended, int(e.button.x * toRendered), int(e.button.y * toRendered), d.twoFingers);
+            break;
+          case SDL_TEXTINPUT:
+            if (d.textHandler) d.textHandler(e.text.text);
+            break;
+          case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED) d.drawnGeneration = 0;
+            break;
+          default: break;
+        }
+      } while (!d.quit && SDL_PollEvent(&e));
+    }
+    RunLoop::main().runUntilIdle();
+    bool idle = Application::shared().isIdleTimerDisabled();
+    if (idle != d.idleDisabled) {
+      d.idleDisabled = idle;
+      if (idle) SDL_DisableScreenSaver();
+      else SDL_EnableScreenSaver();
+    }
+    if (View::displayGeneration() != d.drawnGeneration) d.draw();
+  }
+  if (onQuit) onQuit();
+}
+
+}  // namespace kit
