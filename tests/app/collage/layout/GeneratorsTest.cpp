@@ -4,7 +4,7 @@
 #include <cmath>
 #include <set>
 
-#include "app/collage/PuzzleDeviceFacts.h"
+#include "platform/foundation/Device.h"
 #include "app/collage/ShufflePhotoRects.h"
 #include "tests/app/collage/layout/LayoutFixtures.h"
 
@@ -179,12 +179,13 @@ TEST(ThirtyPointLayout, RejectedTryIsRedrawnAndTheFourthStays) {
 }
 
 TEST(ScatteredLayout, CellsAreAtLeast110PointsAndTiltedByWholeDegrees) {
-  for (int deviceType : {12, 13}) {
-    PuzzleDeviceFacts::setDeviceTypeOverride(deviceType);
+  // Device type 12 and the newest family 13, whose seven-photo layouts are smaller.
+  for (const char* machine : {"iPhone4,1", "iPhone5,2"}) {
+    kit::Device::set("machineName", machine);
     for (kit::Size canvas : {kSmallCanvas, kLargeCanvas}) {
       for (int n = 1; n <= 12; ++n) {
         FakeStyle style(canvas, n);
-        auto g = makeGenerator<ShufflePhotoRects_MixelOld>(style, 0, uint64_t(n * 31 + deviceType));
+        auto g = makeGenerator<ShufflePhotoRects_MixelOld>(style, 0, uint64_t(n * 31 + machine[6]));
         for (int seed = 0; seed < kSeeds; ++seed) {
           g->RandomProcess();
           auto cells = g->photoRect();
@@ -205,7 +206,7 @@ TEST(ScatteredLayout, CellsAreAtLeast110PointsAndTiltedByWholeDegrees) {
       }
     }
   }
-  PuzzleDeviceFacts::setDeviceTypeOverride(std::nullopt);
+  kit::Device::reset();
 }
 
 TEST(ScatteredLayout, ReorderByAreaComparesOnlyNonNeighbours) {
