@@ -163,8 +163,10 @@ class Graph {
   void set_orphan_front(int32_t i);
   void set_orphan_rear(int32_t i);
   void augment(int32_t middle_arc);
-  void process_source_orphan(int32_t i);
-  void process_sink_orphan(int32_t i);
+  template <bool sinkTree>
+  void process_orphan(int32_t i);
+  void process_source_orphan(int32_t i) { process_orphan<false>(i); }
+  void process_sink_orphan(int32_t i) { process_orphan<true>(i); }
 
   std::vector<node> nodes;  // size() is the reservation
   int node_num = 0;
@@ -402,18 +404,23 @@ void Graph<captype, tcaptype, flowtype>::augment(int32_t middle_arc) {
 }
 
 // Finds a new parent for orphan i among its tree's nodes that still reach the terminal
-// (shortest distance wins); without one, i becomes free and its children orphans.
-// process_sink_orphan is the mirror image with arc directions swapped.
+// (shortest distance wins; on a tie the first in i's arc list); without one, i becomes
+// free, its neighbours that could grow into it are queued and its children orphaned.
+// The sink tree is the mirror image of the source tree: arc directions swap.
 template <typename captype, typename tcaptype, typename flowtype>
-void Graph<captype, tcaptype, flowtype>::process_source_orphan(int32_t i) {
+template <bool sinkTree>
+void Graph<captype, tcaptype, flowtype>::process_orphan(int32_t i) {
+  // Residual capacity toward i along the arc pair of a0 = i -> j, in the tree's direction.
+  auto open = [&](int32_t a0) { return sinkTree ? arcs[a0].r_cap != 0 : arcs[sister(a0)].r_cap != 0; };
+  auto inTree = [&](int32_t j) { return bool(nodes[j].is_sink) == sinkTree && nodes[j].parent != NONE; };
+
   int32_t a0_min = NONE;
   int32_t d_min = INFINITE_D;
-
   for (int32_t a0 = nodes[i].first; a0 != NONE; a0 = arcs[a0].next) {
-    if (!arcs[sister(a0)].r_cap) continue;
     int32_t j = arcs[a0].head;
-    if (nodes[j].is_sink || nodes[j].parent == NONE) continue;
-    // Does j reach the source?
+    if (!open(a0) || !inTree(j)) continue;
+    // Does j reach the terminal? Walk up until a node checked at this time, the
+    // terminal, or an orphan.
     int32_t d = 0;
     for (;;) {
       if (nodes[j].TS == TIME) {
@@ -433,15 +440,15 @@ void Graph<captype, tcaptype, flowtype>::process_source_orphan(int32_t i) {
       }
       j = arcs[a].head;
     }
-    if (d < INFINITE_D) {
-      if (d < d_min) {
-        a0_min = a0;
-        d_min = d;
-      }
-      for (j = arcs[a0].head; nodes[j].TS != TIME; j = arcs[nodes[j].parent].head) {
-        nodes[j].TS = TIME;
-        nodes[j].DIST = d--;
-      }
+    if (d == INFINITE_D) continue;
+    if (d < d_min) {
+      a0_min = a0;
+      d_min = d;
+    }
+    // Remember the distances found along the walk.
+    for (j = arcs[a0].head; nodes[j].TS != TIME; j = arcs[nodes[j].parent].head) {
+      nodes[j].TS = TIME;
+      nodes[j].DIST = d--;
     }
   }
 
@@ -453,65 +460,9 @@ void Graph<captype, tcaptype, flowtype>::process_source_orphan(int32_t i) {
   }
   for (int32_t a0 = nodes[i].first; a0 != NONE; a0 = arcs[a0].next) {
     int32_t j = arcs[a0].head;
+    if (!inTree(j)) continue;
     int32_t a = nodes[j].parent;
-    if (nodes[j].is_sink || a == NONE) continue;
-    if (arcs[sister(a0)].r_cap) set_active(j);
-    if (a != TERMINAL && a != ORPHAN && arcs[a].head == i) set_orphan_rear(j);
-  }
-}
-
-template <typename captype, typename tcaptype, typename flowtype>
-void Graph<captype, tcaptype, flowtype>::process_sink_orphan(int32_t i) {
-  int32_t a0_min = NONE;
-  int32_t d_min = INFINITE_D;
-
-  for (int32_t a0 = nodes[i].first; a0 != NONE; a0 = arcs[a0].next) {
-    if (!arcs[a0].r_cap) continue;
-    int32_t j = arcs[a0].head;
-    if (!nodes[j].is_sink || nodes[j].parent == NONE) continue;
-    // Does j reach the sink?
-    int32_t d = 0;
-    for (;;) {
-      if (nodes[j].TS == TIME) {
-        d += nodes[j].DIST;
-        break;
-      }
-      int32_t a = nodes[j].parent;
-      d++;
-      if (a == TERMINAL) {
-        nodes[j].TS = TIME;
-        nodes[j].DIST = 1;
-        break;
-      }
-      if (a == ORPHAN) {
-        d = INFINITE_D;
-        break;
-      }
-      j = arcs[a].head;
-    }
-    if (d < INFINITE_D) {
-      if (d < d_min) {
-        a0_min = a0;
-        d_min = d;
-      }
-      for (j = arcs[a0].head; nodes[j].TS != TIME; j = arcs[nodes[j].parent].head) {
-        nodes[j].TS = TIME;
-        nodes[j].DIST = d--;
-      }
-    }
-  }
-
-  nodes[i].parent = a0_min;
-  if (a0_min != NONE) {
-    nodes[i].TS = TIME;
-    nodes[i].DIST = d_min + 1;
-    return;
-  }
-  for (int32_t a0 = nodes[i].first; a0 != NONE; a0 = arcs[a0].next) {
-    int32_t j = arcs[a0].head;
-    int32_t a = nodes[j].parent;
-    if (!nodes[j].is_sink || a == NONE) continue;
-    if (arcs[a0].r_cap) set_active(j);
+    if (open(a0)) set_active(j);
     if (a != TERMINAL && a != ORPHAN && arcs[a].head == i) set_orphan_rear(j);
   }
 }
