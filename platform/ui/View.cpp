@@ -69,51 +69,35 @@ void View::setFrame(const Rect& f) {
 }
 
 void View::setBounds(const Rect& b) {
-  LayerState next = state_;
-  next.bounds = b;
-  changeState(next);
+  change([&](LayerState& s) { s.bounds = b; });
 }
 
 void View::setCenter(Point c) {
-  LayerState next = state_;
-  next.center = c;
-  changeState(next);
+  change([&](LayerState& s) { s.center = c; });
 }
 
 void View::setTransform(const AffineTransform& t) {
-  LayerState next = state_;
-  next.transform = t;
-  changeState(next);
+  change([&](LayerState& s) { s.transform = t; });
 }
 
 void View::setAlpha(double a) {
-  LayerState next = state_;
-  next.alpha = std::clamp(a, 0.0, 1.0);
-  changeState(next);
+  change([&](LayerState& s) { s.alpha = std::clamp(a, 0.0, 1.0); });
 }
 
 void View::setBackgroundColor(const Color& c) {
-  LayerState next = state_;
-  next.backgroundColor = c;
-  changeState(next);
+  change([&](LayerState& s) { s.backgroundColor = c; });
 }
 
 void View::setCornerRadius(double r) {
-  LayerState next = state_;
-  next.cornerRadius = std::max(0.0, r);
-  changeState(next);
+  change([&](LayerState& s) { s.cornerRadius = std::max(0.0, r); });
 }
 
 void View::setBorderWidth(double w) {
-  LayerState next = state_;
-  next.borderWidth = std::max(0.0, w);
-  changeState(next);
+  change([&](LayerState& s) { s.borderWidth = std::max(0.0, w); });
 }
 
 void View::setBorderColor(const Color& c) {
-  LayerState next = state_;
-  next.borderColor = c;
-  changeState(next);
+  change([&](LayerState& s) { s.borderColor = c; });
 }
 
 void View::setHidden(bool hidden) {

@@ -189,6 +189,13 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   // Applies a new layer state through the change hook; subclasses with animatable
   // properties of their own use the same path.
   void changeState(const LayerState& next);
+  // Edits a copy of the state and applies it through changeState.
+  template <class Edit>
+  void change(Edit edit) {
+    LayerState next = state_;
+    edit(next);
+    changeState(next);
+  }
 
  private:
   void insertAt(ViewPtr view, size_t index);
