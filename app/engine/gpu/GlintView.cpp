@@ -5,6 +5,8 @@
 #include "app/engine/gpu/GlintOpenGLESContext.h"
 #include "app/engine/gpu/GlintShaders.h"
 #include "platform/gl/GLTexture.h"
+#include "platform/ui/GraphicsContext.h"
+#include "platform/ui/Screen.h"
 
 namespace {
 
@@ -19,8 +21,9 @@ std::mutex& displayedImageLock() {
 
 }  // namespace
 
-GlintView::GlintView(kit::Rect frame, double contentScaleFactor)
-    : frame_(frame), contentScaleFactor_(contentScaleFactor > 0 ? contentScaleFactor : 1.0) {
+GlintView::GlintView(const kit::Rect& frame, double contentScaleFactor)
+    : kit::View(frame),
+      contentScaleFactor_(contentScaleFactor > 0 ? contentScaleFactor : kit::Screen::main().scale()) {
   auto gl = GlintOpenGLESContext::useImageProcessingContext();
   displayProgram_ = GLProgram::linkedStageProgram(kGlintVertexShaderString, kGlintPassthroughFragmentShaderString);
   displayPositionAttribute_ = GLint(displayProgram_->attributeIndex("position"));
@@ -37,17 +40,32 @@ GlintView::~GlintView() {
   displayProgram_.reset();
 }
 
-void GlintView::setFrame(kit::Rect frame) {
+void GlintView::setFrame(const kit::Rect& frame) {
   kit::Size before = maximumOutputSize();
-  frame_ = frame;
+  kit::View::setFrame(frame);
+  dropFramebufferIfResized(before);
+}
+
+void GlintView::setBounds(const kit::Rect& bounds) {
+  kit::Size before = maximumOutputSize();
+  kit::View::setBounds(bounds);
+  dropFramebufferIfResized(before);
+}
+
+void GlintView::dropFramebufferIfResized(kit::Size pixelSizeBefore) {
   kit::Size after = maximumOutputSize();
-  if (int(before.width) != int(after.width) || int(before.height) != int(after.height)) {
+  if (int(pixelSizeBefore.width) != int(after.width) || int(pixelSizeBefore.height) != int(after.height)) {
     destroyDisplayFramebuffer();
   }
 }
 
 kit::Size GlintView::maximumOutputSize() {
-  return {frame_.width() * contentScaleFactor_, frame_.height() * contentScaleFactor_};
+  return {bounds().width() * contentScaleFactor_, bounds().height() * contentScaleFactor_};
+}
+
+void GlintView::drawRect(kit::GraphicsContext& context, const kit::Rect& rect) {
+  kit::Image frame = displayedImage();
+  if (!frame.isEmpty()) context.drawImage(frame, bounds());
 }
 
 kit::Size GlintView::sizeInPixels() {
@@ -136,5 +154,6 @@ void GlintView::presentFramebuffer() {
     std::lock_guard<std::mutex> lock(displayedImageLock());
     displayedImage_ = frame;
   }
+  setNeedsDisplay();
   if (handler_) handler_(frame);
 }

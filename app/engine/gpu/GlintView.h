@@ -1,6 +1,7 @@
-// The on-screen preview at the end of a live chain. It draws its input texture,
-// stretched to its whole pixel size, into an offscreen display framebuffer and hands
-// the result (upright, top row first) to the view layer as an image.
+// The on-screen preview at the end of a live chain: a view that draws its input
+// texture, stretched to its whole pixel size, into an offscreen display framebuffer, and
+// shows the result (upright, top row first) as its content. The same frames go to an
+// optional handler as images.
 #pragma once
 
 #include <GLES2/gl2.h>
@@ -11,22 +12,26 @@
 #include "app/engine/gpu/GLProgram.h"
 #include "app/engine/gpu/GlintInput.h"
 #include "platform/media/Image.h"
+#include "platform/ui/View.h"
 
-class GlintView : public GlintInput {
+class GlintView : public kit::View, public GlintInput {
  public:
   // Receives every presented frame: pixels of sizeInPixels(), tagged with the view's
   // content scale so its point size is the view's.
   using DisplayHandler = std::function<void(const kit::Image& frame)>;
 
-  // `contentScaleFactor` is the screen's pixels per point. Builds the display program;
-  // a program that does not link ends in the set-up assertion after its logs.
-  explicit GlintView(kit::Rect frame, double contentScaleFactor = 2.0);
+  // `contentScaleFactor` is pixels per point; 0 takes the main screen's scale. Builds
+  // the display program; a program that does not link ends in the set-up assertion
+  // after its logs.
+  explicit GlintView(const kit::Rect& frame, double contentScaleFactor = 0);
   ~GlintView() override;
 
-  kit::Rect frame() const { return frame_; }
   // A new pixel size drops the display framebuffer; the next draw makes it anew.
-  void setFrame(kit::Rect frame);
+  void setFrame(const kit::Rect& frame) override;
+  void setBounds(const kit::Rect& bounds) override;
   double contentScaleFactor() const { return contentScaleFactor_; }
+  // Shows the frame presented last, stretched to the bounds (no fill modes).
+  void drawRect(kit::GraphicsContext& context, const kit::Rect& rect) override;
 
   void setDisplayHandler(DisplayHandler handler);
   // The frame presented last (empty before the first).
@@ -51,8 +56,8 @@ class GlintView : public GlintInput {
   bool createDisplayFramebuffer();
   void destroyDisplayFramebuffer();
   void presentFramebuffer();
+  void dropFramebufferIfResized(kit::Size pixelSizeBefore);
 
-  kit::Rect frame_;
   double contentScaleFactor_;
   GLuint inputTextureForDisplay_ = 0;
   // Colour storage of the display framebuffer (a texture: renderable on every ES 2.0).

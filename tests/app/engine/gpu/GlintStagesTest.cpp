@@ -10,6 +10,7 @@
 #include "app/engine/gpu/GlintShaders.h"
 #include "app/engine/gpu/GlintView.h"
 #include "app/engine/gpu/ImageProvider.h"
+#include "platform/ui/Renderer.h"
 #include "tests/app/engine/gpu/GpuTestSupport.h"
 #include "tests/support/TestEnv.h"
 
@@ -152,6 +153,12 @@ TEST_F(GlintStagesTest, PreviewViewShowsItsInputUprightAndKeepsOneInput) {
   EXPECT_EQ(shown[2].toBytes(kit::PixelLayout::RGBA), first.toBytes(kit::PixelLayout::RGBA));
   EXPECT_EQ(shown[0].size(), (kit::Size{3, 2}));  // point size of the view
   EXPECT_EQ(view->sizeInPixels(), (kit::Size{6, 4}));
+  // The view layer shows the latest frame as the view's content.
+  kit::Image rendered = kit::renderViewToImage(*view, 2.0);
+  ASSERT_EQ(rendered.pixelWidth(), 6);
+  for (auto [x, y] : {std::pair{0, 0}, std::pair{5, 0}, std::pair{2, 3}}) {
+    EXPECT_EQ(str(rendered.pixelAt(x, y)), str(first.pixelAt(x, y))) << x << "," << y;
+  }
 
   view->clearVideo();
   EXPECT_EQ(str(view->displayedImage().pixelAt(2, 2)), str({0, 0, 0, 255}));
