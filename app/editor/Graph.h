@@ -164,6 +164,8 @@ class Graph {
   void set_orphan_rear(int32_t i);
   void augment(int32_t middle_arc);
   template <bool sinkTree>
+  int32_t grow(int32_t i);
+  template <bool sinkTree>
   void process_orphan(int32_t i);
   void process_source_orphan(int32_t i) { process_orphan<false>(i); }
   void process_sink_orphan(int32_t i) { process_orphan<true>(i); }
@@ -467,6 +469,32 @@ void Graph<captype, tcaptype, flowtype>::process_orphan(int32_t i) {
   }
 }
 
+// Grows i's tree over its arcs with residual capacity in the tree's direction: free
+// neighbours join, nearer parents are taken over. Returns the arc joining the two trees,
+// oriented from the source tree to the sink tree, or NONE.
+template <typename captype, typename tcaptype, typename flowtype>
+template <bool sinkTree>
+int32_t Graph<captype, tcaptype, flowtype>::grow(int32_t i) {
+  for (int32_t a = nodes[i].first; a != NONE; a = arcs[a].next) {
+    if (!(sinkTree ? arcs[sister(a)].r_cap : arcs[a].r_cap)) continue;
+    const int32_t j = arcs[a].head;
+    if (nodes[j].parent == NONE) {
+      nodes[j].is_sink = sinkTree;
+      nodes[j].parent = sister(a);
+      nodes[j].TS = nodes[i].TS;
+      nodes[j].DIST = nodes[i].DIST + 1;
+      set_active(j);
+    } else if (bool(nodes[j].is_sink) != sinkTree) {
+      return sinkTree ? sister(a) : a;
+    } else if (nodes[j].TS <= nodes[i].TS && nodes[j].DIST > nodes[i].DIST) {
+      nodes[j].parent = sister(a);
+      nodes[j].TS = nodes[i].TS;
+      nodes[j].DIST = nodes[i].DIST + 1;
+    }
+  }
+  return NONE;
+}
+
 template <typename captype, typename tcaptype, typename flowtype>
 flowtype Graph<captype, tcaptype, flowtype>::maxflow() {
   if (!nodeptr_block) nodeptr_block = std::make_unique<DBlock<nodeptr>>(NODEPTR_BLOCK_SIZE, error_function);
@@ -485,47 +513,7 @@ flowtype Graph<captype, tcaptype, flowtype>::maxflow() {
       if (i == NONE) break;
     }
 
-    // Growth.
-    int32_t a = NONE;
-    if (!nodes[i].is_sink) {
-      for (a = nodes[i].first; a != NONE; a = arcs[a].next) {
-        if (!arcs[a].r_cap) continue;
-        int32_t j = arcs[a].head;
-        if (nodes[j].parent == NONE) {
-          nodes[j].is_sink = 0;
-          nodes[j].parent = sister(a);
-          nodes[j].TS = nodes[i].TS;
-          nodes[j].DIST = nodes[i].DIST + 1;
-          set_active(j);
-        } else if (nodes[j].is_sink) {
-          break;
-        } else if (nodes[j].TS <= nodes[i].TS && nodes[j].DIST > nodes[i].DIST) {
-          nodes[j].parent = sister(a);
-          nodes[j].TS = nodes[i].TS;
-          nodes[j].DIST = nodes[i].DIST + 1;
-        }
-      }
-    } else {
-      for (a = nodes[i].first; a != NONE; a = arcs[a].next) {
-        if (!arcs[sister(a)].r_cap) continue;
-        int32_t j = arcs[a].head;
-        if (nodes[j].parent == NONE) {
-          nodes[j].is_sink = 1;
-          nodes[j].parent = sister(a);
-          nodes[j].TS = nodes[i].TS;
-          nodes[j].DIST = nodes[i].DIST + 1;
-          set_active(j);
-        } else if (!nodes[j].is_sink) {
-          a = sister(a);  // the path runs source tree -> sink tree
-          break;
-        } else if (nodes[j].TS <= nodes[i].TS && nodes[j].DIST > nodes[i].DIST) {
-          nodes[j].parent = sister(a);
-          nodes[j].TS = nodes[i].TS;
-          nodes[j].DIST = nodes[i].DIST + 1;
-        }
-      }
-    }
-
+    const int32_t a = nodes[i].is_sink ? grow<true>(i) : grow<false>(i);
     TIME++;
 
     if (a == NONE) {
