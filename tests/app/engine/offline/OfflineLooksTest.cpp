@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include <opencv2/imgproc.hpp>
+
+#include "app/engine/cpu/PainterRandom.h"
+#include "app/engine/offline/AverageRoundBlur.h"
+#include "app/engine/offline/AxialTransfer.h"
+#include "app/engine/offline/CPUGauss.h"
+#include "app/engine/offline/FilterTextures.h"
+#include "app/engine/offline/InkWra.h"
+#include "app/engine/offline/OilPaint.h"
+#include "platform/foundation/Files.h"
+#include "tests/support/TestEnv.h"
+
+namespace {
+
+// An opaque test picture with edges and colour, stored w x h.
+kit::Image scene(int w, int h, kit::ImageOrientation o = kit::ImageOrientation::Up) {
+  cv::Mat m(h, w, CV_8UC4);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      m.at<cv::Vec4b>(y, x) = cv::Vec4b(static_cast<uint8_t>(30 + 200 * x / w), static_cast<uint8_t>(50 + 150 * y / h), 120, 255);
+  cv::circle(m, cv::Point(w / 3, h / 2), std::min(w, h) / 4, cv::Scalar(240, 220, 90, 255), cv::FILLED);
+  cv::line(m, cv::Point(0, h - 8), cv::Point(w - 1, 8), cv::Scalar(10, 10, 20, 255), 3);
+  return kit::Image::fromBytes(m.data, w, h, m.step, kit::PixelLayout::RGBA, 1.0, o);
+}
+
+bool allGrey(const kit::Image& image) {
+  for (int y = 0; y < image.pixelHeight(); ++y)
+    for (int x = 0; x < image.pixelWidth(); ++x) {
+      kit::RGBA8 p = image.pixelAt(x, y);
+      if (p.r != p.g || p.g != p.b) return false;
+    }
+  return true;
+}
+
+class OfflineLooksTest : public kit_test::KitTest {
+ protected:
+  // Points the bundle at an empty folder for the rest of the test.
+  void withoutTextures() {
+    const char* old = std::getenv("QV_RESOURCES");
+    saved_ = old ? old : "";
+    ::setenv("QV_RESOURCES", dirs().path().c_str(), 1);
+    kit::Paths::reload();
+    swapped_ = true;
+  }
+  void TearDown() override {
+    if (swapped_) {
+      ::setenv("QV_RESOURCES", saved_.c_str(), 1);
+      kit::Paths::reload();
+    }
+    KitTest::TearDown();
+  }
+
+ private:
+  std::string saved_;
+  bool swapped_ = false;
+};
+
+}  // namespace
+
+TEST_F(OfflineLooksTest, TexturesAreReadFromTheirStorageForm) {
+  for (const char* name : {"Canvas.png", "watercolour.png", "contrastTexture.png", "InkBrush.png", "seal.png",
+                           "paper.png", "cengjing.bmp", "Brush/brush00.png", "Brush/brush13.png"}) {
+    kit::Image t = FilterTextures::decodeImageByName(name);
+    EXPECT_FALSE(t.isEmpty()) << name;
+  }
+  EXPECT_GE(FilterTextures::decodeImageByName("contrastTexture.png").pixelWidth(), 256);
+  EXPECT_TRUE(FilterTextures::decodeImageByName("nothing.png").isEmpty());
+  EXPECT_TRUE(logContains("nothing.png"));
+}
+
+TEST_F(OfflineLooksTest, OilPaintOfAUniformPictureIsTheTextureOverlay) {
+  const kit::Image flat = kit::Image::filled(300, 20, kit::RGBA8{200, 180, 160, 255})
+                              .withOrientation(kit::ImageOrientation::Right);
+  auto op = std::make_shared<OilPaint>(3, 255, 1);
+  kit::Image out = op->processImageInstantly(flat);
+  ASSERT_FALSE(out.isEmpty());
+  EXPECT_EQ(out.pixelWidth(), 300);
+  EXPECT_EQ(out.pixelHeight(), 20);
+  EXPECT_EQ(out.orientation(), kit::ImageOrientation::Right);
+  kit::Image canvas = FilterTextures::decodeImageByName("Canvas.png");
+  ASSERT_FALSE(canvas.isEmpty());
+  for (int x : {0, 5, canvas.pixelWidth() + 7, 299}) {
+    kit::RGBA8 t = canvas.pixelAt(x % canvas.pixelWidth(), 13 % canvas.pixelHeight());
+    kit::RGBA8 o = out.pixelAt(x, 13);
+    EXPECT_EQ(o.r, std::clamp(static_cast<int>(200 + 0.2f * (t.r - 255.0f)), 0, 255)) << x;
+    EXPECT_EQ(o.b, std::clamp(static_cast<int>(160 + 0.2f * (t.b - 255.0f)), 0, 255)) << x;
+  }
+  // Without pre-smoothing's texture the look cannot render: nil, with an error line.
+  withoutTextures();
+  EXPECT_TRUE(std::make_shared<OilPaint>(5, 15, 0)->processImageInstantly(flat).isEmpty());
+  EXPECT_TRUE(logContains("watercolour.png"));
+}
+
+TEST_F(OfflineLooksTest, OilPaintProPaintsRepeatablyAndKeepsTinyPictures) {
+  const kit::Image picture = scene(64, 48, kit::ImageOrientation::Left);
+  PainterRandom::shared().seed(4);
+  kit::Image a = std::make_shared<OilPaintPro>(0)->processImageInstantly(picture);
+  PainterRandom::shared().seed(4);
+  kit::Image b = std::make_shared<OilPaintPro>(0)->processImageInstantly(picture);
+  ASSERT_FALSE(a.isEmpty());
+  EXPECT_EQ(a.orientation(), kit::ImageOrientation::Left);
+  EXPECT_EQ(a.pixelWidth(), 64);
+  EXPECT_EQ(a.toBytes(kit::PixelLayout::RGBA), b.toBytes(kit::PixelLayout::RGBA));
+  EXPECT_NE(a.toBytes(kit::PixelLayout::RGBA), picture.toBytes(kit::PixelLayout::RGBA));
+  EXPECT_FALSE(std::make_shared<OilPaintPro>(1)->processImageInstantly(picture).isEmpty());
+
+  const kit::Image tiny = scene(2, 2);
+  EXPECT_TRUE(std::make_shared<OilPaintPro>(1)->processImageInstantly(tiny).isSameImage(tiny));
+  EXPECT_TRUE(std::make_shared<OilPaintPro>(0)->processImageInstantly(kit::Image()).isEmpty());
+}
+
+TEST_F(OfflineLooksTest, InkWashKeepsTheStoredLayoutAndRefusesTinyPictures) {
+  // Stored landscape, shown upright through its tag: the result has the stored layout, up.
+  const kit::Image picture = scene(72, 56, kit::ImageOrientation::Right);
+  PainterRandom::shared().seed(9);
+  kit::Image grey = std::make_shared<InkWra>(0, 0)->processImageInstantly(picture);
+  ASSERT_FALSE(grey.isEmpty());
+  EXPECT_EQ(grey.pixelWidth(), 72);
+  EXPECT_EQ(grey.pixelHeight(), 56);
+  EXPECT_EQ(grey.orientation(), kit::ImageOrientation::Up);
+  kit::Image colour = std::make_shared<InkWra>(0, 1)->processImageInstantly(scene(72, 56));
+  ASSERT_FALSE(colour.isEmpty());
+  EXPECT_FALSE(allGrey(colour));
+
+  for (auto [w, h] : {std::pair{10, 10}, std::pair{1, 150}, std::pair{201, 1}})
+    EXPECT_TRUE(std::make_shared<InkWra>(0, 0)->processImageInstantly(scene(w, h)).isEmpty()) << w << "x" << h;
+  EXPECT_TRUE(logContains("too small for the ink painter"));
+}
+
+TEST_F(OfflineLooksTest, SoftFocusLooks) {
+  const kit::Image picture = scene(40, 30, kit::ImageOrientation::Down);
+  PainterRandom::shared().seed(1);
+  kit::Image soft = std::make_shared<CPUGauss>(0)->processImageInstantly(picture);
+  ASSERT_FALSE(soft.isEmpty());
+  EXPECT_EQ(soft.orientation(), kit::ImageOrientation::Down);
+  EXPECT_EQ(soft.pixelWidth(), 40);
+  EXPECT_FALSE(std::make_shared<CPUGauss>(1)->processImageInstantly(picture).isEmpty());
+
+  // The plain soft focus never needs the lookup image; the old-photo look does.
+  withoutTextures();
+  EXPECT_FALSE(std::make_shared<CPUGauss>(0)->processImageInstantly(picture).isEmpty());
+  EXPECT_TRUE(std::make_shared<CPUGauss>(1)->processImageInstantly(picture).isEmpty());
+  EXPECT_TRUE(logContains("cengjing.bmp"));
+}
+
+TEST_F(OfflineLooksTest, RoundBlurHalvesTheSizeAndMakesEverythingOpaque) {
+  const struct {
+    int w, h;
+    kit::RGBA8 colour;
+  } cases[] = {{9, 7, {90, 120, 150, 255}}, {8, 8, {90, 120, 150, 0}}};
+  for (const auto& c : cases) {
+    kit::Image in = kit::Image::filled(c.w, c.h, c.colour);
+    kit::Image out = std::make_shared<AverageRoundBlur>()->processImageInstantly(in);
+    ASSERT_EQ(out.pixelWidth(), c.w / 2);
+    ASSERT_EQ(out.pixelHeight(), c.h / 2);
+    for (int y = 0; y < out.pixelHeight(); ++y)
+      for (int x = 0; x < out.pixelWidth(); ++x) {
+        kit::RGBA8 expected = c.colour;
+        expected.a = 255;
+        if (c.colour.a == 0) expected = kit::RGBA8{0, 0, 0, 255};  // a transparent bitmap holds no colour
+        EXPECT_EQ(out.pixelAt(x, y), expected) << x << "," << y;
+      }
+  }
+  EXPECT_TRUE(AverageRoundBlur::ImageBlur(kit::Image::filled(1, 5, kit::RGBA8{1, 1, 1, 255})).isEmpty());
+}
+
+TEST_F(OfflineLooksTest, TiltShiftKeepsOrientationAndSharpInside) {
+  const kit::Image picture = scene(50, 40, kit::ImageOrientation::Left);
+  AxialTransfer tilt(picture);
+  kit::Image round = tilt.blurRoundWithCenterXAndCenterYAndInnerRadiusAndOuterRadius(25, 20, 10, 10);
+  ASSERT_FALSE(round.isEmpty());
+  EXPECT_EQ(round.orientation(), kit::ImageOrientation::Left);
+  EXPECT_EQ(round.pixelAt(25, 20), picture.pixelAt(25, 20));
+  EXPECT_NE(round.pixelAt(0, 0), picture.pixelAt(0, 0));
+  EXPECT_FALSE(tilt.blurParallelWithXAndYAndThetaAndInnerRadiusAndOuterRadius(25, 20, 0.3f, 5, 15).isEmpty());
+  EXPECT_FALSE(tilt.blurEllipseWithAAndXAndYAndThetaAndInnerRadiusAndOuterRadius(1.5f, 25, 20, 0.3f, 5, 15).isEmpty());
+  EXPECT_TRUE(AxialTransfer(kit::Image()).blurRoundWithCenterXAndCenterYAndInnerRadiusAndOuterRadius(0, 0, 1, 2).isEmpty());
+}
