@@ -139,3 +139,17 @@ std::unique_ptr<GLProgram> GLProgram::linkedStageProgram(const std::string& vert
   }
   return program;
 }
+
+void glintBindSampler(GLuint texture, int unit, GLint uniform) {
+  glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glUniform1i(uniform, unit);
+}
+
+void glintDrawQuad(GLint positionAttribute, GLint textureCoordinateAttribute, const GLfloat* vertices,
+                   const GLfloat* textureCoordinates) {
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glVertexAttribPointer(GLuint(positionAttribute), 2, GL_FLOAT, GL_FALSE, 0, vertices);
+  glVertexAttribPointer(GLuint(textureCoordinateAttribute), 2, GL_FLOAT, GL_FALSE, 0, textureCoordinates);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}

@@ -51,3 +51,10 @@ class GLProgram {
   GLuint vertShader_ = 0;
   GLuint fragShader_ = 0;
 };
+
+// Binds `texture` on texture unit `unit` and points the sampler `uniform` at that unit.
+void glintBindSampler(GLuint texture, int unit, GLint uniform);
+// Draws four points (bottom-left, bottom-right, top-left, top-right) as a triangle strip
+// from client arrays of 2-D vertices and texture coordinates.
+void glintDrawQuad(GLint positionAttribute, GLint textureCoordinateAttribute, const GLfloat* vertices,
+                   const GLfloat* textureCoordinates);

@@ -174,24 +174,10 @@ void GlintFilter::renderToTextureWithVerticesTextureCoordinatesSourceTexture(
   glClearColor(backgroundColorRed_, backgroundColorGreen_, backgroundColorBlue_, backgroundColorAlpha_);
   glClear(GL_COLOR_BUFFER_BIT);
 
-  glActiveTexture(GL_TEXTURE2);
-  glBindTexture(GL_TEXTURE_2D, sourceTexture);
-  glUniform1i(filterInputTextureUniform_, 2);
-  if (filterSourceTexture2_) {
-    glActiveTexture(GL_TEXTURE3);
-    glBindTexture(GL_TEXTURE_2D, filterSourceTexture2_);
-    glUniform1i(filterInputTextureUniform2_, 3);
-  }
-  if (filterSourceTexture3_) {
-    glActiveTexture(GL_TEXTURE5);
-    glBindTexture(GL_TEXTURE_2D, filterSourceTexture3_);
-    glUniform1i(filterInputTextureUniform3_, 5);
-  }
-  glBindBuffer(GL_ARRAY_BUFFER, 0);
-  glVertexAttribPointer(GLuint(filterPositionAttribute_), 2, GL_FLOAT, GL_FALSE, 0, vertices);
-  glVertexAttribPointer(GLuint(filterTextureCoordinateAttribute_), 2, GL_FLOAT, GL_FALSE, 0,
-                        textureCoordinates);
-  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  glintBindSampler(sourceTexture, 2, filterInputTextureUniform_);
+  if (filterSourceTexture2_) glintBindSampler(filterSourceTexture2_, 3, filterInputTextureUniform2_);
+  if (filterSourceTexture3_) glintBindSampler(filterSourceTexture3_, 5, filterInputTextureUniform3_);
+  glintDrawQuad(filterPositionAttribute_, filterTextureCoordinateAttribute_, vertices, textureCoordinates);
   fboHasContent_ = true;
   outputShowsSlot0_ = sourceTexture == filterSourceTexture_;
   if (originRenderer_) originRenderer_->renderWithTextureCoordinates(textureCoordinates);

@@ -126,14 +126,9 @@ void GlintView::newFrameReadyAtTime(GlintFrameTime) {
   displayProgram_->use();
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
-  glActiveTexture(GL_TEXTURE4);
-  glBindTexture(GL_TEXTURE_2D, inputTextureForDisplay_);
-  glUniform1i(displayInputTextureUniform_, 4);
-  glBindBuffer(GL_ARRAY_BUFFER, 0);
-  glVertexAttribPointer(GLuint(displayPositionAttribute_), 2, GL_FLOAT, GL_FALSE, 0, kDisplayVertices);
-  glVertexAttribPointer(GLuint(displayTextureCoordinateAttribute_), 2, GL_FLOAT, GL_FALSE, 0,
-                        kDisplayTextureCoordinates);
-  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  glintBindSampler(inputTextureForDisplay_, 4, displayInputTextureUniform_);
+  glintDrawQuad(displayPositionAttribute_, displayTextureCoordinateAttribute_, kDisplayVertices,
+                kDisplayTextureCoordinates);
   presentFramebuffer();
 }
 
