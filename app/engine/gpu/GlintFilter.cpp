@@ -100,6 +100,10 @@ int GlintFilter::nextAvailableTextureIndex() { return filterSourceTexture_ == 0 
 
 void GlintFilter::setInputSize(kit::Size size) {
   if (overrideInputSize_) return;
+  storeInputSize(size);
+}
+
+void GlintFilter::storeInputSize(kit::Size size) {
   auto gl = GlintOpenGLESContext::useImageProcessingContext();
   inputTextureSize_ = size;
   if (isZeroSize(size) || !filterFramebuffer_) return;
@@ -116,8 +120,8 @@ void GlintFilter::forceProcessingAtSize(kit::Size size) {
     overrideInputSize_ = false;
     return;
   }
-  overrideInputSize_ = false;
-  setInputSize(size);
+  // Stored as given: a subclass's own adjustment of pushed sizes does not apply.
+  storeInputSize(size);
   overrideInputSize_ = true;
 }
 

@@ -111,6 +111,8 @@ class GlintFilter : public GlintOutput,
   // The size of the framebuffer: the input size, or a smaller maximum output size.
   kit::Size framebufferSize();
   void createFilterFBOIfNeeded();
+  // Stores an input size, re-making the framebuffer when its size changes.
+  void storeInputSize(kit::Size size);
   void destroyFilterFBO();
   // Hands this filter's size and the frame to every target but the ignored one.
   void informTargetsAboutNewFrameAtTime(GlintFrameTime time);

@@ -3,6 +3,7 @@
 #include "app/engine/gpu/GlintFilter.h"
 #include "app/engine/gpu/GlintOpenGLESContext.h"
 #include "app/engine/gpu/GlintPicture.h"
+#include "app/engine/gpu/GlintRotationFilter.h"
 #include "app/engine/gpu/GlintShaders.h"
 #include "app/engine/gpu/ImageProvider.h"
 #include "platform/foundation/Log.h"
@@ -121,6 +122,11 @@ TEST_F(GlintFilterTest, ForcedSizeWinsOverPushedSizes) {
   filter->forceProcessingAtSize({0, 0});
   filter->setInputSize({8, 8});
   EXPECT_EQ(filter->inputTextureSize(), (kit::Size{8, 8}));
+
+  // A stage that turns pushed sizes keeps a forced size as given.
+  auto turning = std::make_shared<GlintRotationFilter>(0);
+  turning->forceProcessingAtSize({4, 6});
+  EXPECT_EQ(turning->inputTextureSize(), (kit::Size{4, 6}));
 }
 
 TEST_F(GlintFilterTest, OwnsOnlyTheTexturesItLoadedItself) {
