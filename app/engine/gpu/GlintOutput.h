@@ -45,8 +45,9 @@ class GlintOutput {
   void setShouldSmoothlyScaleOutput(bool value) { shouldSmoothlyScaleOutput_ = value; }
   void setShouldIgnoreUpdatesToThisTarget(bool value) { shouldIgnoreUpdatesToThisTarget_ = value; }
 
-  // A texture image from the bundle's Filter folder, by file name with extension; the
-  // empty image when the file is missing or unreadable.
+  // A texture image from the bundle's Filter folder, by file name with extension. The
+  // images are stored there as plain PNG or JPEG files. The empty image when the file is
+  // missing or unreadable.
   static kit::Image decodeImageByName(const std::string& name);
 
  protected:
