@@ -115,6 +115,9 @@ TEST_F(PlistTest, MalformedInputGivesNothingAndAnErrorLine) {
       {"reference fan-out", kit_test::bplist(fan)},
       {"reference out of range", kit_test::bplist({{0xA1, 0x05}})},
       {"string past the table", kit_test::bplist({{0x5F, 0x10, 0x7F, 'a'}})},
+      // The parser aborts on these two unless they are refused beforehand.
+      {"number as a dictionary key", kit_test::bplist({{0xD1, 0x01, 0x01}, {0x10, 0x01}})},
+      {"UTF-16 key holding NUL", kit_test::bplist({{0xD1, 0x01, 0x02}, {0x62, 0, 'A', 0, 0}, {0x10, 1}})},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -123,7 +126,11 @@ TEST_F(PlistTest, MalformedInputGivesNothingAndAnErrorLine) {
   EXPECT_TRUE(logContains("E>: "));
 }
 
-TEST_F(PlistTest, SharedReferencesWithinBudgetRead) {
+TEST_F(PlistTest, Utf16KeysAndSharedReferencesWithinBudgetRead) {
+  // A UTF-16 key reads as UTF-8 text.
+  auto wide = Plist::read(kit_test::bplist({{0xD1, 0x01, 0x02}, {0x61, 0x4E, 0x2D}, {0x10, 1}}));
+  ASSERT_TRUE(wide);
+  EXPECT_EQ((*wide)["中"], Value(1));
   // Two arrays sharing one string: a legal diamond.
   auto bytes = kit_test::bplist({{0xA2, 0x01, 0x01}, {0x51, 'x'}});
   auto v = Plist::read(bytes);
