@@ -162,7 +162,6 @@ TEST_F(OfflineLooksTest, RoundBlurHalvesTheSizeAndMakesEverythingOpaque) {
       for (int x = 0; x < out.pixelWidth(); ++x) {
         kit::RGBA8 expected = c.colour;
         expected.a = 255;
-        if (c.colour.a == 0) expected = kit::RGBA8{0, 0, 0, 255};  // a transparent bitmap holds no colour
         EXPECT_EQ(out.pixelAt(x, y), expected) << x << "," << y;
       }
   }
