@@ -191,16 +191,12 @@ void InkFilter::paint() {
   if (!valid_ || brushes_.empty() || width_ < 3 || height_ < 3) return;
   const size_t n = static_cast<size_t>(width_) * height_;
   convertToGray();
-  std::vector<float> grad(n * 2), response(n);
+  std::vector<float> grad(n * 2);
   flow_.assign(n * 2, 0);
   level_.assign(n, 0);
   stroke::sobelGrey(grey_.data(), width_, height_, grad.data());
-  stroke::structTensor(grad.data(), flow_.data(), width_, height_, stroke::kernelOfGauss(3), 1, 3,
-                       stroke::FlowRule::Ink);
-  float dog[2];
-  stroke::kernelOfDOG(dog, 2.0f, 3.5f, 0.995f);
-  stroke::differentOfGuass(source_.data(), flow_.data(), width_, height_, dog, response.data());
-  stroke::edgeLevels(response.data(), level_.data(), n);
+  stroke::flowAndEdgeLevels(grad.data(), source_.data(), width_, height_, stroke::kernelOfGauss(3), 1, 3,
+                            stroke::FlowRule::Ink, flow_.data(), level_.data());
   backgroundPaint();
   ratio1_.assign(n, 0);
   std::vector<float> ratio2(n);

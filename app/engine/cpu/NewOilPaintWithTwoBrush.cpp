@@ -55,16 +55,12 @@ void NewOilPaintWithTwoBrush::paint() {
   result_ = source_;
   if (n == 0 || brushes_.empty() || width_ < 3 || height_ < 3) return;
 
-  std::vector<float> grad(n * 2), response(n);
+  std::vector<float> grad(n * 2);
   flow_.assign(n * 2, 0);
   level_.assign(n, 0);
   stroke::sobelColour(source_.data(), width_, height_, grad.data());
-  stroke::structTensor(grad.data(), flow_.data(), width_, height_, stroke::kernelOfGauss(12), 4, 3,
-                       stroke::FlowRule::Oil);
-  float dog[2];
-  stroke::kernelOfDOG(dog, 2.0f, 3.5f, 0.995f);
-  stroke::differentOfGuass(source_.data(), flow_.data(), width_, height_, dog, response.data());
-  stroke::edgeLevels(response.data(), level_.data(), n);
+  stroke::flowAndEdgeLevels(grad.data(), source_.data(), width_, height_, stroke::kernelOfGauss(12), 4, 3,
+                            stroke::FlowRule::Oil, flow_.data(), level_.data());
 
   stroke::Picker picker(width_, height_, radius_, bias_, false);
   const float k = static_cast<float>(bias_ + 255);

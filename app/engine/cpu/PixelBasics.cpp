@@ -113,21 +113,21 @@ int getMeanColor(const int hist[256]) {
   return static_cast<int>(sum / total + 0.5f);
 }
 
-void rgb2hsv(const Image* src, Image* dst) {
+namespace {
+
+// Runs a row conversion over the rows both records have.
+void convertRows(const Image* src, Image* dst, void (*row)(const unsigned char*, unsigned char*, int)) {
   if (!src || !dst) return;
   int w = std::min(src->width, dst->width), h = std::min(src->height, dst->height);
   for (int y = 0; y < h; ++y)
-    colorconv::rgb2hsvRow(src->data + static_cast<size_t>(y) * src->stride,
-                          dst->data + static_cast<size_t>(y) * dst->stride, w);
+    row(src->data + static_cast<size_t>(y) * src->stride, dst->data + static_cast<size_t>(y) * dst->stride, w);
 }
 
-void hsv2rgb(const Image* src, Image* dst) {
-  if (!src || !dst) return;
-  int w = std::min(src->width, dst->width), h = std::min(src->height, dst->height);
-  for (int y = 0; y < h; ++y)
-    colorconv::hsv2rgbRow(src->data + static_cast<size_t>(y) * src->stride,
-                          dst->data + static_cast<size_t>(y) * dst->stride, w);
-}
+}  // namespace
+
+void rgb2hsv(const Image* src, Image* dst) { convertRows(src, dst, colorconv::rgb2hsvRow); }
+
+void hsv2rgb(const Image* src, Image* dst) { convertRows(src, dst, colorconv::hsv2rgbRow); }
 
 void imageLevelRGB(const Image* src, Image* dst, int black, int white, double gamma) {
   if (!src || !dst) return;

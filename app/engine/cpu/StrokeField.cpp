@@ -157,6 +157,18 @@ void edgeLevels(const float* response, uint8_t* level, size_t count) {
   for (size_t i = 0; i < count; ++i) level[i] = map[level[i]];
 }
 
+void flowAndEdgeLevels(const float* grad, const uint8_t* pixels, int width, int height,
+                       const std::vector<float>& kernel, int tapStep, int taps, FlowRule rule, float* flow,
+                       uint8_t* level) {
+  const size_t n = static_cast<size_t>(width) * height;
+  structTensor(grad, flow, width, height, kernel, tapStep, taps, rule);
+  float dog[2];
+  kernelOfDOG(dog, 2.0f, 3.5f, 0.995f);
+  std::vector<float> response(n);
+  differentOfGuass(pixels, flow, width, height, dog, response.data());
+  edgeLevels(response.data(), level, n);
+}
+
 float mapRatio(float o) {
   if (o >= 0.75f) return 1.0f;
   if (o > 0) return o + 0.25f;

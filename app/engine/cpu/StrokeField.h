@@ -31,6 +31,11 @@ void differentOfGuass(const uint8_t* pixels, const float* flow, int width, int h
                       float* response);
 // Linear map of the responses onto 0..255 (all 0 when they are flat), then equalised.
 void edgeLevels(const float* response, uint8_t* level, size_t count);
+// From gradients: the flow (structTensor) and the equalised edge levels of the flow-aligned
+// DoG of `pixels` (sigmas 2.0 and 3.5, rho 0.995).
+void flowAndEdgeLevels(const float* grad, const uint8_t* pixels, int width, int height,
+                       const std::vector<float>& kernel, int tapStep, int taps, FlowRule rule, float* flow,
+                       uint8_t* level);
 
 // Coherence of the flow around each pixel: ratio1 from the plain sum of dot products,
 // ratio2 (when not null) from the Gaussian-weighted sum.

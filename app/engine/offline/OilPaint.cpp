@@ -12,6 +12,22 @@ namespace {
 
 ImageHeader headerOf(cv::Mat& mat) { return ImageHeader{mat.data, mat.cols, mat.rows, mat.channels()}; }
 
+// The first input's OpenCV copy painted by `paint` (source, clone) into the clone, which
+// comes back with the input's orientation; nil when there is no input or `paint` fails.
+// Pictures smaller than `minSide` come back unchanged.
+template <typename Paint>
+kit::Image paintCopy(const std::vector<kit::Image>& images, int minSide, Paint paint) {
+  if (images.empty() || images.front().isEmpty()) return {};
+  const kit::Image& input = images.front();
+  cv::Mat source = CPUImageFilter::IplImageFromUIImage(input);
+  if (source.empty()) return {};
+  if (source.cols < minSide || source.rows < minSide) return input;
+  cv::Mat painted = source.clone();
+  ImageHeader src = headerOf(source), dst = headerOf(painted);
+  if (!paint(&src, &dst)) return {};
+  return CPUImageFilter::UIImageFromIplImage(painted, input.orientation());
+}
+
 }  // namespace
 
 bool OilPaint::addWithTextureAndFlag(ImageHeader* dst, int flag) {
@@ -24,15 +40,10 @@ bool OilPaint::addWithTextureAndFlag(ImageHeader* dst, int flag) {
 }
 
 kit::Image OilPaint::main() {
-  if (_images.empty() || _images.front().isEmpty()) return {};
-  const kit::Image& input = _images.front();
-  cv::Mat source = IplImageFromUIImage(input);
-  if (source.empty()) return {};
-  cv::Mat painted = source.clone();
-  ImageHeader src = headerOf(source), dst = headerOf(painted);
-  image_oil_paint(&src, &dst, m_blur, m_smooth, m_flag);
-  if (!addWithTextureAndFlag(&dst, m_flag & 0xff)) return {};
-  return UIImageFromIplImage(painted, input.orientation());
+  return paintCopy(_images, 1, [&](ImageHeader* src, ImageHeader* dst) {
+    image_oil_paint(src, dst, m_blur, m_smooth, m_flag);
+    return addWithTextureAndFlag(dst, m_flag & 0xff);
+  });
 }
 
 bool NewOilPaint::initilizaBrush(NewOilPaintWithTwoBrush& painter) {
@@ -57,14 +68,8 @@ bool NewOilPaint::PaintAndDstAndRightRectAndLeftRect(const ImageHeader* src, Ima
 }
 
 kit::Image OilPaintPro::main() {
-  if (_images.empty() || _images.front().isEmpty()) return {};
-  const kit::Image& input = _images.front();
-  cv::Mat source = IplImageFromUIImage(input);
-  if (source.empty()) return {};
-  // Too small to carry a gradient: nothing to paint.
-  if (source.cols < 3 || source.rows < 3) return input;
-  cv::Mat painted = source.clone();
-  ImageHeader src = headerOf(source), dst = headerOf(painted);
-  if (!NewOilPaint(_flag).PaintAndDstAndRightRectAndLeftRect(&src, &dst, {}, {})) return {};
-  return UIImageFromIplImage(painted, input.orientation());
+  // Below 3 x 3 there is no gradient to follow: nothing to paint.
+  return paintCopy(_images, 3, [&](ImageHeader* src, ImageHeader* dst) {
+    return NewOilPaint(_flag).PaintAndDstAndRightRectAndLeftRect(src, dst, {}, {});
+  });
 }

@@ -7,6 +7,7 @@
 
 #include <opencv2/core.hpp>
 
+#include "tests/app/engine/cpu/CpuTestSupport.h"
 #include "app/engine/cpu/AxialTransferProcessor.h"
 #include "app/engine/cpu/PainterRandom.h"
 #include "app/engine/cpu/RecursiveBlur.h"
@@ -14,12 +15,7 @@
 
 namespace {
 
-std::vector<uint8_t> randomPixels(int w, int h, int seed) {
-  std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
-  cv::Mat m(h, w, CV_8UC4, px.data());
-  cv::RNG(seed).fill(m, cv::RNG::UNIFORM, 0, 256);
-  return px;
-}
+using cpu_test::randomPixels;
 
 }  // namespace
 

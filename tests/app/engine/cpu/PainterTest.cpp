@@ -7,6 +7,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "tests/app/engine/cpu/CpuTestSupport.h"
 #include "app/engine/cpu/InkFilter.h"
 #include "app/engine/cpu/NewOilPaintWithTwoBrush.h"
 #include "app/engine/cpu/OilPaintCore.h"
@@ -15,12 +16,8 @@
 
 namespace {
 
-std::vector<uint8_t> randomPixels(int w, int h, int seed) {
-  std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
-  cv::Mat m(h, w, CV_8UC4, px.data());
-  cv::RNG(seed).fill(m, cv::RNG::UNIFORM, 0, 256);
-  return px;
-}
+using cpu_test::randomPixels;
+using cpu_test::roundTip;
 
 // A picture with structure: a soft diagonal gradient, a bright disc and a dark bar.
 std::vector<uint8_t> scene(int w, int h) {
@@ -31,19 +28,6 @@ std::vector<uint8_t> scene(int w, int h) {
   cv::circle(m, cv::Point(w / 3, h / 3), std::min(w, h) / 5, cv::Scalar(230, 200, 60, 255), cv::FILLED);
   cv::rectangle(m, cv::Point(w / 2, h / 2), cv::Point(w - 5, h / 2 + 6), cv::Scalar(20, 20, 30, 255), cv::FILLED);
   return std::vector<uint8_t>(m.data, m.data + m.total() * 4);
-}
-
-// A soft round tip of (2R + 1)^2 pixels, opacity in byte 0.
-std::vector<uint8_t> roundTip(int R) {
-  const int side = 2 * R + 1;
-  std::vector<uint8_t> tip(side * side * 4);
-  for (int y = 0; y < side; ++y)
-    for (int x = 0; x < side; ++x) {
-      double r = std::hypot(x - R, y - R) / R;
-      uint8_t a = static_cast<uint8_t>(std::clamp(255 * (1 - r), 0.0, 255.0));
-      std::memset(&tip[(y * side + x) * 4], a, 4);
-    }
-  return tip;
 }
 
 int levelOf(const uint8_t* p, int L) { return (L * (77 * p[0] + 150 * p[1] + 29 * p[2])) >> 16; }
