@@ -65,6 +65,8 @@ class Statistics {
   // "v<CFBundleVersion> (build <PublishCodeVersion>)" and "v<CFBundleVersion>".
   static std::string getAppVersion();
   static std::string getLargeAppVersion();
+  // The distribution channel, Info "APPChannelId" read as an integer (0 when missing).
+  static int channelId();
 
   // The collage editor's shared gesture counters.
   static PuzzleActionHelper& puzzleActionHelper();
@@ -88,6 +90,8 @@ class Statistics {
   // Test access to in-memory state.
   std::string currentDayField() const;
   std::vector<std::string> pendingLines() const;
+  // Device reports and uploads sent and not yet answered.
+  int requestsInFlight() const;
 
   ~Statistics();
 

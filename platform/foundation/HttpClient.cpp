@@ -40,6 +40,7 @@ bool iequals(std::string_view a, std::string_view b) {
 // Process-wide switches.
 struct Switches {
   std::atomic<bool> noConnection{false};
+  std::atomic<double> defaultTimeout{60};
   std::mutex mutex;
   std::map<std::string, int> hostOverrides;  // lower-case host -> loopback port
 
@@ -139,8 +140,9 @@ void deliverFailure(const StatePtr& st, int code, std::string message) {
 struct Transfer {
   StatePtr state;
   HttpRequest request;
-  Url target;               // the address as the caller gave it
-  bool overridden = false;  // sent to loopback instead
+  Url target;                      // the address as the caller gave it
+  std::optional<int> loopbackPort;  // host override, fixed when the request starts
+  bool overridden = false;          // sent to loopback instead
   CURL* easy = nullptr;
   curl_slist* headerList = nullptr;
   char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -240,7 +242,7 @@ struct Transfer {
       return false;
     }
     std::string address = request.url;
-    if (auto port = switches().overrideFor(target.host)) {
+    if (auto port = loopbackPort) {
       overridden = true;
       address = "http://127.0.0.1:" + std::to_string(*port) + (target.path.empty() ? "/" : target.path);
       if (target.query) address += "?" + *target.query;
@@ -477,19 +479,20 @@ std::shared_ptr<HttpTask> HttpClient::start(HttpRequest request, HttpHandlers ha
     return task;
   }
   // Names under ".invalid" never resolve; answering here keeps them off the network.
-  std::string host = url->host;
-  for (auto& c : host) c = char(std::tolower(static_cast<unsigned char>(c)));
+  std::string host = lower(url->host);
   while (!host.empty() && host.back() == '.') host.pop_back();
-  if (!switches().overrideFor(host) &&
-      (host == "invalid" || (host.size() > 8 && host.ends_with(".invalid")))) {
+  auto loopbackPort = switches().overrideFor(host);
+  if (!loopbackPort && (host == "invalid" || (host.size() > 8 && host.ends_with(".invalid")))) {
     deliverFailure(state, HttpError::CannotFindHost, "host not found");
     return task;
   }
 
+  if (request.timeout <= 0) request.timeout = switches().defaultTimeout;
   auto transfer = std::make_shared<Transfer>();
   transfer->state = state;
   transfer->request = std::move(request);
   transfer->target = std::move(*url);
+  transfer->loopbackPort = loopbackPort;
   Engine::get().submit(std::move(transfer));
   return task;
 }
@@ -516,6 +519,12 @@ HttpResult HttpClient::sendSynchronous(HttpRequest request) {
   fetch(std::move(request), [promise](const HttpResult& r) { promise->set_value(r); },
         [](Task task) { task(); });
   return future.get();
+}
+
+double HttpClient::defaultTimeout() { return switches().defaultTimeout; }
+
+void HttpClient::setDefaultTimeout(double seconds) {
+  switches().defaultTimeout = seconds > 0 ? seconds : 60;
 }
 
 void HttpClient::setSimulatesNoConnection(bool on) { switches().noConnection = on; }

@@ -68,8 +68,8 @@ struct HttpRequest {
   HttpHeaders headers;
   Data body;
   // Seconds without any progress (connecting, sending or receiving) before the request
-  // fails with TimedOut.
-  double timeout = 60;
+  // fails with TimedOut; 0 takes HttpClient::defaultTimeout().
+  double timeout = 0;
   // Send cookies from, and store received cookies into, the shared cookie store.
   bool handleCookies = true;
 
@@ -148,6 +148,10 @@ class HttpClient {
   // Sends and waits (up to the request's time-out without progress). Do not call it from
   // an executor that the worker waits on.
   static HttpResult sendSynchronous(HttpRequest request);
+
+  // The time-out of requests that set none (60 s unless changed).
+  static double defaultTimeout();
+  static void setDefaultTimeout(double seconds);
 
   // Test and diagnostics switches (process-wide, thread-safe).
   // While on, every new request fails with NotConnectedToInternet without touching the net.
