@@ -257,7 +257,10 @@ struct Transfer {
     }
     // Send exactly the caller's headers: no 100-continue round trip, no form type guess.
     if (!request.header("Expect")) headerList = curl_slist_append(headerList, "Expect:");
-    if (!request.body.empty() && !request.header("Content-Type"))
+    std::string method = request.method;
+    for (auto& c : method) c = char(std::toupper(static_cast<unsigned char>(c)));
+    bool sendsBody = method != "HEAD" && (!request.body.empty() || method == "POST");
+    if (sendsBody && !request.header("Content-Type"))
       headerList = curl_slist_append(headerList, "Content-Type:");
     if (request.handleCookies && !request.header("Cookie")) {
       std::string cookies = CookieStore::shared().cookieHeaderForUrl(target);
@@ -270,7 +273,7 @@ struct Transfer {
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -287,14 +290,10 @@ struct Transfer {
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
 
-    std::string method = request.method;
-    for (auto& c : method) c = char(std::toupper(static_cast<unsigned char>(c)));
-    bool sendsBody = !request.body.empty() || method == "POST";
     if (method == "GET" && request.body.empty()) {
       curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     } else if (method == "HEAD") {
       curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
-      sendsBody = false;
     } else if (method != "POST") {
       curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
     }
