@@ -72,6 +72,9 @@ struct HttpRequest {
   double timeout = 0;
   // Send cookies from, and store received cookies into, the shared cookie store.
   bool handleCookies = true;
+  // Follow redirects inside the transfer. Off, a redirect reply is delivered as it is
+  // (status and Location header) for the caller to follow.
+  bool followRedirects = true;
 
   HttpRequest() = default;
   HttpRequest(std::string u, std::string m = "GET") : url(std::move(u)), method(std::move(m)) {}
