@@ -56,6 +56,9 @@ std::string percentEncode(std::string_view text, std::string_view keep = {});
 // Decodes "%XX" escapes; a "%" not followed by two hex digits stays as it is. With
 // `plusAsSpace`, "+" becomes a space (form bodies); otherwise "+" stays.
 std::string percentDecode(std::string_view text, bool plusAsSpace = false);
+// Strict decoding for values that must be text: nothing when a "%" is not followed by two
+// hex digits or when the decoded bytes are not UTF-8. "+" stays "+".
+std::optional<std::string> percentDecodeUtf8(std::string_view text);
 // Splits "a=1&b=2" into decoded items (empty pieces between "&&" are skipped). The value
 // is everything after the first "=", so Base64 padding survives.
 std::vector<QueryItem> parseQuery(std::string_view query, bool plusAsSpace = false);
