@@ -10,7 +10,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "app/engine/cpu/ScrambledTexture.h"
+#include "app/engine/gpu/ScrambledTexture.h"
 #include "platform/foundation/Files.h"
 
 namespace {

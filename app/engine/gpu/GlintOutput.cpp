@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/engine/gpu/GlintOpenGLESContext.h"
+#include "app/engine/gpu/ScrambledTexture.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/gl/GLTexture.h"
@@ -93,5 +94,8 @@ kit::Image GlintOutput::imageByFilteringImage(const kit::Image&) { return {}; }
 kit::Image GlintOutput::decodeImageByName(const std::string& name) {
   std::string path = kit::Paths::resource("Filter/" + name);
   if (path.empty()) return {};
-  return kit::decodeImageFile(path);
+  std::string error;
+  kit::Image image = scrambled_texture::decodeFile(path, &error);
+  if (image.isEmpty()) KIT_LOGE("texture image %s cannot be read: %s", name.c_str(), error.c_str());
+  return image;
 }

@@ -1,6 +1,6 @@
 #include "app/engine/offline/FilterTextures.h"
 
-#include "app/engine/cpu/ScrambledTexture.h"
+#include "app/engine/gpu/GlintOutput.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 
@@ -12,10 +12,7 @@ kit::Image decodeImageByName(const std::string& name) {
     KIT_LOGE("texture image %s is missing", name.c_str());
     return {};
   }
-  std::string error;
-  kit::Image image = scrambled_texture::decodeFile(path, &error);
-  if (image.isEmpty()) KIT_LOGE("texture image %s cannot be read: %s", name.c_str(), error.c_str());
-  return image;
+  return GlintOutput::decodeImageByName(name);
 }
 
 std::vector<uint8_t> redrawRGBA(const kit::Image& image, int width, int height) {

@@ -1,5 +1,6 @@
-// Texture images of the CPU looks: read by name from the bundle's Filter folder in their
-// scrambled storage form, and redrawn into packed 4-byte pixels at a given size.
+// Texture images of the CPU looks: read by name from the bundle's Filter folder through the
+// one reader of the scrambled storage form (GlintOutput::decodeImageByName), and redrawn
+// into packed 4-byte pixels at a given size.
 #pragma once
 
 #include <cstdint>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/engine/cpu/ScrambledTexture.h"
+#include "app/engine/gpu/ScrambledTexture.h"
 #include "app/engine/offline/CPUImageFilter.h"
 #include "platform/foundation/RunLoop.h"
 #include "tests/support/TestEnv.h"
