@@ -27,6 +27,7 @@ void drawBody(const View& view, const LayerState& s, GraphicsContext& g) {
   cairo_translate(cr, -s.bounds.x(), -s.bounds.y());
   const_cast<View&>(view).drawRect(g, s.bounds);
   for (auto& sub : view.subviews()) renderView(*sub, cr, g.scale());
+  const_cast<View&>(view).drawOverSubviews(g, s.bounds);
   cairo_restore(cr);
   if (s.borderWidth > 0 && s.borderColor.isVisible()) {
     // The border lies inside the bounds, over the content.

@@ -23,6 +23,7 @@ View::View(const Rect& frame) {
 }
 
 View::~View() {
+  dropAnimations();
   for (auto& r : recognizers_) r->attachTo(nullptr);
   for (auto& v : subviews_) v->superview_ = nullptr;
 }
@@ -359,6 +360,7 @@ bool View::pointInside(Point p, const Event*) const { return state_.bounds.conta
 
 View* View::hitTest(Point p, const Event* event) {
   if (hidden_ || !userInteraction_ || state_.alpha < 0.01) return nullptr;
+  if (isInteractionBlockedByAnimation()) return nullptr;
   if (!pointInside(p, event)) return nullptr;
   auto children = subviews_;  // a hitTest override may change the tree
   for (auto it = children.rbegin(); it != children.rend(); ++it) {

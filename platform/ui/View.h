@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/ui/Color.h"
@@ -21,6 +22,7 @@
 
 namespace kit {
 
+class Animation;
 class GestureRecognizer;
 class GraphicsContext;
 class Window;
@@ -180,10 +182,28 @@ class View : public Responder, public std::enable_shared_from_this<View> {
 
   // --- Animation support
   const LayerState& layerState() const { return state_; }
-  const LayerState& presentationState() const { return presentation_ ? *presentation_ : state_; }
+  // The state as shown now: the model state with the attached animations applied at the
+  // clock's current time (or a state set with setPresentationState).
+  const LayerState& presentationState() const;
+  // What presentationState() would be if the model state were `model`.
+  LayerState presentationFrom(const LayerState& model) const;
   void setPresentationState(std::optional<LayerState> state);
   bool hasPresentationState() const { return presentation_.has_value(); }
   static void setChangeHook(ChangeHook hook);
+
+  // --- Layer animations (Animation.h). Adding an animation under a key that is in use
+  // removes the earlier one (its delegate hears finished = false); an empty key gets a
+  // unique one.
+  void addAnimation(std::shared_ptr<Animation> animation, const std::string& key = {});
+  void removeAnimation(const std::string& key);
+  void removeAllAnimations();
+  std::shared_ptr<Animation> animationForKey(const std::string& key) const;
+  std::vector<std::string> animationKeys() const;
+  // True while an attached animation that blocks interaction is in its active time.
+  bool isInteractionBlockedByAnimation() const;
+
+  // Drawn over the subviews (in bounds coordinates): scroll indicators and the like.
+  virtual void drawOverSubviews(GraphicsContext& context, const Rect& rect) {}
 
  protected:
   // Applies a new layer state through the change hook; subclasses with animatable
@@ -206,8 +226,14 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   Point toSuperview(Point p) const;
   Point fromSuperview(Point p) const;
 
+  struct AnimationSlot;
+  void finishAnimation(const std::shared_ptr<AnimationSlot>& slot, bool finished);
+  void dropAnimations();  // silently, when the view goes
+
   LayerState state_;
   std::optional<LayerState> presentation_;
+  std::vector<std::shared_ptr<AnimationSlot>> animations_;
+  mutable LayerState animated_;
   bool hidden_ = false;
   bool clipsToBounds_ = false;
   bool userInteraction_ = true;

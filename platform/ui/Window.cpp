@@ -4,6 +4,8 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/SystemNotifications.h"
+#include "platform/ui/ViewController.h"
 
 namespace kit {
 
@@ -13,6 +15,41 @@ Window::Window(const Rect& frame) : View(frame) {
 }
 
 Window::~Window() { Application::shared().removeWindow(this); }
+
+void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
+  if (root_ == controller) return;
+  if (root_) {
+    root_->beginAppearanceTransition(false, false);
+    if (root_->isViewLoaded()) root_->view()->removeFromSuperview();
+    root_->endAppearanceTransition();
+  }
+  root_ = std::move(controller);
+  if (!root_) {
+    orientationObservation_.remove();
+    return;
+  }
+  ViewPtr v = root_->view();
+  v->setFrame(bounds());
+  v->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
+  insertSubview(v, 0);
+  root_->beginAppearanceTransition(true, false);
+  root_->endAppearanceTransition();
+  orientationObservation_ = NotificationCenter::defaultCenter().observe(
+      kDeviceOrientationDidChange, [this](const Notification& n) {
+        deviceTurned(int(n.userInfo[kOrientationKey].toInt()));
+      });
+}
+
+void Window::deviceTurned(int orientation) {
+  if (!root_ || orientation < 1 || orientation > 4) return;
+  ViewController* front = root_->frontmostController();
+  if (front->interfaceOrientation() == orientation) return;
+  if (!front->shouldAutorotateToInterfaceOrientation(orientation)) return;
+  if (!(front->supportedInterfaceOrientations() & (1u << orientation))) return;
+  // Every controller of the modal chain takes the new orientation.
+  for (ViewController* c = root_.get(); c; c = c->presentedViewController())
+    c->rotateToInterfaceOrientation(orientation, kRotationDuration);
+}
 
 void Window::makeKeyWindow() { Application::shared().setKeyWindow(this); }
 

@@ -5,9 +5,14 @@
 // handle up the responder chain).
 #pragma once
 
+#include <memory>
+
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/View.h"
 
 namespace kit {
+
+class ViewController;
 
 class Window : public View {
  public:
@@ -22,6 +27,18 @@ class Window : public View {
   virtual void sendEvent(const Event& event);
 
   Responder* nextResponder() const override;
+
+  // The controller whose view fills the window. It appears at once; when the device
+  // turns, the controller on screen is asked whether it may follow and, when it may,
+  // gets the rotation callbacks.
+  void setRootViewController(std::shared_ptr<ViewController> controller);
+  ViewController* rootViewController() const { return root_.get(); }
+  static constexpr double kRotationDuration = 0.3;
+
+ private:
+  void deviceTurned(int orientation);
+  std::shared_ptr<ViewController> root_;
+  Observation orientationObservation_;
 };
 
 }  // namespace kit
