@@ -164,7 +164,9 @@ struct DecodedPixels {
 };
 
 // Runs libjpeg under setjmp; every object that outlives a longjmp lives in `out`.
-bool decodeJPEGPixels(const Bytes& bytes, DecodedPixels* out) {
+// `scaleDenom` 1, 2, 4 or 8 decodes at that fraction of the stored size (libjpeg's
+// DCT scaling: much faster than decoding everything and shrinking afterwards).
+bool decodeJPEGPixels(const Bytes& bytes, DecodedPixels* out, int scaleDenom = 1) {
   jpeg_decompress_struct info;
   JpegError err;
   info.err = installErrorHandler(&err);
@@ -178,6 +180,8 @@ bool decodeJPEGPixels(const Bytes& bytes, DecodedPixels* out) {
   jpeg_read_header(&info, TRUE);
   const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
   info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
+  info.scale_num = 1;
+  info.scale_denom = unsigned(scaleDenom);
   jpeg_calc_output_dimensions(&info);
   if (int64_t(info.output_width) * info.output_height > kMaxPixels || info.output_width == 0 ||
       info.output_height == 0) {
@@ -209,6 +213,23 @@ bool decodeJPEGPixels(const Bytes& bytes, DecodedPixels* out) {
   jpeg_finish_decompress(&info);
   jpeg_destroy_decompress(&info);
   return true;
+}
+
+bool readJPEGSize(const Bytes& bytes, int* width, int* height) {
+  jpeg_decompress_struct info;
+  JpegError err;
+  info.err = installErrorHandler(&err);
+  if (setjmp(err.jump)) {
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, bytes.data(), (unsigned long)bytes.size());
+  jpeg_read_header(&info, TRUE);
+  *width = int(info.image_width);
+  *height = int(info.image_height);
+  jpeg_destroy_decompress(&info);
+  return *width > 0 && *height > 0;
 }
 
 struct EncodedBytes {
@@ -306,6 +327,54 @@ Image decodeImage(const std::vector<uint8_t>& bytes, double scale, std::string* 
   }
   setError(error, "not a PNG or JPEG image");
   return {};
+}
+
+Image decodeImageReduced(const std::vector<uint8_t>& bytes, int minWidth, int minHeight,
+                         std::string* error) {
+  int width = 0, height = 0;
+  if (imageFileType(bytes.data(), bytes.size()) != ImageFileType::JPEG ||
+      !readJPEGSize(bytes, &width, &height))
+    return decodeImage(bytes, 1.0, error);
+  int denom = 1;
+  // libjpeg rounds reduced sizes up, so ceil() is the size it will produce.
+  while (denom < 8 && (width + 2 * denom - 1) / (2 * denom) >= minWidth &&
+         (height + 2 * denom - 1) / (2 * denom) >= minHeight)
+    denom *= 2;
+  DecodedPixels decoded;
+  if (!decodeJPEGPixels(bytes, &decoded, denom)) {
+    setError(error, decoded.error);
+    return {};
+  }
+  ImageOrientation orientation = readJPEGOrientation(bytes).value_or(ImageOrientation::Up);
+  return Image::fromRGBA(std::move(decoded.pixels), decoded.width, decoded.height, 1.0,
+                         orientation);
+}
+
+bool imagePixelSize(const std::vector<uint8_t>& bytes, int* width, int* height) {
+  int w = 0, h = 0;
+  bool ok = false;
+  switch (imageFileType(bytes.data(), bytes.size())) {
+    case ImageFileType::JPEG:
+      ok = readJPEGSize(bytes, &w, &h);
+      break;
+    case ImageFileType::PNG: {
+      png_image png;
+      std::memset(&png, 0, sizeof png);
+      png.version = PNG_IMAGE_VERSION;
+      if (png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) {
+        w = int(png.width);
+        h = int(png.height);
+        ok = w > 0 && h > 0;
+        png_image_free(&png);
+      }
+      break;
+    }
+    case ImageFileType::Unknown:
+      break;
+  }
+  if (ok && width) *width = w;
+  if (ok && height) *height = h;
+  return ok;
 }
 
 Image decodeImageFile(const std::string& path, double scale, std::string* error) {

@@ -24,6 +24,15 @@ Image decodeImage(const std::vector<uint8_t>& bytes, double scale = 1.0,
                   std::string* error = nullptr);
 Image decodeImageFile(const std::string& path, double scale = 1.0, std::string* error = nullptr);
 
+// Like decodeImage at scale 1, but a JPEG is decoded at the smallest of 1/1, 1/2, 1/4 or
+// 1/8 of its stored size that still covers minWidth x minHeight stored pixels (for
+// thumbnails and screen-sized images of large photos). PNGs decode at full size.
+Image decodeImageReduced(const std::vector<uint8_t>& bytes, int minWidth, int minHeight,
+                         std::string* error = nullptr);
+
+// The stored pixel size of a PNG or JPEG read from its header, without decoding.
+bool imagePixelSize(const std::vector<uint8_t>& bytes, int* width, int* height);
+
 // PNG of the stored bitmap with alpha (orientation not applied, PNG has no tag for it).
 std::vector<uint8_t> encodePNG(const Image& image, std::string* error = nullptr);
 
