@@ -1,0 +1,388 @@
+#include "app/harlune/AppCommunicateData.h"
+
+#include <cctype>
+#include <climits>
+#include <cstdio>
+
+#include "platform/media/ImageCodec.h"
+#include "platform/services/TextLength.h"
+
+namespace {
+
+using kit::Value;
+
+std::string decimal(uint32_t v) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%u", v);
+  return buf;
+}
+
+std::string signedDecimal(int32_t v) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%d", v);
+  return buf;
+}
+
+// An integer field as the chat app may write it: a number, or text read the way the
+// platform's text-to-int does (leading blanks, a sign, digits up to the first other
+// character, clamped to 32 bits). Nothing for any other kind.
+std::optional<int32_t> intValue(const Value& v) {
+  if (v.isNumber()) {
+    int64_t n = v.isReal() ? int64_t(v.toDouble()) : v.toInt();
+    return int32_t(std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, n)));
+  }
+  const std::string* s = v.string();
+  if (!s) return std::nullopt;
+  size_t i = 0;
+  while (i < s->size() && std::isspace(static_cast<unsigned char>((*s)[i]))) ++i;
+  bool negative = false;
+  if (i < s->size() && ((*s)[i] == '-' || (*s)[i] == '+')) negative = (*s)[i++] == '-';
+  int64_t n = 0;
+  while (i < s->size() && std::isdigit(static_cast<unsigned char>((*s)[i]))) {
+    n = std::min<int64_t>(n * 10 + ((*s)[i++] - '0'), int64_t(INT32_MAX) + 1);
+  }
+  if (negative) n = -n;
+  return int32_t(std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, n)));
+}
+
+bool textFits(const std::optional<std::string>& text, size_t limit) {
+  return !text || kit::utf16Length(*text) <= limit;
+}
+
+bool dataFits(const std::optional<kit::Data>& data, size_t limit) {
+  return !data || data->size() <= limit;
+}
+
+// A thumbnail must be small and a picture.
+bool thumbFits(const std::optional<kit::Data>& thumb) {
+  if (!thumb) return true;
+  return thumb->size() <= TJLimits::kThumbData && !kit::decodeImage(*thumb).isEmpty();
+}
+
+// The fields a media object puts into a record.
+struct LinkFields {
+  uint32_t type = 0;
+  std::optional<std::string> url, lowBandUrl, extInfo;
+  std::optional<kit::Data> payload;
+};
+
+std::optional<LinkFields> linkFields(const std::shared_ptr<TJMediaObject>& object) {
+  LinkFields f;
+  if (auto o = std::dynamic_pointer_cast<TJImageObject>(object)) {
+    f = {2, o->imageUrl, {}, {}, o->imageData};
+  } else if (auto o = std::dynamic_pointer_cast<TJMusicObject>(object)) {
+    f = {3, o->musicUrl, o->musicLowBandUrl, {}, {}};
+  } else if (auto o = std::dynamic_pointer_cast<TJVideoObject>(object)) {
+    f = {4, o->videoUrl, o->videoLowBandUrl, {}, {}};
+  } else if (auto o = std::dynamic_pointer_cast<TJWebpageObject>(object)) {
+    f = {5, o->webpageUrl, {}, {}, {}};
+  } else if (auto o = std::dynamic_pointer_cast<TJAppExtendObject>(object)) {
+    f = {7, o->url, {}, o->extInfo, o->fileData};
+  } else if (auto o = std::dynamic_pointer_cast<TJEmoticonObject>(object)) {
+    f = {8, {}, {}, {}, o->emoticonData};
+  } else {
+    return std::nullopt;
+  }
+  return f;
+}
+
+// The media object of a type code, or nullptr for a type the protocol does not read.
+std::shared_ptr<TJMediaObject> mediaObjectOf(uint32_t type, const LinkFields& f) {
+  switch (type) {
+    case 2: {
+      auto o = TJImageObject::object();
+      o->imageUrl = f.url;
+      o->imageData = f.payload;
+      return o;
+    }
+    case 3: {
+      auto o = TJMusicObject::object();
+      o->musicUrl = f.url;
+      o->musicLowBandUrl = f.lowBandUrl;
+      return o;
+    }
+    case 4: {
+      auto o = TJVideoObject::object();
+      o->videoUrl = f.url;
+      o->videoLowBandUrl = f.lowBandUrl;
+      return o;
+    }
+    case 5: {
+      auto o = TJWebpageObject::object();
+      o->webpageUrl = f.url;
+      return o;
+    }
+    case 7: {
+      auto o = TJAppExtendObject::object();
+      o->url = f.url;
+      o->extInfo = f.extInfo;
+      o->fileData = f.payload;
+      return o;
+    }
+    case 8: {
+      auto o = TJEmoticonObject::object();
+      o->emoticonData = f.payload;
+      return o;
+    }
+    default:
+      return nullptr;
+  }
+}
+
+// The limits every media record keeps, and the rule that it carries something.
+bool linkFits(const std::optional<std::string>& url, const std::optional<std::string>& lowBand,
+              const std::optional<std::string>& extInfo, const std::optional<kit::Data>& payload) {
+  if (!url && !payload && !extInfo) return false;
+  return textFits(url, TJLimits::kUrl) && textFits(lowBand, TJLimits::kUrl) &&
+         textFits(extInfo, TJLimits::kExtInfo) && dataFits(payload, TJLimits::kPayload);
+}
+
+}  // namespace
+
+std::unique_ptr<AppCommunicateData> AppCommunicateData::initWithPropertList(
+    const Value::Dictionary& record) {
+  auto d = std::make_unique<AppCommunicateData>();
+  d->result = 0;
+  d->dictionaryData_ = record;
+  auto command = intValue(d->field("command"));
+  if (!command) {
+    d->dictionaryData_.reset();  // not a record: it stays empty
+    return d;
+  }
+  d->command_ = uint32_t(*command);
+  d->conversationAccount = d->text("account");
+  auto ret = d->text("returnFromApp");
+  d->returnFromApp = ret && *ret == "1";
+  if (auto r = intValue(d->field("result"))) d->result = *r;
+  if (auto s = intValue(d->field("scene"))) d->scene = *s;
+  return d;
+}
+
+kit::Value::Dictionary AppCommunicateData::propertList() const {
+  return dictionaryData_ ? *dictionaryData_ : Value::Dictionary{};
+}
+
+void AppCommunicateData::set(const char* key, Value value) {
+  if (!dictionaryData_) dictionaryData_.emplace();
+  (*dictionaryData_)[key] = std::move(value);
+}
+
+const Value& AppCommunicateData::field(const char* key) const {
+  static const Value none;
+  if (!dictionaryData_) return none;
+  auto it = dictionaryData_->find(key);
+  return it == dictionaryData_->end() ? none : it->second;
+}
+
+std::optional<std::string> AppCommunicateData::text(const char* key) const {
+  const std::string* s = field(key).string();
+  return s ? std::optional<std::string>(*s) : std::nullopt;
+}
+
+std::optional<kit::Data> AppCommunicateData::data(const char* key) const {
+  const kit::Data* d = field(key).data();
+  return d ? std::optional<kit::Data>(*d) : std::nullopt;
+}
+
+void AppCommunicateData::initCommonField(uint32_t code) {
+  command_ = code;
+  dictionaryData_ = Value::Dictionary{};
+  set("command", decimal(code));
+  set("returnFromApp", returnFromApp ? "1" : "0");
+  set("result", signedDecimal(result));
+  if (conversationAccount) set("account", *conversationAccount);
+  set("sdkver", kSdkVersion);
+}
+
+bool AppCommunicateData::MakeCommand(uint32_t code) {
+  initCommonField(code);
+  return true;
+}
+
+bool AppCommunicateData::ReqToData(const std::shared_ptr<BaseReq>& req) {
+  if (auto send = std::dynamic_pointer_cast<SendMessageToTJReq>(req)) {
+    bool ok;
+    if (send->bText) {
+      initCommonField(TJCommandTextMessage);
+      ok = MakeTextMessage(send->text);
+    } else {
+      initCommonField(TJCommandMediaMessage);
+      ok = MakeMediaMessage(send->message);
+    }
+    set("scene", signedDecimal(send->scene));
+    return ok;
+  }
+  if (auto auth = std::dynamic_pointer_cast<SendAuthReq>(req)) {
+    initCommonField(TJCommandAuthRequest);
+    return MakeAuthRequest(auth);
+  }
+  if (std::dynamic_pointer_cast<GetMessageFromTJReq>(req)) {
+    initCommonField(TJCommandGetMessageReq);
+    return true;
+  }
+  return false;
+}
+
+bool AppCommunicateData::RespToData(const std::shared_ptr<BaseResp>& resp) {
+  if (auto get = std::dynamic_pointer_cast<GetMessageFromTJResp>(resp)) {
+    if (get->bText) {
+      initCommonField(TJCommandTextMessage);
+      return MakeTextMessage(get->text);
+    }
+    initCommonField(TJCommandMediaMessage);
+    return MakeMediaMessage(get->message);
+  }
+  if (std::dynamic_pointer_cast<ShowMessageFromTJResp>(resp)) {
+    initCommonField(TJCommandShowMessageResp);
+    return true;
+  }
+  if (std::dynamic_pointer_cast<SendMessageToTJResp>(resp)) {
+    initCommonField(TJCommandSendMessageResp2);
+    return true;
+  }
+  if (auto auth = std::dynamic_pointer_cast<SendAuthResp>(resp)) {
+    initCommonField(TJCommandAuthResp);
+    return MakeAuthResp(auth);
+  }
+  return false;
+}
+
+std::shared_ptr<BaseReq> AppCommunicateData::DataToReq() const {
+  if (command_ == TJCommandGetMessageReq) return std::make_shared<GetMessageFromTJReq>();
+  if (command_ == TJCommandMediaMessage) {
+    auto message = mediaMessage();
+    // Only content made for this app (an app-extend object) is shown.
+    if (!message || !std::dynamic_pointer_cast<TJAppExtendObject>(message->mediaObject))
+      return nullptr;
+    auto req = std::make_shared<ShowMessageFromTJReq>();
+    req->message = message;
+    return req;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<BaseResp> AppCommunicateData::DataToResp() const {
+  std::shared_ptr<BaseResp> resp;
+  if (command_ == TJCommandAuthResp) resp = std::make_shared<SendAuthResp>();
+  else if (command_ == TJCommandSendMessageResp || command_ == TJCommandSendMessageResp2)
+    resp = std::make_shared<SendMessageToTJResp>();
+  if (resp) resp->errCode = result;
+  return resp;
+}
+
+std::shared_ptr<TJMediaMessage> AppCommunicateData::mediaMessage() const {
+  if (!dictionaryData_ || command_ != TJCommandMediaMessage) return nullptr;
+  auto type = intValue(field("objectType"));
+  if (!type) return nullptr;
+  LinkFields f{uint32_t(*type), text("mediaUrl"), text("mediaLowBandUrl"), text("extInfo"),
+               fileData};
+  auto object = mediaObjectOf(f.type, f);
+  if (!object) return nullptr;
+  auto message = TJMediaMessage::message();
+  message->title = text("title");
+  message->description = text("description");
+  message->thumbData = data("thumbData");
+  message->mediaObject = object;
+  return message;
+}
+
+bool AppCommunicateData::MakeMediaMessage(const std::shared_ptr<TJMediaMessage>& message) {
+  if (!message) return false;
+  if (!textFits(message->title, TJLimits::kTitle) ||
+      !textFits(message->description, TJLimits::kDescription) || !thumbFits(message->thumbData))
+    return false;
+  if (message->title) set("title", *message->title);
+  if (message->description) set("description", *message->description);
+  if (message->thumbData) set("thumbData", *message->thumbData);
+  return MakeLinkObject(message->mediaObject);
+}
+
+bool AppCommunicateData::MakeLinkObject(const std::shared_ptr<TJMediaObject>& object) {
+  auto f = linkFields(object);
+  if (!f || !linkFits(f->url, f->lowBandUrl, f->extInfo, f->payload)) return false;
+  set("objectType", decimal(f->type));
+  if (f->url) set("mediaUrl", *f->url);
+  if (f->lowBandUrl) set("mediaLowBandUrl", *f->lowBandUrl);
+  if (f->extInfo) set("extInfo", *f->extInfo);
+  fileData = f->payload;
+  return true;
+}
+
+std::optional<std::string> AppCommunicateData::textMessage() const {
+  if (command_ != TJCommandTextMessage) return std::nullopt;
+  auto title = text("title");
+  if (!title || kit::utf16Length(*title) > TJLimits::kText) return std::nullopt;
+  return title;
+}
+
+bool AppCommunicateData::MakeTextMessage(const std::optional<std::string>& message) {
+  if (!message || message->empty() || kit::utf16Length(*message) > TJLimits::kText) return false;
+  set("title", *message);
+  return true;
+}
+
+std::shared_ptr<TJAuthInternal> AppCommunicateData::authRequest() const {
+  if (command_ != TJCommandAuthRequest) return nullptr;
+  auto auth = std::make_shared<TJAuthInternal>();
+  auth->scope = text("scope");
+  auth->state = text("state");
+  if (!auth->scope || !textFits(auth->scope, TJLimits::kScope) ||
+      !textFits(auth->state, TJLimits::kState))
+    return nullptr;
+  return auth;
+}
+
+bool AppCommunicateData::MakeAuthRequest(const std::shared_ptr<SendAuthReq>& req) {
+  if (!req || !req->scope || !textFits(req->scope, TJLimits::kScope) ||
+      !textFits(req->state, TJLimits::kState))
+    return false;
+  set("scope", *req->scope);
+  if (req->state) set("state", *req->state);
+  return true;
+}
+
+bool AppCommunicateData::MakeAuthResp(const std::shared_ptr<SendAuthResp>& resp) {
+  if (!resp || !textFits(resp->state, TJLimits::kState)) return false;
+  if (resp->state) set("state", *resp->state);
+  return true;
+}
+
+std::shared_ptr<TJMediaInternalMessage> AppCommunicateData::mediaInternalMessage() const {
+  if (!dictionaryData_ || command_ != TJCommandMediaMessage) return nullptr;
+  auto type = intValue(field("objectType"));
+  if (!type) return nullptr;
+  auto m = TJMediaInternalMessage::message();
+  m->objectType = uint32_t(*type);
+  m->title = text("title");
+  m->description = text("description");
+  m->thumbData = data("thumbData");
+  m->extInfo = text("extInfo");
+  m->mediaUrl = text("mediaUrl");
+  m->mediaLowBandUrl = text("mediaLowBandUrl");
+  m->fileExt = text("fileExt");
+  m->fileData = fileData;
+  if (!textFits(m->title, TJLimits::kTitle) || !textFits(m->description, TJLimits::kDescription) ||
+      !thumbFits(m->thumbData) ||
+      !linkFits(m->mediaUrl, m->mediaLowBandUrl, m->extInfo, m->fileData))
+    return nullptr;
+  return m;
+}
+
+bool AppCommunicateData::MakeMediaInternalMessage(
+    const std::shared_ptr<TJMediaInternalMessage>& m) {
+  if (!m || !textFits(m->title, TJLimits::kTitle) ||
+      !textFits(m->description, TJLimits::kDescription) || !thumbFits(m->thumbData) ||
+      !linkFits(m->mediaUrl, m->mediaLowBandUrl, m->extInfo, m->fileData))
+    return false;
+  initCommonField(TJCommandMediaMessage);
+  if (m->title) set("title", *m->title);
+  if (m->description) set("description", *m->description);
+  if (m->thumbData) set("thumbData", *m->thumbData);
+  set("objectType", decimal(m->objectType));
+  if (m->mediaUrl) set("mediaUrl", *m->mediaUrl);
+  if (m->mediaLowBandUrl) set("mediaLowBandUrl", *m->mediaLowBandUrl);
+  if (m->extInfo) set("extInfo", *m->extInfo);
+  if (m->fileExt) set("fileExt", *m->fileExt);
+  fileData = m->fileData;
+  return true;
+}
