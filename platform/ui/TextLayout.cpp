@@ -89,6 +89,8 @@ Rect extentOf(PangoLayout* layout, int lines) {
 
 }  // namespace
 
+PangoContext* textMeasuringContext() { return sharedContext(); }
+
 Size measureText(const std::string& text, const Font& font, double maxWidth, int numberOfLines,
                  LineBreakMode mode) {
   LayoutPtr layout = makeLayout(text, font, maxWidth, numberOfLines, mode, TextAlignment::Left);

@@ -9,6 +9,7 @@
 #include "platform/ui/Geometry.h"
 
 typedef struct _cairo cairo_t;
+typedef struct _PangoContext PangoContext;
 
 namespace kit {
 
@@ -35,5 +36,10 @@ Size measureText(const std::string& text, const Font& font, double maxWidth = 0,
 // wrapped to the rect's width.
 void drawText(cairo_t* cr, const std::string& text, const Rect& rect, const TextStyle& style,
               const Color& color);
+
+// The Pango context these functions measure with (unhinted metrics), for views that
+// build layouts of their own (styled runs) and must measure and draw like the rest.
+// Main thread.
+PangoContext* textMeasuringContext();
 
 }  // namespace kit

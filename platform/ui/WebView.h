@@ -151,7 +151,9 @@ class WebView : public View {
   void onHopFinished(uint64_t id, const HttpResult& result);
   void followRedirect(const HttpResult& result);
   void commit(std::unique_ptr<HtmlDocument> document, const std::string& url, const Data* image);
-  void fail(WebError error, bool superseded = false);
+  void fail(WebError error);
+  // The address relative links of the shown page resolve against (its <base> or its own).
+  std::string baseUrl() const;
   void cancelLoad(bool report);
   void startImageLoads();
   void submitForm(HtmlNode* form, HtmlNode* submitter);
@@ -172,7 +174,6 @@ class WebView : public View {
   bool scalesPageToFit_ = false;
   std::shared_ptr<View> clip_;          // clips and scrolls the page
   std::shared_ptr<WebPageView> page_;
-  std::shared_ptr<class ScrollHost> scroller_;
 };
 
 }  // namespace kit
