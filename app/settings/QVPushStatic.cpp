@@ -2,6 +2,9 @@
 
 #include <mutex>
 
+#include "app/frame/QVDevice.h"
+#include "platform/foundation/NotificationCenter.h"
+
 namespace {
 // Field pointers by archive key, so encode and decode cannot drift apart.
 struct Flag {
@@ -44,4 +47,48 @@ void QVPushStatic::registerArchiveClass() {
     kit::ArchiveRegistry::registerClass(kClassName,
                                         [](const kit::Value::Dictionary& f) { return decode(f); });
   });
+}
+
+namespace {
+constexpr int kChineseLanguage = 2;
+}  // namespace
+
+bool* QVPushStatic::flagForNotice(int noticeId) {
+  switch (noticeId) {
+    case 1: return &checkUpdate;
+    case 3: return &gotoYomiweb;
+    case 4: return &gotoSinaweb;
+    case 5: return &gotoFerrow;
+    case 6: return &gotoSkill;
+    case 7: return &filterLibrary;
+    default: return nullptr;
+  }
+}
+
+void QVPushStatic::addNotify(int noticeId) {
+  bool* flag = flagForNotice(noticeId);
+  if (!flag) return;
+  *flag = true;
+  kit::NotificationCenter::defaultCenter().post(kNotifyPushs);
+}
+
+void QVPushStatic::removeNotify(int noticeId) {
+  bool* flag = flagForNotice(noticeId);
+  if (!flag) return;
+  *flag = false;
+  kit::NotificationCenter::defaultCenter().post(kNotifyPushs);
+}
+
+int QVPushStatic::getNotifyStatus(int noticeId) const {
+  // The tips notice is only offered where the tips pages exist: on Chinese devices.
+  bool skill = gotoSkill && QVDevice::language() == kChineseLanguage;
+  switch (noticeId) {
+    case 0: return checkUpdate + gotoYomiweb + gotoSinaweb + gotoFerrow + skill + filterLibrary;
+    case 2: return checkUpdate + gotoFerrow;
+    case 6: return skill;
+    default: {
+      const bool* flag = const_cast<QVPushStatic*>(this)->flagForNotice(noticeId);
+      return flag ? *flag : 0;
+    }
+  }
 }

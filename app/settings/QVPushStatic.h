@@ -11,6 +11,8 @@
 class QVPushStatic : public kit::Archivable {
  public:
   static constexpr const char* kClassName = "QVPushStatic";
+  // Posted (no object, no user info) whenever a notice flag is set or cleared.
+  static constexpr const char* kNotifyPushs = "notifyPushs";
 
   QVPushStatic() { doInit(); }
 
@@ -28,8 +30,22 @@ class QVPushStatic : public kit::Archivable {
   bool gotoSkill = false;
   bool filterLibrary = false;
 
+  // Notice ids: 1 checkUpdate, 3 gotoYomiweb, 4 gotoSinaweb, 5 gotoFerrow, 6 gotoSkill
+  // (counted only on a Chinese device), 7 filterLibrary; 0 counts every flag, 2 counts
+  // checkUpdate and gotoFerrow.
+  // Sets the id's flag and posts "notifyPushs"; ids without a flag of their own do nothing.
+  void addNotify(int noticeId);
+  // How many notices are pending for the id (0 for unknown ids).
+  int getNotifyStatus(int noticeId) const;
+  // Clears the id's flag and posts "notifyPushs"; ids without a flag of their own do
+  // nothing and post nothing.
+  void removeNotify(int noticeId);
+
   // Archiving: the six flags under their own names; a missing key reads as NO.
   std::string className() const override { return kClassName; }
   kit::Value::Dictionary encode() const override;
   static std::shared_ptr<QVPushStatic> decode(const kit::Value::Dictionary& fields);
+
+ private:
+  bool* flagForNotice(int noticeId);
 };

@@ -1,0 +1,611 @@
+// Draws the skin's images into the bundle: bars, buttons, tips and toasts, the notice
+// dot, the guide pictures (Chinese and English) and the launch images, for the default
+// dark skin and, under "pink_" names, the pink skin. Flat shapes and Pango text.
+//
+//   qv_skin_gen <resources folder> <stamp file>
+//
+// Every image the widgets name is in the table below. Sizes are in points: a normal
+// image is written as "name.png" (1x) and "name@2x.png"; guide pictures are stored once
+// at twice their shown size; a few images exist only at 2x.
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Files.h"
+
+namespace {
+
+// ---------------------------------------------------------------- colours and palettes
+
+struct Rgb {
+  double r, g, b, a = 1;
+};
+constexpr Rgb hex(unsigned v, double a = 1) {
+  return {((v >> 16) & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0, (v & 0xFF) / 255.0, a};
+}
+
+struct Palette {
+  bool pink;
+  Rgb barTop0, barTop1, barTopEdge;           // top bar gradient and its bottom edge
+  Rgb barBottom0, barBottom1, barBottomEdge;  // bottom bar gradient and its top edge
+  Rgb separator;
+  Rgb page0, page1, pageDots;                 // full-screen background
+  Rgb buttonTop, buttonBottom, buttonEdge;    // label button, normal
+  Rgb buttonPressTop, buttonPressBottom;      // pressed
+  Rgb buttonOffTop, buttonOffBottom;          // disabled
+  Rgb tip, tipEdge;                           // tips, toasts and bubbles
+  Rgb accent;                                 // symbols and guide marks
+  Rgb panel, panelEdge, panelText, panelMuted;  // guide pictures
+  Rgb outline;                                // empty-album drawing
+};
+
+const Palette kDark{
+    false,
+    hex(0x333336), hex(0x1d1d20), hex(0x0a0a0b),
+    hex(0x1f1f22), hex(0x101012), hex(0x3a3a3e),
+    hex(0x3c3c40),
+    hex(0x27272b), hex(0x111113), hex(0xffffff, 0.035),
+    hex(0x4a4a4f), hex(0x36363a), hex(0x5c5c62),
+    hex(0x202023), hex(0x2a2a2e),
+    hex(0x2c2c30, 0.8), hex(0x2c2c30, 0.8),
+    hex(0x101012, 0.82), hex(0xffffff, 0.14),
+    hex(0x3ccfbf),
+    hex(0x1a1a1d, 0.94), hex(0x3ccfbf, 0.7), hex(0xffffff), hex(0xa0a0a6),
+    hex(0x6a6a70),
+};
+
+const Palette kPink{
+    true,
+    hex(0xff86ad), hex(0xf0588a), hex(0xd9406f),
+    hex(0xfff5f5), hex(0xfbdde6), hex(0xeabfc2),
+    hex(0xeabfc2),
+    hex(0xfffaf6), hex(0xfff0f0), hex(0xfbdae3, 0.9),
+    hex(0xff7aa6), hex(0xf0558a), hex(0xd94474),
+    hex(0xd9477a), hex(0xc43566),
+    hex(0xfab3c6), hex(0xf3a0b7),
+    hex(0xf04d77, 0.92), hex(0xffffff, 0.35),
+    hex(0xffffff),
+    hex(0xfff4f4, 0.97), hex(0xff699d), hex(0x734646), hex(0xb58a8c),
+    hex(0xe8a9b6),
+};
+
+// ---------------------------------------------------------------- drawing helpers
+
+void setColor(cairo_t* cr, const Rgb& c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
+
+void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
+  r = std::min(r, std::min(w, h) / 2);
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+  cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+  cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+  cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+  cairo_close_path(cr);
+}
+
+void verticalGradient(cairo_t* cr, double y0, double y1, const Rgb& a, const Rgb& b) {
+  cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
+  cairo_pattern_add_color_stop_rgba(p, 0, a.r, a.g, a.b, a.a);
+  cairo_pattern_add_color_stop_rgba(p, 1, b.r, b.g, b.b, b.a);
+  cairo_set_source(cr, p);
+  cairo_pattern_destroy(p);
+}
+
+void fillRect(cairo_t* cr, double x, double y, double w, double h, const Rgb& c) {
+  setColor(cr, c);
+  cairo_rectangle(cr, x, y, w, h);
+  cairo_fill(cr);
+}
+
+struct TextSpec {
+  double size = 13;
+  bool bold = false;
+  Rgb color{1, 1, 1};
+  PangoAlignment align = PANGO_ALIGN_CENTER;
+};
+
+// Text laid out in a box of width w, vertically centred on cy; returns its height.
+double text(cairo_t* cr, const std::string& s, double x, double cy, double w, const TextSpec& t) {
+  PangoLayout* layout = pango_cairo_create_layout(cr);
+  PangoFontDescription* font = pango_font_description_from_string("WenQuanYi Micro Hei, DejaVu Sans");
+  pango_font_description_set_absolute_size(font, t.size * PANGO_SCALE);
+  pango_font_description_set_weight(font, t.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  pango_layout_set_font_description(layout, font);
+  pango_layout_set_width(layout, int(w * PANGO_SCALE));
+  pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+  pango_layout_set_alignment(layout, t.align);
+  pango_layout_set_text(layout, s.c_str(), -1);
+  int pw, ph;
+  pango_layout_get_pixel_size(layout, &pw, &ph);
+  cairo_save(cr);
+  setColor(cr, t.color);
+  cairo_move_to(cr, x, cy - ph / 2.0);
+  pango_cairo_show_layout(cr, layout);
+  cairo_restore(cr);
+  pango_font_description_free(font);
+  g_object_unref(layout);
+  return ph;
+}
+
+void strokeWith(cairo_t* cr, const Rgb& c, double width) {
+  setColor(cr, c);
+  cairo_set_line_width(cr, width);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_stroke(cr);
+}
+
+// ---------------------------------------------------------------- icons
+
+void checkMark(cairo_t* cr, double cx, double cy, double s, const Rgb& c) {
+  cairo_move_to(cr, cx - 0.42 * s, cy + 0.02 * s);
+  cairo_line_to(cr, cx - 0.12 * s, cy + 0.3 * s);
+  cairo_line_to(cr, cx + 0.44 * s, cy - 0.3 * s);
+  strokeWith(cr, c, 0.11 * s);
+}
+
+void crossMark(cairo_t* cr, double cx, double cy, double s, const Rgb& c) {
+  double d = 0.3 * s;
+  cairo_move_to(cr, cx - d, cy - d);
+  cairo_line_to(cr, cx + d, cy + d);
+  cairo_move_to(cr, cx + d, cy - d);
+  cairo_line_to(cr, cx - d, cy + d);
+  strokeWith(cr, c, 0.11 * s);
+}
+
+void exclamationMark(cairo_t* cr, double cx, double cy, double s, const Rgb& c) {
+  cairo_move_to(cr, cx, cy - 0.34 * s);
+  cairo_line_to(cr, cx, cy + 0.1 * s);
+  strokeWith(cr, c, 0.12 * s);
+  setColor(cr, c);
+  cairo_arc(cr, cx, cy + 0.32 * s, 0.07 * s, 0, 2 * M_PI);
+  cairo_fill(cr);
+}
+
+void ring(cairo_t* cr, double cx, double cy, double r, const Rgb& c, double width) {
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+  strokeWith(cr, c, width);
+}
+
+// A fingertip touching at (cx, cy) with `rings` ripples around it.
+void touchMark(cairo_t* cr, double cx, double cy, double s, int rings, const Rgb& c) {
+  for (int i = 0; i < rings; ++i) {
+    Rgb faded = c;
+    faded.a *= 0.75 - 0.25 * i;
+    ring(cr, cx, cy, s * (0.42 + 0.2 * i), faded, s * 0.06);
+  }
+  setColor(cr, c);
+  cairo_arc(cr, cx, cy, s * 0.22, 0, 2 * M_PI);
+  cairo_fill(cr);
+}
+
+void arrow(cairo_t* cr, double x0, double y0, double x1, double y1, double head, const Rgb& c,
+           double width) {
+  cairo_move_to(cr, x0, y0);
+  cairo_line_to(cr, x1, y1);
+  double a = std::atan2(y1 - y0, x1 - x0);
+  cairo_move_to(cr, x1 - head * std::cos(a - 0.5), y1 - head * std::sin(a - 0.5));
+  cairo_line_to(cr, x1, y1);
+  cairo_line_to(cr, x1 - head * std::cos(a + 0.5), y1 - head * std::sin(a + 0.5));
+  strokeWith(cr, c, width);
+}
+
+// A small landscape photo (sky, sun and hills) in a rounded frame.
+void photoTile(cairo_t* cr, double x, double y, double w, double h, bool colour, const Palette& p) {
+  cairo_save(cr);
+  roundedRect(cr, x, y, w, h, std::min(w, h) * 0.08);
+  cairo_clip(cr);
+  verticalGradient(cr, y, y + h, colour ? hex(0x7cc4f0) : hex(0xb8b8b8),
+                   colour ? hex(0xd9effa) : hex(0xe2e2e2));
+  cairo_paint(cr);
+  setColor(cr, colour ? hex(0xffcf4a) : hex(0xd0d0d0));
+  cairo_arc(cr, x + w * 0.72, y + h * 0.3, std::min(w, h) * 0.11, 0, 2 * M_PI);
+  cairo_fill(cr);
+  setColor(cr, colour ? hex(0x5cb85c) : hex(0x8c8c8c));
+  cairo_move_to(cr, x, y + h);
+  cairo_line_to(cr, x, y + h * 0.72);
+  cairo_curve_to(cr, x + w * 0.25, y + h * 0.48, x + w * 0.45, y + h * 0.62, x + w * 0.6, y + h * 0.7);
+  cairo_curve_to(cr, x + w * 0.75, y + h * 0.58, x + w * 0.9, y + h * 0.6, x + w, y + h * 0.66);
+  cairo_line_to(cr, x + w, y + h);
+  cairo_close_path(cr);
+  cairo_fill(cr);
+  cairo_restore(cr);
+  roundedRect(cr, x, y, w, h, std::min(w, h) * 0.08);
+  strokeWith(cr, p.pink ? hex(0xffffff) : hex(0xffffff, 0.85), std::max(1.0, w * 0.02));
+}
+
+// ---------------------------------------------------------------- pieces of the skin
+
+using Draw = std::function<void(cairo_t*, double w, double h, const Palette&)>;
+
+void topBar(cairo_t* cr, double w, double h, const Palette& p) {
+  verticalGradient(cr, 0, h, p.barTop0, p.barTop1);
+  cairo_paint(cr);
+  fillRect(cr, 0, 0, w, 1, hex(0xffffff, p.pink ? 0.35 : 0.08));
+  fillRect(cr, 0, h - 1, w, 1, p.barTopEdge);
+}
+
+void bottomBar(cairo_t* cr, double w, double h, const Palette& p) {
+  verticalGradient(cr, 0, h, p.barBottom0, p.barBottom1);
+  cairo_paint(cr);
+  fillRect(cr, 0, 0, w, 1, p.barBottomEdge);
+}
+
+void pageBackground(cairo_t* cr, double w, double h, const Palette& p) {
+  cairo_pattern_t* g = cairo_pattern_create_radial(w / 2, h * 0.4, 0, w / 2, h * 0.4, h * 0.75);
+  cairo_pattern_add_color_stop_rgba(g, 0, p.page0.r, p.page0.g, p.page0.b, 1);
+  cairo_pattern_add_color_stop_rgba(g, 1, p.page1.r, p.page1.g, p.page1.b, 1);
+  cairo_set_source(cr, g);
+  cairo_paint(cr);
+  cairo_pattern_destroy(g);
+  setColor(cr, p.pageDots);
+  double step = p.pink ? 16 : 8;
+  for (double y = step / 2; y < h; y += step)
+    for (double x = (int(y / step) % 2) * step / 2 + step / 4; x < w; x += step) {
+      cairo_arc(cr, x, y, p.pink ? 1.6 : 0.7, 0, 2 * M_PI);
+      cairo_fill(cr);
+    }
+}
+
+Draw labelButton(int state) {
+  return [state](cairo_t* cr, double w, double h, const Palette& p) {
+    Rgb top = state == 0 ? p.buttonTop : state == 1 ? p.buttonPressTop : p.buttonOffTop;
+    Rgb bottom = state == 0 ? p.buttonBottom : state == 1 ? p.buttonPressBottom : p.buttonOffBottom;
+    roundedRect(cr, 0.5, 0.5, w - 1, h - 1, 7);
+    verticalGradient(cr, 0, h, top, bottom);
+    cairo_fill_preserve(cr);
+    strokeWith(cr, state == 2 ? hex(0, 0) : p.buttonEdge, 1);
+    if (state == 0) fillRect(cr, 7, 1.5, w - 14, 1, hex(0xffffff, p.pink ? 0.35 : 0.12));
+  };
+}
+
+void tipBody(cairo_t* cr, double x, double y, double w, double h, double r, const Palette& p) {
+  roundedRect(cr, x + 0.5, y + 0.5, w - 1, h - 1, r);
+  setColor(cr, p.tip);
+  cairo_fill_preserve(cr);
+  strokeWith(cr, p.tipEdge, 1);
+}
+
+void commonTips(cairo_t* cr, double w, double h, const Palette& p) { tipBody(cr, 0, 0, w, h, 5, p); }
+void squareBackground(cairo_t* cr, double w, double h, const Palette& p) { tipBody(cr, 0, 0, w, h, 9, p); }
+
+void largeTip(cairo_t* cr, double w, double h, const Palette& p) {
+  tipBody(cr, 0, 0, w, h, 9, p);
+}
+
+// A double chevron pointing left: the album lies to the left of the camera.
+void slideArrow(cairo_t* cr, double w, double h, const Palette& p) {
+  for (int i = 0; i < 2; ++i) {
+    double x = w * (0.42 + 0.3 * i);
+    cairo_move_to(cr, x, h * 0.22);
+    cairo_line_to(cr, x - w * 0.26, h * 0.5);
+    cairo_line_to(cr, x, h * 0.78);
+    strokeWith(cr, hex(0xffffff, i == 0 ? 1.0 : 0.55), w * 0.12);
+  }
+}
+
+Draw squareSymbol(int kind) {
+  return [kind](cairo_t* cr, double w, double h, const Palette& p) {
+    double s = std::min(w, h);
+    ring(cr, w / 2, h / 2, s * 0.44, p.accent, s * 0.07);
+    if (kind == 0) checkMark(cr, w / 2, h / 2, s * 0.62, p.accent);
+    if (kind == 1) crossMark(cr, w / 2, h / 2, s * 0.7, p.accent);
+    if (kind == 2) exclamationMark(cr, w / 2, h / 2, s * 0.62, p.accent);
+  };
+}
+
+// One half of the speech bubble: a rounded end and half of the arrow at the joint.
+Draw bubbleHalf(bool left) {
+  return [left](cairo_t* cr, double w, double h, const Palette& p) {
+    double body = h - 5;
+    if (!left) {
+      cairo_translate(cr, w, 0);
+      cairo_scale(cr, -1, 1);
+    }
+    setColor(cr, p.tip);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 7, 7, 7, M_PI, 3 * M_PI / 2);
+    cairo_line_to(cr, w, 0);
+    cairo_line_to(cr, w, h);
+    cairo_line_to(cr, w - 7, body);
+    cairo_arc(cr, 7, body - 7, 7, M_PI / 2, M_PI);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+  };
+}
+
+void noticeDot(cairo_t* cr, double w, double h, const Palette&) {
+  setColor(cr, hex(0xffffff));
+  cairo_arc(cr, w / 2, h / 2, w / 2, 0, 2 * M_PI);
+  cairo_fill(cr);
+  setColor(cr, hex(0xff3b30));
+  cairo_arc(cr, w / 2, h / 2, w / 2 - 1, 0, 2 * M_PI);
+  cairo_fill(cr);
+}
+
+void separatorLine(cairo_t* cr, double w, double h, const Palette& p) { fillRect(cr, 0, 0, w, h, p.separator); }
+
+void noPhoto(cairo_t* cr, double w, double h, const Palette& p) {
+  double fw = 120, fh = 92, x = (w - fw) / 2, y = (h - fh) / 2 + 6;
+  roundedRect(cr, x, y, fw, fh, 10);
+  strokeWith(cr, p.outline, 4);
+  cairo_move_to(cr, x + 14, y + fh - 16);
+  cairo_line_to(cr, x + 46, y + 44);
+  cairo_line_to(cr, x + 68, y + 66);
+  cairo_line_to(cr, x + 84, y + 52);
+  cairo_line_to(cr, x + fw - 14, y + fh - 16);
+  strokeWith(cr, p.outline, 4);
+  ring(cr, x + fw - 32, y + 28, 10, p.outline, 4);
+}
+
+// A guide panel: a rounded card with an illustration above a text.
+void guidePanel(cairo_t* cr, double w, double h, const Palette& p) {
+  roundedRect(cr, 1.5, 1.5, w - 3, h - 3, 12);
+  setColor(cr, p.panel);
+  cairo_fill_preserve(cr);
+  strokeWith(cr, p.panelEdge, 2);
+}
+
+struct GuideText {
+  std::string cn, en;
+};
+
+enum class Gesture { LongPress, DoubleTap, Drag, PinchDrag, Favorite };
+
+Draw gestureGuide(Gesture g, std::string caption) {
+  return [g, caption](cairo_t* cr, double w, double h, const Palette& p) {
+    guidePanel(cr, w, h, p);
+    bool wide = w > 2.4 * h;  // the filter library's strip-shaped guides
+    double artH = wide ? h * 0.6 : h * 0.42;
+    double artW = wide ? artH * 2.15 : w * 0.62;
+    double artX = wide ? h * 0.2 : (w - artW) / 2, artY = wide ? (h - artH) / 2 : h * 0.12;
+    double s = artH * 0.5;
+    switch (g) {
+      case Gesture::LongPress:
+      case Gesture::DoubleTap: {
+        photoTile(cr, artX, artY, artW * 0.46, artH, true, p);
+        photoTile(cr, artX + artW * 0.54, artY, artW * 0.46, artH, true, p);
+        touchMark(cr, artX + artW * 0.25, artY + artH * 0.55, s * 0.9,
+                  g == Gesture::DoubleTap ? 3 : 2, p.accent);
+        if (g == Gesture::LongPress)
+          arrow(cr, artX + artW * 0.36, artY + artH * 0.55, artX + artW * 0.7, artY + artH * 0.55,
+                s * 0.3, p.accent, s * 0.1);
+        break;
+      }
+      case Gesture::Drag:
+      case Gesture::Favorite: {
+        double tile = artH;
+        for (int i = 0; i < 2; ++i)
+          photoTile(cr, artX + i * tile * 1.15, artY, tile, tile, i == 0 || g == Gesture::Favorite, p);
+        touchMark(cr, artX + tile * 0.5, artY + tile * 0.55, s * 0.7, 2, p.accent);
+        if (g == Gesture::Drag)
+          arrow(cr, artX + tile * 0.5, artY + tile * 0.55, artX + tile * 1.6, artY + tile * 0.55,
+                s * 0.3, p.accent, s * 0.09);
+        else {  // a heart above the tile: into the favourites
+          double hx = artX + tile * 0.5, hy = artY - tile * 0.05, r = tile * 0.14;
+          setColor(cr, hex(0xff4f7e));
+          cairo_move_to(cr, hx, hy + r * 1.6);
+          cairo_curve_to(cr, hx - r * 2.2, hy, hx - r, hy - r * 1.5, hx, hy - r * 0.4);
+          cairo_curve_to(cr, hx + r, hy - r * 1.5, hx + r * 2.2, hy, hx, hy + r * 1.6);
+          cairo_fill(cr);
+        }
+        break;
+      }
+      case Gesture::PinchDrag: {
+        photoTile(cr, artX + artW * 0.15, artY, artW * 0.7, artH, true, p);
+        touchMark(cr, artX + artW * 0.3, artY + artH * 0.7, s * 0.6, 1, p.accent);
+        touchMark(cr, artX + artW * 0.7, artY + artH * 0.3, s * 0.6, 1, p.accent);
+        arrow(cr, artX + artW * 0.3, artY + artH * 0.7, artX + artW * 0.12, artY + artH * 0.92,
+              s * 0.25, p.accent, s * 0.08);
+        arrow(cr, artX + artW * 0.7, artY + artH * 0.3, artX + artW * 0.88, artY + artH * 0.08,
+              s * 0.25, p.accent, s * 0.08);
+        break;
+      }
+    }
+    TextSpec t{wide ? h * 0.17 : std::min(h * 0.1, w * 0.07), true, p.panelText};
+    if (wide) {
+      t.align = PANGO_ALIGN_LEFT;
+      text(cr, caption, artX + artW + h * 0.15, h / 2, w - artX - artW - h * 0.3, t);
+    } else {
+      text(cr, caption, w * 0.06, artY + artH + (h - artY - artH) / 2, w * 0.88, t);
+    }
+  };
+}
+
+Draw paintGuide(std::string caption) {
+  return [caption](cairo_t* cr, double w, double h, const Palette& p) {
+    guidePanel(cr, w, h, p);
+    double x = 18, y = 48, pw = w - 36, ph = 172;
+    text(cr, caption, 18, 26, w - 36, {15, true, p.panelText});
+    photoTile(cr, x, y, pw, ph, false, p);
+    // A painted stroke brings the colour back under the brush.
+    cairo_push_group(cr);
+    photoTile(cr, x, y, pw, ph, true, p);
+    cairo_pop_group_to_source(cr);
+    cairo_move_to(cr, x + pw * 0.15, y + ph * 0.75);
+    cairo_curve_to(cr, x + pw * 0.35, y + ph * 0.35, x + pw * 0.6, y + ph * 0.85, x + pw * 0.85, y + ph * 0.4);
+    cairo_set_line_width(cr, 34);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
+    touchMark(cr, x + pw * 0.85, y + ph * 0.4, 22, 1, p.accent);
+    // Before and after; the blur variant lays its own picture over the left card.
+    photoTile(cr, 18, 231, 127, 167, false, p);
+    photoTile(cr, 153, 231, w - 171, 167, true, p);
+  };
+}
+
+void paintGuideBlur(cairo_t* cr, double w, double h, const Palette& p) {
+  roundedRect(cr, 0, 0, w, h, 10);
+  cairo_clip(cr);
+  verticalGradient(cr, 0, h, hex(0x9fd3f2), hex(0xe8f5fb));
+  cairo_paint(cr);
+  for (int i = 6; i >= 1; --i) {  // soft rings stand for the blurred background
+    setColor(cr, hex(0x5cb85c, 0.08 * i));
+    cairo_arc(cr, w / 2, h * 0.62, 10.0 * i, 0, 2 * M_PI);
+    cairo_fill(cr);
+  }
+  setColor(cr, hex(0xffcf4a));
+  cairo_arc(cr, w / 2, h * 0.62, 12, 0, 2 * M_PI);
+  cairo_fill(cr);
+  roundedRect(cr, 1, 1, w - 2, h - 2, 10);
+  strokeWith(cr, p.panelEdge, 2);
+}
+
+Draw permissionGuide(std::string title, std::string body) {
+  return [title, body](cairo_t* cr, double w, double h, const Palette& p) {
+    pageBackground(cr, w, h, p);
+    double cx = w / 2, cy = h * 0.3;
+    photoTile(cr, cx - 60, cy - 45, 120, 90, false, p);
+    // A padlock over the photo.
+    roundedRect(cr, cx + 22, cy + 12, 44, 34, 6);
+    setColor(cr, p.accent.r > 0.9 && p.pink ? hex(0xf04d77) : p.accent);
+    cairo_fill(cr);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, cx + 44, cy + 12, 12, M_PI, 2 * M_PI);
+    strokeWith(cr, p.pink ? hex(0xf04d77) : p.accent, 5);
+    text(cr, title, 20, h * 0.52, w - 40, {22, true, p.pink ? hex(0x734646) : hex(0xffffff)});
+    text(cr, body, 28, h * 0.65, w - 56, {15, false, p.pink ? hex(0x86634f) : hex(0xb4b4ba)});
+  };
+}
+
+void launchImage(cairo_t* cr, double w, double h, const Palette& p) {
+  pageBackground(cr, w, h, p);
+  double cx = w / 2, cy = h * 0.42;
+  roundedRect(cr, cx - 44, cy - 36, 88, 66, 14);
+  setColor(cr, p.accent);
+  cairo_fill(cr);
+  fillRect(cr, cx - 20, cy - 44, 40, 10, p.accent);
+  setColor(cr, p.page1);
+  cairo_arc(cr, cx, cy - 3, 22, 0, 2 * M_PI);
+  cairo_fill(cr);
+  ring(cr, cx, cy - 3, 13, p.accent, 6);
+  text(cr, "Vistrel", 0, cy + 72, w, {30, true, hex(0xffffff)});
+}
+
+// ---------------------------------------------------------------- the table
+
+enum class Storage {
+  Normal,      // name.png at 1x and name@2x.png
+  Only2x,      // only name@2x.png
+  Guide,       // name.png stored at twice the shown size
+};
+
+struct Art {
+  std::string name;  // without ".png"
+  double width, height;  // points
+  bool skinned;          // also drawn for the pink skin under "pink_"
+  Storage storage;
+  Draw draw;
+};
+
+std::vector<Art> artTable() {
+  using enum Storage;
+  std::vector<Art> t = {
+      // Background and bars.
+      {"center_background", 320, 568, true, Normal, pageBackground},
+      {"top_background", 320, 54, true, Normal, topBar},
+      {"bottom_background", 320, 54, true, Normal, bottomBar},
+      {"separate_line", 320, 1, true, Normal, separatorLine},
+      // The top bars' text button (stretched with 14-point end caps).
+      {"labelbutton_normal", 30, 29, true, Normal, labelButton(0)},
+      {"labelbutton_highlight", 30, 29, true, Normal, labelButton(1)},
+      {"labelbutton_disable", 30, 29, true, Normal, labelButton(2)},
+      // Tips, toasts and bubbles.
+      {"common_tips", 20, 30, true, Normal, commonTips},
+      {"photo_silder", 30, 46, true, Normal, largeTip},
+      {"silder_jiantou", 30, 30, true, Normal, slideArrow},
+      {"square_bg", 30, 30, true, Normal, squareBackground},
+      {"square_succeed", 36, 36, true, Normal, squareSymbol(0)},
+      {"square_failed", 36, 36, true, Normal, squareSymbol(1)},
+      {"square_exclamation", 36, 36, true, Normal, squareSymbol(2)},
+      {"bubble_tips_left", 16, 25, true, Normal, bubbleHalf(true)},
+      {"bubble_tips_right", 16, 25, true, Normal, bubbleHalf(false)},
+      // The notice dot is the same in both skins.
+      {"message_pot", 9, 9, false, Only2x, noticeDot},
+      // Guides.
+      {"ps_nophoto", 250, 200, true, Normal, noPhoto},
+      {"paint_guide_blur", 127, 167, true, Normal, paintGuideBlur},
+      {"paint_guide_bw", 280, 400, true, Guide, paintGuide("涂抹要保留彩色的地方")},
+      {"paint_guide_bw_en", 280, 400, true, Guide, paintGuide("Paint where the colour should stay")},
+      {"puzzle_guide_cn", 260, 160, true, Guide, gestureGuide(Gesture::PinchDrag, "拖动移动照片，双指缩放")},
+      {"puzzle_guide_en", 260, 160, true, Guide, gestureGuide(Gesture::PinchDrag, "Drag to move, pinch to zoom")},
+      {"puzzle_long_press_cn", 200, 130, true, Guide, gestureGuide(Gesture::LongPress, "长按拖动可交换照片")},
+      {"puzzle_long_press_en", 200, 130, true, Guide, gestureGuide(Gesture::LongPress, "Hold and drag to swap photos")},
+      {"puzzle_double_click_cn", 200, 130, true, Guide, gestureGuide(Gesture::DoubleTap, "双击可更换照片")},
+      {"puzzle_double_click_en", 200, 130, true, Guide, gestureGuide(Gesture::DoubleTap, "Double-tap to change the photo")},
+      {"filterlibrary_longpress_change_cn", 260, 80, true, Guide, gestureGuide(Gesture::Drag, "长按拖动调整顺序")},
+      {"filterlibrary_longpress_change_en", 260, 80, true, Guide, gestureGuide(Gesture::Drag, "Hold and drag to reorder")},
+      {"filterlibrary_longpress_add_cn", 260, 80, true, Guide, gestureGuide(Gesture::Favorite, "长按添加到收藏")},
+      {"filterlibrary_longpress_add_en", 260, 80, true, Guide, gestureGuide(Gesture::Favorite, "Hold to add to favourites")},
+  };
+  // The photo-library permission guides (full screen, not halved).
+  const struct {
+    const char* name;
+    std::string title, body;
+  } permission[] = {
+      {"ap_guide", "无法访问照片", "请在 设置 > 定位服务 中\n打开 Vistrel，以便保存和浏览照片"},
+      {"ap_guide_en", "No access to photos", "Go to Settings > Location Services\nand turn on Vistrel to save and browse photos"},
+      {"ap_guide_os6", "无法访问照片", "请在 设置 > 隐私 > 照片 中\n允许 Vistrel 访问你的照片"},
+      {"ap_guide_os6_en", "No access to photos", "Go to Settings > Privacy > Photos\nand allow Vistrel to use your photos"},
+  };
+  for (auto& g : permission)
+    t.push_back({g.name, 320, 480, true, Normal, permissionGuide(g.title, g.body)});
+  // Launch images, shown before any skin is known: the default skin's look.
+  t.push_back({"Default", 320, 480, false, Normal, launchImage});
+  t.push_back({"Default-568h", 320, 568, false, Only2x, launchImage});
+  return t;
+}
+
+// ---------------------------------------------------------------- output
+
+bool writeImage(const Art& art, const Palette& palette, double scale, const std::string& path) {
+  int w = int(std::lround(art.width * scale)), h = int(std::lround(art.height * scale));
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_t* cr = cairo_create(surface);
+  cairo_scale(cr, scale, scale);
+  art.draw(cr, art.width, art.height, palette);
+  cairo_surface_flush(surface);
+  bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS &&
+            cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  if (!ok) std::fprintf(stderr, "qv_skin_gen: cannot write %s\n", path.c_str());
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: qv_skin_gen <resources folder> <stamp file>\n");
+    return 2;
+  }
+  std::string out = argv[1];
+  if (!kit::makeDirectories(out)) {
+    std::fprintf(stderr, "qv_skin_gen: cannot make %s\n", out.c_str());
+    return 1;
+  }
+  bool ok = true;
+  for (const Art& art : artTable()) {
+    for (const Palette* palette : {&kDark, &kPink}) {
+      if (palette->pink && !art.skinned) continue;
+      std::string base = out + "/" + (palette->pink ? "pink_" : "") + art.name;
+      switch (art.storage) {
+        case Storage::Normal:
+          ok &= writeImage(art, *palette, 1, base + ".png");
+          ok &= writeImage(art, *palette, 2, base + "@2x.png");
+          break;
+        case Storage::Only2x: ok &= writeImage(art, *palette, 2, base + "@2x.png"); break;
+        case Storage::Guide: ok &= writeImage(art, *palette, 2, base + ".png"); break;
+      }
+    }
+  }
+  if (ok) ok = kit::writeFileAtomic(argv[2], std::string("ok\n"));
+  return ok ? 0 : 1;
+}
