@@ -45,9 +45,9 @@ class GlintOutput {
   void setShouldSmoothlyScaleOutput(bool value) { shouldSmoothlyScaleOutput_ = value; }
   void setShouldIgnoreUpdatesToThisTarget(bool value) { shouldIgnoreUpdatesToThisTarget_ = value; }
 
-  // A texture image from the bundle's Filter folder, by file name with extension. The
-  // images are stored there as plain PNG or JPEG files. The empty image when the file is
-  // missing or unreadable.
+  // A texture image from the bundle's Filter folder, by file name with extension, undone
+  // from the scrambled storage form of ScrambledTexture.h (the one place that reads it).
+  // The empty image when the file is missing or not in that form.
   static kit::Image decodeImageByName(const std::string& name);
 
  protected:

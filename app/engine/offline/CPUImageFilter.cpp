@@ -33,6 +33,9 @@ void CPUImageFilter::applyFilter() {
 }
 
 void CPUImageFilter::doFilter() {
+  // The shared GL context is not held around the whole operation: every GL entry inside
+  // main() takes the context guard itself, so a look that runs seconds on the CPU does
+  // not keep the main thread's preview waiting for the context.
   kit::Image result = main();
   // The delegate is looked up on the main loop, so one that went away meanwhile gets
   // nothing; the operation stays alive until then (it may be its own delegate).

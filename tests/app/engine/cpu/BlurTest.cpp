@@ -47,6 +47,29 @@ TEST(RecursiveBlurTest, NoFeedbackOrDegenerateSizesLeaveTheBuffer) {
   EXPECT_EQ(one[0], 9);
 }
 
+TEST(RecursiveBlurTest, SampleZeroOfARowIsKeptAndRowZeroIsSteppedDownTheColumns) {
+  // Uniform 100: a step with its own state gives 99. A row never rewrites its first
+  // sample; the columns step row 0 forward and row 1 on the way back.
+  const struct {
+    int w, h;
+    std::vector<uint8_t> in, out;
+  } cases[] = {
+      {2, 1, {100, 100}, {100, 99}},
+      {1, 2, {100, 100}, {99, 99}},
+      {1, 2, {255, 255}, {254, 254}},
+      {1, 2, {0, 255}, {0, 159}},  // 255 (65535 - A) / 65536 with A = 24592 (sigma 2)
+  };
+  for (const auto& c : cases) {
+    std::vector<uint8_t> px = c.in;
+    inplace_blur_8bit(px.data(), c.w, c.h, 2.0f);
+    EXPECT_EQ(px, c.out) << c.w << "x" << c.h;
+  }
+  // The 4-byte member: the same on bytes 0..2, byte 3 set to 255.
+  std::vector<uint8_t> px = {100, 0, 255, 7, 100, 0, 255, 7};
+  recursive_blur_8bit(px.data(), 1, 2, 4, 2.0f);
+  EXPECT_EQ(px, (std::vector<uint8_t>{99, 0, 254, 255, 99, 0, 254, 255}));
+}
+
 TEST(TiltShiftTest, MatchesTheClosedFormForEveryShape) {
   const int w = 37, h = 23;
   std::vector<uint8_t> src = randomPixels(w, h, 7);

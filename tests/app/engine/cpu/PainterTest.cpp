@@ -114,6 +114,41 @@ TEST(OilPaintTest, PreSmoothingAndTextureOverlay) {
     }
 }
 
+TEST(StrokeTest, FlowRunsAlongEdgesUnderBothRules) {
+  // A uniform gradient field; the flow is the unit tangent of the edges (or the rule's
+  // fallback for a flat or one-sided tensor).
+  const float h = 0.70710677f;
+  const struct {
+    stroke::FlowRule rule;
+    float gx, gy;
+    float fx, fy;
+  } cases[] = {
+      {stroke::FlowRule::Oil, 0.1f, 0, 0, 1},        // no second eigen-direction: (0, 1)
+      {stroke::FlowRule::Oil, 0, 0.1f, 1, 0},
+      {stroke::FlowRule::Oil, 0.1f, 0.1f, h, -h},
+      {stroke::FlowRule::Oil, 0.1f, -0.1f, h, h},
+      {stroke::FlowRule::Oil, 0, 0, 0, 1},
+      {stroke::FlowRule::Oil, 0.004f, 0.004f, h, -h},
+      {stroke::FlowRule::Ink, 0.1f, 0, 0.001f, -0.99999f},  // E G tiny, E large
+      {stroke::FlowRule::Ink, 0, 0.1f, 1, 0},                // E G tiny, G large
+      {stroke::FlowRule::Ink, 0.01f, 0, 0, 0},               // both small
+      {stroke::FlowRule::Ink, 0.004f, 0.004f, 0, 0},         // E G below 9e-8
+      {stroke::FlowRule::Ink, 0.1f, 0.1f, h, -h},
+      {stroke::FlowRule::Ink, 0.1f, -0.1f, h, h},
+  };
+  const int w = 9, hgt = 7;
+  for (const auto& c : cases) {
+    std::vector<float> grad(w * hgt * 2), flow(w * hgt * 2);
+    for (int i = 0; i < w * hgt; ++i) grad[i * 2] = c.gx, grad[i * 2 + 1] = c.gy;
+    const bool oil = c.rule == stroke::FlowRule::Oil;
+    stroke::structTensor(grad.data(), flow.data(), w, hgt, stroke::kernelOfGauss(oil ? 12 : 3), oil ? 4 : 1, 3,
+                         c.rule);
+    const size_t centre = (3 * w + 4) * 2;
+    EXPECT_NEAR(flow[centre], c.fx, 1e-4) << (oil ? "oil " : "ink ") << c.gx << "," << c.gy;
+    EXPECT_NEAR(flow[centre + 1], c.fy, 1e-4) << (oil ? "oil " : "ink ") << c.gx << "," << c.gy;
+  }
+}
+
 TEST(StrokeTest, PickerFailsInsteadOfLoopingOnAFullyMarkedPicture) {
   for (bool ink : {false, true})
     for (auto [w, h] : {std::pair{1, 1}, std::pair{7, 3}, std::pair{30, 20}, std::pair{1, 250}}) {

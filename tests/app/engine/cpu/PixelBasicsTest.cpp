@@ -75,6 +75,29 @@ TEST(PixelBasicsTest, GreyHasNoHueNorSaturationAndKeepsUnderSaturation) {
   }
 }
 
+TEST(PixelBasicsTest, SaturationFollowsItsLightnessAndAmountBranches) {
+  // (170, 100, 60): L < 0.5, S = 0.478, 255 L = 115. (220, 180, 120): L >= 0.5,
+  // S = 0.588, 255 L = 170. Amounts whose amount + S reach 1 use a = S.
+  const struct {
+    uint8_t in[3];
+    float amount;
+    int out[3];
+  } cases[] = {
+      {{170, 100, 60}, 0.3f, {193, 93, 36}},    // a = 1 - amount, k = 0.4286
+      {{170, 100, 60}, 0.6f, {230, 83, 0}},     // a = S, k = 1.0909
+      {{170, 100, 60}, -0.5f, {142, 107, 87}},  // k = amount
+      {{220, 180, 120}, 0.3f, {241, 184, 98}},
+      {{220, 180, 120}, 0.5f, {255, 187, 85}},  // a = S, k = 0.7
+  };
+  for (const auto& c : cases) {
+    ImagePtr img = solid(2, 1, c.in[0], c.in[1], c.in[2]);
+    image_saturation(img.get(), c.amount);
+    for (int k = 0; k < 3; ++k)
+      EXPECT_NEAR(img->data[4 + k], c.out[k], 1) << int(c.in[0]) << " amount " << c.amount << " byte " << k;
+    EXPECT_EQ(img->data[7], 7);  // byte 3 untouched
+  }
+}
+
 TEST(PixelBasicsTest, Rgb2HsvMatchesOpenCVWithinOne) {
   const int w = 64, h = 64;
   ImagePtr img = randomImage(w, h, 3);
