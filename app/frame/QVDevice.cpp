@@ -71,6 +71,8 @@ std::string QVDevice::languageString() {
 
 std::vector<std::string> QVDevice::supportLanguages() { return kit::Device::preferredLanguages(); }
 
+void QVDevice::translatesAutoresizingMaskIntoConstraints(kit::View*) {}
+
 std::string QVDevice::appVersionText() {
   return "v" + kit::Bundle::infoString("CFBundleVersion") + " (build " +
          kit::Bundle::infoString("PublishCodeVersion") + ")";

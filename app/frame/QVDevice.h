@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+namespace kit {
+class View;
+}
+
 class QVDevice {
  public:
   // The system version text read as a number ("6.0.1" -> 6.0).
@@ -26,6 +30,12 @@ class QVDevice {
   static std::vector<std::string> supportLanguages();
   // "system version: ...; device name: ...; device UID: ...; appversion: v... (build ...)"
   static std::string info();
+
+  // Turns off a view's translation of autoresizing masks into layout constraints on
+  // system version codes above 2. The view layer lays views out by frames and
+  // autoresizing masks alone and has no constraint engine, so there is nothing to turn
+  // off: callers keep the call, and it changes nothing.
+  static void translatesAutoresizingMaskIntoConstraints(kit::View* view);
 
   // "v<CFBundleVersion> (build <PublishCodeVersion>)" from the Info dictionary.
   static std::string appVersionText();

@@ -6,6 +6,14 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+// Both paths name one file: replacing the destination would remove the source first.
+bool samePlace(const std::string& from, const std::string& to) {
+  std::error_code ec;
+  return fs::equivalent(from, to, ec) && !ec;
+}
+}  // namespace
+
 std::string QVFileManage::docDirectory() { return kit::Paths::documents(); }
 
 std::string QVFileManage::appendDocDirectory(const std::string& name) {
@@ -32,6 +40,7 @@ bool QVFileManage::removeFile(const std::string& path) {
 
 bool QVFileManage::moveFile(const std::string& from, const std::string& to) {
   if (!isfileExists(from)) return false;
+  if (samePlace(from, to)) return true;
   if (!removeFile(to)) return false;
   std::error_code ec;
   fs::rename(from, to, ec);
@@ -40,6 +49,7 @@ bool QVFileManage::moveFile(const std::string& from, const std::string& to) {
 
 bool QVFileManage::copyFile(const std::string& from, const std::string& to) {
   if (!isfileExists(from)) return false;
+  if (samePlace(from, to)) return true;
   if (!removeFile(to)) return false;
   std::error_code ec;
   fs::copy(from, to, fs::copy_options::recursive, ec);

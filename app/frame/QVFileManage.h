@@ -15,7 +15,8 @@ class QVFileManage {
   static bool createDocDirectory(const std::string& path);
   // True when nothing is there afterwards (a missing path counts as removed).
   static bool removeFile(const std::string& path);
-  // Replace the destination: an existing one is removed first.
+  // Replace the destination: an existing one is removed first. A missing source leaves
+  // the destination alone; a file moved or copied onto itself stays as it is (true).
   static bool moveFile(const std::string& from, const std::string& to);
   static bool copyFile(const std::string& from, const std::string& to);
 };

@@ -141,7 +141,9 @@ std::string PhoneInfo::systemTimeZoneName() {
     std::string name = tz[0] == ':' ? tz + 1 : tz;
     auto zoneinfo = name.find("zoneinfo/");
     if (zoneinfo != std::string::npos) name = name.substr(zoneinfo + 9);
-    if (!name.empty()) return name;
+    // A rule such as "EST5EDT,M3.2.0,M11.1.0" names no zone, and its commas would add
+    // fields to the device line: the system's own zone is used instead.
+    if (!name.empty() && name.find(',') == std::string::npos) return name;
   }
   if (auto text = kit::readTextFile("/etc/timezone")) {
     std::string name = text->substr(0, text->find('\n'));

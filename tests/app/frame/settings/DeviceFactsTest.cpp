@@ -152,6 +152,23 @@ TEST_F(DeviceFactsTest, FileOperationsAnswerAsDocumented) {
   EXPECT_TRUE(QVFileManage::removeFile(dir));
 }
 
+TEST_F(DeviceFactsTest, CopyReplacesTheDestinationAndNothingIsLostOntoItself) {
+  std::string a = QVFileManage::appendDocDirectory("a.txt");
+  std::string b = QVFileManage::appendDocDirectory("b.txt");
+  kit::writeFileAtomic(a, std::string("a"));
+  kit::writeFileAtomic(b, std::string("b"));
+  EXPECT_TRUE(QVFileManage::copyFile(a, b));
+  EXPECT_EQ(kit::readTextFile(b), "a");
+  EXPECT_EQ(kit::readTextFile(a), "a");
+  EXPECT_FALSE(QVFileManage::copyFile(QVFileManage::appendDocDirectory("missing"), b));
+  EXPECT_EQ(kit::readTextFile(b), "a");  // nothing to copy: the destination stays
+  // Removing the destination first would remove the source itself.
+  std::string sameA = kit::joinPath(QVFileManage::docDirectory(), "./a.txt");
+  EXPECT_TRUE(QVFileManage::moveFile(a, sameA));
+  EXPECT_TRUE(QVFileManage::copyFile(a, sameA));
+  EXPECT_EQ(kit::readTextFile(a), "a");
+}
+
 TEST_F(DeviceFactsTest, PropertyListDataReadsOnlyAsTheExpectedKind) {
   auto array = *kit::Plist::writeBinary(Value(Value::Array{Value(1)}));
   auto dict = *kit::Plist::write(Value(Value::Dictionary{{"a", Value(1)}}), kit::Plist::Format::Xml);

@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app/frame/EncryptUtil.h"
@@ -111,7 +112,9 @@ TEST_F(SettingStoreTest, TokensAreBase64OnDiskAndPlainInMemory) {
     SCOPED_TRACE(key);
     ASSERT_TRUE(disk[key].isString());
     EXPECT_TRUE(kit::Crypto::base64Decode(*disk[key].string()));
-    if (key != "share_SinaAccessToken") EXPECT_EQ(disk[key].string()->size(), 24u);
+    if (key != "share_SinaAccessToken") {
+      EXPECT_EQ(disk[key].string()->size(), 24u);
+    }
   }
   EXPECT_EQ(EncryptUtil::decryptWithText(*disk["share_SinaAccessToken"].string()), "secret-token-123");
   auto raw = kit::readTextFile(M::shareFilePath()).value_or("");
@@ -119,6 +122,40 @@ TEST_F(SettingStoreTest, TokensAreBase64OnDiskAndPlainInMemory) {
   EXPECT_EQ(M::getStringShareDefaults("share_SinaAccessToken"), "secret-token-123");
   EXPECT_EQ(M::getShareDefaults("share_TwitterSecretToken"), Value(""));
   EXPECT_FALSE(logContains("secret-token"));
+}
+
+TEST_F(SettingStoreTest, TokenCipherKeysOnTheFirst16BytesOfTheConfiguredText) {
+  // What AES-128-ECB gives with the key bytes zero-padded to 16, as Base64.
+  auto expected = [](const std::string& keyBytes, const std::string& text) {
+    kit::Data key(16, 0);
+    std::copy_n(keyBytes.begin(), std::min<size_t>(16, keyBytes.size()), key.begin());
+    return kit::Crypto::base64Encode(*kit::Crypto::aes128EcbEncrypt(kit::Crypto::bytes(text), key));
+  };
+  struct {
+    const char* keyText;
+    const char* keyBytes;
+  } table[] = {
+      {"QvCam2013TokenKey!", "QvCam2013TokenKe"},
+      {"QvCam2013TokenKeZZ", "QvCam2013TokenKe"},  // only the first 16 characters count
+      {"short", "short"},                          // the rest of the buffer is zero
+  };
+  for (auto& row : table) {
+    kit::Bundle::setInfoValueForTesting("TokenCipherKey", Value(row.keyText));
+    EXPECT_EQ(EncryptUtil::encryptWithText("2.00令牌"), expected(row.keyBytes, "2.00令牌")) << row.keyText;
+    EXPECT_EQ(EncryptUtil::decryptWithText(expected(row.keyBytes, "2.00令牌")), "2.00令牌") << row.keyText;
+  }
+  kit::Bundle::reload();
+
+  // Input that does not decode or decipher is no token; bytes that are not UTF-8 no value.
+  auto sealed = [](const kit::Data& bytes) {
+    return kit::Crypto::base64Encode(
+        *EncryptUtil::encryptEncryptOrDecryptKey(bytes, 0, EncryptUtil::keyText()));
+  };
+  EXPECT_EQ(EncryptUtil::decryptWithText(""), "");
+  EXPECT_EQ(EncryptUtil::decryptWithText("not base64!"), "");
+  EXPECT_EQ(EncryptUtil::decryptWithText(kit::Crypto::base64Encode(kit::Data(15, 7))), "");
+  EXPECT_EQ(EncryptUtil::decryptWithText(sealed(kit::Data{0xC3, 0x28})), std::nullopt);
+  EXPECT_EQ(EncryptUtil::decryptWithText(sealed(kit::Data{})), "");
 }
 
 TEST_F(SettingStoreTest, OldSettingArchiveMigrates) {
@@ -237,6 +274,17 @@ TEST_F(SettingStoreTest, ResetSettingWipesEverythingButClickedAlbum) {
   EXPECT_TRUE(M::getBOOLUserDefaults("app_clickedAlbum"));
   EXPECT_EQ(M::getIntUserDefaults("app_skinMode"), 0);
   EXPECT_EQ(M::getStringShareDefaults("share_SinaAccessToken"), "");
+  EXPECT_TRUE(M::getUserDefaults("app_version").isNull());
+
+  // Without a store the wipe makes one from the defaults alone: no file is read and no
+  // version is set, so the next launch starts fresh.
+  M::setUserDefaultsWithIntValue("app_skinMode", 1);
+  qvSaveSettingsAtQuit();
+  QVSettingManager::resetForTesting();
+  M::resetSetting();
+  EXPECT_TRUE(QVSettingManager::exists());
+  EXPECT_FALSE(kit::fileExists(M::filePath()));
+  EXPECT_EQ(M::getIntUserDefaults("app_skinMode"), 0);
   EXPECT_TRUE(M::getUserDefaults("app_version").isNull());
 }
 

@@ -116,6 +116,12 @@ TEST_F(RecorderTest, DeviceLineHasElevenFieldsWhateverTheModel) {
   EXPECT_EQ(now.photoCount, 42);
   std::string line = now.format();
   EXPECT_EQ(std::count(line.begin(), line.end(), ','), 10) << line;
+
+  // A time-zone rule in TZ names no zone; its commas must not add fields either.
+  ::setenv("TZ", "EST5EDT,M3.2.0,M11.1.0", 1);
+  line = now.format();
+  ::unsetenv("TZ");
+  EXPECT_EQ(std::count(line.begin(), line.end(), ','), 10) << line;
 }
 
 TEST_F(RecorderTest, ActionTimeIsTakenWhenTheRecordIsCreated) {

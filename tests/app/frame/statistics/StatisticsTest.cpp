@@ -45,10 +45,12 @@ TEST_F(StatisticsTest, TimersDoNotCountTimeInTheBackground) {
 TEST_F(StatisticsTest, LinesAcrossUtcMidnightLandInTwoDayFiles) {
   kit::Clock::setManualDate(1797206390);  // 2026-12-13 23:59:50
   stats().onAppBegin();
+  stats().beginAction();
   stats().addActionRecorder(ShareRecorder(7, 0));
   advance(20);  // 2026-12-14 00:00:10
   stats().addActionRecorder(ShareRecorder(4, 1));
   EXPECT_EQ(stats().currentDayField(), "2026-12-14");
+  EXPECT_EQ(stats().getActionDuration(), 1797206410);  // the switch cleared the slot
   stats().onAppStop();
 
   EXPECT_EQ(read("action_2026-12-13"), "[18,2026-12-13 23:59:50,7,0]\n");

@@ -66,6 +66,16 @@ TEST_F(StatisticsUploadTest, EachDueDayGoesAsOneGzipBodyAndIsDeletedWhenTaken) {
   EXPECT_FALSE(exists("action_" + threeDaysAgo));
 }
 
+TEST_F(StatisticsUploadTest, UploadWindowRunsFromYesterdayBackToFourteenDaysAgo) {
+  put("action_" + day(0), "[53," + day(0) + " 08:00:00]\n");
+  put("static_" + day(-14), "[2," + day(-14) + ",1]\n");
+  stats().onAppBegin();
+  settle();
+  EXPECT_EQ(uploads().size(), 3u);  // yesterday, three and fourteen days ago
+  EXPECT_FALSE(exists("static_" + day(-14)));
+  EXPECT_TRUE(exists("action_" + day(0)));  // today is never sent
+}
+
 TEST_F(StatisticsUploadTest, AnythingButA2xxReplyKeepsTheFiles) {
   struct Case {
     const char* what;
