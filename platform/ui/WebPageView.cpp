@@ -316,16 +316,18 @@ WebPageView::WebPageView(Hooks hooks) : hooks_(std::move(hooks)) {
 
 WebPageView::~WebPageView() = default;
 
-void WebPageView::show(HtmlDocument* document, double width) {
+void WebPageView::show(HtmlDocument* document, double width, double minHeight) {
   document_ = document;
   width_ = width;
+  minHeight_ = minHeight;
   build();
   layoutBlocks();
 }
 
-void WebPageView::relayout(double width) {
-  if (width == width_) return;
+void WebPageView::relayout(double width, double minHeight) {
+  if (width == width_ && minHeight == minHeight_) return;
   width_ = width;
+  minHeight_ = minHeight;
   layoutBlocks();
 }
 
@@ -417,7 +419,7 @@ void WebPageView::layoutBlocks() {
     y += h;
   }
   y += kMargin;
-  setFrame(Rect(frame().origin, {width_, std::ceil(y)}));
+  setFrame(Rect(frame().origin, {width_, std::max(minHeight_, std::ceil(y))}));
   setNeedsDisplay();
 }
 

@@ -35,10 +35,11 @@ class WebPageView : public View {
   ~WebPageView() override;
 
   // Shows `document` (not owned; null shows nothing) laid out at `width`. The view's
-  // height becomes the content's height.
-  void show(HtmlDocument* document, double width);
-  // Lays the same page out again at `width`.
-  void relayout(double width);
+  // height becomes the content's height, and at least `minHeight` (the page's paper
+  // fills the window it is shown in).
+  void show(HtmlDocument* document, double width, double minHeight = 0);
+  // Lays the same page out again at another size.
+  void relayout(double width, double minHeight);
 
   // Image sources as written in the page, each once.
   std::vector<std::string> imageSources() const;
@@ -77,6 +78,7 @@ class WebPageView : public View {
   Hooks hooks_;
   HtmlDocument* document_ = nullptr;
   double width_ = 320;
+  double minHeight_ = 0;
   std::vector<std::unique_ptr<Block>> blocks_;
   std::vector<std::string> linkHrefs_;
   std::map<std::string, Image> images_;

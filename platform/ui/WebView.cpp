@@ -392,7 +392,7 @@ void WebView::commit(std::unique_ptr<HtmlDocument> document, const std::string& 
   for (auto& t : imageTasks_) t->cancel();
   imageTasks_.clear();
   document_ = std::move(document);
-  page_->show(document_.get(), bounds().width());
+  page_->show(document_.get(), bounds().width(), bounds().height());
   page_->setHidden(false);
   if (image) page_->setImage(withoutFragment(url), decodeImage(*image));
   setContentOffset({0, 0});
@@ -572,7 +572,7 @@ View* WebView::viewForElement(const std::string& key) const { return page_->view
 void WebView::layoutSubviews() {
   Point offset = contentOffset();
   clip_->setFrame(Rect(0, 0, bounds().width(), bounds().height()));
-  page_->relayout(bounds().width());
+  page_->relayout(bounds().width(), bounds().height());
   setContentOffset(offset);
 }
 

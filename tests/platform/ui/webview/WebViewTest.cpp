@@ -28,7 +28,7 @@ TEST_F(WebViewTest, FirstLoadIsAskedStartedAndFinishedAndShowsThePage) {
   EXPECT_EQ(web->currentUrl(), server.url("/a"));
   EXPECT_FALSE(web->canGoBack());
   EXPECT_FALSE(web->canGoForward());
-  EXPECT_GT(web->contentSize().height, 40);
+  EXPECT_EQ(web->contentSize(), web->bounds().size);  // a short page still fills the view
 }
 
 TEST_F(WebViewTest, RedirectsAreAskedWithAbsoluteAddressesAndKeepTheFragment) {
@@ -252,6 +252,7 @@ TEST_F(WebViewTest, CookiesGoBothWaysAndImagesAreFetched) {
   server.on("GET", "/pic.png", png);
   html("/check", "checked");
   CookieStore::shared().removeAll();
+  web->setFrame(Rect(0, 54, 320, 30));  // shorter than the page, so its height shows
 
   web->loadUrl(server.url("/set"));
   ASSERT_TRUE(waitForEnd());
