@@ -8,7 +8,9 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/shell/DeviceKeys.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
@@ -56,6 +58,16 @@ struct SdlShell::Impl {
     SDL_RenderPresent(renderer);
   }
   void key(SDL_Keycode k) {
+    if (SDL_IsTextInputActive()) {
+      // Typing: keys make text (SDL_TEXTINPUT), editing keys edit.
+      switch (k) {
+        case SDLK_ESCAPE: quit = true; break;
+        case SDLK_BACKSPACE: Keyboard::deleteBackward(); break;
+        case SDLK_RETURN: case SDLK_KP_ENTER: Keyboard::pressReturn(); break;
+        default: break;
+      }
+      return;
+    }
     switch (k) {
       case SDLK_ESCAPE: quit = true; break;
       case SDLK_PLUS: case SDLK_EQUALS: case SDLK_KP_PLUS: case SDLK_PAGEUP:
@@ -76,6 +88,7 @@ SdlShell::SdlShell(Options options) : impl_(std::make_unique<Impl>()) {
 }
 
 SdlShell::~SdlShell() {
+  Keyboard::shared().setTextInputSwitch(nullptr);
   if (impl_->surface) cairo_surface_destroy(impl_->surface);
   if (impl_->texture) SDL_DestroyTexture(impl_->texture);
   if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
@@ -118,6 +131,11 @@ bool SdlShell::open() {
                                 d.pixelWidth, d.pixelHeight);
   d.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, d.pixelWidth, d.pixelHeight);
   SDL_StopTextInput();
+  // Text input follows the keyboard: on while a text input is the first responder.
+  Keyboard::shared().setTextInputSwitch([](bool on) {
+    if (on) SDL_StartTextInput();
+    else SDL_StopTextInput();
+  });
   return d.texture && cairo_surface_status(d.surface) == CAIRO_STATUS_SUCCESS;
 }
 
@@ -128,57 +146,66 @@ void SdlShell::setTextInputEnabled(bool on) {
   else SDL_StopTextInput();
 }
 
+bool SdlShell::isTextInputEnabled() const { return SDL_IsTextInputActive(); }
+
 void SdlShell::setTextHandler(std::function<void(const std::string&)> handler) {
   impl_->textHandler = std::move(handler);
 }
 
-void SdlShell::run(const std::function<void()>& onQuit) {
+bool SdlShell::step(int waitMs) {
   Impl& d = *impl_;
+  if (d.quit || !d.window) return false;
   // Mouse positions are in window pixels; the texture is scaled to the window.
   double toRendered = 1 / d.zoom;
-  while (!d.quit) {
-    SDL_Event e;
-    // Wait briefly for input, then let the main loop run what is due.
-    if (SDL_WaitEventTimeout(&e, 8)) {
-      do {
-        switch (e.type) {
-          case SDL_QUIT: d.quit = true; break;
-          case SDL_KEYDOWN:
-            if (!e.key.repeat) d.key(e.key.keysym.sym);
-            break;
-          case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button != SDL_BUTTON_LEFT || d.mouseDown) break;
-            d.mouseDown = true;
-            d.twoFingers = (SDL_GetModState() & (KMOD_CTRL | KMOD_SHIFT)) != 0;
-            d.mouse(TouchPhase::Began, int(e.button.x * toRendered), int(e.button.y * toRendered), d.twoFingers);
-            break;
-          case SDL_MOUSEMOTION:
-            if (d.mouseDown)
-              d.mouse(TouchPhase::Moved, int(e.motion.x * toRendered), int(e.motion.y * toRendered), d.twoFingers);
-            break;
-          case SDL_MOUSEBUTTONUP:
-            if (e.button.button != SDL_BUTTON_LEFT || !d.mouseDown) break;
-            d.mouseDown = false;
-            d.mouse(TouchPhase::Ended, int(e.button.x * toRendered), int(e.button.y * toRendered), d.twoFingers);
-            break;
-          case SDL_TEXTINPUT:
-            if (d.textHandler) d.textHandler(e.text.text);
-            break;
-          case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_EXPOSED) d.drawnGeneration = 0;
-            break;
-          default: break;
-        }
-      } while (!d.quit && SDL_PollEvent(&e));
-    }
-    RunLoop::main().runUntilIdle();
-    bool idle = Application::shared().isIdleTimerDisabled();
-    if (idle != d.idleDisabled) {
-      d.idleDisabled = idle;
-      if (idle) SDL_DisableScreenSaver();
-      else SDL_EnableScreenSaver();
-    }
-    if (View::displayGeneration() != d.drawnGeneration) d.draw();
+  SDL_Event e;
+  // Wait briefly for input, then let the main loop run what is due.
+  if (SDL_WaitEventTimeout(&e, waitMs)) {
+    do {
+      switch (e.type) {
+        case SDL_QUIT: d.quit = true; break;
+        case SDL_KEYDOWN:
+          if (!e.key.repeat || e.key.keysym.sym == SDLK_BACKSPACE) d.key(e.key.keysym.sym);
+          break;
+        case SDL_MOUSEBUTTONDOWN:
+          if (e.button.button != SDL_BUTTON_LEFT || d.mouseDown) break;
+          d.mouseDown = true;
+          d.twoFingers = (SDL_GetModState() & (KMOD_CTRL | KMOD_SHIFT)) != 0;
+          d.mouse(TouchPhase::Began, int(e.button.x * toRendered), int(e.button.y * toRendered), d.twoFingers);
+          break;
+        case SDL_MOUSEMOTION:
+          if (d.mouseDown)
+            d.mouse(TouchPhase::Moved, int(e.motion.x * toRendered), int(e.motion.y * toRendered), d.twoFingers);
+          break;
+        case SDL_MOUSEBUTTONUP:
+          if (e.button.button != SDL_BUTTON_LEFT || !d.mouseDown) break;
+          d.mouseDown = false;
+          d.mouse(TouchPhase::Ended, int(e.button.x * toRendered), int(e.button.y * toRendered), d.twoFingers);
+          break;
+        case SDL_TEXTINPUT:
+          if (d.textHandler) d.textHandler(e.text.text);
+          else Keyboard::typeText(e.text.text);
+          break;
+        case SDL_WINDOWEVENT:
+          if (e.window.event == SDL_WINDOWEVENT_EXPOSED) d.drawnGeneration = 0;
+          break;
+        default: break;
+      }
+    } while (!d.quit && SDL_PollEvent(&e));
+  }
+  RunLoop::main().runUntilIdle();
+  bool idle = Application::shared().isIdleTimerDisabled();
+  if (idle != d.idleDisabled) {
+    d.idleDisabled = idle;
+    if (idle) SDL_DisableScreenSaver();
+    else SDL_EnableScreenSaver();
+  }
+  // Animations move the picture without changing the model: keep drawing while they run.
+  if (View::displayGeneration() != d.drawnGeneration || animationsInFlight()) d.draw();
+  return !d.quit;
+}
+
+void SdlShell::run(const std::function<void()>& onQuit) {
+  while (step()) {
   }
   if (onQuit) onQuit();
 }

@@ -6,7 +6,10 @@
 //   H / Home          Home (background, and back)
 //   R                 turn the device
 //   Escape, closing   quit (through Application::terminate)
-// Text typed while text input is on goes to the text handler (for a text field).
+// Text input is on while a text field or text view is the first responder (the
+// keyboard switches it); then typed text goes to the text handler, by default to that
+// responder, Backspace deletes, Return returns, and letter keys type instead of acting
+// as the device keys above.
 #pragma once
 
 #include <functional>
@@ -33,9 +36,14 @@ class SdlShell {
   void run(const std::function<void()>& onQuit);
   // Asks the loop to quit (from the main thread).
   void requestQuit();
+  // One turn of the loop: waits up to `waitMs` for input, handles what came, runs what
+  // is due on the main loop and redraws when something changed. False once quitting.
+  bool step(int waitMs = 8);
 
-  // Text input for a text field: on/off, and where typed text goes.
+  // Text input for a text field: on/off, and where typed text goes (null: the first
+  // responder).
   void setTextInputEnabled(bool on);
+  bool isTextInputEnabled() const;
   void setTextHandler(std::function<void(const std::string&)> handler);
 
  private:

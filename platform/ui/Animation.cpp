@@ -287,13 +287,17 @@ struct View::AnimationSlot {
 };
 
 void View::dropAnimations() {
-  for (auto& s : animations_)
-    if (!s->stopped) {
-      s->stopped = true;
-      --gRunningAnimations;
-      RunLoop::main().cancel(s->startCall);
-      RunLoop::main().cancel(s->endCall);
-    }
+  for (auto& s : animations_) {
+    if (s->stopped) continue;
+    s->stopped = true;
+    --gRunningAnimations;
+    RunLoop::main().cancel(s->startCall);
+    RunLoop::main().cancel(s->endCall);
+    // The view is going: its delegates still hear that the animation did not finish
+    // (on the next loop turn, away from the view's destruction).
+    if (AnimationPtr a = s->animation; a->delegate)
+      RunLoop::main().post([a] { a->delegate->animationDidStop(*a, false); });
+  }
   animations_.clear();
 }
 

@@ -79,6 +79,28 @@ void GestureRecognizer::after(double seconds, std::function<void()> task) {
       this);
 }
 
+void GestureRecognizer::holdTouchFromView(Touch& touch) {
+  touch.deliverToView_ = false;
+  touch.held_ = true;
+}
+
+bool GestureRecognizer::isTouchHeldFromView(const Touch& touch) { return touch.held_; }
+
+void GestureRecognizer::releaseTouchToView(const TouchPtr& touch) {
+  if (!touch->held_) return;
+  touch->held_ = false;
+  auto view = touch->view();
+  if (!view) return;
+  touch->deliverToView_ = true;
+  Event e;
+  e.timestamp_ = touch->timestamp_;
+  e.touches_ = {touch};
+  TouchPhase phase = touch->phase_;
+  touch->phase_ = TouchPhase::Began;
+  view->touchesBegan({touch}, e);
+  touch->phase_ = phase;
+}
+
 void GestureRecognizer::handleTouches(TouchPhase phase, const TouchList& list, const Event& event) {
   if (!enabled_) return;
   TouchList mine;

@@ -73,6 +73,15 @@ class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer>
   // Ends a gesture in progress as Cancelled (continuous) or Failed (not yet recognised).
   void cancel();
 
+  // Holding a touch back from its view for a while (a scroll view deciding whether a
+  // finger drags it): a held touch reaches no view until released, and a recogniser
+  // that takes it over needs to cancel nothing in the view.
+  static void holdTouchFromView(Touch& touch);
+  static bool isTouchHeldFromView(const Touch& touch);
+  // Hands a held touch to its view now as a touch-began; its later phases follow as
+  // usual.
+  static void releaseTouchToView(const TouchPtr& touch);
+
   // --- Driven by the window (and by subclasses' timers).
   void attachTo(View* view) { view_ = view; }
   void handleTouches(TouchPhase phase, const TouchList& touches, const Event& event);

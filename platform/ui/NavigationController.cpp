@@ -49,7 +49,6 @@ NavigationBar* NavigationController::navigationBar() {
 
 void NavigationController::loadView() {
   auto v = std::make_shared<View>(Screen::main().bounds());
-  v->setClipsToBounds(true);
   bar_ = std::make_shared<NavigationBar>(Rect(0, 0, v->bounds().width(), NavigationBar::kHeight));
   std::weak_ptr<ViewController> weak = weak_from_this();
   bar_->back_->addTarget(this, [weak](Control&, const Event*) {

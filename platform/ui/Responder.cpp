@@ -4,6 +4,7 @@ namespace kit {
 
 namespace {
 Responder* gFirstResponder = nullptr;
+Responder* gIncoming = nullptr;
 }
 
 Responder::~Responder() {
@@ -26,8 +27,14 @@ void Responder::touchesCancelled(const TouchList& t, const Event& e) {
 bool Responder::becomeFirstResponder() {
   if (gFirstResponder == this) return true;
   if (!canBecomeFirstResponder()) return false;
-  if (gFirstResponder && !gFirstResponder->resignFirstResponder()) return false;
+  if (gFirstResponder) {
+    gIncoming = this;
+    bool resigned = gFirstResponder->resignFirstResponder();
+    gIncoming = nullptr;
+    if (!resigned) return false;
+  }
   gFirstResponder = this;
+  didBecomeFirstResponder();
   return true;
 }
 
@@ -35,10 +42,12 @@ bool Responder::resignFirstResponder() {
   if (gFirstResponder != this) return true;
   if (!canResignFirstResponder()) return false;
   gFirstResponder = nullptr;
+  didResignFirstResponder();
   return true;
 }
 
 bool Responder::isFirstResponder() const { return gFirstResponder == this; }
 Responder* Responder::currentFirstResponder() { return gFirstResponder; }
+Responder* Responder::incomingFirstResponder() { return gIncoming; }
 
 }  // namespace kit

@@ -27,6 +27,14 @@ class Responder {
   bool resignFirstResponder();
   bool isFirstResponder() const;
   static Responder* currentFirstResponder();
+  // While the first responder changes hands: the one about to become first (null at
+  // other times), so the one resigning can tell a hand-over from an end.
+  static Responder* incomingFirstResponder();
+
+ protected:
+  // After this responder became / stopped being the first responder.
+  virtual void didBecomeFirstResponder() {}
+  virtual void didResignFirstResponder() {}
 };
 
 }  // namespace kit

@@ -20,4 +20,15 @@ inline constexpr const char* kVolumeDownPressed = "kit.device.volumeDownPressed"
 inline constexpr const char* kDeviceOrientationDidChange = "kit.device.orientationDidChange";
 inline constexpr const char* kOrientationKey = "orientation";
 
+// The on-screen keyboard (user info: "frameBegin" and "frameEnd" as dictionaries
+// {"x", "y", "width", "height"} in screen points, "duration" in seconds).
+inline constexpr const char* kKeyboardWillShow = "kit.keyboard.willShow";
+inline constexpr const char* kKeyboardDidShow = "kit.keyboard.didShow";
+inline constexpr const char* kKeyboardWillHide = "kit.keyboard.willHide";
+inline constexpr const char* kKeyboardDidHide = "kit.keyboard.didHide";
+
+// A text field's or text view's text changed through typing (object: the view).
+inline constexpr const char* kTextFieldTextDidChange = "kit.textField.textDidChange";
+inline constexpr const char* kTextViewTextDidChange = "kit.textView.textDidChange";
+
 }  // namespace kit

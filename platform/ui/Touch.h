@@ -49,6 +49,7 @@ class Touch {
   std::weak_ptr<View> view_;
   Window* window_ = nullptr;
   bool deliverToView_ = true;  // false once a recogniser took the touch from its view
+  bool held_ = false;          // held back by a recogniser, not yet seen by its view
   std::vector<std::shared_ptr<GestureRecognizer>> recognizers_;
 };
 
