@@ -38,7 +38,8 @@ struct Palette {
   Rgb buttonTop, buttonBottom, buttonEdge;    // label button, normal
   Rgb buttonPressTop, buttonPressBottom;      // pressed
   Rgb buttonOffTop, buttonOffBottom;          // disabled
-  Rgb tip, tipEdge;                           // tips, toasts and bubbles
+  Rgb tip, tipEdge;                           // tips and toasts
+  Rgb bubble;                                 // the speech bubble
   Rgb accent;                                 // symbols and guide marks
   Rgb panel, panelEdge, panelText, panelMuted;  // guide pictures
   Rgb outline;                                // empty-album drawing
@@ -54,6 +55,7 @@ const Palette kDark{
     hex(0x202023), hex(0x2a2a2e),
     hex(0x2c2c30, 0.8), hex(0x2c2c30, 0.8),
     hex(0x101012, 0.82), hex(0xffffff, 0.14),
+    hex(0x1f8c82, 0.96),
     hex(0x3ccfbf),
     hex(0x1a1a1d, 0.94), hex(0x3ccfbf, 0.7), hex(0xffffff), hex(0xa0a0a6),
     hex(0x6a6a70),
@@ -69,6 +71,7 @@ const Palette kPink{
     hex(0xd9477a), hex(0xc43566),
     hex(0xfab3c6), hex(0xf3a0b7),
     hex(0xf04d77, 0.92), hex(0xffffff, 0.35),
+    hex(0xff699d),
     hex(0xffffff),
     hex(0xfff4f4, 0.97), hex(0xff699d), hex(0x734646), hex(0xb58a8c),
     hex(0xe8a9b6),
@@ -308,7 +311,7 @@ Draw bubbleHalf(bool left) {
       cairo_translate(cr, w, 0);
       cairo_scale(cr, -1, 1);
     }
-    setColor(cr, p.tip);
+    setColor(cr, p.bubble);
     cairo_new_sub_path(cr);
     cairo_arc(cr, 7, 7, 7, M_PI, 3 * M_PI / 2);
     cairo_line_to(cr, w, 0);
