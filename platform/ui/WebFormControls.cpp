@@ -5,6 +5,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/HtmlDocument.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/GraphicsContext.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextLayout.h"
 
 namespace kit {
 
@@ -15,7 +18,6 @@ namespace {
 constexpr Color kBorder = Color::fromBytes(0xAA, 0xAA, 0xAA);
 constexpr Color kButtonFill = Color::fromBytes(0xEE, 0xEE, 0xEE);
 constexpr Color kText = Color::fromBytes(0x22, 0x22, 0x22);
-constexpr Color kPlaceholder = Color::fromBytes(0x99, 0x99, 0x99);
 
 std::string lowerType(const HtmlNode& e) {
   std::string t = e.attributeOr("type");
@@ -36,17 +38,32 @@ std::string bullets(const std::string& text) {
   return out;
 }
 
-// Text shown in a field: the value (as bullets for a password), else the placeholder.
-void showFieldText(Label& label, const HtmlNode& e) {
-  std::string value = e.value();
-  if (value.empty()) {
-    label.setText(e.attributeOr("placeholder"));
-    label.setTextColor(kPlaceholder);
-  } else {
-    label.setText(lowerType(e) == "password" ? bullets(value) : value);
-    label.setTextColor(kText);
+// A password field: typed like any field, drawn with a bullet for every character.
+class SecureTextField : public TextField {
+ public:
+  using TextField::TextField;
+  void drawRect(GraphicsContext& g, const Rect&) override {
+    Rect b = bounds();
+    g.setFillColor(Color::white());
+    g.fillRoundedRect(b, 6);
+    g.setStrokeColor(Color::gray());
+    g.setLineWidth(1);
+    g.strokeRoundedRect(b.insetBy(0.5, 0.5), 6);
+    TextStyle style;
+    style.font = font();
+    style.numberOfLines = 1;
+    style.lineBreakMode = LineBreakMode::Clip;
+    double lineH = font().lineHeight();
+    Rect line(b.x() + 7, b.midY() - lineH / 2, b.width() - 14, lineH);
+    bool empty = text().empty();
+    std::string shown = empty ? placeholder() : bullets(text());
+    g.drawText(shown, line, style, empty ? Color::white(0.7) : kText);
+    if (isFirstResponder()) {
+      g.setFillColor(Color::fromBytes(66, 107, 242));
+      g.fillRect(Rect(line.x() + (empty ? 0 : measureText(shown, font()).width), line.y(), 2, lineH));
+    }
   }
-}
+};
 
 std::string toggleTitle(const HtmlNode& e) {
   bool radio = lowerType(e) == "radio";
@@ -66,25 +83,6 @@ bool submits(const HtmlNode& e) {
   return type == "submit" || type == "image";
 }
 
-class FieldView : public View {
- public:
-  FieldView(const HtmlNode& e, bool multiline) : label_(std::make_shared<Label>()) {
-    setBackgroundColor(Color::white());
-    setBorderWidth(1);
-    setBorderColor(kBorder);
-    setCornerRadius(3);
-    label_->setFont(Font::systemFont(14));
-    label_->setNumberOfLines(multiline ? 0 : 1);
-    addSubview(label_);
-    showFieldText(*label_, e);
-  }
-  void layoutSubviews() override { label_->setFrame(Rect(6, 2, bounds().width() - 12, bounds().height() - 4)); }
-  Label& label() { return *label_; }
-
- private:
-  std::shared_ptr<Label> label_;
-};
-
 }  // namespace
 
 bool isField(const HtmlNode& e) {
@@ -95,12 +93,35 @@ bool isField(const HtmlNode& e) {
 }
 
 std::shared_ptr<View> make(HtmlNode& e, bool multiline, Actions actions) {
-  if (isField(e)) return std::make_shared<FieldView>(e, multiline);
+  HtmlNode* node = &e;
+  if (e.tag() == "select") {
+    // The chosen option, shown; choosing another is not offered.
+    auto label = std::make_shared<Label>();
+    label->setText(" " + e.value() + " \u25BE");
+    label->setFont(Font::systemFont(14));
+    label->setTextColor(kText);
+    label->setBorderWidth(1);
+    label->setBorderColor(kBorder);
+    return label;
+  }
+  if (isField(e)) {
+    std::shared_ptr<TextField> field = lowerType(e) == "password" ? std::make_shared<SecureTextField>()
+                                                                  : std::make_shared<TextField>();
+    field->setBorderStyle(TextBorderStyle::RoundedRect);
+    field->setFont(Font::systemFont(14));
+    field->setTextColor(kText);
+    field->setPlaceholder(e.attributeOr("placeholder"));
+    field->setText(e.value());
+    // What the user types is the element's value.
+    field->addTarget(nullptr, [node](Control& c, const Event*) { node->setValue(static_cast<TextField&>(c).text()); },
+                     ControlEventEditingChanged);
+    (void)multiline;
+    return field;
+  }
 
   auto button = std::make_shared<Button>();
   button->setTitleColor(kText, ControlStateNormal);
   button->titleLabel()->setFont(Font::systemFont(14));
-  HtmlNode* node = &e;
   if (isToggle(lowerType(e))) {
     button->setTitle(toggleTitle(e), ControlStateNormal);
     button->addTarget(nullptr, [node](Control& c, const Event*) {
@@ -130,8 +151,8 @@ std::shared_ptr<View> make(HtmlNode& e, bool multiline, Actions actions) {
 }
 
 void refresh(View& view, const HtmlNode& e) {
-  if (auto* field = dynamic_cast<FieldView*>(&view)) {
-    showFieldText(field->label(), e);
+  if (auto* field = dynamic_cast<TextField*>(&view)) {
+    if (field->text() != e.value()) field->setText(e.value());
   } else if (auto* button = dynamic_cast<Button*>(&view); button && isToggle(lowerType(e))) {
     button->setTitle(toggleTitle(e), ControlStateNormal);
   }

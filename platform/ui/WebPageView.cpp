@@ -314,7 +314,16 @@ WebPageView::WebPageView(Hooks hooks) : hooks_(std::move(hooks)) {
   setBackgroundColor(Color::white());
 }
 
-WebPageView::~WebPageView() = default;
+WebPageView::~WebPageView() { releaseControls(); }
+
+void WebPageView::releaseControls() {
+  // A field typed in gives up the keyboard before its page goes.
+  for (auto& b : blocks_)
+    if (b->view) {
+      if (b->view->isFirstResponder()) b->view->resignFirstResponder();
+      b->view->removeFromSuperview();
+    }
+}
 
 void WebPageView::show(HtmlDocument* document, double width, double minHeight) {
   document_ = document;
@@ -332,8 +341,7 @@ void WebPageView::relayout(double width, double minHeight) {
 }
 
 void WebPageView::build() {
-  for (auto& b : blocks_)
-    if (b->view) b->view->removeFromSuperview();
+  releaseControls();
   blocks_.clear();
   linkHrefs_.clear();
   anchors_.clear();

@@ -71,6 +71,7 @@ class WebPageView : public View {
  private:
   class Builder;
   void build();
+  void releaseControls();
   void layoutBlocks();
   const Block* blockAt(Point p) const;
   std::optional<std::string> linkAt(Point p) const;

@@ -10,7 +10,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Url.h"
 #include "platform/media/ImageCodec.h"
-#include "platform/ui/Gestures.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/HtmlDocument.h"
 #include "platform/ui/WebPageView.h"
 #include "platform/ui/WebScript.h"
@@ -107,26 +107,15 @@ class WebViewScriptHost : public WebScriptHost {
 };
 
 WebView::WebView(const Rect& frame) : View(frame) {
-  clip_ = std::make_shared<View>(Rect(0, 0, frame.width(), frame.height()));
-  clip_->setClipsToBounds(true);
-  addSubview(clip_);
+  scroll_ = std::make_shared<ScrollView>(Rect(0, 0, frame.width(), frame.height()));
+  scroll_->setShowsHorizontalScrollIndicator(false);
+  addSubview(scroll_);
   WebPageView::Hooks hooks;
   hooks.linkTapped = [this](const std::string& href) { followLink(href); };
   hooks.submit = [this](HtmlNode* form, HtmlNode* submitter) { submitForm(form, submitter); };
   page_ = std::make_shared<WebPageView>(std::move(hooks));
   page_->setHidden(true);
-  clip_->addSubview(page_);
-
-  // Dragging scrolls the page.
-  auto pan = std::make_shared<PanGestureRecognizer>();
-  auto start = std::make_shared<Point>();
-  pan->addTarget(this, [this, start](GestureRecognizer& g) {
-    auto& p = static_cast<PanGestureRecognizer&>(g);
-    if (p.state() == GestureState::Began) *start = contentOffset();
-    Point t = p.translationInView(this);
-    setContentOffset({start->x, start->y - t.y});
-  });
-  clip_->addGestureRecognizer(pan);
+  scroll_->addSubview(page_);
 }
 
 WebView::~WebView() {
@@ -395,6 +384,7 @@ void WebView::commit(std::unique_ptr<HtmlDocument> document, const std::string& 
   page_->show(document_.get(), bounds().width(), bounds().height());
   page_->setHidden(false);
   if (image) page_->setImage(withoutFragment(url), decodeImage(*image));
+  pageResized();
   setContentOffset({0, 0});
   scrollToFragment(url);
 
@@ -448,6 +438,7 @@ void WebView::startImageLoads() {
       Image image = decodeImage(r.body);
       if (image.isEmpty()) return;
       view->page_->setImage(src, image);
+      view->pageResized();
     }));
   }
 }
@@ -544,18 +535,22 @@ std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& s
 
 // ---- presentation ---------------------------------------------------------------------
 
-Point WebView::contentOffset() const { return clip_->bounds().origin; }
+Point WebView::contentOffset() const { return scroll_->contentOffset(); }
 
 void WebView::setContentOffset(Point offset) {
-  // Kept inside the page, as a page scrolled by a script or a drag is.
-  double maxY = std::max(0.0, page_->frame().height() - clip_->bounds().height());
-  double maxX = std::max(0.0, page_->frame().width() - clip_->bounds().width());
-  Rect b = clip_->bounds();
-  b.origin = {std::clamp(offset.x, 0.0, maxX), std::clamp(offset.y, 0.0, maxY)};
-  clip_->setBounds(b);
+  // Kept inside the page, as a page scrolled by a script is.
+  Size content = page_->frame().size, shown = scroll_->bounds().size;
+  double maxX = std::max(0.0, content.width - shown.width);
+  double maxY = std::max(0.0, content.height - shown.height);
+  scroll_->setContentOffset({std::clamp(offset.x, 0.0, maxX), std::clamp(offset.y, 0.0, maxY)});
 }
 
 Size WebView::contentSize() const { return page_->frame().size; }
+
+void WebView::pageResized() {
+  scroll_->setContentSize(page_->frame().size);
+  setContentOffset(contentOffset());
+}
 
 std::vector<WebView::Link> WebView::links() const {
   std::vector<Link> out;
@@ -571,8 +566,9 @@ View* WebView::viewForElement(const std::string& key) const { return page_->view
 
 void WebView::layoutSubviews() {
   Point offset = contentOffset();
-  clip_->setFrame(Rect(0, 0, bounds().width(), bounds().height()));
+  scroll_->setFrame(Rect(0, 0, bounds().width(), bounds().height()));
   page_->relayout(bounds().width(), bounds().height());
+  scroll_->setContentSize(page_->frame().size);
   setContentOffset(offset);
 }
 

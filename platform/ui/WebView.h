@@ -30,6 +30,7 @@ namespace kit {
 
 class HtmlDocument;
 class HtmlNode;
+class ScrollView;
 class WebPageView;
 class WebView;
 
@@ -159,6 +160,8 @@ class WebView : public View {
   void submitForm(HtmlNode* form, HtmlNode* submitter);
   void followLink(const std::string& href);
   void scrollToFragment(const std::string& url);
+  // The scroll range follows the page's size.
+  void pageResized();
   static WebError urlError(int code, const std::string& message, const std::string& url);
 
   WebViewDelegate* delegate_ = nullptr;
@@ -172,7 +175,7 @@ class WebView : public View {
   std::vector<std::shared_ptr<HttpTask>> imageTasks_;
   std::vector<std::string> scripts_, unanswered_;
   bool scalesPageToFit_ = false;
-  std::shared_ptr<View> clip_;          // clips and scrolls the page
+  std::shared_ptr<ScrollView> scroll_;  // scrolls the page
   std::shared_ptr<WebPageView> page_;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/foundation/Cookie.h"
 #include "platform/media/ImageCodec.h"
 #include "platform/ui/HtmlDocument.h"
+#include "platform/ui/TextField.h"
 #include "tests/platform/ui/webview/WebTestSupport.h"
 
 using namespace kit;
@@ -57,7 +58,13 @@ TEST_F(WebViewTest, PostedFormRedirectingToAFragmentReportsItAsFormSubmitted) {
   html("/cb", "<p>done</p>");
   web->loadUrl(server.url("/login"));
   ASSERT_TRUE(waitForEnd());
-  web->stringByEvaluatingJavaScriptFromString("document.getElementById('p').value = 'pw&=1'");
+  // The password is typed into its field.
+  auto* password = dynamic_cast<TextField*>(web->viewForElement("p"));
+  ASSERT_NE(password, nullptr);
+  tapView(password);
+  ASSERT_TRUE(password->isFirstResponder());
+  password->insertText("pw&=1");
+  EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.getElementById('p').value"), "pw&=1");
   delegate.events.clear();
   delegate.asked.clear();
 
