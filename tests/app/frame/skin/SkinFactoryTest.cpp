@@ -5,10 +5,13 @@
 #include "app/frame/QVImageView.h"
 #include "app/frame/QVLabel.h"
 #include "app/frame/QVNotTouchView.h"
+#include "app/frame/QVScrollView.h"
 #include "app/frame/QVView.h"
+#include "app/frame/QVViewController.h"
 #include "tests/app/frame/skin/SkinTestSupport.h"
 
 using kit::Color;
+using kit::Rect;
 
 namespace {
 
@@ -60,7 +63,16 @@ TEST_F(SkinTest, ColourAndStyleTablesPerModeAndNothingOutsideThem) {
   EXPECT_FALSE(QVFontItem::getLabelFont(6, 12));
 }
 
+namespace {
+struct SkinnedScreen : QVViewController {
+  int restyled = 0;
+  void updateSkin() override { ++restyled; }
+};
+}  // namespace
+
 TEST_F(SkinTest, ToggleTwiceReturnsToDefaultWithTheRatingTriggerCleared) {
+  auto screen = std::make_shared<SkinnedScreen>();
+  EXPECT_FALSE(screen->shouldAutorotateToInterfaceOrientation(3));
   int posts = 0;
   auto watch = kit::NotificationCenter::defaultCenter().observe(
       QVSkinFactory::kNotifyUpdateSkin, [&](const kit::Notification&) { ++posts; });
@@ -76,6 +88,7 @@ TEST_F(SkinTest, ToggleTwiceReturnsToDefaultWithTheRatingTriggerCleared) {
   EXPECT_EQ(QVSettingManager::getIntUserDefaults("app_skinMode"), 0);
   EXPECT_EQ(feedbackBits() & kSkinBit, 0);
   EXPECT_EQ(posts, 2);
+  EXPECT_EQ(screen->restyled, 2);
   EXPECT_EQ(QVSkinFactory::getColor(0), Color::black());
 }
 
@@ -209,4 +222,25 @@ TEST_F(SkinTest, FullScreenBoundsAreReadOnce) {
   kit::Screen::main().configure({320, 480}, 2);
   EXPECT_EQ(QVSkinFactory::getFullScreenBound(), kit::Rect(0, 0, 320, 568));
   EXPECT_EQ(QVSkinFactory::getFullScreenWidth(), 320);
+}
+
+TEST_F(SkinTest, ScrollViewNeverRestsExactlyOnAHorizontalEnd) {
+  QVScrollView strip(Rect(0, 0, 320, 60));
+  strip.setContentSize({800, 60});
+  struct Case {
+    double x, expected;
+  };
+  for (auto c : {Case{0, 1}, {0.5, 1.5}, {1, 2}, {200, 200}, {480, 479}, {600, 599}, {-5, -4}}) {
+    strip.setContentOffset({c.x, 3});
+    EXPECT_EQ(strip.contentOffset(), (kit::Point{c.expected, 3})) << c.x;
+  }
+  strip.setContentOffsetDirect({0, 0});
+  EXPECT_EQ(strip.contentOffset().x, 0);
+
+  // Content no wider than the view: only the left-end rule applies.
+  strip.setContentSize({320, 60});
+  strip.setContentOffset({0, 0});
+  EXPECT_EQ(strip.contentOffset().x, 1);
+  strip.setContentOffset({40, 0});
+  EXPECT_EQ(strip.contentOffset().x, 40);
 }
