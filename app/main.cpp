@@ -1,8 +1,11 @@
 // Process entry of the camera program.
 //   qvcamera [--headless] [--quit-after SECONDS] [--screenshot FILE] [--zoom FACTOR]
+//            [--open-url URL [--source-app ID]]
 // Without --headless it opens the window (SDL); with it, no display is needed. Both end
 // through the same quit path: the screenshot (when asked), the application's
-// terminate sequence, and saving what a quit saves.
+// terminate sequence, and saving what a quit saves. A URL given with --open-url goes to
+// the program already running for this home when there is one (through its URL socket);
+// otherwise this program starts and takes it.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +18,8 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/services/UrlInbox.h"
+#include "platform/services/UrlInboxSocket.h"
 #include "platform/shell/HeadlessDriver.h"
 #include "platform/shell/SdlShell.h"
 #include "platform/ui/Application.h"
@@ -29,6 +34,8 @@ struct Options {
   double quitAfter = -1;
   std::string screenshot;
   double zoom = 0;
+  std::string openUrl;
+  std::string sourceApp;  // the app that sent openUrl, when known
 };
 
 bool parseOptions(int argc, char** argv, Options& o) {
@@ -56,10 +63,14 @@ bool parseOptions(int argc, char** argv, Options& o) {
       const char* v = value("a factor");
       if (!v) return false;
       o.zoom = std::atof(v);
+    } else if (a == "--open-url" || a == "--source-app") {
+      const char* v = value(a == "--open-url" ? "a URL" : "an app identifier");
+      if (!v) return false;
+      (a == "--open-url" ? o.openUrl : o.sourceApp) = v;
     } else {
       std::fprintf(stderr,
                    "usage: qvcamera [--headless] [--quit-after SECONDS] [--screenshot FILE] "
-                   "[--zoom FACTOR]\n");
+                   "[--zoom FACTOR] [--open-url URL [--source-app ID]]\n");
       return false;
     }
   }
@@ -102,6 +113,11 @@ int main(int argc, char** argv) {
   kit::RunLoop::main().adoptCurrentThread();
   Options options;
   if (!parseOptions(argc, argv, options)) return 2;
+  if (!options.openUrl.empty() &&
+      kit::UrlInboxSocket::send(kit::UrlInboxSocket::defaultPath(), options.openUrl,
+                                options.sourceApp)) {
+    return 0;  // the running program took it
+  }
   qvRedirectLogUnlessPublish();
   std::printf("qvcamera: home %s\n", kit::Paths::home().c_str());
   kit::Screen::main().configure({kit::Device::screenWidth(), kit::Device::screenHeight()},
@@ -116,6 +132,12 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+
+  // Other programs hand URLs in through the socket; they reach the program's handler.
+  kit::UrlInboxSocket urlSocket;
+  urlSocket.listen();
+  if (!options.openUrl.empty() && !kit::UrlInbox::shared().deliver(options.openUrl, options.sourceApp))
+    std::fprintf(stderr, "qvcamera: not a URL: %s\n", options.openUrl.c_str());
 
   kit::Application& app = kit::Application::shared();
   app.setDelegate(std::make_shared<PlaceholderDelegate>());
