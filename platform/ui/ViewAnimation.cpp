@@ -5,6 +5,8 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Renderer.h"
 
@@ -43,7 +45,8 @@ std::vector<Captured> capture(const ViewAnimation::Block& block, bool layout) {
   stack.push_back(&list);
   if (block) block();
   if (layout) {
-    // Lay out the changed views' superviews so the resulting frames animate too.
+    // The layout the block asked for happens now, so the frames it sets animate too.
+    for (Window* w : Application::shared().windows()) w->layoutIfNeeded();
     for (size_t i = 0; i < list.size(); ++i)
       if (auto v = list[i].view.lock()) (v->superview() ? v->superview() : v.get())->layoutIfNeeded();
   }
