@@ -4,6 +4,7 @@
 
 #include "app/frame/QVImageView.h"
 #include "app/frame/QVLabel.h"
+#include "app/frame/ViewAnchors.h"
 #include "platform/ui/TextLayout.h"
 #include "platform/ui/ViewAnimation.h"
 
@@ -76,17 +77,8 @@ void QVBubbleTips::clearBubbleTips() {
   removeBubbleTips();
 }
 
-void QVBubbleTips::setLeftCenter(kit::Point p) {
-  kit::Rect f = frame();
-  setFrame({p.x, p.y - f.size.height / 2, f.size.width, f.size.height});
-}
+void QVBubbleTips::setLeftCenter(kit::Point p) { placeLeftCenter(*this, p); }
 
-void QVBubbleTips::setRightCeneter(kit::Point p) {
-  kit::Rect f = frame();
-  setFrame({p.x - f.size.width, p.y - f.size.height / 2, f.size.width, f.size.height});
-}
+void QVBubbleTips::setRightCeneter(kit::Point p) { placeRightCenter(*this, p); }
 
-kit::Point QVBubbleTips::rightCeneter() const {
-  kit::Rect f = frame();
-  return {f.origin.x + f.size.width, f.origin.y + f.size.height / 2};
-}
+kit::Point QVBubbleTips::rightCeneter() const { return rightCenterOf(*this); }

@@ -2,6 +2,7 @@
 
 #include "app/frame/QVImageView.h"
 #include "app/frame/QVLabel.h"
+#include "app/frame/ViewAnchors.h"
 #include "platform/ui/TextLayout.h"
 
 namespace {
@@ -81,23 +82,15 @@ void QVLabelButton::setLabelText(const std::string& text) {
 std::string QVLabelButton::labelText() const { return label_->text(); }
 
 void QVLabelButton::setLeftCenter(kit::Point p) {
-  kit::Rect f = frame();
-  setFrame({p.x, p.y - f.size.height / 2, f.size.width, f.size.height});
+  placeLeftCenter(*this, p);
   alignment_ = kAlignLeft;
 }
 
-kit::Point QVLabelButton::leftCenter() const {
-  kit::Rect f = frame();
-  return {f.origin.x, f.origin.y + f.size.height / 2};
-}
+kit::Point QVLabelButton::leftCenter() const { return leftCenterOf(*this); }
 
 void QVLabelButton::setRightCeneter(kit::Point p) {
-  kit::Rect f = frame();
-  setFrame({p.x - f.size.width, p.y - f.size.height / 2, f.size.width, f.size.height});
+  placeRightCenter(*this, p);
   alignment_ = kAlignRight;
 }
 
-kit::Point QVLabelButton::rightCeneter() const {
-  kit::Rect f = frame();
-  return {f.origin.x + f.size.width, f.origin.y + f.size.height / 2};
-}
+kit::Point QVLabelButton::rightCeneter() const { return rightCenterOf(*this); }

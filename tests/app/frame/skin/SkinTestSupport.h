@@ -1,6 +1,6 @@
 // Fixture for the skin and shared-widget tests: fresh folders and settings, the default
-// skin, a key window on a fresh application, a 320 x 568 screen, Chinese device
-// language, and helpers that play one finger.
+// skin, a key window on a fresh application (with its finger helpers), a 320 x 568
+// screen and Chinese device language.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,33 +12,26 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Value.h"
 #include "platform/media/Image.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/Window.h"
-#include "tests/support/TestEnv.h"
+#include "tests/platform/ui/views/UiTestSupport.h"
 
-class SkinTest : public kit_test::KitTest {
+class SkinTest : public kit_test::UiTest {
  protected:
   void SetUp() override {
-    KitTest::SetUp();
+    UiTest::SetUp();
     kit::Device::reset();
     setLanguage("zh-Hans");
     kit::Screen::main().configure({320, 568}, 2);
     QVSettingManager::resetForTesting();
     QVSkinFactory::resetForTesting();
     QVSkinFactory::initDefaultFactory();
-    kit::Application::resetShared();
-    window = std::make_shared<kit::Window>(kit::Rect(0, 0, 320, 568));
-    window->makeKeyAndVisible();
   }
   void TearDown() override {
-    window.reset();
-    kit::Application::resetShared();
     QVSkinFactory::resetForTesting();
     QVSettingManager::resetForTesting();
     kit::Screen::main().configure({320, 568}, 2);
     kit::Device::reset();
-    KitTest::TearDown();
+    UiTest::TearDown();
   }
 
   static void setLanguage(const char* language) {
@@ -51,11 +44,7 @@ class SkinTest : public kit_test::KitTest {
     QVSkinFactory::initDefaultFactory();
   }
 
-  void finger(kit::TouchPhase phase, kit::Point p) {
-    kit::Application::shared().sendTouches({{1, phase, p}});
-  }
-  void down(kit::Point p) { finger(kit::TouchPhase::Began, p); }
-  void up(kit::Point p) { finger(kit::TouchPhase::Ended, p); }
+  using UiTest::tap;
   // A tap on the middle of a view placed directly in the window.
   void tap(const kit::View& view) {
     kit::Rect f = view.frame();
@@ -70,5 +59,4 @@ class SkinTest : public kit_test::KitTest {
     return !expected.isEmpty() && image.isSameImage(expected);
   }
 
-  std::shared_ptr<kit::Window> window;
 };
