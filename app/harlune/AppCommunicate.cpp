@@ -4,13 +4,7 @@
 
 namespace {
 
-constexpr const char* kItemType = "content";
-
-std::shared_ptr<kit::Pasteboard> persistentBoard(const std::string& name) {
-  auto board = kit::Pasteboard::withName(name, true);
-  if (board && !board->isPersistent() && !board->setPersistent(true)) return nullptr;
-  return board;
-}
+constexpr const char* kItemType = PallowinApiUtil::kItemType;
 
 }  // namespace
 
@@ -18,11 +12,11 @@ std::string AppCommunicate::getDataPasteboardName() { return "pallowin_data"; }
 std::string AppCommunicate::getFilePasteboardName() { return "pallowin_file"; }
 
 std::shared_ptr<kit::Pasteboard> AppCommunicate::getDataPasteboard() {
-  return persistentBoard(getDataPasteboardName());
+  return PallowinApiUtil::openPersistentPasteboard(getDataPasteboardName());
 }
 
 std::shared_ptr<kit::Pasteboard> AppCommunicate::getFilePasteboard() {
-  return persistentBoard(getFilePasteboardName());
+  return PallowinApiUtil::openPersistentPasteboard(getFilePasteboardName());
 }
 
 std::optional<kit::Value::Dictionary> AppCommunicate::propertyListForAllApp() {
@@ -41,20 +35,8 @@ std::optional<kit::Value::Dictionary> AppCommunicate::propertyListForAllApp() {
 bool AppCommunicate::setPropertyListForAppID(const kit::Value::Dictionary& record,
                                              const std::string& appId) {
   if (appId.empty()) return false;
-  auto board = getDataPasteboard();
-  if (!board) return false;
-  bool encoded = false;
-  bool stored = board->updateData(kItemType, [&](const std::optional<kit::Data>& current) {
-    auto plist = PallowinApiUtil::propertyListFromData(current);
-    kit::Value::Dictionary all;
-    if (plist && plist->isDictionary()) all = *plist->dictionary();
-    all[appId] = kit::Value(record);
-    auto bytes = PallowinApiUtil::dataFromPropertyList(kit::Value(std::move(all)));
-    encoded = bytes.has_value();
-    if (bytes) return bytes;
-    return plist ? std::optional<kit::Data>(kit::Data{}) : current;
-  });
-  return stored && encoded;
+  // The other apps' records that are readable stay.
+  return PallowinApiUtil::setDictionaryEntry(getDataPasteboard(), appId, kit::Value(record));
 }
 
 std::optional<kit::Value::Dictionary> AppCommunicate::propertyListForAppID(

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr const char* kItemType = "content";
+constexpr const char* kItemType = PallowinApiUtil::kItemType;
 
 // The icon's file name as the Info dictionary gives it; empty when it names none.
 std::string iconName(const kit::Value& info) {
@@ -63,22 +63,6 @@ kit::Value::Dictionary KVApiRegister::buildAppDictionary(const std::string& appI
 
 bool KVApiRegister::registerApp(const std::string& appId) {
   if (appId.empty()) return false;
-  auto board = kit::Pasteboard::withName(getRegisterPasteboardName(), true);
-  if (!board) return false;
-  if (!board->isPersistent()) board->setPersistent(true);
-  kit::Value::Dictionary entry = buildAppDictionary(appId);
-  bool written = false;
-  // Read, change and write under the board's lock, so another app's registration in
-  // between is not lost.
-  bool stored = board->updateData(kItemType, [&](const std::optional<kit::Data>& current) {
-    auto plist = PallowinApiUtil::propertyListFromData(current);
-    kit::Value::Dictionary all;
-    if (plist && plist->isDictionary()) all = *plist->dictionary();
-    all[appId] = kit::Value(entry);
-    auto bytes = PallowinApiUtil::dataFromPropertyList(kit::Value(std::move(all)));
-    if (!bytes) return current;
-    written = true;
-    return std::optional<kit::Data>(std::move(*bytes));
-  });
-  return stored && written;
+  auto board = PallowinApiUtil::openPersistentPasteboard(getRegisterPasteboardName());
+  return PallowinApiUtil::setDictionaryEntry(board, appId, kit::Value(buildAppDictionary(appId)));
 }

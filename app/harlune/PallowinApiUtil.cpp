@@ -4,7 +4,6 @@
 #include <cctype>
 
 #include "platform/foundation/Plist.h"
-#include "platform/services/Pasteboard.h"
 #include "platform/services/UrlSchemes.h"
 #include "platform/ui/Screen.h"
 
@@ -39,6 +38,29 @@ std::optional<kit::Value> PallowinApiUtil::propertyListFromData(
 std::optional<kit::Data> PallowinApiUtil::dataFromPropertyList(const kit::Value& plist) {
   if (plist.isNull()) return std::nullopt;
   return kit::Plist::writeBinary(plist);
+}
+
+std::shared_ptr<kit::Pasteboard> PallowinApiUtil::openPersistentPasteboard(
+    const std::string& name) {
+  auto board = kit::Pasteboard::withName(name, true);
+  if (board && !board->isPersistent() && !board->setPersistent(true)) return nullptr;
+  return board;
+}
+
+bool PallowinApiUtil::setDictionaryEntry(const std::shared_ptr<kit::Pasteboard>& board,
+                                         const std::string& key, const kit::Value& value) {
+  if (!board) return false;
+  bool encoded = false;
+  bool stored = board->updateData(kItemType, [&](const std::optional<kit::Data>& current) {
+    auto plist = propertyListFromData(current);
+    kit::Value::Dictionary all;
+    if (plist && plist->isDictionary()) all = *plist->dictionary();
+    all[key] = value;
+    auto bytes = dataFromPropertyList(kit::Value(std::move(all)));
+    encoded = bytes.has_value();
+    return bytes ? bytes : current;
+  });
+  return stored && encoded;
 }
 
 std::string PallowinApiUtil::getPallowinUrl(const std::string& appId) {
@@ -77,7 +99,7 @@ std::optional<std::string> PallowinApiUtil::_internal_getSDKVersion() {
   // Written by the chat app; only read, never made here.
   auto board = kit::Pasteboard::withNameIfExists("pallowin_sdk_infomation");
   if (!board) return std::nullopt;
-  auto plist = propertyListFromData(board->dataForType("content"));
+  auto plist = propertyListFromData(board->dataForType(kItemType));
   if (!plist || !plist->isDictionary()) return std::nullopt;
   if (auto version = (*plist)["version"].string()) return *version;
   return std::nullopt;

@@ -3,14 +3,18 @@
 // there. Class operations only. An empty app id stands for no id.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/foundation/Url.h"
 #include "platform/foundation/Value.h"
+#include "platform/services/Pasteboard.h"
 
 class PallowinApiUtil {
  public:
+  // The item type of every chat board's one item.
+  static constexpr const char* kItemType = "content";
   // Largest property list read from a shared board; a larger one counts as absent.
   static constexpr size_t kMaxPropertyListBytes = 16u << 20;
 
@@ -24,6 +28,15 @@ class PallowinApiUtil {
   static std::optional<kit::Value> propertyListFromData(const std::optional<kit::Data>& data);
   // Binary property-list data; nothing when the value cannot be written.
   static std::optional<kit::Data> dataFromPropertyList(const kit::Value& plist);
+
+  // The named board, made when missing and set persistent; nullptr when it cannot be had.
+  static std::shared_ptr<kit::Pasteboard> openPersistentPasteboard(const std::string& name);
+  // Puts `value` under `key` in the dictionary on the board's "content" item (a new
+  // dictionary when the item holds none), reading and writing in one locked step so
+  // that the other app's entries written meanwhile stay. False when the board cannot be
+  // written or the dictionary encoded (the item is then left as it was).
+  static bool setDictionaryEntry(const std::shared_ptr<kit::Pasteboard>& board,
+                                 const std::string& key, const kit::Value& value);
 
   // "tovanu://app/<app id>/"; empty for no id.
   static std::string getPallowinUrl(const std::string& appId);
