@@ -1,5 +1,7 @@
 #include "app/frame/QVNavigationAnimation.h"
 
+#include <cmath>
+
 #include "platform/ui/Application.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
@@ -108,7 +110,8 @@ std::shared_ptr<kit::BasicAnimation> QVNavigationAnimation::makeAnimation(double
   auto a = kit::BasicAnimation::make(getKeyPath());
   a->fromValue = from;
   a->toValue = to;
-  a->duration = duration_;
+  // The float setting taken to the microsecond (0.3f means 0.3 s, not 0.30000001 s).
+  a->duration = std::round(double(duration_) * 1e6) / 1e6;
   a->removedOnCompletion = true;
   a->fillMode = kit::FillMode::Forwards;
   a->delegate = shared_from_this();

@@ -337,14 +337,17 @@ void View::addAnimation(std::shared_ptr<Animation> animation, const std::string&
 
   std::weak_ptr<View> weak = weak_from_this();
   std::weak_ptr<AnimationSlot> weakSlot = slot;
-  slot->startCall = RunLoop::main().after(std::max(0.0, slot->begin - now), [weakSlot] {
+  // Due a hair early, so that a clock driven in steps that add up to the end (in
+  // floating point) sees the end as reached.
+  constexpr double kSlack = 1e-9;
+  slot->startCall = RunLoop::main().after(std::max(0.0, slot->begin - now - kSlack), [weakSlot] {
     auto s = weakSlot.lock();
     if (!s || s->started || s->stopped) return;
     s->started = true;
     AnimationPtr a = s->animation;
     if (a->delegate) a->delegate->animationDidStart(*a);
   });
-  slot->endCall = RunLoop::main().after(std::max(0.0, slot->end - now), [weak, weakSlot] {
+  slot->endCall = RunLoop::main().after(std::max(0.0, slot->end - now - kSlack), [weak, weakSlot] {
     auto view = weak.lock();
     auto s = weakSlot.lock();
     if (view && s) view->finishAnimation(s, true);
