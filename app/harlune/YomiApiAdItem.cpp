@@ -1,6 +1,5 @@
 #include "app/harlune/YomiApiAdItem.h"
 
-#include <mutex>
 
 #include "app/harlune/YomiArchiveFields.h"
 #include "app/harlune/YomiArchivedURL.h"
@@ -24,13 +23,4 @@ std::shared_ptr<YomiApiAdItem> YomiApiAdItem::decode(const kit::Value::Dictionar
   item->imageData = f.data("imgdata");
   item->target = YomiArchivedURL::urlOf(f["target"]);
   return item;
-}
-
-void YomiApiAdItem::registerArchiveClass() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    kit::ArchiveRegistry::registerClass(kClassName, [](const kit::Value::Dictionary& f) {
-      return std::shared_ptr<kit::Archivable>(decode(f));
-    });
-  });
 }

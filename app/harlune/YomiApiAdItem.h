@@ -11,7 +11,6 @@ class YomiApiAdItem : public kit::Archivable {
  public:
   static constexpr const char* kClassName = "YomiApiAdItem";
 
-  static void registerArchiveClass();
 
   std::optional<std::string> title;
   std::optional<std::string> description;  // archive key "desc"

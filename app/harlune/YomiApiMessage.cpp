@@ -1,6 +1,5 @@
 #include "app/harlune/YomiApiMessage.h"
 
-#include <mutex>
 
 #include "app/harlune/YomiApiObjectCoderImpl.h"
 #include "app/harlune/YomiArchiveFields.h"
@@ -43,13 +42,4 @@ std::shared_ptr<YomiApiMessage> YomiApiMessage::decode(const kit::Value::Diction
   --tNestedArchives;
   if (coder) message->object = coder->obj;
   return message;
-}
-
-void YomiApiMessage::registerArchiveClass() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    kit::ArchiveRegistry::registerClass(kClassName, [](const kit::Value::Dictionary& f) {
-      return std::shared_ptr<kit::Archivable>(decode(f));
-    });
-  });
 }

@@ -29,7 +29,6 @@ class YomiApiMessage : public kit::Archivable {
   static std::shared_ptr<YomiApiMessage> messageWithObjectAndType(
       std::shared_ptr<YomiApiObject> object, uint32_t type);
 
-  static void registerArchiveClass();
   // An "ApiVersion" below 1 gives an empty message (type 0, no object). The object comes
   // from the nested archive in "object"; anything there but an object wrapper is none.
   static std::shared_ptr<YomiApiMessage> decode(const kit::Value::Dictionary& fields);

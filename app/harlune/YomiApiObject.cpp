@@ -16,6 +16,22 @@ std::shared_ptr<T> makeLink(std::optional<kit::Url> url, std::optional<std::stri
   return std::make_shared<T>(std::move(url), std::move(title), std::move(description),
                              std::move(preview), targetContentType);
 }
+// A list whose every element is of kind T (text or bytes); nothing otherwise.
+template <class T>
+std::optional<std::vector<T>> listOf(const kit::Value& value) {
+  if (!value.isArray()) return std::nullopt;
+  std::vector<T> list;
+  for (auto& e : *value.array()) {
+    const T* element;
+    if constexpr (std::is_same_v<T, std::string>)
+      element = e.string();
+    else
+      element = e.data();
+    if (!element) return std::nullopt;
+    list.push_back(*element);
+  }
+  return list;
+}
 }  // namespace
 
 std::shared_ptr<YomiApiTextObject> YomiApiTextObject::objectWithText(std::optional<std::string> text) {
@@ -67,27 +83,6 @@ YomiApiURLObject::objectWithURLTitleDescriptionPreviewImageDataTargetContentType
                                     std::move(preview), targetContentType);
 }
 
-std::shared_ptr<YomiApiAudioObject> YomiApiAudioObject::objectWithURLTitleDescriptionPreviewImageData(
-    std::optional<kit::Url> url, std::optional<std::string> title,
-    std::optional<std::string> description, std::optional<kit::Data> preview) {
-  return makeLink<YomiApiAudioObject>(std::move(url), std::move(title), std::move(description),
-                                      std::move(preview), YomiApiTargetContentAudio);
-}
-
-std::shared_ptr<YomiApiVideoObject> YomiApiVideoObject::objectWithURLTitleDescriptionPreviewImageData(
-    std::optional<kit::Url> url, std::optional<std::string> title,
-    std::optional<std::string> description, std::optional<kit::Data> preview) {
-  return makeLink<YomiApiVideoObject>(std::move(url), std::move(title), std::move(description),
-                                      std::move(preview), YomiApiTargetContentVideo);
-}
-
-std::shared_ptr<YomiApiNewsObject> YomiApiNewsObject::objectWithURLTitleDescriptionPreviewImageData(
-    std::optional<kit::Url> url, std::optional<std::string> title,
-    std::optional<std::string> description, std::optional<kit::Data> preview) {
-  return makeLink<YomiApiNewsObject>(std::move(url), std::move(title), std::move(description),
-                                     std::move(preview), YomiApiTargetContentNews);
-}
-
 std::shared_ptr<YomiApiCommonContentObject>
 YomiApiCommonContentObject::objectWithLayoutTypeTextArrayPictureArrayPreviewImageData(
     uint32_t layoutType, std::optional<std::vector<std::string>> textArray,
@@ -125,24 +120,8 @@ std::shared_ptr<YomiApiCommonContentObject> YomiApiCommonContentObject::objectWi
   if (texts.isNull() && pictures.isNull()) return nullptr;
 
   auto o = std::make_shared<YomiApiCommonContentObject>();
-  if (!texts.isNull()) {
-    if (!texts.isArray()) return nullptr;
-    std::vector<std::string> list;
-    for (auto& t : *texts.array()) {
-      if (!t.isString()) return nullptr;
-      list.push_back(*t.string());
-    }
-    o->textArray = std::move(list);
-  }
-  if (!pictures.isNull()) {
-    if (!pictures.isArray()) return nullptr;
-    std::vector<kit::Data> list;
-    for (auto& p : *pictures.array()) {
-      if (!p.isData()) return nullptr;
-      list.push_back(*p.data());
-    }
-    o->pictureDataArray = std::move(list);
-  }
+  if (!texts.isNull() && !(o->textArray = listOf<std::string>(texts))) return nullptr;
+  if (!pictures.isNull() && !(o->pictureDataArray = listOf<kit::Data>(pictures))) return nullptr;
   const kit::Value& layout = dict["layoutType"];
   if (!layout.isNull()) {
     if (!layout.isNumber()) return nullptr;

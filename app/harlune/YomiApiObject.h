@@ -86,32 +86,26 @@ class YomiApiURLObject : public YomiApiObject {
   int32_t targetContentType = YomiApiTargetContentURL;
 };
 
-class YomiApiAudioObject : public YomiApiURLObject {
+// The URL kinds made with a fixed target content type; each is its own class.
+template <class Self, int32_t Target>
+class YomiApiTargetedURLObject : public YomiApiURLObject {
  public:
-  using YomiApiURLObject::YomiApiURLObject;
-  YomiApiAudioObject() = default;
-  static std::shared_ptr<YomiApiAudioObject> objectWithURLTitleDescriptionPreviewImageData(
+  static std::shared_ptr<Self> objectWithURLTitleDescriptionPreviewImageData(
       std::optional<kit::Url> url, std::optional<std::string> title,
-      std::optional<std::string> description, std::optional<kit::Data> preview);
+      std::optional<std::string> description, std::optional<kit::Data> preview) {
+    auto o = std::make_shared<Self>();
+    o->url = std::move(url);
+    o->title = std::move(title);
+    o->description = std::move(description);
+    o->previewImageData = std::move(preview);
+    o->targetContentType = Target;
+    return o;
+  }
 };
 
-class YomiApiVideoObject : public YomiApiURLObject {
- public:
-  using YomiApiURLObject::YomiApiURLObject;
-  YomiApiVideoObject() = default;
-  static std::shared_ptr<YomiApiVideoObject> objectWithURLTitleDescriptionPreviewImageData(
-      std::optional<kit::Url> url, std::optional<std::string> title,
-      std::optional<std::string> description, std::optional<kit::Data> preview);
-};
-
-class YomiApiNewsObject : public YomiApiURLObject {
- public:
-  using YomiApiURLObject::YomiApiURLObject;
-  YomiApiNewsObject() = default;
-  static std::shared_ptr<YomiApiNewsObject> objectWithURLTitleDescriptionPreviewImageData(
-      std::optional<kit::Url> url, std::optional<std::string> title,
-      std::optional<std::string> description, std::optional<kit::Data> preview);
-};
+class YomiApiAudioObject : public YomiApiTargetedURLObject<YomiApiAudioObject, YomiApiTargetContentAudio> {};
+class YomiApiVideoObject : public YomiApiTargetedURLObject<YomiApiVideoObject, YomiApiTargetContentVideo> {};
+class YomiApiNewsObject : public YomiApiTargetedURLObject<YomiApiNewsObject, YomiApiTargetContentNews> {};
 
 // Texts and pictures laid out by the messenger; made only by its class operations.
 class YomiApiCommonContentObject : public YomiApiObject {

@@ -2,7 +2,6 @@
 
 #include <functional>
 #include <limits>
-#include <mutex>
 
 #include "app/harlune/YomiArchiveFields.h"
 #include "app/harlune/YomiArchivedURL.h"
@@ -109,13 +108,4 @@ std::shared_ptr<YomiApiObjectCoderImpl> YomiApiObjectCoderImpl::decode(
     break;
   }
   return coder;
-}
-
-void YomiApiObjectCoderImpl::registerArchiveClass() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    kit::ArchiveRegistry::registerClass(kClassName, [](const kit::Value::Dictionary& f) {
-      return std::shared_ptr<kit::Archivable>(decode(f));
-    });
-  });
 }

@@ -15,7 +15,6 @@ class YomiApiObjectCoderImpl : public kit::Archivable {
   YomiApiObjectCoderImpl() = default;
   explicit YomiApiObjectCoderImpl(std::shared_ptr<YomiApiObject> o) : obj(std::move(o)) {}
 
-  static void registerArchiveClass();
 
   // The class name an object archives under: the first of text, image, extend, audio,
   // video, news, URL, result and base that the object is (subclasses included).

@@ -32,14 +32,23 @@ int64_t YomiArchiveFields::integer(const char* key) const {
   return v.isInt() ? v.toInt() : 0;
 }
 
+namespace {
+template <class T>
+void allow() {
+  kit::ArchiveRegistry::registerClass(T::kClassName, [](const kit::Value::Dictionary& fields) {
+    return std::shared_ptr<kit::Archivable>(T::decode(fields));
+  });
+}
+}  // namespace
+
 void YomiApiRegisterArchiveClasses() {
   static std::once_flag once;
   std::call_once(once, [] {
-    YomiArchivedURL::registerArchiveClass();
-    YomiApiObjectCoderImpl::registerArchiveClass();
-    YomiApiMessage::registerArchiveClass();
-    YomiDataArray::registerArchiveClass();
-    YomiPluginMetadata::registerArchiveClass();
-    YomiApiAdItem::registerArchiveClass();
+    allow<YomiArchivedURL>();
+    allow<YomiApiObjectCoderImpl>();
+    allow<YomiApiMessage>();
+    allow<YomiDataArray>();
+    allow<YomiPluginMetadata>();
+    allow<YomiApiAdItem>();
   });
 }

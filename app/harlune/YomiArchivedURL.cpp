@@ -1,20 +1,11 @@
 #include "app/harlune/YomiArchivedURL.h"
 
-#include <mutex>
-
-void YomiArchivedURL::registerArchiveClass() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    kit::ArchiveRegistry::registerClass(
-        kClassName, [](const kit::Value::Dictionary& f) -> std::shared_ptr<kit::Archivable> {
-          // Only an absolute URL on its own: a relative one would need a base we never write.
-          auto rel = f.find("NS.relative");
-          if (rel == f.end() || !rel->second.isString() || f.count("NS.base")) return nullptr;
-          auto url = kit::Url::parse(*rel->second.string());
-          if (!url) return nullptr;
-          return std::make_shared<YomiArchivedURL>(std::move(*url));
-        });
-  });
+std::shared_ptr<YomiArchivedURL> YomiArchivedURL::decode(const kit::Value::Dictionary& f) {
+  auto rel = f.find("NS.relative");
+  if (rel == f.end() || !rel->second.isString() || f.count("NS.base")) return nullptr;
+  auto url = kit::Url::parse(*rel->second.string());
+  if (!url) return nullptr;
+  return std::make_shared<YomiArchivedURL>(std::move(*url));
 }
 
 kit::Value YomiArchivedURL::valueOf(const std::optional<kit::Url>& url) {

@@ -15,8 +15,6 @@ class YomiArchivedURL : public kit::Archivable {
 
   explicit YomiArchivedURL(kit::Url u) : url(std::move(u)) {}
 
-  // Makes the class readable from keyed archives (safe to call more than once).
-  static void registerArchiveClass();
 
   // The archive value of a URL: an object, or null for none.
   static kit::Value valueOf(const std::optional<kit::Url>& url);
@@ -28,4 +26,6 @@ class YomiArchivedURL : public kit::Archivable {
   std::string className() const override { return kClassName; }
   std::vector<std::string> classChain() const override { return {"NSURL", "NSObject"}; }
   kit::Value::Dictionary encode() const override;
+  // Only an absolute URL on its own: a relative one would need a base we never write.
+  static std::shared_ptr<YomiArchivedURL> decode(const kit::Value::Dictionary& fields);
 };

@@ -1,6 +1,5 @@
 #include "app/harlune/YomiDataArray.h"
 
-#include <mutex>
 
 #include "app/harlune/YomiArchiveFields.h"
 #include "platform/foundation/KeyedArchive.h"
@@ -63,13 +62,4 @@ std::shared_ptr<YomiDataArray> YomiDataArray::decode(const kit::Value::Dictionar
   for (auto& e : *stored.array())
     list->dataArray.push_back(e.isData() ? std::optional<kit::Data>(*e.data()) : std::nullopt);
   return list;
-}
-
-void YomiDataArray::registerArchiveClass() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    kit::ArchiveRegistry::registerClass(kClassName, [](const kit::Value::Dictionary& f) {
-      return std::shared_ptr<kit::Archivable>(decode(f));
-    });
-  });
 }

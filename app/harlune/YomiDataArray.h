@@ -15,7 +15,6 @@ class YomiDataArray : public kit::Archivable {
   explicit YomiDataArray(const kit::Value::Array& objects);
   static std::shared_ptr<YomiDataArray> arrayWithObjectArray(const kit::Value::Array& objects);
 
-  static void registerArchiveClass();
 
   // The elements unarchived, in order; null stands for a null marker or an archive that
   // does not unarchive.

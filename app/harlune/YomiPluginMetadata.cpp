@@ -1,7 +1,6 @@
 #include "app/harlune/YomiPluginMetadata.h"
 
 #include <limits>
-#include <mutex>
 
 #include "app/harlune/YomiArchiveFields.h"
 
@@ -60,13 +59,4 @@ std::string YomiPluginMetadata::description() const {
       s += "iconname: " + name + "\niconsize: " + std::to_string(bytes.size()) + "\n";
   s += "}";
   return s;
-}
-
-void YomiPluginMetadata::registerArchiveClass() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    kit::ArchiveRegistry::registerClass(kClassName, [](const kit::Value::Dictionary& f) {
-      return std::shared_ptr<kit::Archivable>(decode(f));
-    });
-  });
 }

@@ -14,7 +14,6 @@ class YomiPluginMetadata : public kit::Archivable {
   static constexpr const char* kClassName = "YomiPluginMetadata";
   using IconFiles = std::map<std::string, kit::Data>;
 
-  static void registerArchiveClass();
 
   int32_t ApiVersion = 1;
   std::optional<std::string> scheme;            // the app's scheme id

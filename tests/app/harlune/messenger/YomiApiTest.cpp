@@ -111,6 +111,22 @@ TEST_F(YomiApiTest, ResultCodesInTheirOrder) {
   }
 }
 
+TEST_F(YomiApiTest, ShareIsRefusedWhenItsRecordCannotBeStored) {
+  YomiMessengerDouble messenger;
+  YomiApi::registerPluginWithId(kProgramScheme);
+  Data picture, preview;
+  ASSERT_EQ(YomiApi::sendMessage(pictureMessage(&picture, &preview)), 0);
+
+  // The boards' folder is gone: the messenger must not be sent to the previous record.
+  std::string blocked = dirs().file("not-a-folder");
+  ASSERT_TRUE(kit::writeFileAtomic(blocked, std::string("x")));
+  ::setenv("QV_PASTEBOARDS", blocked.c_str(), 1);
+  EXPECT_EQ(YomiApi::sendMessage(pictureMessage(&picture, &preview)), 5);
+  EXPECT_EQ(messenger.opened.size(), 1u);
+  EXPECT_EQ(logMessages(), (std::vector<std::string>{"param error: large data could not be stored",
+                                                     "param error: illegal object param"}));
+}
+
 TEST_F(YomiApiTest, ResultUrlThroughTheProgramsScheme) {
   YomiMessengerDouble messenger;
   std::vector<std::shared_ptr<YomiApiMessage>> handled;
@@ -122,7 +138,9 @@ TEST_F(YomiApiTest, ResultUrlThroughTheProgramsScheme) {
   std::string query = "error=-2&error_description=" + kit::Crypto::base64Encode(std::string("取消了"));
   ASSERT_TRUE(messenger.sendResult(kProgramScheme, query));
   ASSERT_TRUE(messenger.sendResult(kProgramScheme, query, "com.example.impostor"));
-  ASSERT_TRUE(messenger.sendResult(kProgramScheme, query, ""));  // a sender the platform names not
+  // A URL whose sender the platform does not name (given on the command line).
+  auto unnamed = kit::Url::parse(std::string(kProgramScheme) + "://response_from_yomi?" + query);
+  handled.push_back(YomiApi::handleOpenURL(kit::OpenedURL{unnamed->toString(), *unnamed, ""}));
 
   ASSERT_EQ(handled.size(), 3u);
   ASSERT_TRUE(handled[0]);
@@ -132,7 +150,9 @@ TEST_F(YomiApiTest, ResultUrlThroughTheProgramsScheme) {
   EXPECT_EQ(result->error, "-2");
   EXPECT_EQ(result->errorDescription, "取消了");
   EXPECT_FALSE(handled[1]);
-  EXPECT_EQ(logMessages().back(), "refused a url sent by com.example.impostor");
+  ASSERT_TRUE(handled[2]);
+  EXPECT_EQ(handled[2]->type, 6u);
+  EXPECT_EQ(logMessages(), std::vector<std::string>{"refused a url sent by com.example.impostor"});
 }
 
 TEST_F(YomiApiTest, InstalledTestsAndOpeningTheMessenger) {

@@ -109,6 +109,7 @@ TEST_F(YomiStoreTest, RegistrationIconsComeFromTheInfoListInOrder) {
     YomiMessengerDouble messenger;
     auto entries = messenger.registrations();
     ASSERT_EQ(entries.size(), 1u);
+    ASSERT_TRUE(entries[0]["iconFiles"].isDictionary());
     std::vector<std::string> names;
     for (auto& [name, bytes] : *entries[0]["iconFiles"].dictionary()) {
       names.push_back(name);
@@ -184,7 +185,9 @@ TEST_F(YomiStoreTest, MetadataOfVersionZeroAndItsDescription) {
   r->iconFiles = YomiPluginMetadata::IconFiles{{"Icon.png", Data(2048, 0)}};
   std::string d = r->description();
   EXPECT_EQ(d.substr(0, 14), "ApiVersion: 1\n");
-  EXPECT_EQ(d.substr(d.size() - 38), "iconname: Icon.png\niconsize: 2048\n}");
+  const std::string tail = "\niconname: Icon.png\niconsize: 2048\n}";
+  ASSERT_GT(d.size(), tail.size());
+  EXPECT_EQ(d.substr(d.size() - tail.size()), tail);
 }
 
 TEST_F(YomiStoreTest, ListOperationsRefuseIndexesOutsideTheList) {
@@ -205,6 +208,11 @@ TEST_F(YomiStoreTest, ListOperationsRefuseIndexesOutsideTheList) {
   EXPECT_EQ(*board->objectArray(), (Value::Array{Value("a"), Value("b")}));
   EXPECT_TRUE(board->removeObjectAtIndex(0));
   EXPECT_EQ(*board->objectArray(), (Value::Array{Value("b")}));
+
+  // An element that does not unarchive reads as a null marker; the others still read.
+  YomiDataArray mixed(Value::Array{Value("x")});
+  mixed.dataArray.insert(mixed.dataArray.begin(), Data{1, 2, 3});
+  EXPECT_EQ(mixed.objectArray(), (Value::Array{Value(), Value("x")}));
 }
 
 TEST_F(YomiStoreTest, BadlyWrittenBoardsReadAsEmpty) {
