@@ -120,7 +120,7 @@ int PuzzleModelStyle::getRandomPhotoFilterByIndex(int index) {
 }
 
 void PuzzleModelStyle::exChangeFilterAndSecond(int first, int second) {
-  if (photoFilter_) photoFilter_->exChangeFilter(first, second);
+  if (photoFilter_) photoFilter_->exChangeFilterAndSecond(first, second);
 }
 
 void PuzzleModelStyle::exChangPhotoIndexAndSecond(int first, int second) {
@@ -223,16 +223,20 @@ void PuzzleModelStyleSplite::RandomProcess() {
     RandomPhotoIndex();
   else
     RandomPhotoToDefault();
-  if (type == 0)
-    RandomProcess1Colum();
-  else
-    RandomProcess2Colum();
+  resizeEveryPicSize();
   const int c = colorCount();
   if (paper_->paper_tyle() == ShuffleStylePaper::kColor && c > 0) {
     // Each colour serves one one-column and one two-column layout.
     paperclolorStyle_ = (paperclolorStyle_ + 1) % (2 * c);
     paper_->setPaper_color(colorForCode(colorArray_[size_t(paperclolorStyle_ / 2)]));
   }
+}
+
+void PuzzleModelStyleSplite::resizeEveryPicSize() {
+  if (spliteType() == 0)
+    RandomProcess1Colum();
+  else
+    RandomProcess2Colum();
 }
 
 int PuzzleModelStyleSplite::cellHeight(int index, double width) {

@@ -194,6 +194,8 @@ class PuzzleModelStyleSplite : public PuzzleModelStyle {
   int spliteType() const;
 
  private:
+  // The cells for the current spliteType: one column for 0, two for 1.
+  void resizeEveryPicSize();
   void RandomProcess1Colum();
   void RandomProcess2Colum();
   // Height of a cell of `width` showing the photo of cell `index` at its own aspect.

@@ -20,7 +20,7 @@ int ShufferPhotoFilter::getRandomPhotoFilterByIndex(int index) const {
   return filterArray_[size_t(index)];
 }
 
-void ShufferPhotoFilter::exChangeFilter(int first, int second) {
+void ShufferPhotoFilter::exChangeFilterAndSecond(int first, int second) {
   std::lock_guard lock(mutex_);
   const int count = int(filterArray_.size());
   if (first < 0 || second < 0 || first >= count || second >= count) return;

@@ -28,7 +28,7 @@ class ShufferPhotoFilter {
   int getRandomPhotoFilterByIndex(int index) const;
   // Swaps two cells' filters so that a filter stays with its photo; nothing when either
   // index is outside the answer.
-  void exChangeFilter(int first, int second);
+  void exChangeFilterAndSecond(int first, int second);
   void reSortFromEndToBegin();
 
   std::vector<int> FilterArray() const;

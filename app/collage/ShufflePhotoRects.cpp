@@ -82,11 +82,11 @@ void ShufflePhotoRects::RandomProcess(bool rowsForTwo) {
   }
   if (n < units) needUseEx_ = units - n;
   Cells cells;
-  RandomProcessCell(cells, kit::Rect(0, 0, W, H), units);
+  RandomProcessCellAndFrame(cells, kit::Rect(0, 0, W, H), units);
   publish(std::move(cells));
 }
 
-void ShufflePhotoRects::RandomProcessCell(Cells& out, const kit::Rect& region, int units) {
+void ShufflePhotoRects::RandomProcessCellAndFrame(Cells& out, const kit::Rect& region, int units) {
   if (units <= 1) {
     out.push_back(cellOver(region));
     return;
@@ -98,14 +98,14 @@ void ShufflePhotoRects::RandomProcessCell(Cells& out, const kit::Rect& region, i
   }
   kit::Rect first, second;
   int firstUnits = 0, secondUnits = 0;
-  getRandomRectSingel(region, units, first, firstUnits, second, secondUnits);
+  getRandomRectSingelAndCountAndFrame1AndCount1AndFrame2AndCount2(region, units, first, firstUnits, second, secondUnits);
   if (firstUnits <= 0 || secondUnits <= 0) {
     // Only a degenerate canvas (zero-sized units) gets here: keep the region whole.
     out.push_back(cellOver(region));
     return;
   }
-  RandomProcessCell(out, first, firstUnits);
-  RandomProcessCell(out, second, secondUnits);
+  RandomProcessCellAndFrame(out, first, firstUnits);
+  RandomProcessCellAndFrame(out, second, secondUnits);
 }
 
 namespace {
@@ -119,7 +119,7 @@ int unitsAlong(double length, double unit) {
 
 }  // namespace
 
-void ShufflePhotoRects::getRandomRectSingel(const kit::Rect& region, int units, kit::Rect& first,
+void ShufflePhotoRects::getRandomRectSingelAndCountAndFrame1AndCount1AndFrame2AndCount2(const kit::Rect& region, int units, kit::Rect& first,
                                             int& firstUnits, kit::Rect& second,
                                             int& secondUnits) {
   const int cols = unitsAlong(region.width(), need_width_);
@@ -203,7 +203,7 @@ void ShufflePhotoRects_segment::RandomProcess() {
   else
     need_height_ = H / n;
   Cells cells;
-  RandomProcessCell(cells, kit::Rect(-pageWidth() * 0.5, -pageWidth() * 0.5, W, H), n);
+  RandomProcessCellAndFrame(cells, kit::Rect(-pageWidth() * 0.5, -pageWidth() * 0.5, W, H), n);
   publish(std::move(cells));
 }
 

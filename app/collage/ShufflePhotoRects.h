@@ -57,7 +57,7 @@ class ShufflePhotoRects {
   // A cell over `region` minus the gap, with the generator's corner and no tilt.
   ShufflePhotoRectPtr cellOver(const kit::Rect& region) const;
   // Splits `region` holding `units` grid units into cells appended to `out`, depth first.
-  void RandomProcessCell(Cells& out, const kit::Rect& region, int units);
+  void RandomProcessCellAndFrame(Cells& out, const kit::Rect& region, int units);
   void publish(Cells cells);
 
   int needUseEx_ = 0;
@@ -68,7 +68,7 @@ class ShufflePhotoRects {
 
  private:
   // One cut of `region` along the unit grid into a first and a second part.
-  void getRandomRectSingel(const kit::Rect& region, int units, kit::Rect& first, int& firstUnits,
+  void getRandomRectSingelAndCountAndFrame1AndCount1AndFrame2AndCount2(const kit::Rect& region, int units, kit::Rect& first, int& firstUnits,
                            kit::Rect& second, int& secondUnits);
 
   mutable std::mutex mutex_;
@@ -106,12 +106,16 @@ class ShufflePhotoRects_MixelOld : public ShufflePhotoRects {
   void RandomProcess() override;
 
   static int GetNumAngles(int count);
+  // One cell's new size for a layout of `count` cells, drawing from the random source
+  // in a fixed order; the second form serves seven photos on the newest device family.
+  kit::Size SetRandomSizeNum(kit::Size size, int count);
+  kit::Size SetRandomSize2Num(kit::Size size, int count);
+  // The centre shifted sideways either way and downward; `small` for seven photos on
+  // the newest device family.
+  kit::Point RandomMoveCenterNum(kit::Point center, int count, bool small);
 
  private:
-  std::vector<int> MakeRandomAngles(int count);
+  std::vector<int> MakeRandomAnglesCount(int count);
   int PopRandomAngle(std::vector<int>& pool);
-  kit::Size SetRandomSize(kit::Size size, int count);
-  kit::Size SetRandomSize2(kit::Size size, int count);
-  kit::Point RandomMoveCenter(kit::Point center, int count, bool small);
   kit::Size scaleWithMinimum(kit::Size size, int percent) const;
 };

@@ -22,7 +22,7 @@ int ShufflePhotoRects_MixelOld::GetNumAngles(int count) {
   return 5;
 }
 
-std::vector<int> ShufflePhotoRects_MixelOld::MakeRandomAngles(int count) {
+std::vector<int> ShufflePhotoRects_MixelOld::MakeRandomAnglesCount(int count) {
   std::vector<int> angles;
   while (int(angles.size()) < count) {
     int value = int(draw() % 6);
@@ -50,7 +50,7 @@ kit::Size ShufflePhotoRects_MixelOld::scaleWithMinimum(kit::Size size, int perce
   return size;
 }
 
-kit::Size ShufflePhotoRects_MixelOld::SetRandomSize(kit::Size size, int count) {
+kit::Size ShufflePhotoRects_MixelOld::SetRandomSizeNum(kit::Size size, int count) {
   double w = size.width, h = size.height;
   if (h / w > 1.65)
     h = w * 1.65;
@@ -121,7 +121,7 @@ kit::Size ShufflePhotoRects_MixelOld::SetRandomSize(kit::Size size, int count) {
   return scaleWithMinimum(shaped, percent);
 }
 
-kit::Size ShufflePhotoRects_MixelOld::SetRandomSize2(kit::Size size, int count) {
+kit::Size ShufflePhotoRects_MixelOld::SetRandomSize2Num(kit::Size size, int count) {
   double w = size.width, h = size.height;
   const double r = std::max(w, h) / std::min(w, h);
   if (h / w > 2)
@@ -146,7 +146,7 @@ kit::Size ShufflePhotoRects_MixelOld::SetRandomSize2(kit::Size size, int count) 
   return scaleWithMinimum(shaped, percent);
 }
 
-kit::Point ShufflePhotoRects_MixelOld::RandomMoveCenter(kit::Point center, int count, bool small) {
+kit::Point ShufflePhotoRects_MixelOld::RandomMoveCenterNum(kit::Point center, int count, bool small) {
   const uint32_t c = draw();
   const double dx = double(draw() % (small ? 15u : 20u));
   center.x += c % 2 == 1 ? dx : -dx;
@@ -157,16 +157,16 @@ kit::Point ShufflePhotoRects_MixelOld::RandomMoveCenter(kit::Point center, int c
 void ShufflePhotoRects_MixelOld::RandomProcess() {
   ShufflePhotoRects::RandomProcess(true);
   const int n = cellCount();
-  const std::vector<int> angles = MakeRandomAngles(GetNumAngles(n));
+  const std::vector<int> angles = MakeRandomAnglesCount(GetNumAngles(n));
   const bool small = n == 7 && PuzzleDeviceFacts::deviceType() > 12;
   std::vector<int> pool;
   for (const auto& cell : photoRect()) {
-    cell->setSize(small ? SetRandomSize2(cell->size(), n) : SetRandomSize(cell->size(), n));
+    cell->setSize(small ? SetRandomSize2Num(cell->size(), n) : SetRandomSizeNum(cell->size(), n));
     if (pool.empty()) pool = angles;
     int degrees = PopRandomAngle(pool);
     if (draw() % 2 == 1) degrees = -degrees;
     cell->setAngel(float(degrees * kPi / 180));
-    cell->setCenter(RandomMoveCenter(cell->center(), n, small));
+    cell->setCenter(RandomMoveCenterNum(cell->center(), n, small));
   }
   resortFromMaxToMin();
 }

@@ -108,9 +108,9 @@ TEST(FilterChoosers, ExchangeAndLookupOutsideTheAnswerChangeNothing) {
   EXPECT_EQ(chooser.getRandomPhotoFilterByIndex(3), 0);
   EXPECT_EQ(chooser.getRandomPhotoFilterByIndex(-1), 0);
   for (auto [a, b] : {std::pair{0, 3}, std::pair{-1, 1}, std::pair{5, 5}}) {
-    chooser.exChangeFilter(a, b);
+    chooser.exChangeFilterAndSecond(a, b);
     EXPECT_EQ(chooser.FilterArray(), (std::vector<int>{1, 2, 3}));
   }
-  chooser.exChangeFilter(0, 2);
+  chooser.exChangeFilterAndSecond(0, 2);
   EXPECT_EQ(chooser.FilterArray(), (std::vector<int>{3, 2, 1}));
 }

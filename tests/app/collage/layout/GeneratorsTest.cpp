@@ -229,3 +229,80 @@ TEST(ScatteredLayout, ReorderByAreaComparesOnlyNonNeighbours) {
     EXPECT_EQ(got, c.expected);
   }
 }
+
+// The scattered sizes draw in a fixed order: aspect entry, orientation, one discarded
+// draw, then the percentage of the photo count's row. A 400 x 400 cell with aspect entry
+// 0.72 in portrait becomes 288 x 400 before the percentage.
+TEST(ScatteredLayout, RandomSizesFollowTheirDrawOrder) {
+  struct Case {
+    int n;
+    std::vector<uint32_t> percentDraws;
+    int percent;
+  } cases[] = {
+      {1, {5}, 75},
+      {2, {19}, 109},
+      {3, {20}, 90},
+      {4, {16}, 101},
+      {5, {99, 16, 3}, 73},   // one draw discarded; 16 mod 15 is 1: the small size
+      {5, {99, 2, 31}, 111},
+      {7, {20, 51}, 101},     // 20 mod 20 is 0: 100 + (51 mod 50)
+      {7, {1, 11, 4}, 74},
+      {7, {1, 12, 31}, 111},
+      {8, {40, 51}, 101},
+      {8, {5, 3}, 73},
+      {8, {0x80000001u, 13}, 113},  // negative as a signed draw: never the small size
+      {9, {0x80000001u, 25}, 115},
+      {9, {3, 25}, 70},
+      {6, {20, 55}, 105},
+      {10, {1, 16, 3}, 73},
+      {12, {1, 2, 39}, 149},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint32_t> draws = {0, 0, 0};
+    draws.insert(draws.end(), c.percentDraws.begin(), c.percentDraws.end());
+    auto script = std::make_shared<ScriptedRandom>(draws);
+    ShufflePhotoRects_MixelOld g;
+    g.setRandomSource(script);
+    const kit::Size got = g.SetRandomSizeNum({400, 400}, c.n);
+    EXPECT_NEAR(got.width, 288 * c.percent / 100.0, 1e-9) << "n " << c.n << " percent " << c.percent;
+    EXPECT_NEAR(got.height, 400 * c.percent / 100.0, 1e-9) << "n " << c.n << " percent " << c.percent;
+    EXPECT_EQ(script->remaining(), 0u) << "n " << c.n;
+    EXPECT_EQ(script->overrun(), 0u) << "n " << c.n;
+  }
+
+  ShufflePhotoRects_MixelOld g;
+  // Aspect limited to 1.65 first, landscape (second draw mod 3 is 2), 70 %, then grown
+  // so that the shorter side is 110.
+  g.setRandomSource(std::make_shared<ScriptedRandom>(std::vector<uint32_t>{0, 2, 0, 0}));
+  kit::Size got = g.SetRandomSizeNum({100, 400}, 1);
+  EXPECT_NEAR(got.height, 110, 1e-9);
+  EXPECT_NEAR(got.width, 165 * 0.7 * 110 / (165 * 0.72 * 0.7), 1e-9);
+
+  // The seven-photo form: square input takes aspect entry d1 mod 10 and k >= 5 gives
+  // 120 + draw; a tall input is clamped to 1:2.4 and keeps its shape, without the
+  // orientation draw.
+  struct Case2 {
+    kit::Size in;
+    std::vector<uint32_t> draws;
+    kit::Size out;
+  } cases2[] = {
+      {{400, 400}, {1, 0, 5, 3}, {340 * 1.23, 400 * 1.23}},
+      {{400, 400}, {1, 2, 1, 4}, {400 * 0.74, 340 * 0.74}},
+      {{400, 400}, {1, 0, 3, 4}, {340 * 1.14, 400 * 1.14}},
+      {{100, 300}, {1, 7, 4}, {100 * 1.14, 240 * 1.14}},
+  };
+  for (const Case2& c : cases2) {
+    auto script = std::make_shared<ScriptedRandom>(c.draws);
+    g.setRandomSource(script);
+    got = g.SetRandomSize2Num(c.in, 7);
+    EXPECT_NEAR(got.width, c.out.width, 1e-9) << c.in.width << "x" << c.in.height;
+    EXPECT_NEAR(got.height, c.out.height, 1e-9) << c.in.width << "x" << c.in.height;
+    EXPECT_EQ(script->remaining(), 0u);
+    EXPECT_EQ(script->overrun(), 0u);
+  }
+
+  // Shifts: an odd first draw moves right, an even one left; always down.
+  g.setRandomSource(std::make_shared<ScriptedRandom>(std::vector<uint32_t>{1, 27, 45, 2, 27, 45}));
+  EXPECT_EQ(g.RandomMoveCenterNum({100, 100}, 3, false), (kit::Point{107, 115}));
+  EXPECT_EQ(g.RandomMoveCenterNum({100, 100}, 7, true), (kit::Point{88, 105}));
+}

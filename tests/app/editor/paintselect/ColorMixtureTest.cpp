@@ -21,6 +21,37 @@ TEST(ColorMixture, DistanceTruncatesEachChannelTowardZero) {
   EXPECT_EQ(colorDistance(0, 255, 255, _Gaussian{255, 0, 0, 1, 1}), 765);
 }
 
+TEST(ColorMixture, SeedingTakesDistinctSamplesAndBreaksTiesLow) {
+  // Two samples share a colour: both go to the lower of the two components seeded with
+  // it (spread (1 + 0 + 0) / 2), the higher keeps its starting spread 1 and no weight.
+  const std::vector<_COLOR_VECTOR> samples = {{10, 10, 10}, {200, 0, 0}, {10, 10, 10}};
+  for (unsigned seed : {1u, 2u, 3u, 4u, 5u}) {
+    MixtureRandom rng(seed);
+    std::array<_Gaussian, 3> mix;
+    initGMMParam(samples, mix, rng);
+    std::vector<size_t> grey;
+    for (size_t k = 0; k < 3; ++k) {
+      if (mix[k].mean0 == 10) {
+        grey.push_back(k);
+      } else {
+        EXPECT_EQ(mix[k].mean0, 200);
+        EXPECT_DOUBLE_EQ(mix[k].spread, 1.0);
+        EXPECT_DOUBLE_EQ(mix[k].weight, 1.0 / 3);
+      }
+    }
+    ASSERT_EQ(grey.size(), 2u) << "seeds must be distinct samples";
+    EXPECT_DOUBLE_EQ(mix[grey[0]].spread, 0.5);
+    EXPECT_DOUBLE_EQ(mix[grey[0]].weight, 2.0 / 3);
+    EXPECT_DOUBLE_EQ(mix[grey[1]].spread, 1.0);
+    EXPECT_DOUBLE_EQ(mix[grey[1]].weight, 0);
+  }
+  // Fewer samples than components still ends.
+  MixtureRandom rng(9);
+  std::array<_Gaussian, 4> mix;
+  initGMMParam(std::vector<_COLOR_VECTOR>{{1, 2, 3}, {4, 5, 6}}, mix, rng);
+  for (const auto& g : mix) EXPECT_TRUE(g.mean0 == 1 || g.mean0 == 4);
+}
+
 TEST(ColorMixture, FindsTwoSeparateClusters) {
   std::mt19937 noise(3);
   std::uniform_int_distribution<int> jitter(-6, 6);

@@ -111,6 +111,12 @@ TEST(ComputeBeta, FlatIsZeroAndAStripeIsCounted) {
   _Image stripe = create_image(6, 5, 4);
   for (int x = 0; x < 6; ++x) stripe.pixel(x, 2)[0] = 80;
   EXPECT_GT(computeBeta(stripe), 0);
+  // Neighbours go by linear index: on 3 x 3, the left neighbour of (0, 1) is the last
+  // pixel of row 0, which (1, 1) also sees as its upper right. Each mean is 80 / 8;
+  // the sum 20 over (3 - 1)(3 - 1).
+  _Image wrap = create_image(3, 3, 4);
+  wrap.pixel(2, 0)[0] = 80;
+  EXPECT_DOUBLE_EQ(computeBeta(wrap), 5);
   // Too few rows for any interior pixel.
   EXPECT_EQ(computeBeta(create_image(6, 2, 4)), 0);
 }

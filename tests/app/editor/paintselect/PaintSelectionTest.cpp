@@ -60,6 +60,34 @@ TEST(PaintSelection, AStepOnlyMovesAlphaTowardTheModesTarget) {
   stepAndCheck({170, 100}, {230, 200}, 0);
 }
 
+TEST(PaintSelection, PixelsAlreadyAtTheTargetKeepTheirFineLabel) {
+  // The left half of the disc is selected before the engine starts; a stroke across
+  // the whole disc selects the right half.
+  _Image photo = discImage(kW, kH, kCx, kCy, kR);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kCx; ++x)
+      if (inDisc(x, y, kCx, kCy, kR)) photo.pixel(x, y)[3] = 0;
+  const _Image before = photo;
+  PaintSelection engine(photo);
+  engine.initialize();
+  engine.touchBegin(160, 150);
+  for (Point p : line({160, 150}, {240, 150})) engine.touchMove(p.x, p.y, 10, 68);
+
+  long turned = 0;
+  for (size_t i = 0; i < photo.pixelCount(); ++i) {
+    const uint8_t a0 = before.data[i * 4 + 3], a1 = photo.data[i * 4 + 3];
+    const uint8_t label = engine.fineLabels()[i];
+    if (a0 == 0) {
+      ASSERT_EQ(a1, 0) << i;
+      ASSERT_NE(label, 2) << "pixel " << i << " was already selected";
+    } else if (a1 == 0) {
+      ASSERT_EQ(label, 2) << i;
+      ++turned;
+    }
+  }
+  EXPECT_GT(turned, 3000);
+}
+
 TEST(PaintSelection, ModeChangesInvertTheLabelsAndDropBandMarks) {
   _Image photo = discImage(kW, kH, kCx, kCy, kR);
   PaintSelection engine(photo);
