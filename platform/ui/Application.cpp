@@ -147,6 +147,10 @@ void Application::sendTouches(const std::vector<TouchInput>& inputs) {
         ignoredIds_.insert(in.id);
         continue;
       }
+      // Layout pending since the last drawing happens before the finger is placed, as
+      // the platform lays out at every turn of its loop.
+      for (Window* w : windows_)
+        if (!w->isHidden()) w->layoutIfNeeded();
       Window* window = windowAt(in.location);
       if (!window) continue;
       auto touch = std::make_shared<Touch>();
