@@ -477,6 +477,37 @@ Draw permissionGuide(std::string title, std::string body) {
   };
 }
 
+// The web page's bottom-bar buttons: back, forward and reload, in the three button
+// states (0 normal, 1 pressed, 2 disabled), drawn on a transparent square.
+enum class WebTool { Back, Forward, Reload };
+Draw webToolButton(WebTool tool, int state) {
+  return [tool, state](cairo_t* cr, double w, double h, const Palette& p) {
+    double cx = w / 2, cy = h / 2, s = std::min(w, h);
+    if (state == 1) {
+      Rgb glow = p.buttonTop;
+      glow.a = 0.55;
+      setColor(cr, glow);
+      cairo_arc(cr, cx, cy, s * 0.4, 0, 2 * M_PI);
+      cairo_fill(cr);
+    }
+    Rgb c = state == 2 ? p.panelMuted : p.panelText;
+    if (state == 2) c.a = 0.45;
+    double r = s * 0.2;
+    switch (tool) {
+      case WebTool::Back: arrow(cr, cx + r, cy, cx - r, cy, s * 0.16, c, s * 0.07); break;
+      case WebTool::Forward: arrow(cr, cx - r, cy, cx + r, cy, s * 0.16, c, s * 0.07); break;
+      case WebTool::Reload: {
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, cx, cy, r, -M_PI * 0.35, M_PI * 1.45);
+        strokeWith(cr, c, s * 0.07);
+        double a = -M_PI * 0.35, hx = cx + r * std::cos(a), hy = cy + r * std::sin(a);
+        arrow(cr, hx - s * 0.05, hy - s * 0.08, hx, hy, s * 0.12, c, s * 0.07);
+        break;
+      }
+    }
+  };
+}
+
 void launchImage(cairo_t* cr, double w, double h, const Palette& p) {
   pageBackground(cr, w, h, p);
   double cx = w / 2, cy = h * 0.42;
@@ -559,6 +590,17 @@ std::vector<Art> artTable() {
   };
   for (auto& g : permission)
     t.push_back({g.name, 320, 480, true, Normal, permissionGuide(g.title, g.body)});
+  // The web page's bottom-bar buttons.
+  const struct {
+    const char* name;
+    WebTool tool;
+  } webTools[] = {{"webback", WebTool::Back}, {"webforward", WebTool::Forward},
+                  {"webrefresh", WebTool::Reload}};
+  const char* states[] = {"_normal", "_pressed", "_disable"};
+  for (auto& tool : webTools)
+    for (int state = 0; state < 3; ++state)
+      t.push_back({std::string(tool.name) + states[state], 50, 50, true, Normal,
+                   webToolButton(tool.tool, state)});
   // Launch images, shown before any skin is known: the default skin's look.
   t.push_back({"Default", 320, 480, false, Normal, launchImage});
   t.push_back({"Default-568h", 320, 568, false, Only2x, launchImage});
