@@ -153,7 +153,8 @@ void QVAlbumData::enumerate(bool firstEnumeration, std::vector<ResultBlock> wait
 void QVAlbumData::enumerationEnded(const Found& found, bool firstEnumeration,
                                    const std::optional<std::string>& wantedID,
                                    std::vector<ResultBlock> waitingDeletes) {
-  const bool wasFailed = albumFail_;
+  const bool recovered = failureReported_;
+  failureReported_ = false;
   albumFail_ = false;
   auto next = std::make_shared<QVAlbumSnapshot>();
   next->sysAssetGroup = found.sys;
@@ -174,9 +175,9 @@ void QVAlbumData::enumerationEnded(const Found& found, bool firstEnumeration,
 
   const int count = found.sysCount;
   const int albums = int(found.groups.size());
-  if (firstEnumeration || wasFailed) {
-    // A first listing, or the first one that worked after a failure: pages that show
-    // their failure view need albumDataReady to leave it.
+  if (firstEnumeration || recovered) {
+    // A first listing, or the first one that worked after a reported failure: pages
+    // that show their failure view need albumDataReady to leave it.
     lastSystemAlbumPhotoCount_ = count;
     callAll(waitingDeletes, 1);
     if (auto r = root()) r->albumDataReady();
@@ -201,6 +202,7 @@ void QVAlbumData::enumerationFailed(std::vector<ResultBlock> waitingDeletes) {
   next->qvAssets.clear();
   publish(std::move(next));
   callAll(waitingDeletes, 1);
+  failureReported_ = true;
   if (auto r = root()) r->albumFailure();
 }
 
@@ -237,6 +239,7 @@ void QVAlbumData::reportFailure() {
   next->currentGroup = nullptr;
   next->sysAssetGroup = nullptr;
   publish(std::move(next));
+  failureReported_ = true;
   if (auto r = root()) r->albumFailure();
 }
 

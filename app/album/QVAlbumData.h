@@ -110,6 +110,7 @@ class QVAlbumData : public QVPhotoDataDelegate, public std::enable_shared_from_t
   std::shared_ptr<const QVAlbumSnapshot> snapshot_;
   std::atomic<bool> albumFail_{false};
   int lastSystemAlbumPhotoCount_ = 0;  // main thread
+  bool failureReported_ = false;       // main thread: albumFailure was the last word
   std::atomic<int> notification_{0};
   // Delete blocks of completed deletes, waiting for the change that shows the delete.
   std::vector<ResultBlock> waitingDeletes_;  // main thread

@@ -472,14 +472,18 @@ Image PhotoStore::derivedImage(const AssetRef& ref, const std::string& kind,
   }
   Image image = make();
   if (!image) return {};
-  bool stillThere;
   {
     std::lock_guard lock(mutex_);
     ++made_;
     cacheLocked(key, image);
-    stillThere = byID_.count(ref.record->id) > 0;
   }
-  if (stillThere) files_->writeCache(key, encodeJPEG(image, 0.85));
+  // The cache file is written off the reader's thread (the reader has its image).
+  std::weak_ptr<PhotoStore> weak = weak_from_this();
+  std::string id = ref.record->id;
+  runOnPhotoLibraryThread([weak, key, id, image] {
+    auto self = weak.lock();
+    if (self && self->contains(id)) self->files_->writeCache(key, encodeJPEG(image, 0.85));
+  });
   return image;
 }
 

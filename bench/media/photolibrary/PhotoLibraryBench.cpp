@@ -1,0 +1,150 @@
+// Figures for the photo library: listing an album of 10,000 photos (as a new process
+// does: index read, folders compared, groups and photos listed; and again on a running
+// library), and reading the 60 thumbnails of the newest photos: made the first time,
+// then from memory, then from the cache folder after a restart.
+// Target: listing under 0.5 s; thumbnails made once.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <string>
+
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Permission.h"
+#include "platform/media/ImageCodec.h"
+#include "platform/media/PhotoLibrary.h"
+#include "platform/media/PhotoLibraryStore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kPhotos = 10000;
+constexpr int kThumbnails = 60;
+
+// A temporary library of kPhotos small JPEGs, already indexed once; removed at exit.
+const std::string& libraryRoot() {
+  static const std::string root = [] {
+    std::string tmpl = (fs::temp_directory_path() / "qvbench-photos-XXXXXX").string();
+    std::string dir = ::mkdtemp(tmpl.data());
+    std::atexit([] { fs::remove_all(libraryRoot()); });
+    ::setenv("QV_HOME", (dir + "/home").c_str(), 1);
+    kit::Paths::reload();
+    kit::Permission::setStatus(kit::Permission::Kind::PhotoLibrary,
+                               kit::AuthorizationStatus::Authorized);
+    std::string photos = dir + "/photos";
+    std::string album = kit::joinPath(photos, kit::kSavedPhotosFolder);
+    kit::makeDirectories(album);
+    std::vector<uint8_t> rgba(64 * 48 * 4);
+    for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = uint8_t(i * 7);
+    auto jpeg = kit::encodeJPEG(kit::Image::fromRGBA(rgba, 64, 48), 0.8);
+    char name[32];
+    for (int i = 0; i < kPhotos; ++i) {
+      std::snprintf(name, sizeof name, "P%05d.jpg", i);
+      kit::writeFileAtomic(kit::joinPath(album, name), jpeg);
+    }
+    kit::PhotoStore::atFolder(photos)->rescan();  // adopts them and writes the index
+    return photos;
+  }();
+  return root;
+}
+
+// Waits for the library's thread (thumbnail cache files are written there).
+void settle() {
+  std::promise<void> done;
+  kit::runOnPhotoLibraryThread([&] { done.set_value(); });
+  done.get_future().wait();
+}
+
+size_t listAlbum(kit::PhotoLibrary& library) {
+  size_t photos = 0;
+  library.enumerateGroupsWithTypes(
+      kit::kPhotoGroupSavedPhotos,
+      [&](const std::shared_ptr<kit::PhotoGroup>& group, bool*) {
+        if (group) photos += group->assets().size();
+      },
+      nullptr);
+  return photos;
+}
+
+void readThumbnails(kit::PhotoLibrary& library, benchmark::State& state) {
+  library.enumerateGroupsWithTypes(
+      kit::kPhotoGroupSavedPhotos,
+      [&](const std::shared_ptr<kit::PhotoGroup>& group, bool*) {
+        if (!group) return;
+        auto assets = group->assets();
+        for (size_t i = assets.size() - kThumbnails; i < assets.size(); ++i)
+          benchmark::DoNotOptimize(assets[i]->thumbnail());
+      },
+      nullptr);
+}
+
+void BM_ListAlbumOf10000_NewProcess(benchmark::State& state) {
+  const auto& root = libraryRoot();
+  size_t photos = 0;
+  for (auto _ : state) {
+    auto library = kit::PhotoLibrary::create(kit::PhotoStore::atFolder(root));
+    photos = listAlbum(*library);
+  }
+  state.counters["photos"] = double(photos);
+}
+BENCHMARK(BM_ListAlbumOf10000_NewProcess)->Unit(benchmark::kMillisecond);
+
+void BM_ListAlbumOf10000_Running(benchmark::State& state) {
+  auto library = kit::PhotoLibrary::create(kit::PhotoStore::atFolder(libraryRoot()));
+  listAlbum(*library);
+  size_t photos = 0;
+  for (auto _ : state) photos = listAlbum(*library);
+  state.counters["photos"] = double(photos);
+}
+BENCHMARK(BM_ListAlbumOf10000_Running)->Unit(benchmark::kMillisecond);
+
+void BM_60Thumbnails_FirstTime(benchmark::State& state) {
+  int made = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    settle();
+    std::error_code ec;
+    fs::remove_all(kit::joinPath(libraryRoot(), ".thumbnails"), ec);
+    auto store = kit::PhotoStore::atFolder(libraryRoot());
+    auto library = kit::PhotoLibrary::create(store);
+    state.ResumeTiming();
+    readThumbnails(*library, state);
+    made = store->derivedImagesMade();
+  }
+  state.counters["made"] = made;
+}
+BENCHMARK(BM_60Thumbnails_FirstTime)->Unit(benchmark::kMillisecond);
+
+void BM_60Thumbnails_FromMemory(benchmark::State& state) {
+  auto store = kit::PhotoStore::atFolder(libraryRoot());
+  auto library = kit::PhotoLibrary::create(store);
+  readThumbnails(*library, state);
+  int before = store->derivedImagesMade();
+  for (auto _ : state) readThumbnails(*library, state);
+  state.counters["made"] = store->derivedImagesMade() - before;
+}
+BENCHMARK(BM_60Thumbnails_FromMemory)->Unit(benchmark::kMillisecond);
+
+void BM_60Thumbnails_FromCacheFolder(benchmark::State& state) {
+  {
+    auto library = kit::PhotoLibrary::create(kit::PhotoStore::atFolder(libraryRoot()));
+    readThumbnails(*library, state);
+  }
+  settle();
+  int made = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto store = kit::PhotoStore::atFolder(libraryRoot());
+    auto library = kit::PhotoLibrary::create(store);
+    state.ResumeTiming();
+    readThumbnails(*library, state);
+    made = store->derivedImagesMade();
+  }
+  state.counters["made"] = made;
+}
+BENCHMARK(BM_60Thumbnails_FromCacheFolder)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

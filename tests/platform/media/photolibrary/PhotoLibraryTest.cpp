@@ -1,0 +1,374 @@
+#include "platform/media/PhotoLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/media/PhotoLibraryStore.h"
+#include "tests/platform/media/photolibrary/PhotoFixtures.h"
+#include "tests/support/TestEnv.h"
+
+using namespace kit;
+using namespace photo_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+enum class Backend { Folder, Memory };
+
+class PhotoLibraryTest : public kit_test::KitTest {
+ protected:
+  void SetUp() override {
+    KitTest::SetUp();
+    grantPhotoAccess();
+    open(Backend::Folder);
+  }
+  void TearDown() override {
+    library.reset();
+    store.reset();
+    KitTest::TearDown();
+  }
+  void open(Backend backend) {
+    library.reset();
+    store = backend == Backend::Memory ? PhotoStore::inMemory() : PhotoStore::atFolder(Paths::photos());
+    library = PhotoLibrary::create(store);
+  }
+  // Counts the change notices `lib` posts.
+  Observation countNotices(const std::shared_ptr<PhotoLibrary>& lib, int* count) {
+    return NotificationCenter::defaultCenter().observe(
+        kPhotoLibraryChangedNotification, [count](const Notification&) { ++*count; }, lib.get());
+  }
+  std::shared_ptr<PhotoGroup> savedPhotos() {
+    auto groups = groupsOf(*library, kPhotoGroupSavedPhotos);
+    return groups.empty() ? nullptr : groups.front();
+  }
+  std::shared_ptr<PhotoAsset> lookup(const std::string& url) {
+    bool done = false;
+    std::shared_ptr<PhotoAsset> found;
+    library->assetForURL(
+        url,
+        [&](const std::shared_ptr<PhotoAsset>& asset) {
+          found = asset;
+          done = true;
+        },
+        [&](const PhotoError&) { done = true; });
+    RunLoop::main().runUntil([&] { return done; });
+    return found;
+  }
+
+  std::shared_ptr<PhotoStore> store;
+  std::shared_ptr<PhotoLibrary> library;
+};
+
+// The behaviours both backends must share.
+class PhotoBackendTest : public PhotoLibraryTest, public ::testing::WithParamInterface<Backend> {
+ protected:
+  void SetUp() override {
+    PhotoLibraryTest::SetUp();
+    open(GetParam());
+  }
+};
+
+TEST_P(PhotoBackendTest, SaveAddsTheNewestPhotoWithOneNoticeFromEveryLiveLibrary) {
+  auto other = PhotoLibrary::create(store);
+  int notices = 0, otherNotices = 0;
+  auto o1 = countNotices(library, &notices);
+  auto o2 = countNotices(other, &otherNotices);
+  ASSERT_FALSE(writeData(*library, jpegPhoto(40, 30)).error);
+  RunLoop::main().runUntilIdle();
+  int before = savedPhotos()->numberOfAssets();
+  notices = otherNotices = 0;
+
+  auto result = writeData(*library, jpegPhoto(40, 30));
+  ASSERT_FALSE(result.error);
+  RunLoop::main().runUntilIdle();
+  EXPECT_EQ(notices, 1);
+  EXPECT_EQ(otherNotices, 1);
+
+  auto group = savedPhotos();
+  EXPECT_EQ(group->numberOfAssets(), before + 1);
+  auto assets = group->assets();
+  ASSERT_EQ(int(assets.size()), before + 1);
+  EXPECT_EQ(assets.back()->url(), result.url);
+  EXPECT_TRUE(assets.back()->isEditable());
+  EXPECT_EQ(group->name(), kSavedPhotosFolder);
+}
+
+TEST_P(PhotoBackendTest, FilesDroppedInAreAdoptedAsNotEditableAndFoldersBecomeAlbums) {
+  ASSERT_FALSE(writeData(*library, jpegPhoto(40, 30)).error);
+  groupsOf(*library);
+  int notices = 0;
+  auto observation = countNotices(library, &notices);
+
+  dropIn(*store, kSavedPhotosFolder, "later.jpg", jpegPhoto(20, 20), 2e9);
+  dropIn(*store, kSavedPhotosFolder, "earlier.JPG", jpegPhoto(20, 20), 1e9);
+  dropIn(*store, kSavedPhotosFolder, "notes.txt", Data{'h', 'i'});
+  dropIn(*store, kSavedPhotosFolder, ".hidden.jpg", jpegPhoto(20, 20));
+  dropIn(*store, "Trip", "a.png", encodePNG(Image::filled(8, 8, {1, 2, 3, 255})));
+  dropIn(*store, kPhotoStreamFolder, "s.jpg", jpegPhoto(20, 20));
+
+  EXPECT_TRUE(library->rescan());
+  EXPECT_FALSE(library->rescan());  // nothing new the second time
+  RunLoop::main().runUntilIdle();
+  EXPECT_EQ(notices, 1);
+
+  auto assets = savedPhotos()->assets();
+  ASSERT_EQ(assets.size(), 3u);
+  EXPECT_TRUE(assets[0]->isEditable());
+  EXPECT_FALSE(assets[1]->isEditable());
+  EXPECT_FALSE(assets[2]->isEditable());
+  if (GetParam() == Backend::Memory) {  // disk files carry the real time they were made
+    EXPECT_EQ(assets[1]->url().substr(assets[1]->url().size() - 3), "jpg");
+    EXPECT_NE(assets[1]->persistentID(), assets[2]->persistentID());
+  }
+
+  auto groups = groupsOf(*library);
+  ASSERT_EQ(groups.size(), 3u);
+  EXPECT_EQ(groups[0]->type(), kPhotoGroupSavedPhotos);
+  EXPECT_EQ(groups[1]->name(), kPhotoStreamFolder);
+  EXPECT_EQ(groups[1]->type(), kPhotoGroupPhotoStream);
+  EXPECT_EQ(groups[2]->name(), "Trip");
+  EXPECT_EQ(groups[2]->type(), kPhotoGroupAlbum);
+  EXPECT_EQ(groups[2]->assets().front()->urls()["public.png"].toString(),
+            groups[2]->assets().front()->url());
+  EXPECT_EQ(groupsOf(*library, kPhotoGroupAlbum).size(), 1u);
+}
+
+TEST_P(PhotoBackendTest, DeletesOnlyThePhotosItWrote) {
+  ASSERT_FALSE(writeData(*library, jpegPhoto(40, 30)).error);
+  dropIn(*store, kSavedPhotosFolder, "foreign.jpg", jpegPhoto(20, 20));
+  library->rescan();
+  RunLoop::main().runUntilIdle();
+  auto assets = savedPhotos()->assets();
+  ASSERT_EQ(assets.size(), 2u);
+  int notices = 0;
+  auto observation = countNotices(library, &notices);
+
+  auto refused = deleteAsset(*library, assets[1]);
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->code, kPhotoErrorNotEditable);
+  RunLoop::main().runUntilIdle();
+  EXPECT_EQ(notices, 0);
+  EXPECT_EQ(savedPhotos()->numberOfAssets(), 2);
+
+  EXPECT_FALSE(deleteAsset(*library, assets[0]));
+  RunLoop::main().runUntilIdle();
+  EXPECT_EQ(notices, 1);
+  EXPECT_EQ(savedPhotos()->numberOfAssets(), 1);
+  EXPECT_FALSE(lookup(assets[0]->url()));
+  EXPECT_TRUE(assets[0]->thumbnail().isEmpty());  // a deleted photo reads as nothing
+
+  auto again = deleteAsset(*library, assets[0]);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->code, kPhotoErrorDataUnavailable);
+}
+
+TEST_P(PhotoBackendTest, AssetURLsResolveOnlyByTheirIDInTheIndex) {
+  auto url = writeData(*library, jpegPhoto(40, 30)).url;
+  auto asset = lookup(url);
+  ASSERT_TRUE(asset);
+  EXPECT_EQ(asset->url(), url);
+  std::string id = asset->persistentID();
+
+  const std::string bad[] = {
+      "qvphoto://asset?id=../Camera Roll/IMG_0001.jpg",
+      "qvphoto://asset?id=" + id + "/../../etc/passwd",
+      "qvphoto://asset?id=..&ext=jpg",
+      "qvphoto://asset/../Camera Roll/IMG_0001.jpg",
+      "qvphoto://asset?file=IMG_0001.jpg",
+      "qvphoto://asset?id=" + id + "&id=" + id,
+      "qvphoto://asset?id=" + id + "&ext=../x",
+      "qvphoto://asset?id=" + id + "&path=/tmp",
+      "file://" + Paths::photos() + "/Camera Roll/IMG_0001.jpg",
+      Paths::photos() + "/Camera Roll/IMG_0001.jpg",
+      "qvphoto://asset?id=00000000-0000-0000-0000-000000000000&ext=jpg",
+      "",
+  };
+  for (auto& u : bad) EXPECT_FALSE(lookup(u)) << u;
+}
+
+TEST_P(PhotoBackendTest, TestHooksFailTheNextOperationOnly) {
+  store->failNext(PhotoStore::Operation::Write, kPhotoErrorWriteFailed);
+  auto failed = writeData(*library, jpegPhoto(10, 10));
+  ASSERT_TRUE(failed.error);
+  EXPECT_EQ(failed.error->code, kPhotoErrorWriteFailed);
+  EXPECT_TRUE(failed.url.empty());
+  EXPECT_FALSE(writeData(*library, jpegPhoto(10, 10)).error);
+
+  store->failNext(PhotoStore::Operation::Enumeration, -1);
+  int failures = 0;
+  library->enumerateGroupsWithTypes(
+      kPhotoGroupAll, [](const std::shared_ptr<PhotoGroup>&, bool*) { ADD_FAILURE(); },
+      [&](const PhotoError& e) { failures += e.code == -1; });
+  EXPECT_EQ(failures, 1);
+
+  auto asset = savedPhotos()->assets().back();
+  store->failNext(PhotoStore::Operation::Delete, -7);
+  auto error = deleteAsset(*library, asset);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->code, -7);
+  EXPECT_FALSE(deleteAsset(*library, asset));
+
+  auto invalid = writeData(*library, Data{1, 2, 3});
+  ASSERT_TRUE(invalid.error);
+  EXPECT_EQ(invalid.error->code, kPhotoErrorInvalidData);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, PhotoBackendTest, ::testing::Values(Backend::Folder, Backend::Memory),
+                         [](const auto& info) {
+                           return info.param == Backend::Folder ? std::string("Folder")
+                                                                : std::string("Memory");
+                         });
+
+// ---------------------------------------------------------------- images
+
+struct SizeCase {
+  int width, height;
+  ImageOrientation orientation;
+  int screenW, screenH;  // full-screen image
+  int aspectW, aspectH;  // aspect thumbnail
+};
+
+TEST_F(PhotoLibraryTest, ImageSizesAreUprightAndBoundedWithoutUpscaling) {
+  const SizeCase cases[] = {
+      {2448, 3264, ImageOrientation::Up, 720, 960, 192, 256},
+      {3264, 2448, ImageOrientation::Right, 720, 960, 192, 256},  // EXIF 6
+      {3264, 2448, ImageOrientation::Up, 960, 720, 256, 192},
+      {640, 480, ImageOrientation::Up, 640, 480, 256, 192},
+      {200, 100, ImageOrientation::Left, 100, 200, 100, 200},  // smaller than every bound
+      {4000, 500, ImageOrientation::Up, 960, 120, 256, 32},
+  };
+  for (auto& c : cases) {
+    ASSERT_FALSE(writeData(*library, jpegPhoto(c.width, c.height), c.orientation).error);
+    auto asset = savedPhotos()->assets().back();
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    Image screen = asset->fullScreenImage();
+    EXPECT_EQ(screen.pixelWidth(), c.screenW);
+    EXPECT_EQ(screen.pixelHeight(), c.screenH);
+    EXPECT_EQ(screen.orientation(), ImageOrientation::Up);
+    Image aspect = asset->aspectRatioThumbnail();
+    EXPECT_EQ(aspect.pixelWidth(), c.aspectW);
+    EXPECT_EQ(aspect.pixelHeight(), c.aspectH);
+    Image square = asset->thumbnail();
+    EXPECT_EQ(square.pixelWidth(), PhotoAsset::kThumbnailSide);
+    EXPECT_EQ(square.pixelHeight(), PhotoAsset::kThumbnailSide);
+    EXPECT_EQ(asset->dimensions().width, c.width);
+    EXPECT_EQ(asset->dimensions().height, c.height);
+    EXPECT_EQ(asset->orientation(), c.orientation);
+  }
+}
+
+TEST_F(PhotoLibraryTest, AnExifSixPhotoIsTurnedEverywhereButInItsFullResolutionImage) {
+  // Stored landscape, left half red; EXIF 6 shows it turned clockwise: red on top.
+  dropIn(*store, kSavedPhotosFolder, "side.jpg", jpegPhoto(64, 48, ImageOrientation::Right));
+  library->rescan();
+  auto asset = savedPhotos()->assets().back();
+  EXPECT_FALSE(asset->isEditable());
+  EXPECT_EQ(asset->orientation(), ImageOrientation::Right);
+
+  Image full = asset->fullResolutionImage();
+  EXPECT_EQ(full.pixelWidth(), 64);
+  EXPECT_EQ(full.pixelHeight(), 48);
+  EXPECT_EQ(full.orientation(), ImageOrientation::Up);
+  EXPECT_GT(full.pixelAt(2, 24).r, 150);  // stored: red on the left
+
+  for (const Image& upright : {asset->fullScreenImage(), asset->thumbnail(), asset->aspectRatioThumbnail()}) {
+    EXPECT_LE(upright.pixelWidth(), upright.pixelHeight());
+    int w = upright.pixelWidth(), h = upright.pixelHeight();
+    EXPECT_GT(upright.pixelAt(w / 2, 2).r, 150) << w << "x" << h;      // top red
+    EXPECT_GT(upright.pixelAt(w / 2, h - 3).b, 150) << w << "x" << h;  // bottom blue
+  }
+}
+
+// ---------------------------------------------------------------- index and cache
+
+TEST_F(PhotoLibraryTest, IdsAndWritersSurviveARestartAndAnUnreadableIndexLosesNoPhoto) {
+  auto url = writeData(*library, jpegPhoto(40, 30), ImageOrientation::Left).url;
+  dropIn(*store, "Trip", "t.jpg", jpegPhoto(20, 20));
+  library->rescan();
+  std::vector<std::string> groupIDs;
+  for (auto& g : groupsOf(*library)) groupIDs.push_back(g->persistentID());
+
+  open(Backend::Folder);  // a new process: a fresh store on the same folder
+  std::vector<std::string> again;
+  for (auto& g : groupsOf(*library)) again.push_back(g->persistentID());
+  EXPECT_EQ(again, groupIDs);
+  auto mine = lookup(url);
+  ASSERT_TRUE(mine);
+  EXPECT_TRUE(mine->isEditable());
+  EXPECT_EQ(mine->orientation(), ImageOrientation::Left);
+
+  library.reset();
+  store.reset();
+  ASSERT_TRUE(writeFileAtomic(Paths::photos() + "/.library.json", std::string("{not json")));
+  open(Backend::Folder);
+  auto assets = savedPhotos()->assets();
+  EXPECT_TRUE(logContains("index is unreadable"));
+  ASSERT_EQ(assets.size(), 1u);
+  EXPECT_FALSE(assets[0]->isEditable());  // writer unknown now, but the photo is there
+  bool keptAside = false;
+  for (auto& e : fs::directory_iterator(Paths::photos()))
+    keptAside |= e.path().filename().string().rfind(".library.json.unreadable", 0) == 0;
+  EXPECT_TRUE(keptAside);
+}
+
+TEST_F(PhotoLibraryTest, ThumbnailsAreMadeOnceAndKeptAcrossRestarts) {
+  ASSERT_FALSE(writeData(*library, jpegPhoto(400, 300)).error);
+  auto asset = savedPhotos()->assets().back();
+  Image first = asset->thumbnail();
+  EXPECT_TRUE(asset->thumbnail().sharesPixelsWith(first));
+  savedPhotos()->posterImage();
+  EXPECT_EQ(store->derivedImagesMade(), 1);
+
+  settleLibrary();  // the cache file is written on the library's thread
+  open(Backend::Folder);
+  Image cached = savedPhotos()->assets().back()->thumbnail();
+  EXPECT_EQ(cached.pixelWidth(), PhotoAsset::kThumbnailSide);
+  EXPECT_EQ(store->derivedImagesMade(), 0);  // read from the cache folder
+}
+
+// ---------------------------------------------------------------- access
+
+TEST_F(PhotoLibraryTest, WithoutAccessTheFailureBlockRunsAndWritesAreRefused) {
+  Permission::setStatus(Permission::Kind::PhotoLibrary, AuthorizationStatus::Denied);
+  int groups = 0, failures = 0;
+  library->enumerateGroupsWithTypes(
+      kPhotoGroupAll, [&](const std::shared_ptr<PhotoGroup>&, bool*) { ++groups; },
+      [&](const PhotoError& e) { failures += e.code == kPhotoErrorAccessDenied; });
+  EXPECT_EQ(groups, 0);
+  EXPECT_EQ(failures, 1);
+  auto write = writeData(*library, jpegPhoto(10, 10));
+  ASSERT_TRUE(write.error);
+  EXPECT_EQ(write.error->code, kPhotoErrorAccessDenied);
+
+  // A change of access is a change of the library.
+  int notices = 0;
+  auto observation = countNotices(library, &notices);
+  Permission::setStatus(Permission::Kind::PhotoLibrary, AuthorizationStatus::Authorized);
+  RunLoop::main().runUntilIdle();
+  EXPECT_EQ(notices, 1);
+}
+
+TEST_F(PhotoLibraryTest, AnUnansweredQuestionIsAskedAndTheEnumerationWaitsForTheAnswer) {
+  struct Case {
+    AuthorizationStatus answer;
+    int groups, failures;
+  };
+  for (auto c : {Case{AuthorizationStatus::Authorized, 1, 0}, Case{AuthorizationStatus::Denied, 0, 1}}) {
+    removeFile(joinPath(Paths::home(), "permissions.plist"));  // never answered
+    Permission::reset();
+    Permission::setRequestAnswer(Permission::Kind::PhotoLibrary, c.answer);
+    std::atomic<int> groups{0}, ends{0}, failures{0};
+    library->enumerateGroupsWithTypes(
+        kPhotoGroupAll,
+        [&](const std::shared_ptr<PhotoGroup>& g, bool*) { g ? ++groups : ++ends; },
+        [&](const PhotoError&) { ++failures; });
+    EXPECT_EQ(groups + failures, 0);  // nothing before the answer
+    RunLoop::main().runUntil([&] { return ends + failures > 0; });
+    EXPECT_EQ(groups, c.groups);
+    EXPECT_EQ(failures, c.failures);
+  }
+}
+
+}  // namespace
