@@ -82,6 +82,7 @@ void ModalPanel::dismissWithClickedButtonIndex(int index, bool animated) {
   if (std::find(windows.begin(), windows.end(), previousKey_) != windows.end())
     previousKey_->makeKeyWindow();
   auto finish = [keep, window, index] {
+    window->removeAllAnimations();  // the held fade would keep the window (and this) alive
     keep->removeFromSuperview();
     window->setHidden(true);
     if (keep->delegate_) keep->delegate_->didDismissWithButtonIndex(*keep, index);

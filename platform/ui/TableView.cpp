@@ -353,6 +353,7 @@ void TableView::tile() {
 
 void TableView::selectRowAtIndexPath(std::optional<IndexPath> p, bool animated,
                                      TableViewScrollPosition position) {
+  if (!loaded_ && dataSource_) reloadData();  // rows are known only once loaded
   if (selected_ && selected_ != p)
     if (auto cell = cellForRowAtIndexPath(*selected_)) cell->setSelected(false, animated);
   selected_ = p && p->row < numberOfRowsInSection(p->section) && p->row >= 0 ? p : std::nullopt;

@@ -69,12 +69,14 @@ std::optional<TextRange> EditableText::rangeForDeleteBackward() const {
   if (selection_.length > 0) return selection_;
   if (selection_.location == 0) return std::nullopt;
   // One character: two units for a character outside the basic plane.
-  size_t start = utf8OffsetOfUtf16(text_, selection_.location - 1);
-  size_t end = utf8OffsetOfUtf16(text_, selection_.location);
-  size_t units = utf16Length(text_.substr(start, end - start));
-  if (units == 0) units = 1;
-  size_t before = utf16Length(text_.substr(0, start));
-  return TextRange{before, selection_.location - before};
+  size_t units = 0, start = 0;
+  for (size_t i = 0; i < text_.size() && units < selection_.location;) {
+    size_t n = std::min(sequenceLength(static_cast<unsigned char>(text_[i])), text_.size() - i);
+    start = units;
+    units += n == 4 ? 2 : 1;
+    i += n;
+  }
+  return TextRange{start, selection_.location - start};
 }
 
 // --- TextField
