@@ -96,17 +96,19 @@ Image PhotoAsset::thumbnail() const {
 }
 
 Image PhotoAsset::aspectRatioThumbnail() const {
-  PhotoStore::AssetRef ref{record_, folder_};
-  return store_->derivedImage(ref, "aspect", [&]() -> Image {
-    auto bytes = store_->readBytes(ref);
-    if (!bytes) return {};
-    Size size = dimensions();
-    int w, h;
-    fitStored(int(size.width), int(size.height), kAspectThumbnailSide, &w, &h);
-    Image stored = decodeImageReduced(*bytes, w, h);
-    if (!stored) return {};
-    return resizedTo(stored, w, h).withOrientation(orientation()).upright();
-  });
+  return store_->derivedImage({record_, folder_}, "aspect",
+                              [&] { return uprightWithin(kAspectThumbnailSide); });
+}
+
+Image PhotoAsset::uprightWithin(int longSide) const {
+  auto bytes = store_->readBytes({record_, folder_});
+  if (!bytes) return {};
+  Size size = dimensions();
+  int w, h;
+  fitStored(int(size.width), int(size.height), longSide, &w, &h);
+  Image stored = decodeImageReduced(*bytes, w, h);
+  if (!stored) return {};
+  return resizedTo(stored, w, h).withOrientation(orientation()).upright();
 }
 
 Image PhotoAsset::fullResolutionImage() const {
@@ -115,16 +117,7 @@ Image PhotoAsset::fullResolutionImage() const {
   return decodeImage(*bytes).withOrientation(ImageOrientation::Up);
 }
 
-Image PhotoAsset::fullScreenImage() const {
-  auto bytes = store_->readBytes({record_, folder_});
-  if (!bytes) return {};
-  Size size = dimensions();
-  int w, h;
-  fitStored(int(size.width), int(size.height), kFullScreenSide, &w, &h);
-  Image stored = decodeImageReduced(*bytes, w, h);
-  if (!stored) return {};
-  return resizedTo(stored, w, h).withOrientation(orientation()).upright();
-}
+Image PhotoAsset::fullScreenImage() const { return uprightWithin(kFullScreenSide); }
 
 // ---------------------------------------------------------------- group
 

@@ -90,6 +90,8 @@ class PhotoAsset {
   static constexpr int kFullScreenSide = 960;
 
  private:
+  // The photo upright, its long side at most `longSide` (never enlarged).
+  Image uprightWithin(int longSide) const;
   std::shared_ptr<PhotoStore> store_;
   std::shared_ptr<PhotoAssetRecord> record_;
   std::string folder_;

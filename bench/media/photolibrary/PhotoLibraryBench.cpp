@@ -99,13 +99,15 @@ void BM_ListAlbumOf10000_Running(benchmark::State& state) {
 }
 BENCHMARK(BM_ListAlbumOf10000_Running)->Unit(benchmark::kMillisecond);
 
-void BM_60Thumbnails_FirstTime(benchmark::State& state) {
+// Each pass reads the thumbnails through a new store (a restart), with or without the
+// cache folder of the passes before.
+void thumbnailsAfterRestart(benchmark::State& state, bool keepCacheFolder) {
   int made = 0;
   for (auto _ : state) {
     state.PauseTiming();
     settle();
     std::error_code ec;
-    fs::remove_all(kit::joinPath(libraryRoot(), ".thumbnails"), ec);
+    if (!keepCacheFolder) fs::remove_all(kit::joinPath(libraryRoot(), ".thumbnails"), ec);
     auto store = kit::PhotoStore::atFolder(libraryRoot());
     auto library = kit::PhotoLibrary::create(store);
     state.ResumeTiming();
@@ -114,6 +116,8 @@ void BM_60Thumbnails_FirstTime(benchmark::State& state) {
   }
   state.counters["made"] = made;
 }
+
+void BM_60Thumbnails_FirstTime(benchmark::State& state) { thumbnailsAfterRestart(state, false); }
 BENCHMARK(BM_60Thumbnails_FirstTime)->Unit(benchmark::kMillisecond);
 
 void BM_60Thumbnails_FromMemory(benchmark::State& state) {
@@ -131,17 +135,7 @@ void BM_60Thumbnails_FromCacheFolder(benchmark::State& state) {
     auto library = kit::PhotoLibrary::create(kit::PhotoStore::atFolder(libraryRoot()));
     readThumbnails(*library, state);
   }
-  settle();
-  int made = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto store = kit::PhotoStore::atFolder(libraryRoot());
-    auto library = kit::PhotoLibrary::create(store);
-    state.ResumeTiming();
-    readThumbnails(*library, state);
-    made = store->derivedImagesMade();
-  }
-  state.counters["made"] = made;
+  thumbnailsAfterRestart(state, true);
 }
 BENCHMARK(BM_60Thumbnails_FromCacheFolder)->Unit(benchmark::kMillisecond);
 

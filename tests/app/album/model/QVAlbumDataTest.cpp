@@ -263,10 +263,9 @@ TEST_F(QVAlbumDataTest, EveryDeleteEndsTheTouchGateOnce) {
     waitFor([&] { return !app.isIgnoringInteractionEvents(); });
     EXPECT_FALSE(app.isIgnoringInteractionEvents());
     EXPECT_EQ(root->changed, c.changed);
-    if (c.block) EXPECT_EQ(answers, std::vector<int>{*c.block});
-    else EXPECT_TRUE(answers.empty());
+    EXPECT_EQ(answers, c.block ? std::vector<int>{*c.block} : std::vector<int>{});
     EXPECT_FALSE(logContains("without a matching begin"));
-    if (c.changed) EXPECT_EQ(album->numberOfPhotos(), 1);
+    EXPECT_EQ(album->numberOfPhotos(), c.changed ? 1 : c.failRescan ? 0 : 2);
   }
 }
 
