@@ -120,6 +120,7 @@ bool SdlShell::open() {
     SDL_Quit();
     return false;
   }
+  SDL_RaiseWindow(d.window);  // in front, with the keyboard focus
   d.renderer = SDL_CreateRenderer(d.window, -1, 0);
   if (!d.renderer) d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_SOFTWARE);
   if (!d.renderer) {

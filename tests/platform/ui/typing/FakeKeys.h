@@ -1,0 +1,25 @@
+// Key presses and pointer moves sent to the X display through the XTest extension
+// (kept apart from the test: the X headers' macros clash with GoogleTest's names).
+#pragma once
+
+#include <string>
+
+namespace kit_test {
+
+class FakeKeys {
+ public:
+  FakeKeys() = default;
+  ~FakeKeys();
+  FakeKeys(const FakeKeys&) = delete;
+  FakeKeys& operator=(const FakeKeys&) = delete;
+  // Opens $DISPLAY; false without a display or without XTest.
+  bool open();
+  // One press and release of the key with this X keysym name ("a", "BackSpace").
+  void key(const std::string& keysym);
+  void movePointerToScreenCenter();
+
+ private:
+  void* display_ = nullptr;
+};
+
+}  // namespace kit_test

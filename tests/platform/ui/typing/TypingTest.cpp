@@ -1,0 +1,81 @@
+// Typing into a text field through the desktop window: real key presses sent to the X
+// display reach the SDL window, become text input and land in the first responder.
+// Without a display the test skips; the CTest entry kit_ui_typing_under_xvfb runs it
+// on a virtual display of its own.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "platform/shell/DeviceKeys.h"
+#include "platform/shell/SdlShell.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/TextField.h"
+#include "tests/platform/ui/typing/FakeKeys.h"
+#include "tests/platform/ui/views/UiTestSupport.h"
+
+namespace {
+
+using namespace kit;
+
+class TypingWindowTest : public kit_test::UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    Keyboard::shared().reset();
+    DeviceKeys::reset();
+  }
+  void TearDown() override {
+    if (auto* r = Responder::currentFirstResponder()) r->resignFirstResponder();
+    shell.reset();
+    Keyboard::shared().reset();
+    UiTest::TearDown();
+  }
+  // Turns the shell's loop (real time) until the predicate holds or the time is up.
+  bool pumpUntil(const std::function<bool()>& done, int ms = 5000) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done() && std::chrono::steady_clock::now() < until) shell->step(10);
+    return done();
+  }
+  std::unique_ptr<SdlShell> shell;
+  kit_test::FakeKeys keys;
+};
+
+TEST_F(TypingWindowTest, TypedTextReachesTheFocusedTextField) {
+  bool required = std::getenv("QV_REQUIRE_DISPLAY") != nullptr;
+  if (!std::getenv("DISPLAY")) {
+    if (required) FAIL() << "no DISPLAY under the virtual display wrapper";
+    GTEST_SKIP() << "no display";
+  }
+  if (!keys.open()) {
+    if (required) FAIL() << "display without the XTest extension";
+    GTEST_SKIP() << "no XTest on this display";
+  }
+  shell = std::make_unique<SdlShell>(SdlShell::Options{1, "typing test"});
+  if (!shell->open()) {
+    if (required) FAIL() << "SDL window not opened";
+    GTEST_SKIP() << "SDL window not opened";
+  }
+  auto field = std::make_shared<TextField>(kit::Rect(10, 100, 300, 31));
+  window->addSubview(field);
+  EXPECT_FALSE(shell->isTextInputEnabled());
+  tap({100, 115});  // the finger makes it the first responder: text input comes on
+  ASSERT_TRUE(field->isFirstResponder());
+  EXPECT_TRUE(shell->isTextInputEnabled());
+  // Let the window map and take the focus, with the pointer inside it.
+  pumpUntil([] { return false; }, 300);
+  keys.movePointerToScreenCenter();
+  shell->step(50);
+
+  for (const char* k : {"q", "v", "r", "1"}) keys.key(k);
+  EXPECT_TRUE(pumpUntil([&] { return field->text() == "qvr1"; })) << field->text();
+  // Letters type while editing: "r" did not turn the device.
+  EXPECT_EQ(DeviceKeys::orientation(), 1);
+  keys.key("BackSpace");
+  EXPECT_TRUE(pumpUntil([&] { return field->text() == "qvr"; })) << field->text();
+
+  field->resignFirstResponder();
+  EXPECT_FALSE(shell->isTextInputEnabled());
+}
+
+}  // namespace
