@@ -4,6 +4,7 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/ViewAnimation.h"
 #include "tests/platform/ui/scroll/ScrollSupport.h"
 
 namespace {
@@ -107,6 +108,20 @@ TEST_F(ScrollViewTest, OffsetsInCodeAreNotClampedButDragsKeepToTheInsets) {
   EXPECT_EQ(scroll->contentOffset().y, 100);
   scroll->scrollRectToVisible(kit::Rect(0, 120, 10, 10), false);  // already visible
   EXPECT_EQ(scroll->contentOffset().y, 100);
+}
+
+TEST_F(ScrollViewTest, OffsetAndInsetChangedInABlockAnimateTheShownOffset) {
+  scroll->setContentSize({320, 800});
+  ViewAnimation::animate(0.3, 0, ViewAnimationOptionCurveLinear, [&] {
+    scroll->setContentOffset({0, 100});
+    scroll->setContentInset({-40, 0, -40, 0});
+  });
+  EXPECT_EQ(scroll->contentOffset(), (Point{0, 100}));
+  EXPECT_EQ(scroll->contentInset().top, -40);
+  advance(0.15);
+  EXPECT_NEAR(scroll->presentationState().bounds.y(), 50, 1e-9);
+  advance(0.15);
+  EXPECT_EQ(scroll->presentationState().bounds.y(), 100);
 }
 
 TEST_F(ScrollViewTest, ZoomToRectReachesTheScaleAndOffset) {
