@@ -58,38 +58,36 @@ kit::Image QVNavigationAnimation::takeScreenshot(const kit::Image& given) const 
   return key ? kit::renderViewToImage(*key, 1) : kit::Image();
 }
 
-void QVNavigationAnimation::pushViewControllerAndImage(kit::ViewControllerPtr controller,
-                                                       const kit::Image& screenshot) {
+template <class Change>
+void QVNavigationAnimation::transition(const kit::Image& screenshot, Change change) {
   auto nav = std::dynamic_pointer_cast<kit::NavigationController>(qvNavigation_.lock());
   if (!nav) return;
-  kit::Image shot = takeScreenshot(screenshot);
-  nav->pushViewController(std::move(controller), false);
+  kit::Image shot = takeScreenshot(screenshot);  // before the stack changes: the old screen
+  change(*nav);
   addAnimation(shot);
 }
 
+void QVNavigationAnimation::pushViewControllerAndImage(kit::ViewControllerPtr controller,
+                                                       const kit::Image& screenshot) {
+  transition(screenshot, [&](kit::NavigationController& nav) {
+    nav.pushViewController(std::move(controller), false);
+  });
+}
+
 void QVNavigationAnimation::popViewController(const kit::Image& screenshot) {
-  auto nav = std::dynamic_pointer_cast<kit::NavigationController>(qvNavigation_.lock());
-  if (!nav) return;
-  kit::Image shot = takeScreenshot(screenshot);
-  nav->popViewControllerAnimated(false);
-  addAnimation(shot);
+  transition(screenshot, [](kit::NavigationController& nav) { nav.popViewControllerAnimated(false); });
 }
 
 void QVNavigationAnimation::popToViewControllerAndImage(const kit::ViewController* controller,
                                                         const kit::Image& screenshot) {
-  auto nav = std::dynamic_pointer_cast<kit::NavigationController>(qvNavigation_.lock());
-  if (!nav) return;
-  kit::Image shot = takeScreenshot(screenshot);
-  nav->popToViewController(controller, false);
-  addAnimation(shot);
+  transition(screenshot, [&](kit::NavigationController& nav) {
+    nav.popToViewController(controller, false);
+  });
 }
 
 void QVNavigationAnimation::popToRootViewControllerWithImage(const kit::Image& screenshot) {
-  auto nav = std::dynamic_pointer_cast<kit::NavigationController>(qvNavigation_.lock());
-  if (!nav) return;
-  kit::Image shot = takeScreenshot(screenshot);
-  nav->popToRootViewControllerAnimated(false);
-  addAnimation(shot);
+  transition(screenshot,
+             [](kit::NavigationController& nav) { nav.popToRootViewControllerAnimated(false); });
 }
 
 void QVNavigationAnimation::addAnimation(const kit::Image& screenshot) {

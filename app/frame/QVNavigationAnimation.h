@@ -48,6 +48,8 @@ class QVNavigationAnimation : public kit::AnimationDelegate,
 
  private:
   kit::Image takeScreenshot(const kit::Image& given) const;
+  template <class Change>
+  void transition(const kit::Image& screenshot, Change change);
   void addAnimation(const kit::Image& screenshot);
   void pushAnimation(const kit::Image& screenshot);
   void moveInAnimation(const kit::Image& screenshot);

@@ -312,6 +312,33 @@ void ScrollView::applyZoom(double scale, Point anchorInZoomView, Point anchorInB
   setNeedsLayout();
 }
 
+Point ScrollView::offsetCentring(Point zoomPoint, double scale) {
+  View* z = zoomView();
+  const Rect& b = bounds();
+  Rect zb = z->bounds();
+  Point origin = z->frame().origin;
+  Point target{origin.x + (zoomPoint.x - zb.x()) * scale - b.width() / 2,
+               origin.y + (zoomPoint.y - zb.y()) * scale - b.height() / 2};
+  // Kept inside the content as it will be at that scale.
+  Size saved = contentSize_;
+  contentSize_ = {zb.width() * scale, zb.height() * scale};
+  target = clamp(target);
+  contentSize_ = saved;
+  return target;
+}
+
+void ScrollView::startZoomMotion(MotionKind kind, Point to, double scale, TimingFunction curve) {
+  Motion m;
+  m.kind = kind;
+  m.from = contentOffset();
+  m.to = to;
+  m.fromZoom = zoomScale_;
+  m.toZoom = scale;
+  m.duration = kAnimationDuration;
+  m.curve = curve;
+  startMotion(m);
+}
+
 void ScrollView::setZoomScale(double scale, bool animated) {
   View* z = zoomView();
   if (!z) return;
@@ -338,16 +365,9 @@ void ScrollView::zoomToRect(const Rect& rect, bool animated) {
   const Rect& b = bounds();
   double s = std::min(b.width() / rect.width(), b.height() / rect.height());
   s = std::clamp(s, minZoom_, std::max(minZoom_, maxZoom_));
-  Rect zb = z->bounds();
-  Point origin = z->frame().origin;
-  Point target{origin.x + (rect.midX() - zb.x()) * s - b.width() / 2,
-               origin.y + (rect.midY() - zb.y()) * s - b.height() / 2};
-  // Keep inside the content as it will be at that scale.
-  Size saved = contentSize_;
-  contentSize_ = {zb.width() * s, zb.height() * s};
-  target = clamp(target);
-  contentSize_ = saved;
+  Point target = offsetCentring(rect.center(), s);
   if (!animated) {
+    Rect zb = z->bounds();
     applyZoom(s, {zb.x(), zb.y()}, {0, 0});
     Rect nb = bounds();
     nb.origin = target;
@@ -356,15 +376,7 @@ void ScrollView::zoomToRect(const Rect& rect, bool animated) {
   }
   zooming_ = true;
   if (delegate_) delegate_->scrollViewWillBeginZooming(*this, z);
-  Motion m;
-  m.kind = MotionKind::ZoomAnimation;
-  m.from = contentOffset();
-  m.to = target;
-  m.fromZoom = zoomScale_;
-  m.toZoom = s;
-  m.duration = kAnimationDuration;
-  m.curve = TimingFunction::easeInEaseOut();
-  startMotion(m);
+  startZoomMotion(MotionKind::ZoomAnimation, target, s, TimingFunction::easeInEaseOut());
 }
 
 void ScrollView::handlePinch(PinchGestureRecognizer& pinch) {
@@ -396,24 +408,8 @@ void ScrollView::handlePinch(PinchGestureRecognizer& pinch) {
       if (s != zoomScale_ || clamp(b.origin) != b.origin) {
         // Spring back inside the limits, keeping the middle where it is.
         Point mid = z->convertPointFromView({b.midX(), b.midY()}, this);
-        Rect zb = z->bounds();
-        Point origin = z->frame().origin;
-        Point target{origin.x + (mid.x - zb.x()) * s - b.width() / 2,
-                     origin.y + (mid.y - zb.y()) * s - b.height() / 2};
-        Size saved = contentSize_;
-        contentSize_ = {zb.width() * s, zb.height() * s};
-        target = clamp(target);
-        contentSize_ = saved;
         zoomBouncing_ = true;
-        Motion m;
-        m.kind = MotionKind::ZoomBounce;
-        m.from = b.origin;
-        m.to = target;
-        m.fromZoom = zoomScale_;
-        m.toZoom = s;
-        m.duration = kAnimationDuration;
-        m.curve = TimingFunction::easeOut();
-        startMotion(m);
+        startZoomMotion(MotionKind::ZoomBounce, offsetCentring(mid, s), s, TimingFunction::easeOut());
       } else {
         zooming_ = false;
         if (delegate_) delegate_->scrollViewDidEndZooming(*this, z, zoomScale_);

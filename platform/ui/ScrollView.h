@@ -156,6 +156,9 @@ class ScrollView : public View, private GestureRecognizerDelegate {
   ScrollView* enclosingScrollViewOnAxis(bool horizontal) const;
   View* zoomView();
   void applyZoom(double scale, Point anchorInZoomView, Point anchorInBounds);
+  // The offset (inside the content) that centres a point of the zoom view at a scale.
+  Point offsetCentring(Point zoomPoint, double scale);
+  void startZoomMotion(MotionKind kind, Point to, double scale, TimingFunction curve);
   void startMotion(Motion motion);
   void stopMotion();
   void tick();

@@ -101,6 +101,20 @@ void ViewController::rotateToInterfaceOrientation(int orientation, double durati
 
 // --- Modal screens
 
+namespace {
+// The modal slide of a view's position; `done` runs when it stops.
+void slide(View& v, Point from, Point to, TimingFunction curve, std::function<void()> done) {
+  auto a = BasicAnimation::make("position");
+  a->fromValue = from;
+  a->toValue = to;
+  a->duration = ViewController::kModalDuration;
+  a->timingFunction = curve;
+  a->blocksInteraction = true;
+  a->delegate = AnimationCallbacks::make([done = std::move(done)](bool) { done(); });
+  v.addAnimation(a, "modal");
+}
+}  // namespace
+
 void ViewController::presentViewController(std::shared_ptr<ViewController> controller,
                                            bool animated, std::function<void()> completion) {
   if (!controller || controller.get() == this) return;
@@ -130,14 +144,8 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
     finish();
     return;
   }
-  auto slide = BasicAnimation::make("position");
-  slide->fromValue = Point{v->center().x, v->center().y + screen.height()};
-  slide->toValue = v->center();
-  slide->duration = kModalDuration;
-  slide->timingFunction = TimingFunction::easeOut();
-  slide->blocksInteraction = true;
-  slide->delegate = AnimationCallbacks::make([finish](bool) { finish(); });
-  v->addAnimation(slide, "modal");
+  slide(*v, {v->center().x, v->center().y + screen.height()}, v->center(), TimingFunction::easeOut(),
+        finish);
 }
 
 void ViewController::dismissViewController(bool animated, std::function<void()> completion) {
@@ -173,14 +181,7 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
   // The model moves off screen at once; the presentation slides there.
   Point shown = v->center();
   v->setCenter({shown.x, shown.y + height});
-  auto slide = BasicAnimation::make("position");
-  slide->fromValue = shown;
-  slide->toValue = v->center();
-  slide->duration = kModalDuration;
-  slide->timingFunction = TimingFunction::easeIn();
-  slide->blocksInteraction = true;
-  slide->delegate = AnimationCallbacks::make([finish](bool) { finish(); });
-  v->addAnimation(slide, "modal");
+  slide(*v, shown, v->center(), TimingFunction::easeIn(), finish);
 }
 
 }  // namespace kit
