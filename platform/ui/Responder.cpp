@@ -46,6 +46,10 @@ bool Responder::resignFirstResponder() {
   return true;
 }
 
+void Responder::abandonFirstResponder() {
+  if (gFirstResponder == this) gFirstResponder = nullptr;
+}
+
 bool Responder::isFirstResponder() const { return gFirstResponder == this; }
 Responder* Responder::currentFirstResponder() { return gFirstResponder; }
 Responder* Responder::incomingFirstResponder() { return gIncoming; }

@@ -35,6 +35,9 @@ class Responder {
   // After this responder became / stopped being the first responder.
   virtual void didBecomeFirstResponder() {}
   virtual void didResignFirstResponder() {}
+  // Gives up the first-responder slot without any callback: for destructors, where the
+  // object can no longer take part in delegate calls or actions.
+  void abandonFirstResponder();
 };
 
 }  // namespace kit

@@ -84,7 +84,11 @@ std::optional<TextRange> EditableText::rangeForDeleteBackward() const {
 TextField::TextField(const Rect& frame) : Control(frame) {}
 
 TextField::~TextField() {
-  if (isFirstResponder()) resignFirstResponder();
+  // A dying field sends no delegate calls or actions; the keyboard still goes away.
+  if (isFirstResponder()) {
+    abandonFirstResponder();
+    Keyboard::shared().inputEnded();
+  }
 }
 
 void TextField::setText(const std::string& text) {
@@ -215,7 +219,11 @@ void TextField::drawRect(GraphicsContext& g, const Rect&) {
 TextView::TextView(const Rect& frame) : View(frame) { setBackgroundColor(Color::white()); }
 
 TextView::~TextView() {
-  if (isFirstResponder()) resignFirstResponder();
+  // A dying field sends no delegate calls or actions; the keyboard still goes away.
+  if (isFirstResponder()) {
+    abandonFirstResponder();
+    Keyboard::shared().inputEnded();
+  }
 }
 
 void TextView::setText(const std::string& text) {

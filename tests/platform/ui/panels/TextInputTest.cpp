@@ -77,6 +77,19 @@ TEST_F(TextInputTest, ATapStartsEditingAndTheKeyboardShows216High) {
   EXPECT_FALSE(Keyboard::typeText("x"));  // nobody takes text now
 }
 
+TEST_F(TextInputTest, AFieldFreedWhileEditingHidesTheKeyboardWithoutCallbacks) {
+  int actions = 0;
+  field->addTarget(this, [&](Control&, const Event*) { ++actions; }, ControlEventEditingDidEnd);
+  tap({100, 115});
+  ASSERT_TRUE(field->isFirstResponder());
+  field->removeFromSuperview();
+  field.reset();  // the last owner lets go while the field has the keyboard
+  EXPECT_EQ(Responder::currentFirstResponder(), nullptr);
+  EXPECT_EQ(notices.back(), kKeyboardWillHide);
+  EXPECT_EQ(log.calls, std::vector<std::string>{"begin"});
+  EXPECT_EQ(actions, 0);
+}
+
 TEST_F(TextInputTest, TypingReplacesTheSelectionAfterTheDelegateAgrees) {
   int changed = 0;
   field->addTarget(nullptr, [&](Control&, const Event*) { ++changed; }, ControlEventEditingChanged);
