@@ -2,15 +2,10 @@
 
 #include <cmath>
 
+#include "app/frame/QVSkinFactory.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Renderer.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
-
-namespace {
-// The full-screen size in points (the skin's screen geometry).
-kit::Size fullScreenSize() { return kit::Screen::main().bounds().size; }
-}  // namespace
 
 QVNavigationAnimation::QVNavigationAnimation(kit::NavigationController* navigation) {
   if (navigation) qvNavigation_ = navigation->weak_from_this();
@@ -23,8 +18,8 @@ std::shared_ptr<QVNavigationAnimation> QVNavigationAnimation::animationWithNavig
 
 // --- Geometry by direction (above 3 behaves as 2)
 
-double QVNavigationAnimation::getFrameWidth() const { return fullScreenSize().width; }
-double QVNavigationAnimation::getFrameHeight() const { return fullScreenSize().height; }
+double QVNavigationAnimation::getFrameWidth() const { return QVSkinFactory::getFullScreenWidth(); }
+double QVNavigationAnimation::getFrameHeight() const { return QVSkinFactory::getFullScreenHeight(); }
 
 std::string QVNavigationAnimation::getKeyPath() const {
   return direction_ == 0 || direction_ == 1 ? "transform.translation.y" : "transform.translation.x";
