@@ -141,7 +141,7 @@ void ScrollView::setScrollEnabled(bool on) {
 }
 
 bool ScrollView::isTracking() const {
-  return dragging_ || pan_->state() == GestureState::Possible && pan_->numberOfTouches() > 0;
+  return dragging_ || (pan_->state() == GestureState::Possible && pan_->numberOfTouches() > 0);
 }
 
 Point ScrollView::minimumContentOffset() const { return {-contentInset_.left, -contentInset_.top}; }

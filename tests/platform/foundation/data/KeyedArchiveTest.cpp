@@ -170,7 +170,9 @@ TEST_F(KeyedArchiveTest, BrokenArchivesReadAsNilWithAnErrorLine) {
     SCOPED_TRACE(c.name);
     auto back = mutated(c.edit);
     ASSERT_TRUE(back);
-    if (c.broken) EXPECT_FALSE(back->count(c.broken));
+    if (c.broken) {
+      EXPECT_FALSE(back->count(c.broken));
+    }
     EXPECT_TRUE(back->count("shared"));
     EXPECT_TRUE(logContains("E>: "));
   }

@@ -98,7 +98,7 @@ TEST_F(BlockAnimationTest, DelayShowsTheOldValue) {
 TEST_F(BlockAnimationTest, AnimatedViewsTakeTouchesOnlyWhenAllowed) {
   for (bool allow : {false, true}) {
     SCOPED_TRACE(allow);
-    ViewAnimation::animate(1, 0, allow ? ViewAnimationOptionAllowUserInteraction : 0,
+    ViewAnimation::animate(1, 0, allow ? unsigned(ViewAnimationOptionAllowUserInteraction) : 0u,
                            [&] { view->setBackgroundColor(allow ? Color::red() : Color::blue()); });
     EXPECT_EQ(window->hitTest({50, 50}, nullptr) == view.get(), allow);
     advance(1);
