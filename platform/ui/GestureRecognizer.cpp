@@ -125,7 +125,12 @@ void GestureRecognizer::handleTouches(TouchPhase phase, const TouchList& list, c
     }
   }
   if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) {
-    for (auto& t : mine) touches_.erase(std::find(touches_.begin(), touches_.end(), t));
+    // An action may have cancelled or disabled the recogniser meanwhile, which already
+    // let go of its touches.
+    for (auto& t : mine) {
+      auto it = std::find(touches_.begin(), touches_.end(), t);
+      if (it != touches_.end()) touches_.erase(it);
+    }
     resetIfIdle();
   }
 }
@@ -145,7 +150,10 @@ void GestureRecognizer::reset() {
 }
 
 void GestureRecognizer::resetIfIdle() {
-  if (isFinal() && !isBusy()) reset();
+  // A finished gesture is over once its fingers are up: a timer it still has running
+  // (a long press's delay, a tap's wait for the next tap) has nothing left to decide,
+  // and waiting for it would swallow the next gesture.
+  if (isFinal() && touches_.empty()) reset();
   else if (state_ == GestureState::Possible && !isBusy() && !waitingForDependency_) reset();
 }
 

@@ -201,3 +201,25 @@ TEST_F(GestureTest, RecogniserThatLetsTouchesThroughAndOneThatRecognisesTogether
   // The pan may run beside the long press; without the delegate it would have failed.
   EXPECT_EQ(pressLog, "began changed began ended ended ");
 }
+
+TEST_F(GestureTest, ActionsThatStopTheirRecogniserAndGesturesInQuickSuccession) {
+  // A tap whose action switches its own recogniser off (a one-shot tap).
+  std::string tapLog;
+  auto once = attach<TapGestureRecognizer>(tapLog);
+  once->addTarget(this, [&](GestureRecognizer& g) { g.setEnabled(false); });
+  tap({50, 50});
+  tap({50, 50});
+  EXPECT_EQ(tapLog, "ended ");
+  EXPECT_EQ(once->state(), GestureState::Possible);
+  target->removeGestureRecognizer(once.get());
+
+  // A quick tap fails the long press; a press that follows at once still begins.
+  std::string pressLog;
+  attach<LongPressGestureRecognizer>(pressLog);
+  tap({100, 100});
+  advance(0.1);
+  down({100, 100});
+  advance(0.6);
+  up({100, 100});
+  EXPECT_EQ(pressLog, "began ended ");
+}
