@@ -336,13 +336,20 @@ bool acceptableBundleName(const std::string& name) {
 }
 
 Image loadNamed(const std::string& name) {
-  std::string base = name;
-  if (base.size() > 4 && base.compare(base.size() - 4, 4, ".png") == 0)
-    base.resize(base.size() - 4);
+  // "name" means "name.png"; a JPEG name ("about_bg.jpg") keeps its extension.
+  std::string base = name, extension = ".png";
+  for (const char* known : {".png", ".jpg", ".jpeg", ".PNG", ".JPG", ".JPEG"}) {
+    const size_t n = std::strlen(known);
+    if (name.size() > n && name.compare(name.size() - n, n, known) == 0) {
+      base = name.substr(0, name.size() - n);
+      extension = known;
+      break;
+    }
+  }
   if (base.size() > 3 && base.compare(base.size() - 3, 3, "@2x") == 0)
     base.resize(base.size() - 3);
-  const std::pair<std::string, double> candidates[] = {{base + "@2x.png", 2.0},
-                                                       {base + ".png", 1.0}};
+  const std::pair<std::string, double> candidates[] = {{base + "@2x" + extension, 2.0},
+                                                       {base + extension, 1.0}};
   for (const auto& [file, scale] : candidates) {
     std::string path = Paths::resource(file);
     if (path.empty()) continue;

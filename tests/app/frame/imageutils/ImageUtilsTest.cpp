@@ -226,6 +226,10 @@ TEST_F(BundleImageUtilsTest, MainBundleFileIsReadEveryTime) {
   EXPECT_EQ(UIImageUtils::imageFromMainBundleFile("pic.png").pixelWidth(), 5);
   put(6);
   EXPECT_EQ(UIImageUtils::imageFromMainBundleFile("pic.png").pixelWidth(), 6);
+  // Bundle files are not only PNGs ("aboutus_bg.jpg").
+  ASSERT_TRUE(kit::writeFileAtomic(dirs().file("bg.jpg"),
+                                   kit::encodeJPEG(Image::filled(7, 3, {1, 2, 3, 255}), 0.9)));
+  EXPECT_EQ(UIImageUtils::imageFromMainBundleFile("bg.jpg").pixelWidth(), 7);
   EXPECT_TRUE(UIImageUtils::imageFromMainBundleFile("gone.png").isEmpty());
   EXPECT_TRUE(logContains("gone.png"));
 }

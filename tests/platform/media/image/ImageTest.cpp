@@ -223,6 +223,14 @@ TEST_F(NamedImageTest, PrefersDoubleScaleAndCaches) {
   EXPECT_EQ(plain.scale(), 1.0);
   EXPECT_EQ(plain.size(), (kit::Size{8, 8}));
   EXPECT_TRUE(Image::named("btn").sharesPixelsWith(Image::named("btn")));
+  // A JPEG is named with its extension and has "@2x" variants the same way.
+  ASSERT_TRUE(kit::writeFileAtomic(resources_ + "/bg.jpg",
+                                   kit::encodeJPEG(Image::filled(6, 4, {9, 9, 9, 255}), 0.9)));
+  ASSERT_TRUE(kit::writeFileAtomic(resources_ + "/photo@2x.jpg",
+                                   kit::encodeJPEG(Image::filled(12, 8, {9, 9, 9, 255}), 0.9)));
+  EXPECT_EQ(Image::named("bg.jpg").size(), (kit::Size{6, 4}));
+  EXPECT_EQ(Image::fromBundle("photo.jpg").size(), (kit::Size{6, 4}));
+  EXPECT_EQ(Image::fromBundle("photo@2x.jpg").scale(), 2.0);
   EXPECT_FALSE(logContains("E>"));
 }
 
