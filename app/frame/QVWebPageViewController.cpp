@@ -9,6 +9,7 @@
 #include "app/frame/QVSkinFactory.h"
 #include "app/frame/QVToolBar.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Url.h"
 #include "platform/services/SystemOpener.h"
 #include "platform/ui/ActivityIndicator.h"
@@ -36,6 +37,7 @@ constexpr BarButton kRefresh{263, "webrefresh_normal.png", "webrefresh_pressed.p
 QVWebPageViewController::QVWebPageViewController() = default;
 
 QVWebPageViewController::~QVWebPageViewController() {
+  kit::RunLoop::main().cancelAll(this);
   if (webView_) {
     webView_->setDelegate(nullptr);
     webView_->stopLoading();
@@ -157,6 +159,13 @@ bool QVWebPageViewController::webViewShouldStartLoad(kit::WebView&, const kit::H
     }
   }
   showLoading(true);
+  // A link to another place of the page shown moves there without a load, so neither a
+  // finish nor a failure follows; once the web view is not loading the screen is idle.
+  kit::RunLoop::main().after(0, [this] {
+    if (!webView_ || webView_->isLoading()) return;
+    checkWebButtonStatus();
+    showLoading(false);
+  }, this);
   return true;
 }
 

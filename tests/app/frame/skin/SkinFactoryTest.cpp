@@ -141,6 +141,7 @@ TEST_F(SkinTest, SkinnedImagesSwitchToPinkNamesAndBack) {
   auto button = QVButton::buttonWithFrame({0, 0, 50, 50}, "labelbutton_normal.png", std::nullopt, std::nullopt);
   QVView view;
   view.setBackGroundColorStyle(1);
+  view.setBorderColorStyle(3);
   auto fullScreen = QVSkinFactory::getBackgroundView();
 
   EXPECT_TRUE(shows(background.image(), "top_background.png"));
@@ -153,12 +154,14 @@ TEST_F(SkinTest, SkinnedImagesSwitchToPinkNamesAndBack) {
   EXPECT_TRUE(shows(button->imageForState(kit::ControlStateNormal), "pink_labelbutton_normal.png"));
   EXPECT_TRUE(shows(fullScreen->image(), "pink_center_background.png"));
   EXPECT_EQ(view.backgroundColor(), Color::fromBytes(255, 105, 157, 255));
+  EXPECT_EQ(view.borderColor(), Color::fromBytes(0, 153, 0, 255));
   EXPECT_TRUE(shows(QVSkinFactory::getResourceDefaultImage("top_background.png"), "top_background.png"));
 
   QVSkinFactory::changeSkinMode(1);
   EXPECT_TRUE(shows(background.image(), "top_background.png"));
   EXPECT_TRUE(shows(button->imageForState(kit::ControlStateNormal), "labelbutton_normal.png"));
   EXPECT_EQ(view.backgroundColor(), Color::fromBytes(128, 128, 128, 255));
+  EXPECT_EQ(view.borderColor(), Color::white());
 }
 
 TEST_F(SkinTest, ImageFromBundleReadsTheSkinnedFileUncached) {

@@ -122,6 +122,18 @@ TEST_F(WebPageTest, ButtonsFollowTheHistoryAndTheSpinnerStandsInForReload) {
   EXPECT_EQ(page->webView()->currentUrl(), server.url("/b"));
 }
 
+TEST_F(WebPageTest, AMoveWithinThePageLoadsNothingAndEndsIdle) {
+  html("/long", "<p><a href='#end'>to the end</a></p><p id='end'>end</p>");
+  open(server.url("/long"));
+  ASSERT_TRUE(waitIdle());
+  size_t requests = server.requestCount();
+  tapLink("to the end");
+  EXPECT_TRUE(idle());  // no finish or failure comes for it, yet the spinner stopped
+  EXPECT_EQ(page->webView()->currentUrl(), server.url("/long#end"));
+  EXPECT_TRUE(page->webBack()->isEnabled());
+  EXPECT_EQ(server.requestCount(), requests);
+}
+
 TEST_F(WebPageTest, StoreLinksGoToTheSystemButRedirectsThereLoad) {
   open(server.url("/a"));
   ASSERT_TRUE(waitIdle());
