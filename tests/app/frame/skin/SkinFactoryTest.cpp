@@ -61,6 +61,14 @@ TEST_F(SkinTest, ColourAndStyleTablesPerModeAndNothingOutsideThem) {
   EXPECT_EQ(QVFontItem::getLabelFont(3, 40)->name(), "HelveticaNeue-Bold");
   EXPECT_TRUE(QVFontItem::getLabelFont(1, 12)->isBold());
   EXPECT_FALSE(QVFontItem::getLabelFont(6, 12));
+  // Every font type of the tables resolves here, at the size asked for.
+  for (int type = 0; type <= 5; ++type) {
+    auto font = QVFontItem::getLabelFont(type, 9);
+    ASSERT_TRUE(font) << type;
+    EXPECT_EQ(font->pointSize(), 9) << type;
+  }
+  EXPECT_TRUE(QVFontItem::getLabelFont(2, 7)->isItalic());
+  EXPECT_TRUE(QVFontItem::getLabelFont(5, 9)->isBold());
 }
 
 namespace {
