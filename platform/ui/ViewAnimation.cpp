@@ -16,10 +16,15 @@ namespace {
 
 bool gEnabled = true;
 
+const char* const kAnimatedKeys[] = {"bounds", "position", "transform", "opacity",
+                                     "backgroundColor", "cornerRadius", "borderWidth",
+                                     "borderColor"};
+
 struct Captured {
   std::weak_ptr<View> view;
   LayerState before;       // model state before the block
   LayerState shownBefore;  // presentation before the block
+  LayerState origin;       // model state before the block, never adjusted
 };
 
 // The changes of the blocks being run (nested blocks each keep their own).
@@ -28,13 +33,32 @@ std::vector<std::vector<Captured>*>& captureStack() {
   return stack;
 }
 
+// A change that an enclosing block must not animate (made by a nested block, or with
+// animations off): the enclosing blocks take its result as their starting value.
+void absorb(View& view, const LayerState& from, const LayerState& to) {
+  for (auto* list : captureStack())
+    for (auto& c : *list) {
+      if (c.view.lock().get() != &view) continue;
+      for (const char* key : kAnimatedKeys) {
+        auto a = valueForKeyPath(from, key), b = valueForKeyPath(to, key);
+        if (!a || !b || *a == *b) continue;
+        setValueForKeyPath(c.before, key, *b);
+        setValueForKeyPath(c.shownBefore, key, *b);
+      }
+    }
+}
+
 void onChange(View& view, const LayerState& before) {
   auto& stack = captureStack();
   if (stack.empty()) return;
+  if (!gEnabled) {
+    absorb(view, before, view.layerState());
+    return;
+  }
   auto& list = *stack.back();
   for (auto& c : list)
     if (c.view.lock().get() == &view) return;
-  list.push_back({view.weak_from_this(), before, view.presentationFrom(before)});
+  list.push_back({view.weak_from_this(), before, view.presentationFrom(before), before});
 }
 
 // Runs `block` while collecting the views it changes.
@@ -52,6 +76,9 @@ std::vector<Captured> capture(const ViewAnimation::Block& block, bool layout) {
   }
   stack.pop_back();
   if (stack.empty()) View::setChangeHook(nullptr);
+  // A nested block animates its own changes; the blocks around it leave them alone.
+  for (auto& c : list)
+    if (auto v = c.view.lock()) absorb(*v, c.origin, v->layerState());
   return list;
 }
 
@@ -84,10 +111,6 @@ class CompletionGroup : public AnimationDelegate {
   ViewAnimation::Completion completion_;
 };
 
-const char* const kAnimatedKeys[] = {"bounds", "position", "transform", "opacity",
-                                     "backgroundColor", "cornerRadius", "borderWidth",
-                                     "borderColor"};
-
 void completeLater(ViewAnimation::Completion completion) {
   if (completion) RunLoop::main().post([c = std::move(completion)] { c(true); });
 }
@@ -112,7 +135,12 @@ void ViewAnimation::animate(double duration, double delay, unsigned options,
                             const Block& animations, Completion completion) {
   bool layout = options & ViewAnimationOptionLayoutSubviews;
   if (!gEnabled || duration <= 0) {
-    if (animations) animations();
+    // Inside another block the changes are still kept out of that block's animations.
+    if (captureStack().empty()) {
+      if (animations) animations();
+    } else {
+      capture(animations, false);
+    }
     completeLater(std::move(completion));
     return;
   }

@@ -1,6 +1,7 @@
 // View block animations and flip transitions.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "platform/foundation/RunLoop.h"
@@ -103,6 +104,44 @@ TEST_F(BlockAnimationTest, AnimatedViewsTakeTouchesOnlyWhenAllowed) {
     EXPECT_EQ(window->hitTest({50, 50}, nullptr) == view.get(), allow);
     advance(1);
     EXPECT_EQ(window->hitTest({50, 50}, nullptr), view.get());
+  }
+}
+
+TEST_F(BlockAnimationTest, ChangesMadeInsideABlockByOtherMeansAreNotTheBlocksToAnimate) {
+  struct Case {
+    const char* name;
+    std::function<void(std::function<void()>)> inner;
+    double centerAtQuarter;  // shown centre 0.25 s into the 1 s outer block
+    std::vector<bool> innerCompletions;
+  };
+  auto linear = unsigned(ViewAnimationOptionCurveLinear);
+  for (Case c : {Case{"nested block keeps its own timing",
+                      [&](auto change) { ViewAnimation::animate(0.5, 0, linear, change, record()); }, 125,
+                      {true}},
+                 Case{"without animation", [](auto change) { ViewAnimation::performWithoutAnimation(change); },
+                      200},
+                 Case{"animations switched off",
+                      [](auto change) {
+                        ViewAnimation::setAnimationsEnabled(false);
+                        change();
+                        ViewAnimation::setAnimationsEnabled(true);
+                      },
+                      200},
+                 Case{"zero duration", [](auto change) { ViewAnimation::animate(0, change); }, 200}}) {
+    SCOPED_TRACE(c.name);
+    view->setCenter({50, 50});
+    view->setAlpha(1);
+    completions.clear();
+    ViewAnimation::animate(1, 0, linear, [&] {
+      view->setAlpha(0);
+      c.inner([&] { view->setCenter({200, 50}); });
+    });
+    advance(0.25);
+    EXPECT_NEAR(view->presentationState().alpha, 0.75, 1e-9);
+    EXPECT_NEAR(view->presentationState().center.x, c.centerAtQuarter, 1e-9);
+    advance(0.75);
+    EXPECT_EQ(view->presentationState(), view->layerState());
+    EXPECT_EQ(completions, c.innerCompletions);  // not cut short by the outer block
   }
 }
 
