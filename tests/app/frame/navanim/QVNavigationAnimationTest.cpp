@@ -24,6 +24,14 @@ class Screen : public ViewController {
   Color color;
 };
 
+// Counts how often the renderer drew it: a screenshot taken shows up here.
+class DrawCounter : public View {
+ public:
+  using View::View;
+  void drawRect(GraphicsContext&, const kit::Rect&) override { ++draws; }
+  int draws = 0;
+};
+
 class NavigationAnimationTest : public kit_test::UiTest {
  protected:
   void SetUp() override {
@@ -124,6 +132,8 @@ TEST_F(NavigationAnimationTest, MoveInNeedsBothStopsBeforeTouchesReturn) {
 TEST_F(NavigationAnimationTest, PopWithAGivenScreenshotUsesItAndRevealSlidesItAway) {
   auto top = std::make_shared<Screen>(Color::red());
   nav->pushViewController(top, false);
+  auto counter = std::make_shared<DrawCounter>(kit::Rect(0, 0, 10, 10));
+  window->addSubview(counter);
   Image given = Image::filled(8, 8, {9, 9, 9, 255});
   auto anim = QVNavigationAnimation::animationWithNavigation(nav.get());
   anim->setType(QVNavigationAnimation::kTypeReveal);
@@ -132,6 +142,7 @@ TEST_F(NavigationAnimationTest, PopWithAGivenScreenshotUsesItAndRevealSlidesItAw
   anim->popViewController(given);
   EXPECT_EQ(nav->topViewController(), root.get());
   EXPECT_TRUE(anim->subLayer()->image().isSameImage(given));
+  EXPECT_EQ(counter->draws, 0);  // no picture of its own was taken
   // Reveal: the picture lies on top and only it moves.
   EXPECT_EQ(nav->view()->subviews().back().get(), anim->subLayer());
   advance(0.25);
@@ -139,6 +150,10 @@ TEST_F(NavigationAnimationTest, PopWithAGivenScreenshotUsesItAndRevealSlidesItAw
   EXPECT_EQ(nav->view()->presentationState().transform, AffineTransform::identity());
   advance(0.25);
   EXPECT_FALSE(ignoring());
+  // Without one, the key window is drawn for the picture.
+  QVNavigationAnimation::animationWithNavigation(nav.get())->pushViewControllerAndImage(top, {});
+  EXPECT_GT(counter->draws, 0);
+  advance(0.3);
 }
 
 TEST_F(NavigationAnimationTest, PopToAndPopToRootChangeTheStackAtOnce) {
