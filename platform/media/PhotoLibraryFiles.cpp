@@ -1,6 +1,9 @@
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 
@@ -37,6 +40,47 @@ std::vector<std::string> entries(const std::string& dir, bool wantFolders) {
   return out;
 }
 
+// A real folder, not a link to one (a link could lead anywhere on the disk).
+bool isRealFolder(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool isRegularFile(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// A real folder at `path`, made when missing; false when something else is there.
+bool ensureRealFolder(const std::string& path) {
+  return isRealFolder(path) || (makeDirectories(path) && isRealFolder(path));
+}
+
+// The bytes of a regular file; a link, even one to a file, reads as nothing.
+std::optional<Data> readRegularFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st;
+  std::optional<Data> out;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    Data bytes;
+    bytes.reserve(size_t(st.st_size));
+    uint8_t buffer[1 << 16];
+    for (;;) {
+      ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) break;
+      if (n == 0) {
+        out = std::move(bytes);
+        break;
+      }
+      bytes.insert(bytes.end(), buffer, buffer + n);
+    }
+  }
+  ::close(fd);
+  return out;
+}
+
 double mtimeOf(const std::string& path) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return -1;
@@ -49,22 +93,40 @@ double mtimeOf(const std::string& path) {
 
 DiskPhotoFiles::DiskPhotoFiles(std::string root) : root_(std::move(root)) {}
 
-std::string DiskPhotoFiles::path(const std::string& folder, const std::string& name) const {
+std::string DiskPhotoFiles::folderPath(const std::string& folder) const {
   // Every name reaching here comes from the index or a listing; a name that is not a
-  // bare one never becomes a path.
-  if (!isBareName(folder) || !isBareName(name)) return {};
-  return joinPath(joinPath(root_, folder), name);
+  // bare one, or a folder that is a link, never becomes a path.
+  if (!isBareName(folder)) return {};
+  std::string p = joinPath(root_, folder);
+  return isRealFolder(p) ? p : std::string();
+}
+
+std::string DiskPhotoFiles::path(const std::string& folder, const std::string& name) const {
+  if (!isBareName(name)) return {};
+  std::string dir = folderPath(folder);
+  return dir.empty() ? dir : joinPath(dir, name);
+}
+
+std::string DiskPhotoFiles::cachePath(const std::string& key, bool create) const {
+  if (!isBareName(key)) return {};
+  std::string dir = joinPath(root_, kCacheFolder);
+  if (!(create ? ensureRealFolder(dir) : isRealFolder(dir))) return {};
+  return joinPath(dir, key + ".jpg");
 }
 
 bool DiskPhotoFiles::ensureFolder(const std::string& folder) {
-  return isBareName(folder) && makeDirectories(joinPath(root_, folder));
+  if (!isBareName(folder)) return false;
+  if (ensureRealFolder(joinPath(root_, folder))) return true;
+  KIT_LOGE("photo library: the album folder %s is not a folder of its own", folder.c_str());
+  return false;
 }
 
 std::vector<std::string> DiskPhotoFiles::folders() { return entries(root_, true); }
 
 std::vector<std::string> DiskPhotoFiles::files(const std::string& folder) {
-  if (!isBareName(folder)) return {};
-  return entries(joinPath(root_, folder), false);
+  std::string dir = folderPath(folder);
+  if (dir.empty()) return {};
+  return entries(dir, false);
 }
 
 double DiskPhotoFiles::modificationTime(const std::string& folder, const std::string& name) {
@@ -74,18 +136,19 @@ double DiskPhotoFiles::modificationTime(const std::string& folder, const std::st
 
 bool DiskPhotoFiles::exists(const std::string& folder, const std::string& name) {
   auto p = path(folder, name);
-  return !p.empty() && fileExists(p);
+  return !p.empty() && isRegularFile(p);
 }
 
 std::optional<Data> DiskPhotoFiles::read(const std::string& folder, const std::string& name) {
   auto p = path(folder, name);
   if (p.empty()) return std::nullopt;
-  return readFile(p);
+  return readRegularFile(p);
 }
 
 bool DiskPhotoFiles::write(const std::string& folder, const std::string& name, const Data& bytes) {
+  if (!ensureFolder(folder)) return false;
   auto p = path(folder, name);
-  return !p.empty() && ensureFolder(folder) && writeFileAtomic(p, bytes);
+  return !p.empty() && writeFileAtomic(p, bytes);
 }
 
 bool DiskPhotoFiles::remove(const std::string& folder, const std::string& name) {
@@ -93,7 +156,9 @@ bool DiskPhotoFiles::remove(const std::string& folder, const std::string& name) 
   return !p.empty() && removeFile(p);
 }
 
-std::optional<Data> DiskPhotoFiles::readIndex() { return readFile(joinPath(root_, kIndexFile)); }
+std::optional<Data> DiskPhotoFiles::readIndex() {
+  return readRegularFile(joinPath(root_, kIndexFile));
+}
 
 bool DiskPhotoFiles::writeIndex(const Data& bytes) {
   return makeDirectories(root_) && writeFileAtomic(joinPath(root_, kIndexFile), bytes);
@@ -107,22 +172,21 @@ void DiskPhotoFiles::setIndexAside() {
 }
 
 std::optional<Data> DiskPhotoFiles::readCache(const std::string& key, double notBefore) {
-  if (!isBareName(key)) return std::nullopt;
-  std::string p = joinPath(joinPath(root_, kCacheFolder), key + ".jpg");
-  double t = mtimeOf(p);
+  std::string p = cachePath(key, false);
+  double t = p.empty() ? -1 : mtimeOf(p);
   if (t < 0 || t < notBefore) return std::nullopt;
-  return readFile(p);
+  return readRegularFile(p);
 }
 
 void DiskPhotoFiles::writeCache(const std::string& key, const Data& bytes) {
-  if (!isBareName(key)) return;
-  std::string dir = joinPath(root_, kCacheFolder);
   // A cache that cannot be written only costs time later.
-  if (makeDirectories(dir)) writeFileAtomic(joinPath(dir, key + ".jpg"), bytes);
+  std::string p = cachePath(key, true);
+  if (!p.empty()) writeFileAtomic(p, bytes);
 }
 
 void DiskPhotoFiles::removeCache(const std::string& key) {
-  if (isBareName(key)) removeFile(joinPath(joinPath(root_, kCacheFolder), key + ".jpg"));
+  std::string p = cachePath(key, false);
+  if (!p.empty()) removeFile(p);
 }
 
 // ---------------------------------------------------------------- memory

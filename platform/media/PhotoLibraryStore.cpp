@@ -25,6 +25,10 @@ using json = nlohmann::json;
 constexpr size_t kMemoryCacheBytes = size_t(24) << 20;
 constexpr int kIndexVersion = 1;
 const char* const kDerivedKinds[] = {"square", "aspect"};
+// Bounds of trusted index numbers: a pixel side, and the counter of the program's
+// file names (IMG_0001 ...), far from overflowing.
+constexpr int kMaxSide = 1 << 20;
+constexpr int kMaxPhotoNumber = 1 << 30;
 
 std::string lower(std::string s) {
   for (auto& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
@@ -49,6 +53,27 @@ uint32_t typeForFolder(const std::string& folder) {
 
 std::optional<PhotoError> error(int code, std::string message) {
   return PhotoError{code, std::move(message)};
+}
+
+// Index fields of the expected kind; anything else (a hand-edited or damaged index)
+// reads as absent.
+std::string textField(const json& object, const char* key) {
+  auto it = object.find(key);
+  return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+int intField(const json& object, const char* key, int fallback, int low, int high) {
+  auto it = object.find(key);
+  if (it == object.end() || !it->is_number_integer()) return fallback;
+  if (it->is_number_unsigned())
+    return it->get<uint64_t>() <= uint64_t(high) ? int(it->get<uint64_t>()) : fallback;
+  int64_t v = it->get<int64_t>();
+  return v >= low && v <= high ? int(v) : fallback;
+}
+
+bool boolField(const json& object, const char* key) {
+  auto it = object.find(key);
+  return it != object.end() && it->is_boolean() && it->get<bool>();
 }
 
 }  // namespace
@@ -109,14 +134,15 @@ void PhotoStore::loadLocked() {
   loaded_ = true;
   if (auto bytes = files_->readIndex()) {
     json doc = json::parse(bytes->begin(), bytes->end(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || !doc["albums"].is_array()) {
+    if (doc.is_discarded() || !doc.is_object() || !doc.contains("albums") ||
+        !doc["albums"].is_array()) {
       KIT_LOGE("photo library: the index is unreadable; it is kept aside and the folders are read again");
       files_->setIndexAside();
     } else {
       std::unordered_set<std::string> folders, ids;
       for (auto& a : doc["albums"]) {
         if (!a.is_object()) continue;
-        std::string folder = a.value("folder", ""), id = a.value("id", "");
+        std::string folder = textField(a, "folder"), id = textField(a, "id");
         if (!isBareName(folder) || folder[0] == '.' || !isPhotoPersistentID(id) ||
             !folders.insert(folder).second || !ids.insert(id).second)
           continue;
@@ -125,22 +151,22 @@ void PhotoStore::loadLocked() {
           for (auto& p : a["assets"]) {
             if (!p.is_object()) continue;
             auto record = std::make_shared<PhotoAssetRecord>();
-            record->id = p.value("id", "");
-            record->file = p.value("file", "");
+            record->id = textField(p, "id");
+            record->file = textField(p, "file");
             if (!isPhotoPersistentID(record->id) || !isBareName(record->file) ||
                 !isImageName(record->file) || !ids.insert(record->id).second)
               continue;
-            record->own = p.value("own", false);
-            int o = p.value("orientation", -1);
-            record->orientation = o >= 0 && o <= 7 ? o : -1;
-            record->width = std::max(0, p.value("width", 0));
-            record->height = std::max(0, p.value("height", 0));
+            record->own = boolField(p, "own");
+            record->orientation = intField(p, "orientation", -1, 0, 7);
+            record->width = intField(p, "width", 0, 0, kMaxSide);
+            record->height = intField(p, "height", 0, 0, kMaxSide);
+            if (record->width == 0 || record->height == 0) record->width = record->height = 0;
             album.assets.push_back(record);
           }
         }
         albums_.push_back(std::move(album));
       }
-      nextNumber_ = std::max(1, doc.value("nextNumber", 1));
+      nextNumber_ = intField(doc, "nextNumber", 1, 1, kMaxPhotoNumber);
     }
   }
   savedPhotosLocked();
@@ -336,12 +362,16 @@ std::optional<PhotoError> PhotoStore::addPhoto(const Data& bytes, ImageOrientati
   loadLocked();
   Album& saved = savedPhotosLocked();
   const char* ext = type == ImageFileType::PNG ? "png" : "jpg";
+  // A name still in the index (its file removed from outside, not yet noticed) is taken
+  // too: the next rescan would give the new photo that record's identity.
+  std::unordered_set<std::string> indexed;
+  for (auto& r : saved.assets) indexed.insert(r->file);
   std::string name;
   for (;; ++nextNumber_) {
     char text[32];
     std::snprintf(text, sizeof text, "IMG_%04d.%s", nextNumber_, ext);
     name = text;
-    if (!files_->exists(saved.folder, name)) break;
+    if (!indexed.count(name) && !files_->exists(saved.folder, name)) break;
   }
   if (!files_->write(saved.folder, name, bytes)) {
     KIT_LOGE("photo library: cannot write %s", name.c_str());

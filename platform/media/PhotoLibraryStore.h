@@ -11,7 +11,9 @@
 //   <root>/Camera Roll/         the saved-photos album
 //   <root>/Photo Stream/        the photo stream, when present
 //   <root>/<any other folder>/  one album each
-// Hidden entries (a leading '.') and symbolic links are never part of an album.
+// Hidden entries (a leading '.') and symbolic links are never part of an album; an album
+// folder, the cache folder or a photo that is a link is never read, written or removed
+// through (a saved-photos folder that is a link refuses writes).
 #pragma once
 
 #include <cstdint>
@@ -92,7 +94,11 @@ class DiskPhotoFiles : public PhotoFiles {
   void removeCache(const std::string& key) override;
 
  private:
+  // Paths under the root; empty for a name that is not a bare one or a folder that is
+  // a link.
+  std::string folderPath(const std::string& folder) const;
   std::string path(const std::string& folder, const std::string& name) const;
+  std::string cachePath(const std::string& key, bool create) const;
   std::string root_;
 };
 

@@ -164,6 +164,24 @@ TEST_P(PhotoBackendTest, DeletesOnlyThePhotosItWrote) {
   EXPECT_EQ(again->code, kPhotoErrorDataUnavailable);
 }
 
+// A photo removed from outside, not yet noticed, keeps its name in the index: a new
+// photo must not take that name, or the next rescan would give it the old identity.
+TEST_P(PhotoBackendTest, ANewPhotoNeverTakesTheNameOfAPhotoStillInTheIndex) {
+  ASSERT_FALSE(writeData(*library, jpegPhoto(20, 20)).error);  // IMG_0001
+  dropIn(*store, kSavedPhotosFolder, "IMG_0002.jpg", jpegPhoto(20, 20));
+  library->rescan();
+  ASSERT_TRUE(store->files().remove(kSavedPhotosFolder, "IMG_0002.jpg"));
+
+  auto url = writeData(*library, jpegPhoto(30, 20)).url;
+  ASSERT_FALSE(url.empty());
+  library->rescan();
+  auto newest = savedPhotos()->assets().back();
+  EXPECT_EQ(newest->url(), url);
+  EXPECT_TRUE(newest->isEditable());
+  EXPECT_EQ(newest->dimensions().width, 30);
+  EXPECT_EQ(savedPhotos()->numberOfAssets(), 2);
+}
+
 TEST_P(PhotoBackendTest, AssetURLsResolveOnlyByTheirIDInTheIndex) {
   auto url = writeData(*library, jpegPhoto(40, 30)).url;
   auto asset = lookup(url);
@@ -326,6 +344,90 @@ TEST_F(PhotoLibraryTest, ThumbnailsAreMadeOnceAndKeptAcrossRestarts) {
   Image cached = savedPhotos()->assets().back()->thumbnail();
   EXPECT_EQ(cached.pixelWidth(), PhotoAsset::kThumbnailSide);
   EXPECT_EQ(store->derivedImagesMade(), 0);  // read from the cache folder
+}
+
+// Nothing outside the root is read, written or removed through a link or a crafted
+// index entry. Every way in is laid out before the library first looks.
+TEST_F(PhotoLibraryTest, LinksAndCraftedIndexEntriesNeverReachOutsideTheRoot) {
+  const std::string root = Paths::photos(), outside = joinPath(Paths::home(), "outside");
+  const Data secret = jpegPhoto(20, 20);
+  ASSERT_TRUE(writeFileAtomic(joinPath(outside, "secret.jpg"), secret));
+  ASSERT_TRUE(makeDirectories(joinPath(root, "Real")));
+  fs::create_directory_symlink(outside, joinPath(root, kSavedPhotosFolder));
+  fs::create_directory_symlink(outside, joinPath(root, "Trip"));
+  fs::create_directory_symlink(outside, joinPath(root, ".thumbnails"));
+  fs::create_symlink(joinPath(outside, "secret.jpg"), joinPath(root, "Real/link.jpg"));
+  ASSERT_TRUE(writeFileAtomic(joinPath(root, "Real/mine.jpg"), jpegPhoto(20, 20)));
+  const std::string id1 = newPhotoPersistentID(), id2 = newPhotoPersistentID(),
+                    id3 = newPhotoPersistentID(), id4 = newPhotoPersistentID(),
+                    id5 = newPhotoPersistentID();
+  std::string index = R"({"albums":[
+      {"id":")" + id1 + R"(","folder":"../home/outside","assets":[{"id":")" + id2 +
+                      R"(","file":"secret.jpg","own":true}]},
+      {"id":")" + id3 + R"(","folder":"Real","assets":[
+        {"id":")" + id4 + R"(","file":"../../home/outside/secret.jpg","own":true},
+        {"id":")" + id5 + R"(","file":"mine.jpg","own":true}]}]})";
+  ASSERT_TRUE(writeFileAtomic(joinPath(root, ".library.json"), index));
+  open(Backend::Folder);
+
+  auto groups = groupsOf(*library);
+  std::vector<std::string> names;
+  for (auto& g : groups) names.push_back(g->name());
+  EXPECT_EQ(names, (std::vector<std::string>{kSavedPhotosFolder, "Real"}));
+  EXPECT_EQ(groups[0]->numberOfAssets(), 0);  // the linked saved-photos folder is not read
+  auto real = groups[1]->assets();
+  ASSERT_EQ(real.size(), 1u);
+  EXPECT_EQ(real[0]->persistentID(), id5);
+  for (auto& id : {id2, id4}) EXPECT_FALSE(lookup("qvphoto://asset?id=" + id + "&ext=jpg"));
+
+  auto write = writeData(*library, jpegPhoto(10, 10));
+  ASSERT_TRUE(write.error);
+  EXPECT_EQ(write.error->code, kPhotoErrorWriteFailed);
+  real[0]->thumbnail();
+  settleLibrary();
+
+  // A listed photo swapped for a link afterwards reads as nothing; deleting it removes
+  // the link only.
+  fs::remove(joinPath(root, "Real/mine.jpg"));
+  fs::create_symlink(joinPath(outside, "secret.jpg"), joinPath(root, "Real/mine.jpg"));
+  EXPECT_TRUE(real[0]->fullResolutionImage().isEmpty());
+  EXPECT_TRUE(real[0]->fullScreenImage().isEmpty());
+  EXPECT_FALSE(deleteAsset(*library, real[0]));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(joinPath(root, "Real/mine.jpg"))));
+
+  std::vector<std::string> left;
+  for (auto& e : fs::directory_iterator(outside)) left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"secret.jpg"});
+  EXPECT_EQ(readFile(joinPath(outside, "secret.jpg")), std::optional<Data>(secret));
+}
+
+// An index whose entries carry the wrong kinds of values is read like an unreadable one
+// entry by entry: the good entries stay, the program goes on.
+TEST_F(PhotoLibraryTest, AnIndexWithWrongValueTypesKeepsItsGoodEntries) {
+  const std::string root = Paths::photos();
+  ASSERT_TRUE(writeFileAtomic(joinPath(root, "Camera Roll/a.jpg"), jpegPhoto(20, 20)));
+  ASSERT_TRUE(writeFileAtomic(joinPath(root, "Camera Roll/b.jpg"), jpegPhoto(20, 20)));
+  const std::string album = newPhotoPersistentID(), a = newPhotoPersistentID(),
+                    b = newPhotoPersistentID();
+  std::string index = R"({"nextNumber":"7","albums":[{"id":")" + album +
+                      R"(","folder":"Camera Roll","assets":[
+        {"id":")" + a + R"(","file":"a.jpg","own":true,"orientation":"six","width":1e40},
+        {"id":")" + b + R"(","file":"b.jpg","own":"yes"},
+        {"id":5,"file":"c.jpg"}, {"id":")" + album + R"(","file":["x"]}]},
+      {"id":")" + newPhotoPersistentID() + R"(","folder":7}]})";
+  ASSERT_TRUE(writeFileAtomic(joinPath(root, ".library.json"), index));
+  open(Backend::Folder);
+
+  auto saved = savedPhotos();
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->persistentID(), album);
+  auto assets = saved->assets();
+  ASSERT_EQ(assets.size(), 2u);
+  EXPECT_EQ(assets[0]->persistentID(), a);
+  EXPECT_TRUE(assets[0]->isEditable());
+  EXPECT_EQ(assets[0]->dimensions().width, 20);  // learnt from the file again
+  EXPECT_EQ(assets[1]->persistentID(), b);
+  EXPECT_FALSE(assets[1]->isEditable());
 }
 
 // ---------------------------------------------------------------- access
