@@ -3,6 +3,8 @@
 #include <set>
 
 #include "platform/ui/Button.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Switch.h"
 #include "tests/platform/ui/views/UiTestSupport.h"
 
 using namespace kit;
@@ -209,4 +211,61 @@ TEST_F(TouchTest, IgnoreGateNestsAndDropsFingersThatComeDownWhileClosed) {
   EXPECT_TRUE(logContains("without a matching begin"));
   app.beginIgnoringInteractionEvents();
   EXPECT_TRUE(app.isIgnoringInteractionEvents());
+}
+
+TEST_F(TouchTest, SliderAndSwitchReportValueChangesMadeByTheFinger) {
+  // A 223-point track and the 23-point default thumb: 200 points of travel.
+  auto slider = std::make_shared<Slider>(Rect(20, 200, 223, 30));
+  window->addSubview(slider);
+  std::vector<double> values;
+  slider->addTarget(nullptr, [&](Control& c, const Event*) {
+    values.push_back(static_cast<Slider&>(c).value());
+  }, ControlEventValueChanged);
+
+  down({31, 215});   // on the thumb
+  move({131, 215});  // half way
+  move({400, 215});  // past the end: clamped
+  up({400, 215});
+  EXPECT_EQ(values, (std::vector<double>{0.5, 1.0}));
+
+  // Not continuous: one report when the finger lifts.
+  values.clear();
+  slider->setContinuous(false);
+  slider->setValue(0);
+  advance(1);
+  down({31, 215});
+  move({81, 215});
+  move({131, 215});
+  up({131, 215});
+  EXPECT_EQ(values, (std::vector<double>{0.5}));
+
+  // A touch on the track away from the thumb grabs nothing.
+  values.clear();
+  slider->setValue(0);
+  advance(1);
+  down({180, 215});
+  move({200, 215});
+  up({200, 215});
+  EXPECT_EQ(slider->value(), 0);
+  EXPECT_TRUE(values.empty());
+
+  auto toggle = std::make_shared<Switch>(Rect(20, 300, 10, 10));
+  window->addSubview(toggle);
+  EXPECT_EQ(toggle->bounds().size, Switch::kSize);
+  int changes = 0;
+  toggle->addTarget(nullptr, [&](Control&, const Event*) { ++changes; }, ControlEventValueChanged);
+  advance(1);
+  tap({40, 315});
+  EXPECT_TRUE(toggle->isOn());
+  advance(1);
+  down({40, 315});
+  move({40, 500});  // dragged away and let go outside: no toggle
+  up({40, 500});
+  EXPECT_TRUE(toggle->isOn());
+  toggle->setOn(false);  // by code: no action
+  toggle->setEnabled(false);
+  advance(1);
+  tap({40, 315});
+  EXPECT_FALSE(toggle->isOn());
+  EXPECT_EQ(changes, 1);
 }
