@@ -28,7 +28,7 @@ std::string signedDecimal(int32_t v) {
 // character, clamped to 32 bits). Nothing for any other kind.
 std::optional<int32_t> intValue(const Value& v) {
   if (v.isNumber()) {
-    int64_t n = v.isReal() ? int64_t(v.toDouble()) : v.toInt();
+    int64_t n = v.toInt();  // a real out of range (or NaN) saturates instead of overflowing
     return int32_t(std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, n)));
   }
   const std::string* s = v.string();

@@ -73,6 +73,34 @@ struct BoardState {
   }
 };
 
+// The bytes of a board file, read through one descriptor so that a file swapped in after
+// the checks is never read: nothing for a file that is not a regular one (opening does
+// not wait on a pipe) or that holds more than the bound.
+std::optional<Data> readBoundedFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  std::optional<Data> out;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+      size_t(st.st_size) <= Pasteboard::kMaxBoardBytes) {
+    Data bytes(size_t(st.st_size) + 1);  // one byte more shows a file that grew meanwhile
+    size_t got = 0;
+    for (;;) {
+      ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += size_t(n);
+      if (got == bytes.size()) break;
+    }
+    if (got <= size_t(st.st_size)) {
+      bytes.resize(got);
+      out = std::move(bytes);
+    }
+  }
+  ::close(fd);
+  return out;
+}
+
 BoardState readBoard(const std::string& path, bool quiet = false) {
   BoardState state;
   struct stat st {};
@@ -83,8 +111,8 @@ BoardState readBoard(const std::string& path, bool quiet = false) {
     if (!quiet) KIT_LOGE("pasteboard file unusable: %s", path.c_str());
     return state;
   }
-  auto bytes = readFile(path);
-  if (!bytes) return state;  // removed meanwhile or unreadable
+  auto bytes = readBoundedFile(path);
+  if (!bytes) return state;  // removed, replaced by something unusable or unreadable
   auto plist = Plist::read(*bytes);
   if (!plist || !plist->isDictionary()) {
     if (!quiet) KIT_LOGE("pasteboard file unreadable: %s", path.c_str());

@@ -2,6 +2,9 @@
 // which URLs it is opened with, and what reaches the program's delegate.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+
 #include "app/harlune/AppCommunicate.h"
 #include "platform/foundation/RunLoop.h"
 #include "tests/app/harlune/chat/ChatTestBase.h"
@@ -110,6 +113,10 @@ TEST_F(TJApiExchangeTest, IncomingRecordsByCommand) {
        1, -2},
       {"send answer with a numeric result", {{"command", Value(2020)}, {"result", Value(-3)}},
        std::nullopt, true, 0, 1, -3},
+      {"send answer with real numbers, the result out of range",
+       {{"command", Value(2020.0)}, {"result", Value(1e300)}}, std::nullopt, true, 0, 1, INT32_MAX},
+      {"a result that is not a number", {{"command", Value(2020.0)}, {"result", Value(std::nan(""))}},
+       std::nullopt, true, 0, 1, 0},
       {"auth answer", {{"command", "2030"}, {"result", "-4"}, {"state", "s"}}, std::nullopt,
        true, 0, 1, -4},
       {"show-message response code", {{"command", "1070"}}, std::nullopt, true, 0, 0, 0},
