@@ -280,7 +280,12 @@ void ScrollView::endDrag(Point velocity) {
     m.kind = MotionKind::Decelerate;
     m.velocity = velocity;
   }
-  bool moves = m.kind != MotionKind::None && (m.kind == MotionKind::Decelerate || target != off);
+  // A pager announces a new page even when the drag itself already put it there (a
+  // pager that does not bounce stops dead on the edge): a snap of no length.
+  bool turnedPage = paging_ && target == off && target != dragStart_;
+  if (turnedPage) m.duration = 0;
+  bool moves = m.kind != MotionKind::None &&
+               (m.kind == MotionKind::Decelerate || target != off || turnedPage);
   if (delegate_) delegate_->scrollViewDidEndDragging(*this, moves);
   if (!moves) return;
   decelerating_ = true;

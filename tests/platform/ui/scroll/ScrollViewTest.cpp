@@ -57,6 +57,39 @@ TEST_F(ScrollViewTest, PagingByDragsLandsOnPageBoundaries) {
   EXPECT_EQ(scroll->contentOffset(), (Point{320, 0}));
 }
 
+TEST_F(ScrollViewTest, APageReachedByTheDragItselfStillEndsDecelerating) {
+  // A pager that does not bounce: the drag stops dead on the first page's edge, so the
+  // release has nothing left to move, yet the page change must still be announced.
+  scroll->setPagingEnabled(true);
+  scroll->setBounces(false);
+  scroll->setContentSize({960, 400});
+  scroll->setContentOffset({320, 0});
+  for (bool flick : {false, true}) {
+    SCOPED_TRACE(flick);
+    scroll->setContentOffset({320, 0});
+    log.take();
+    if (flick) {
+      drag({20, 200}, {380, 200});
+    } else {
+      drag({20, 200}, {380, 200}, 6, 0.02, false);
+      advance(1);
+      up({380, 200});
+    }
+    EXPECT_EQ(scroll->contentOffset(), (Point{0, 0}));
+    advance(ScrollView::kPageSnapDuration + 0.05);
+    EXPECT_EQ(scroll->contentOffset(), (Point{0, 0}));
+    EXPECT_EQ(log.calls.back(), "endDecelerating");
+  }
+  // Back where it started: no page change, nothing to announce.
+  log.take();
+  drag({100, 200}, {200, 200}, 6, 0.02, false);
+  advance(1);
+  move({100, 200});
+  advance(1);
+  up({100, 200});
+  EXPECT_EQ(log.calls.back(), "endDragging");
+}
+
 TEST_F(ScrollViewTest, AReleaseAtRestDoesNotDecelerate) {
   scroll->setPagingEnabled(true);
   scroll->setContentSize({960, 400});
