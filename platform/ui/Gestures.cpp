@@ -26,7 +26,11 @@ void TapGestureRecognizer::touchesBegan(const TouchList&, const Event&) {
     setState(GestureState::Failed);
     return;
   }
-  if (activeTouchCount() == 1) start_ = locationInView(nullptr);
+  if (activeTouchCount() != 1) return;
+  start_ = locationInView(nullptr);
+  if (taps_ == 0) firstTap_ = start_;
+  else if (distanceBetween(start_, firstTap_) > kMultiTapDistance)
+    setState(GestureState::Failed);  // a tap somewhere else starts a new gesture
 }
 
 void TapGestureRecognizer::touchesMoved(const TouchList&, const Event&) {

@@ -13,6 +13,7 @@ class TapGestureRecognizer : public GestureRecognizer {
   using GestureRecognizer::GestureRecognizer;
   static constexpr double kMultiTapInterval = 0.35;  // seconds between taps
   static constexpr double kAllowableMovement = 10;   // points
+  static constexpr double kMultiTapDistance = 45;    // points between the taps of one gesture
 
   int numberOfTapsRequired = 1;
   int numberOfTouchesRequired = 1;
@@ -27,7 +28,7 @@ class TapGestureRecognizer : public GestureRecognizer {
   int taps_ = 0;
   size_t maxTouches_ = 0;
   uint64_t generation_ = 0;  // invalidates the multi-tap timer of an earlier tap
-  Point start_;
+  Point start_, firstTap_;
 };
 
 // Continuous: begins when the fingers stay down `minimumPressDuration` without moving more

@@ -124,6 +124,16 @@ TEST_F(GestureTest, TapsByCountAndFingersAndSingleWaitsForDoubleToFail) {
   EXPECT_EQ(doubleLog, "ended ");
   EXPECT_EQ(singleLog, "");
 
+  // Two quick taps far apart are no double tap: the first is a single tap.
+  doubleLog.clear();
+  tap({100, 100});
+  advance(0.1);
+  tap({250, 400});
+  advance(1);
+  EXPECT_EQ(doubleLog, "");
+  EXPECT_EQ(singleLog.substr(0, 6), "ended ");
+  singleLog.clear();
+
   // A tap that wanders off is no tap.
   doubleLog.clear();
   down({100, 100});
