@@ -214,6 +214,16 @@ TEST_F(QVAlbumDataTest, AChangeKeepsTheCurrentAlbumUnlessItWasDeleted) {
   EXPECT_EQ(album->numberOfPhotos(), 1);
   EXPECT_FALSE(albumNamed("Trip"));
 
+  // The collage editor's way back: by id, the saved-photos album when none matches.
+  dropAndRescan("Beach", "b.jpg", jpegPhoto(20, 20));
+  auto beach = albumNamed("Beach");
+  ASSERT_TRUE(beach);
+  album->changeCurrentGroupByID(beach->persistentID());
+  EXPECT_EQ(album->getCurrentAlbumName(), std::optional<std::string>("Beach"));
+  EXPECT_EQ(album->numberOfPhotos(), 1);
+  album->changeCurrentGroupByID(trip->persistentID());  // gone
+  EXPECT_TRUE(album->isCurrentSystemAlbum());
+  album->changeCurrentGroup(beach);
   album->changeCurrentGroupByID(std::nullopt);
   EXPECT_TRUE(album->isCurrentSystemAlbum());
 }

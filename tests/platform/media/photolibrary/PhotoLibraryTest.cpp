@@ -299,6 +299,39 @@ TEST_F(PhotoLibraryTest, AnExifSixPhotoIsTurnedEverywhereButInItsFullResolutionI
   }
 }
 
+// The image writer keeps the image's orientation: the stored bitmap is written as it is
+// and shown turned, as for a JPEG written with an EXIF orientation.
+TEST_F(PhotoLibraryTest, AnImageIsWrittenWithItsOrientation) {
+  auto stored = decodeImage(jpegPhoto(64, 48));  // left half red
+  std::optional<WriteResult> result;
+  library->writeImageToSavedPhotosAlbum(
+      stored.withOrientation(ImageOrientation::Right), ImageOrientation::Right,
+      [&](const std::string& url, const std::optional<PhotoError>& error) {
+        result = WriteResult{url, error};
+      });
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return result.has_value(); }));
+  ASSERT_FALSE(result->error);
+
+  auto asset = lookup(result->url);
+  ASSERT_TRUE(asset);
+  EXPECT_TRUE(asset->isEditable());
+  EXPECT_EQ(asset->orientation(), ImageOrientation::Right);
+  EXPECT_EQ(asset->dimensions().width, 64);
+  Image screen = asset->fullScreenImage();
+  EXPECT_EQ(screen.pixelWidth(), 48);
+  EXPECT_EQ(screen.pixelHeight(), 64);
+  EXPECT_GT(screen.pixelAt(24, 2).r, 150);  // red on top
+
+  result.reset();
+  library->writeImageToSavedPhotosAlbum(Image(), ImageOrientation::Up,
+                                        [&](const std::string& url, const std::optional<PhotoError>& error) {
+                                          result = WriteResult{url, error};
+                                        });
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return result.has_value(); }));
+  ASSERT_TRUE(result->error);
+  EXPECT_EQ(result->error->code, kPhotoErrorInvalidData);
+}
+
 // ---------------------------------------------------------------- index and cache
 
 TEST_F(PhotoLibraryTest, IdsAndWritersSurviveARestartAndAnUnreadableIndexLosesNoPhoto) {
