@@ -63,7 +63,6 @@ TEST_F(ScrollViewTest, APageReachedByTheDragItselfStillEndsDecelerating) {
   scroll->setPagingEnabled(true);
   scroll->setBounces(false);
   scroll->setContentSize({960, 400});
-  scroll->setContentOffset({320, 0});
   for (bool flick : {false, true}) {
     SCOPED_TRACE(flick);
     scroll->setContentOffset({320, 0});
