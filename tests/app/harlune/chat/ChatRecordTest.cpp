@@ -132,6 +132,67 @@ TEST_F(ChatRecordTest, LimitsOfTheProtocol) {
   }
 }
 
+TEST_F(ChatRecordTest, EachRequestAndResponseWritesItsCommand) {
+  auto textAnswer = std::make_shared<GetMessageFromTJResp>();
+  textAnswer->bText = true;
+  textAnswer->text = "hi";
+  auto shown = std::make_shared<ShowMessageFromTJResp>();
+  shown->errCode = -1;
+  auto loginAnswer = std::make_shared<SendAuthResp>();
+  loginAnswer->errCode = -4;
+  loginAnswer->state = "s2";
+  loginAnswer->token = "never written";
+  auto longState = std::make_shared<SendAuthResp>();
+  longState->state = repeat("x", 1025);
+  auto textReq = textRequest("hi");
+  textReq->scene = TJSceneTimeline;
+
+  auto common = [](const char* command, const char* ret, const char* result) {
+    return Value::Dictionary{{"command", command}, {"returnFromApp", ret}, {"result", result},
+                             {"sdkver", "1.2"}};
+  };
+  auto with = [](Value::Dictionary d, const Value::Dictionary& more) {
+    for (auto& [k, v] : more) d[k] = v;
+    return d;
+  };
+  struct Case {
+    const char* name;
+    std::shared_ptr<BaseReq> req;
+    std::shared_ptr<BaseResp> resp;
+    std::optional<Value::Dictionary> record;  // nothing: refused, nothing written
+  } cases[] = {
+      {"text to the timeline", textReq, nullptr,
+       with(common("1020", "0", "1"), {{"title", "hi"}, {"scene", "1"}})},
+      {"login request", auth("snsapi_userinfo", "s1"), nullptr,
+       with(common("1030", "0", "1"), {{"scope", "snsapi_userinfo"}, {"state", "s1"}})},
+      {"login request without state", auth("snsapi_userinfo", std::nullopt), nullptr,
+       with(common("1030", "0", "1"), {{"scope", "snsapi_userinfo"}})},
+      {"asking for content", std::make_shared<GetMessageFromTJReq>(), nullptr,
+       common("2000", "0", "1")},
+      {"a request of no known kind", std::make_shared<BaseReq>(), nullptr, std::nullopt},
+      {"text answer", nullptr, textAnswer, with(common("1020", "1", "0"), {{"title", "hi"}})},
+      {"answer to shown content", nullptr, shown, common("1070", "1", "-1")},
+      {"answer to a send", nullptr, std::make_shared<SendMessageToTJResp>(), common("2020", "1", "0")},
+      {"login answer", nullptr, loginAnswer, with(common("2030", "1", "-4"), {{"state", "s2"}})},
+      {"login answer with a state over its limit", nullptr, longState, std::nullopt},
+      {"an answer of no known kind", nullptr, std::make_shared<BaseResp>(), std::nullopt},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    size_t opened = chat.openedUrls().size();
+    EXPECT_EQ(c.req ? TJApi::sendReq(c.req) : TJApi::sendResp(c.resp), c.record.has_value());
+    auto records = chat.takeRecords();
+    if (c.record) {
+      ASSERT_TRUE(records);
+      EXPECT_EQ(Value((*records)[kAppId]), Value(*c.record));
+      EXPECT_EQ(chat.openedUrls().size(), opened + 1);
+    } else {
+      EXPECT_FALSE(records && records->count(kAppId));
+      EXPECT_EQ(chat.openedUrls().size(), opened);
+    }
+  }
+}
+
 TEST_F(ChatRecordTest, EveryMediaObjectLiesInTheRecordAsTheTableSays) {
   auto music = TJMusicObject::object();
   music->musicUrl = "m";

@@ -77,6 +77,29 @@ TEST_F(YomiObjectsTest, EveryArchivedKindKeepsItsClassAndFields) {
   EXPECT_EQ(n->targetContentType, 3);
 }
 
+TEST_F(YomiObjectsTest, TheMessengerReadsTheArchiveKeysOfAMessage) {
+  auto audio = YomiApiAudioObject::objectWithURLTitleDescriptionPreviewImageData(
+      kit::Url::parse("http://m.com/s"), "a", std::nullopt, Data{7});
+  Data bytes = kit::KeyedArchiver::archiveRootObject(Value(std::make_shared<YomiApiMessage>(audio, 4)));
+
+  Value message = rawUnarchive(bytes);
+  EXPECT_EQ(message["$classname"].toString(), "YomiApiMessage");
+  EXPECT_EQ(message["ApiVersion"], Value(1));
+  EXPECT_EQ(message["type"], Value(4));
+  ASSERT_TRUE(message["object"].isData());
+  Value coder = rawUnarchive(*message["object"].data());
+  // Absent fields (the description) are simply not there.
+  EXPECT_EQ(coder, Value(Value::Dictionary{
+                       {"$classname", Value("YomiApiObjectCoderImpl")},
+                       {"objectType", Value("YomiApiAudioObject")},
+                       {"ApiVersion", Value(1)},
+                       {"title", Value("a")},
+                       {"targetContentType", Value(1)},
+                       {"url", Value(Value::Dictionary{{"$classname", Value("NSURL")},
+                                                       {"NS.relative", Value("http://m.com/s")}})},
+                       {"previewImageData", Value(Data{7})}}));
+}
+
 TEST_F(YomiObjectsTest, CommonContentArchivesAsPlainObjectWithTitleAndDescription) {
   auto common = YomiApiCommonContentObject::objectWithLayoutTypeTextArrayPictureArrayPreviewImageData(
       2, std::vector<std::string>{"x"}, std::nullopt, Data{1});

@@ -161,6 +161,21 @@ TEST_F(YomiStoreTest, AdItemsAndTheirVersion) {
   ASSERT_EQ(items->size(), 2u);
   EXPECT_EQ((*items)[1]->title, "广告");
   EXPECT_EQ((*items)[1]->target->toString(), "https://example.com/x");
+  // The keys as the messenger reads them.
+  auto bytes = kit::Pasteboard::withNameIfExists(YomiApiDatastore::kAdItemsBoard)
+                   ->dataForType(YomiApiDatastore::kAdItemsBoard);
+  ASSERT_TRUE(bytes);
+  Value rawList = rawUnarchive(*bytes);
+  EXPECT_EQ(rawList["$classname"].toString(), "YomiDataArray");
+  const Value::Array* elements = rawList["array"].array();
+  ASSERT_TRUE(elements && elements->size() == 2 && elements->front().isData());
+  Value entry = rawUnarchive(*elements->front().data());
+  EXPECT_EQ(entry["$classname"].toString(), "YomiApiAdItem");
+  EXPECT_EQ(entry["version"], Value(1));
+  EXPECT_EQ(entry["title"].toString(), "广告");
+  EXPECT_EQ(entry["desc"].toString(), "d");
+  EXPECT_EQ(entry["imgdata"], Value(Data{1}));
+  EXPECT_EQ(entry["target"]["NS.relative"].toString(), "https://example.com/x");
 
   // The messenger writes an item of a version this program does not know.
   YomiDataArray list;
