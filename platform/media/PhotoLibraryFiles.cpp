@@ -58,7 +58,8 @@ bool ensureRealFolder(const std::string& path) {
 
 // The bytes of a regular file; a link, even one to a file, reads as nothing.
 std::optional<Data> readRegularFile(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  // Non-blocking: a pipe put in the place of a photo must not stall the reader.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   struct stat st;
   std::optional<Data> out;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "platform/foundation/NotificationCenter.h"
@@ -425,6 +427,11 @@ TEST_F(PhotoLibraryTest, LinksAndCraftedIndexEntriesNeverReachOutsideTheRoot) {
   fs::create_symlink(joinPath(outside, "secret.jpg"), joinPath(root, "Real/mine.jpg"));
   EXPECT_TRUE(real[0]->fullResolutionImage().isEmpty());
   EXPECT_TRUE(real[0]->fullScreenImage().isEmpty());
+  fs::rename(joinPath(root, "Real/mine.jpg"), joinPath(root, "Real/link"));
+  ASSERT_EQ(::mkfifo(joinPath(root, "Real/mine.jpg").c_str(), 0600), 0);
+  EXPECT_TRUE(real[0]->fullResolutionImage().isEmpty());  // a pipe: no hang, nothing read
+  fs::remove(joinPath(root, "Real/mine.jpg"));
+  fs::rename(joinPath(root, "Real/link"), joinPath(root, "Real/mine.jpg"));
   EXPECT_FALSE(deleteAsset(*library, real[0]));
   EXPECT_FALSE(fs::exists(fs::symlink_status(joinPath(root, "Real/mine.jpg"))));
 
