@@ -1,7 +1,6 @@
 #include "app/frame/Recorder.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,22 +9,11 @@
 #include "app/frame/Statistics.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Files.h"
+#include "platform/foundation/StringFormat.h"
 
 namespace {
 
-std::string formatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string formatText(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  int n = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  std::string out(n > 0 ? size_t(n) : 0, '\0');
-  if (n > 0) std::vsnprintf(out.data(), size_t(n) + 1, format, args);
-  va_end(args);
-  return out;
-}
+using kit::formatString;
 
 // The leading decimal number of a text, 0 when there is none (the platform's intValue).
 int leadingInt(const std::string& text) { return int(std::strtol(text.c_str(), nullptr, 10)); }
@@ -37,8 +25,8 @@ std::string Recorder::format() const { return "[]"; }
 ActionRecorder::ActionRecorder(int id) : Recorder(id), actiontime(Statistics::currentTime()) {}
 
 std::string ActionRecorder::printFields(std::initializer_list<int> fields) const {
-  std::string out = formatText("[%d,%s", itemID, actiontime.c_str());
-  for (int f : fields) out += formatText(",%d", f);
+  std::string out = formatString("[%d,%s", itemID, actiontime.c_str());
+  for (int f : fields) out += formatString(",%d", f);
   return out + "]";
 }
 
@@ -54,7 +42,7 @@ StatRecorder StatRecorder::initWithdata(const std::string& text) {
 }
 
 std::string StatRecorder::format() const {
-  return formatText("[%d,%s,%d]", itemID, day.c_str(), count);
+  return formatString("[%d,%s,%d]", itemID, day.c_str(), count);
 }
 
 void PuzzleActionHelper::clear() {
@@ -67,7 +55,7 @@ std::string TakePhotoRecorder::format() const {
                                  shutterMode, timer, manunalFocus, manunalExposure, mode,
                                  countDownType});
   out.pop_back();  // the zoom follows the integers
-  return out + formatText(",%f]", double(zoomScale));
+  return out + formatString(",%f]", double(zoomScale));
 }
 
 void FaceBeautyRecorder::
@@ -84,7 +72,7 @@ void FaceBeautyRecorder::
 std::string FaceBeautyRecorder::format() const {
   // The blanks before the sixth slider value and the last click count are part of the
   // wire format.
-  return formatText("[%d,%s,%d,%d,%d,%d,%d,%f,%f,%f,%f,%f, %f,%d,%d,%d,%d,%d, %d]", itemID,
+  return formatString("[%d,%s,%d,%d,%d,%d,%d,%f,%f,%f,%f,%f, %f,%d,%d,%d,%d,%d, %d]", itemID,
                     actiontime.c_str(), save, success, clickDefaultPhoto, compareCount, duration,
                     smoothSkin, skinTone, enlargeEye, slimFace, faceFlash, skinColor,
                     smoothClickCount, skinClickCount, enlargeClickCount, slimFaceClickCount,
@@ -92,12 +80,12 @@ std::string FaceBeautyRecorder::format() const {
 }
 
 std::string DravoRecorder::format() const {
-  return formatText("[%d,%s,%d,%d,%d,%d,%d, %d,%d,%d]", itemID, actiontime.c_str(), save,
+  return formatString("[%d,%s,%d,%d,%d,%d,%d, %d,%d,%d]", itemID, actiontime.c_str(), save,
                     effectID, useMutiFingerScale, useMutiFingerMove, duration, dravoClickCount,
                     eraseClickCount, previewClickCount);
 }
 
-std::string WelcomeStat::format() const { return formatText("[%d,%d]", itemID, duration); }
+std::string WelcomeStat::format() const { return formatString("[%d,%d]", itemID, duration); }
 
 std::string PuzzleActionRecord::format() const {
   const PuzzleActionHelper& h = Statistics::puzzleActionHelper();
@@ -107,7 +95,7 @@ std::string PuzzleActionRecord::format() const {
 }
 
 std::string SettingFilterInfoRecord::format() const {
-  return formatText("[%d,%s,%d,%d,%s]", itemID, actiontime.c_str(), groupCount, favorate,
+  return formatString("[%d,%s,%d,%d,%s]", itemID, actiontime.c_str(), groupCount, favorate,
                     filterInfo.c_str());
 }
 
@@ -120,7 +108,7 @@ PhoneInfo::PhoneInfo(std::string osVersion, std::string cameraVersion, std::stri
 }
 
 std::string PhoneInfo::format() const {
-  return formatText("[%d,%s,%s,%s,%s,%d,%d,%d,%s,%s,%d]", itemID, osVersion.c_str(),
+  return formatString("[%d,%s,%s,%s,%s,%d,%d,%d,%s,%s,%d]", itemID, osVersion.c_str(),
                     cameraVersion.c_str(), phoneModel.c_str(), imei.c_str(), albumCount,
                     photoCount, chanelid, Statistics::currentDay().c_str(),
                     systemTimeZoneName().c_str(), skintype);

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/foundation/StringFormat.h"
+
 namespace kit {
 namespace {
 std::mutex& sinkMutex() {
@@ -25,12 +27,7 @@ const char* baseName(const char* path) {
 void logLine(LogLevel level, const char* file, int line, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  int n = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  std::string message(n > 0 ? size_t(n) : 0, '\0');
-  if (n > 0) std::vsnprintf(message.data(), message.size() + 1, format, args);
+  std::string message = formatStringV(format, args);
   va_end(args);
 
   std::string text = std::string(level == LogLevel::Error ? "E>: " : "") + baseName(file) +
