@@ -21,6 +21,3 @@ pkg_check_modules(EXIF REQUIRED IMPORTED_TARGET libexif)
 pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
 pkg_check_modules(GLES2 REQUIRED IMPORTED_TARGET glesv2)
 pkg_check_modules(GUMBO REQUIRED IMPORTED_TARGET gumbo)
-
-# cpp-httplib is header-only; the loopback test servers use it.
-find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
