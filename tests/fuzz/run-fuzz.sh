@@ -16,7 +16,7 @@ sources=(
   tests/fuzz/PlistArchiveFuzz.cpp
   platform/foundation/Plist.cpp platform/foundation/KeyedArchive.cpp
   platform/foundation/Archivable.cpp platform/foundation/Value.cpp
-  platform/foundation/Files.cpp platform/foundation/Log.cpp
+  platform/foundation/Files.cpp platform/foundation/Log.cpp platform/foundation/StringFormat.cpp
 )
 flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
        -I"$src" $(pkg-config --cflags libplist-2.0))
