@@ -126,7 +126,10 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<kit::SdlShell> shell;
   if (!options.headless) {
-    shell = std::make_unique<kit::SdlShell>(kit::SdlShell::Options{options.zoom});
+    kit::SdlShell::Options windowOptions;
+    windowOptions.zoom = options.zoom;
+    windowOptions.iconPath = kit::Paths::resources() + "/Icon@2x.png";
+    shell = std::make_unique<kit::SdlShell>(windowOptions);
     if (!shell->open()) {
       std::fprintf(stderr, "qvcamera: no display; run with --headless\n");
       return 1;

@@ -137,7 +137,13 @@ class Writer {
     uint64_t uid = reserve();
     Value::Dictionary d;
     for (auto& [field, e] : o->encode()) {
-      if (field.empty() || field[0] == '$' || e.isNull()) continue;
+      if (field.empty() || field[0] == '$') continue;
+      // An object field without a value is written, as a reference to "$null" (UID 0),
+      // as the platform's archiver writes encodeObject:nil; readers take both forms.
+      if (e.isNull()) {
+        d[field] = Plist::makeUid(0);
+        continue;
+      }
       // Numbers are stored inline, as the platform's encodeInt/encodeBool/encodeDouble do.
       if (e.isBool() || e.isInt() || e.isReal())
         d[field] = e;

@@ -7,6 +7,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/media/ImageCodec.h"
 #include "platform/shell/DeviceKeys.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
@@ -16,6 +17,26 @@
 #include "platform/ui/View.h"
 
 namespace kit {
+namespace {
+
+void setWindowIcon(SDL_Window* window, const std::string& path) {
+  if (path.empty()) return;
+  std::string error;
+  Image icon = decodeImageFile(path, 1.0, &error);
+  if (icon.isEmpty()) {
+    KIT_LOGE("window icon %s not read: %s", path.c_str(), error.c_str());
+    return;
+  }
+  icon = icon.upright();
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<uint8_t*>(icon.rgba()), icon.pixelWidth(), icon.pixelHeight(), 32,
+      int(icon.bytesPerRow()), SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return;
+  SDL_SetWindowIcon(window, surface);  // SDL keeps its own copy
+  SDL_FreeSurface(surface);
+}
+
+}  // namespace
 
 struct SdlShell::Impl {
   Options options;
@@ -120,6 +141,7 @@ bool SdlShell::open() {
     SDL_Quit();
     return false;
   }
+  setWindowIcon(d.window, d.options.iconPath);
   SDL_RaiseWindow(d.window);  // in front, with the keyboard focus
   d.renderer = SDL_CreateRenderer(d.window, -1, 0);
   if (!d.renderer) d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_SOFTWARE);

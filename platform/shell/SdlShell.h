@@ -26,6 +26,8 @@ class SdlShell {
     // display's height.
     double zoom = 0;
     std::string title = "QV Camera";
+    // A PNG or JPEG shown as the window's icon; empty or unreadable: the system's.
+    std::string iconPath;
   };
   explicit SdlShell(Options options);
   ~SdlShell();

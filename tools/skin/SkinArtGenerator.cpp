@@ -522,6 +522,34 @@ void launchImage(cairo_t* cr, double w, double h, const Palette& p) {
   text(cr, "Vistrel", 0, cy + 72, w, {30, true, hex(0xffffff)});
 }
 
+// The program's icon: a camera body with its lens on the accent colour, in the rounded
+// square a launcher shows. Drawn once, for both skins.
+void appIcon(cairo_t* cr, double w, double h, const Palette& p) {
+  roundedRect(cr, 0, 0, w, h, w * 0.22);
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
+  cairo_pattern_add_color_stop_rgb(g, 0, 0.27, 0.86, 0.78);
+  cairo_pattern_add_color_stop_rgb(g, 1, 0.08, 0.50, 0.47);
+  cairo_set_source(cr, g);
+  cairo_fill(cr);
+  cairo_pattern_destroy(g);
+  double u = w / 57.0;  // the drawing is laid out on the 57-point icon
+  roundedRect(cr, 8 * u, 17 * u, 41 * u, 28 * u, 6 * u);
+  setColor(cr, hex(0xffffff));
+  cairo_fill(cr);
+  roundedRect(cr, 20 * u, 12 * u, 17 * u, 7 * u, 2 * u);
+  cairo_fill(cr);
+  setColor(cr, p.page1);
+  cairo_arc(cr, w / 2, 31 * u, 11 * u, 0, 2 * M_PI);
+  cairo_fill(cr);
+  ring(cr, w / 2, 31 * u, 7 * u, p.accent, 3.5 * u);
+  setColor(cr, hex(0xffffff, 0.9));
+  cairo_arc(cr, w / 2 - 3 * u, 28 * u, 1.6 * u, 0, 2 * M_PI);
+  cairo_fill(cr);
+  setColor(cr, hex(0xff6b6b));
+  cairo_arc(cr, 43 * u, 22 * u, 2 * u, 0, 2 * M_PI);
+  cairo_fill(cr);
+}
+
 // ---------------------------------------------------------------- the table
 
 enum class Storage {
@@ -604,6 +632,8 @@ std::vector<Art> artTable() {
   // Launch images, shown before any skin is known: the default skin's look.
   t.push_back({"Default", 320, 480, false, Normal, launchImage});
   t.push_back({"Default-568h", 320, 568, false, Only2x, launchImage});
+  // The program's icon ("Icon.png" and "Icon@2x.png", listed in the Info dictionary).
+  t.push_back({"Icon", 57, 57, false, Normal, appIcon});
   return t;
 }
 

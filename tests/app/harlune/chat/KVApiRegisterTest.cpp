@@ -70,6 +70,17 @@ TEST_F(KVApiRegisterTest, OneEntryPerAppId) {
   EXPECT_FALSE(TJApi::registerApp(""));
 }
 
+TEST_F(KVApiRegisterTest, TheProgramsBundleSendsItsOwnIcon) {
+  for (double scale : {1.0, 2.0}) {
+    kit::Screen::main().configure({320, 480}, scale);
+    PallowinApiUtil::resetScreenScaleForTesting();
+    auto expected = kit::readFile(kit::Paths::resources() + (scale == 2 ? "/Icon@2x.png" : "/Icon.png"));
+    ASSERT_TRUE(expected && expected->size() > 8) << scale;
+    Value::Dictionary entry = KVApiRegister::buildAppDictionary(kAppId);
+    EXPECT_EQ(entry["appIcon"], Value(*expected)) << scale;
+  }
+}
+
 TEST_F(KVApiRegisterTest, IconFollowsTheScreen) {
   using List = std::vector<std::string>;
   struct Case {
@@ -94,10 +105,10 @@ TEST_F(KVApiRegisterTest, IconFollowsTheScreen) {
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
     Value::Dictionary info;
-    if (c.iconFiles) {
-      Value::Array names(c.iconFiles->begin(), c.iconFiles->end());
-      info["CFBundleIconFiles"] = Value(names);
-    }
+    Value::Array names;
+    if (c.iconFiles) names.assign(c.iconFiles->begin(), c.iconFiles->end());
+    // No list: the program's own list is taken out of the merged dictionary.
+    info["CFBundleIconFiles"] = c.iconFiles ? Value(names) : Value();
     if (c.iconFile) info["CFBundleIconFile"] = c.iconFile;
     std::filesystem::remove_all(dirs().file("bundle"));
     useBundle(info, c.present);

@@ -88,12 +88,14 @@ TEST_F(YomiObjectsTest, TheMessengerReadsTheArchiveKeysOfAMessage) {
   EXPECT_EQ(message["type"], Value(4));
   ASSERT_TRUE(message["object"].isData());
   Value coder = rawUnarchive(*message["object"].data());
-  // Absent fields (the description) are simply not there.
+  // Absent fields (the description) are written as references to "$null".
+  EXPECT_TRUE(coder.contains("description"));
   EXPECT_EQ(coder, Value(Value::Dictionary{
                        {"$classname", Value("YomiApiObjectCoderImpl")},
                        {"objectType", Value("YomiApiAudioObject")},
                        {"ApiVersion", Value(1)},
                        {"title", Value("a")},
+                       {"description", Value()},
                        {"targetContentType", Value(1)},
                        {"url", Value(Value::Dictionary{{"$classname", Value("NSURL")},
                                                        {"NS.relative", Value("http://m.com/s")}})},

@@ -71,7 +71,14 @@ TEST_F(YomiStoreTest, RegistrationKeepsOneEntryPerAppInItsPlace) {
   EXPECT_EQ(entries[0]["ApiVersion"].toInt(), 1);
   EXPECT_EQ(entries[0]["displayName"].toString(), "QV相机");
   EXPECT_EQ(entries[0]["version"].toString(), "2.1.0");
-  EXPECT_TRUE(entries[0]["iconFiles"].isDictionary());
+  // The program's own icons, both sizes, as PNG bytes.
+  ASSERT_TRUE(entries[0]["iconFiles"].isDictionary());
+  EXPECT_EQ(entries[0]["iconFiles"].size(), 2u);
+  for (const char* name : {"Icon.png", "Icon@2x.png"}) {
+    const Value& bytes = entries[0]["iconFiles"][name];
+    ASSERT_TRUE(bytes.isData()) << name;
+    EXPECT_EQ(std::string(bytes.data()->begin() + 1, bytes.data()->begin() + 4), "PNG") << name;
+  }
   EXPECT_EQ(entries[1]["bundleIdentifier"].toString(), "com.other.app");
   EXPECT_EQ(store.scheme(), "YomiSecond00");
 }

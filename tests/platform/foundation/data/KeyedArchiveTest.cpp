@@ -22,9 +22,8 @@ class Note : public kit::Archivable {
   std::shared_ptr<Note> next;
   std::string className() const override { return "KitTestNote"; }
   Value::Dictionary encode() const override {
-    Value::Dictionary d{{"count", Value(count)}, {"title", Value(title)}};
-    if (next) d["next"] = Value(next);
-    return d;
+    // No next note is a field without a value, which the archive still writes.
+    return {{"count", Value(count)}, {"title", Value(title)}, {"next", next ? Value(next) : Value()}};
   }
   static void registerClass() {
     kit::ArchiveRegistry::registerClass("KitTestNote", [](const Value::Dictionary& f) {
@@ -102,6 +101,24 @@ TEST_F(KeyedArchiveTest, WritesTheKeyedArchiverStructure) {
   uint64_t key = 0;
   ASSERT_TRUE(Plist::isUid(dict["NS.keys"].array()->at(0), &key));
   EXPECT_EQ(objects.at(key), Value("app_skinMode"));
+}
+
+TEST_F(KeyedArchiveTest, AnObjectFieldWithoutValueIsANullReferenceAndMayBeLeftOut) {
+  Value root = *Plist::read(KeyedArchiver::archiveRootObject(Value(note(1, "alone"))));
+  uint64_t top = 0, next = 99;
+  ASSERT_TRUE(Plist::isUid(root["$top"]["root"], &top));
+  Value& fields = root.dictionary()->at("$objects").array()->at(top);
+  ASSERT_TRUE(Plist::isUid(fields["next"], &next));
+  EXPECT_EQ(next, 0u);  // "$null"
+  for (bool keep : {true, false}) {
+    SCOPED_TRACE(keep ? "written as $null" : "key left out");
+    if (!keep) fields.set("next", Value());
+    Value back = KeyedUnarchiver::unarchiveRootObject(*Plist::write(root, Plist::Format::Binary, true));
+    auto n = back.objectAs<Note>();
+    ASSERT_TRUE(n);
+    EXPECT_EQ(n->title, "alone");
+    EXPECT_FALSE(n->next);
+  }
 }
 
 TEST_F(KeyedArchiveTest, ReadsNumbersStoredInlineAtTheTop) {

@@ -1,7 +1,10 @@
 #include "tests/platform/ui/typing/FakeKeys.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/extensions/XTest.h>
+
+#include <vector>
 
 namespace kit_test {
 
@@ -38,6 +41,43 @@ void FakeKeys::movePointerToScreenCenter() {
   XTestFakeMotionEvent(d, screen, DisplayWidth(d, screen) / 2, DisplayHeight(d, screen) / 2,
                        CurrentTime);
   XFlush(d);
+}
+
+std::pair<long, long> FakeKeys::windowIconSize(const std::string& title) {
+  Display* d = dpy(display_);
+  Atom icon = XInternAtom(d, "_NET_WM_ICON", False);
+  std::vector<Window> todo{DefaultRootWindow(d)};
+  while (!todo.empty()) {
+    Window w = todo.back();
+    todo.pop_back();
+    char* name = nullptr;
+    if (XFetchName(d, w, &name) && name) {
+      bool match = title == name;
+      XFree(name);
+      if (match) {
+        Atom type;
+        int format;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::pair<long, long> size{0, 0};
+        if (XGetWindowProperty(d, w, icon, 0, 2, False, XA_CARDINAL, &type, &format, &count,
+                               &after, &data) == Success &&
+            data && count == 2) {
+          auto* v = reinterpret_cast<long*>(data);
+          size = {v[0], v[1]};
+        }
+        if (data) XFree(data);
+        return size;
+      }
+    }
+    Window root, parent, *children = nullptr;
+    unsigned int n = 0;
+    if (XQueryTree(d, w, &root, &parent, &children, &n)) {
+      for (unsigned i = 0; i < n; ++i) todo.push_back(children[i]);
+      if (children) XFree(children);
+    }
+  }
+  return {0, 0};
 }
 
 }  // namespace kit_test

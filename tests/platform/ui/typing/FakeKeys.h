@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 namespace kit_test {
 
@@ -17,6 +18,9 @@ class FakeKeys {
   // One press and release of the key with this X keysym name ("a", "BackSpace").
   void key(const std::string& keysym);
   void movePointerToScreenCenter();
+  // Width and height of the icon (_NET_WM_ICON) of the top-level window with this
+  // title; {0, 0} when there is no such window or it has no icon.
+  std::pair<long, long> windowIconSize(const std::string& title);
 
  private:
   void* display_ = nullptr;

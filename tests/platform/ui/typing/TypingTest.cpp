@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "platform/foundation/Files.h"
 #include "platform/shell/DeviceKeys.h"
 #include "platform/shell/SdlShell.h"
 #include "platform/ui/Keyboard.h"
@@ -76,6 +77,24 @@ TEST_F(TypingWindowTest, TypedTextReachesTheFocusedTextField) {
 
   field->resignFirstResponder();
   EXPECT_FALSE(shell->isTextInputEnabled());
+}
+
+TEST_F(TypingWindowTest, TheWindowShowsTheProgramsIcon) {
+  bool required = std::getenv("QV_REQUIRE_DISPLAY") != nullptr;
+  if (!std::getenv("DISPLAY") || !keys.open()) {
+    if (required) FAIL() << "no usable display under the virtual display wrapper";
+    GTEST_SKIP() << "no display";
+  }
+  SdlShell::Options options{1, "icon test"};
+  options.iconPath = kit::Paths::resources() + "/Icon@2x.png";
+  shell = std::make_unique<SdlShell>(options);
+  if (!shell->open()) {
+    if (required) FAIL() << "SDL window not opened";
+    GTEST_SKIP() << "SDL window not opened";
+  }
+  std::pair<long, long> size;
+  EXPECT_TRUE(pumpUntil([&] { return (size = keys.windowIconSize("icon test")).first > 0; }));
+  EXPECT_EQ(size, (std::pair<long, long>{114, 114}));
 }
 
 }  // namespace
