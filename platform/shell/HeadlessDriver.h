@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/media/Image.h"
+#include "platform/shell/DeviceKeys.h"
 #include "platform/ui/Application.h"
 
 namespace kit {
@@ -20,6 +21,8 @@ class HeadlessDriver {
   void tap(Point p, int finger = 1);
   // Several fingers changing at once.
   void touches(const std::vector<TouchInput>& inputs);
+  // A hardware key, as the window's keys press it.
+  void pressKey(HardwareKey key) { DeviceKeys::press(key); }
   // Runs the main loop for `seconds` (manual clock: moves it; real clock: runs what is due).
   void advance(double seconds);
   // The screen at the screen's scale (or `scale` when above 0), after pending layout.

@@ -91,14 +91,19 @@ struct SdlShell::Impl {
     }
     switch (k) {
       case SDLK_ESCAPE: quit = true; break;
-      case SDLK_PLUS: case SDLK_EQUALS: case SDLK_KP_PLUS: case SDLK_PAGEUP:
-        DeviceKeys::pressVolumeUp();
+      case SDLK_PLUS: case SDLK_EQUALS: case SDLK_KP_PLUS: case SDLK_PAGEUP: case SDLK_VOLUMEUP:
+        DeviceKeys::press(HardwareKey::VolumeUp);
         break;
-      case SDLK_MINUS: case SDLK_KP_MINUS: case SDLK_PAGEDOWN:
-        DeviceKeys::pressVolumeDown();
+      case SDLK_MINUS: case SDLK_KP_MINUS: case SDLK_PAGEDOWN: case SDLK_VOLUMEDOWN:
+        DeviceKeys::press(HardwareKey::VolumeDown);
         break;
-      case SDLK_h: case SDLK_HOME: DeviceKeys::pressHome(); break;
-      case SDLK_r: DeviceKeys::turnDevice(); break;
+      case SDLK_h: case SDLK_HOME: DeviceKeys::press(HardwareKey::Home); break;
+      case SDLK_r: DeviceKeys::press(HardwareKey::Turn); break;
+      case SDLK_UP: DeviceKeys::press(HardwareKey::Portrait); break;
+      case SDLK_DOWN: DeviceKeys::press(HardwareKey::UpsideDown); break;
+      case SDLK_LEFT: DeviceKeys::press(HardwareKey::LeftEdgeDown); break;
+      case SDLK_RIGHT: DeviceKeys::press(HardwareKey::RightEdgeDown); break;
+      case SDLK_f: DeviceKeys::press(HardwareKey::Flat); break;
       default: break;
     }
   }
