@@ -4,6 +4,10 @@
 #include "app/frame/QVLabel.h"
 #include "platform/foundation/Bundle.h"
 
+namespace {
+constexpr int kTitleStyle = 29;
+}  // namespace
+
 QVPreviewBar qvMakePreviewBar(double height, const void* target,
                               const std::function<void(QVButton&)>& pressed) {
   QVPreviewBar out;
@@ -18,6 +22,10 @@ QVPreviewBar qvMakePreviewBar(double height, const void* target,
     b->addTarget(target, [pressed](kit::Control& c, const kit::Event*) {
       pressed(static_cast<QVButton&>(c));
     }, kit::ControlEventTouchUpInside);
-  out.bar->creatLabel({80, 16, 160, 22})->setText(kit::Bundle::localizedString("效果预览"));
+  // The bars' title style is white in both skins, unreadable on the pink skin's pale
+  // bottom bar; this style is the same white title with a dark pink-skin colour.
+  QVLabel* title = out.bar->creatLabel({80, 16, 160, 22});
+  title->setLabelStyle(kTitleStyle);
+  title->setText(kit::Bundle::localizedString("效果预览"));
   return out;
 }

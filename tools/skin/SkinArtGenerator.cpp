@@ -751,15 +751,16 @@ void glyph(cairo_t* cr, Glyph g, double cx, double cy, double s, const Rgb& ink)
 }
 
 // A tool-bar button: the glyph alone; pressed, in the pressed colour over a soft halo.
-Draw barButton(Glyph g, bool pressed, double glyphSize = 26) {
-  return [g, pressed, glyphSize](cairo_t* cr, double w, double h, const Palette& p) {
+// An `accent` button (the tick that keeps a photo) wears the pressed colour at rest.
+Draw barButton(Glyph g, bool pressed, double glyphSize = 26, bool accent = false) {
+  return [g, pressed, glyphSize, accent](cairo_t* cr, double w, double h, const Palette& p) {
     CameraInk ink = cameraInk(p);
     if (pressed) {
       setColor(cr, ink.halo);
       cairo_arc(cr, w / 2, h / 2, std::min(w, h) * 0.42, 0, 2 * M_PI);
       cairo_fill(cr);
     }
-    glyph(cr, g, w / 2, h / 2, glyphSize, pressed ? ink.pressed : ink.icon);
+    glyph(cr, g, w / 2, h / 2, glyphSize, pressed || (accent && !p.pink) ? ink.pressed : ink.icon);
   };
 }
 
@@ -773,11 +774,11 @@ Draw chipButton(Glyph g, bool pressed, double cx, double chipWidth, std::string 
     setColor(cr, pressed ? ink.chipPressed : ink.chip);
     cairo_fill(cr);
     Rgb c = pressed ? ink.chipIconPressed : ink.chipIcon;
-    double gs = 20;
-    double gx = badge.empty() ? cx : x + 6 + gs / 2;
+    double gs = badge.empty() ? 20 : 18;
+    double gx = badge.empty() ? cx : x + 5 + gs / 2;
     glyph(cr, g, gx, h / 2, gs, c);
     if (!badge.empty())
-      text(cr, badge, gx + gs / 2, h / 2, x + chipWidth - 6 - (gx + gs / 2), {13, true, c});
+      text(cr, badge, gx + gs / 2 + 1, h / 2, x + chipWidth - 4 - (gx + gs / 2 + 1), {12, true, c});
   };
 }
 
@@ -880,7 +881,7 @@ void addCameraArt(std::vector<Art>& t) {
   } flash[] = {{"cam_flashauto", Glyph::BoltAuto}, {"cam_flashoff", Glyph::BoltOff},
                {"cam_flashon", Glyph::BoltOn}, {"cam_flashlight", Glyph::Torch}};
   for (auto& f : flash)
-    both(f.name, 60, 41, chipButton(f.glyph, false, 32, 40), chipButton(f.glyph, true, 32, 40));
+    both(f.name, 60, 41, chipButton(f.glyph, false, 30, 40), chipButton(f.glyph, true, 30, 40));
   both("cam_camera", 60, 41, chipButton(Glyph::SwitchCamera, false, 32, 44),
        chipButton(Glyph::SwitchCamera, true, 32, 44));
   const struct {
@@ -888,9 +889,11 @@ void addCameraArt(std::vector<Art>& t) {
     const char* badge;
   } timers[] = {{"cam_timeroff", ""}, {"cam_timer3", "3s"}, {"cam_timer5", "5s"}, {"cam_timer10", "10s"}};
   for (auto& tm : timers) {
-    double width = *tm.badge ? 52 : 40;
-    both(tm.name, 60, 41, chipButton(Glyph::Stopwatch, false, 30, width, tm.badge),
-         chipButton(Glyph::Stopwatch, true, 30, width, tm.badge));
+    // The type's tip appears 51 points in: the chip ends before it.
+    double width = *tm.badge ? 48 : 40;
+    double cx = 2 + width / 2;
+    both(tm.name, 60, 41, chipButton(Glyph::Stopwatch, false, cx, width, tm.badge),
+         chipButton(Glyph::Stopwatch, true, cx, width, tm.badge));
   }
   // The tool bar.
   both("cam_album", 50, 50, barButton(Glyph::Album, false), barButton(Glyph::Album, true));
@@ -901,7 +904,7 @@ void addCameraArt(std::vector<Art>& t) {
   t.push_back({"mode_normal", 50, 50, true, Normal, barButton(Glyph::Dial, false)});
   t.push_back({"mode_pressed", 50, 50, true, Normal, barButton(Glyph::Dial, true)});
   both("cross", 50, 50, barButton(Glyph::Cross, false), barButton(Glyph::Cross, true));
-  both("tick", 50, 50, barButton(Glyph::Tick, false), barButton(Glyph::Tick, true));
+  both("tick", 50, 50, barButton(Glyph::Tick, false, 26, true), barButton(Glyph::Tick, true));
   t.push_back({"cam_antishaking_normal", 70, 40, true, Normal, shutterButton(false, -1)});
   for (int k = 1; k <= 6; ++k)
     t.push_back({"cam_antishaking_" + std::to_string(k), 70, 40, true, Normal, shutterButton(true, k)});

@@ -33,8 +33,8 @@ kit::Image scene(int w, int h, bool muted = false) {
     for (int x = 0; x < w; ++x) {
       double fy = double(y) / h, fx = double(x) / w;
       double r = 110 + 90 * fy, g = 170 + 60 * fy, b = 235 - 10 * fy;  // sky
-      double sun = std::hypot(fx - 0.72, fy - 0.22);
-      if (sun < 0.07) r = 255, g = 236, b = 150;
+      double sun = std::hypot(x - 0.72 * w, y - 0.22 * h) / w;
+      if (sun < 0.08) r = 255, g = 236, b = 150;
       double hill = 0.55 + 0.08 * std::sin(fx * 6.0) + 0.04 * std::sin(fx * 17.0);
       if (fy > hill) r = 70 + 40 * fx, g = 140 - 30 * (fy - hill), b = 60;
       if (fy > 0.8) r = 95, g = 165 + 20 * std::sin(fx * 40), b = 70;
@@ -157,6 +157,7 @@ TEST_F(CameraBarsScreenshotTest, BarsAndOverlaysInBothSkins) {
     compare->setDelegate(&silent);
     window->addSubview(QVSkinFactory::getBackgroundView());
     window->addSubview(compare);
+    QVSettingManager::setUserDefaultsWithIntValue(QVImageCompareView::kTipsCountKey, 0);
     compare->showCompareTips();
     save("camera_compare_" + skin + ".png", {0, 0, 1, 1});
 
