@@ -550,6 +550,334 @@ void appIcon(cairo_t* cr, double w, double h, const Palette& p) {
   cairo_fill(cr);
 }
 
+// ---------------------------------------------------------------- camera widgets
+//
+// Line icons in one family: round caps, a stroke of about 1/12 of the icon box. On the
+// dark skin the icons are light on the dark bars and turn to the accent colour when
+// pressed; on the pink skin they are deep pink on the pale bars. The buttons that sit
+// over the live picture carry a translucent rounded chip so they read on any scene.
+
+struct CameraInk {
+  Rgb icon, pressed, halo;   // bar icons, their pressed colour, the pressed halo
+  Rgb chip, chipPressed;     // the backing of buttons over the picture
+  Rgb chipIcon, chipIconPressed;
+  Rgb shutter0, shutter1, shutterEdge, shutterPressed0, shutterPressed1;
+  Rgb glyphOnShutter;
+};
+
+CameraInk cameraInk(const Palette& p) {
+  if (!p.pink)
+    return {hex(0xe6e6ea), p.accent, hex(0x3ccfbf, 0.16),
+            hex(0x000000, 0.42), hex(0x000000, 0.62),
+            hex(0xffffff), p.accent,
+            hex(0x46d9c9), hex(0x1f9c8f), hex(0x8ff0e5, 0.9), hex(0x1f9c8f), hex(0x136b62),
+            hex(0xffffff)};
+  return {hex(0xe0467a), hex(0xa8234f), hex(0xf0588a, 0.16),
+          hex(0xf0588a, 0.72), hex(0xffffff, 0.92),
+          hex(0xffffff), hex(0xe0467a),
+          hex(0xff8fb4), hex(0xf0588a), hex(0xffd0df, 0.95), hex(0xd9406f), hex(0xb52d59),
+          hex(0xffffff)};
+}
+
+// Glyphs drawn in a box of side s centred on (cx, cy).
+enum class Glyph {
+  Bolt, BoltAuto, BoltOff, BoltOn, Torch, SwitchCamera, Stopwatch, Album, Gear, Filters,
+  Dial, Camera, Moon, Cross, Tick, Hand
+};
+
+void bolt(cairo_t* cr, double cx, double cy, double s) {
+  cairo_move_to(cr, cx + 0.1 * s, cy - 0.46 * s);
+  cairo_line_to(cr, cx - 0.24 * s, cy + 0.06 * s);
+  cairo_line_to(cr, cx - 0.01 * s, cy + 0.06 * s);
+  cairo_line_to(cr, cx - 0.1 * s, cy + 0.46 * s);
+  cairo_line_to(cr, cx + 0.24 * s, cy - 0.08 * s);
+  cairo_line_to(cr, cx + 0.01 * s, cy - 0.08 * s);
+  cairo_close_path(cr);
+}
+
+void glyph(cairo_t* cr, Glyph g, double cx, double cy, double s, const Rgb& ink) {
+  double lw = std::max(1.0, s * 0.085);
+  switch (g) {
+    case Glyph::Bolt:
+    case Glyph::BoltOn:
+      bolt(cr, cx, cy, s);
+      setColor(cr, g == Glyph::BoltOn ? hex(0xffd23f) : ink);
+      cairo_fill_preserve(cr);
+      strokeWith(cr, g == Glyph::BoltOn ? hex(0xffd23f) : ink, lw * 0.5);
+      break;
+    case Glyph::BoltAuto: {
+      bolt(cr, cx - 0.16 * s, cy, s * 0.9);
+      setColor(cr, ink);
+      cairo_fill(cr);
+      text(cr, "A", cx + 0.12 * s, cy + 0.2 * s, 0.4 * s, {0.42 * s, true, ink});
+      break;
+    }
+    case Glyph::BoltOff:
+      bolt(cr, cx, cy, s);
+      strokeWith(cr, ink, lw * 0.8);
+      cairo_move_to(cr, cx - 0.34 * s, cy - 0.4 * s);
+      cairo_line_to(cr, cx + 0.34 * s, cy + 0.4 * s);
+      strokeWith(cr, ink, lw);
+      break;
+    case Glyph::Torch: {
+      // A hand torch lying on its side with its beam to the right.
+      double x0 = cx - 0.46 * s, y = cy;
+      roundedRect(cr, x0, y - 0.1 * s, 0.36 * s, 0.2 * s, 0.05 * s);
+      setColor(cr, ink);
+      cairo_fill(cr);
+      cairo_move_to(cr, x0 + 0.36 * s, y - 0.1 * s);
+      cairo_line_to(cr, x0 + 0.52 * s, y - 0.2 * s);
+      cairo_line_to(cr, x0 + 0.52 * s, y + 0.2 * s);
+      cairo_line_to(cr, x0 + 0.36 * s, y + 0.1 * s);
+      cairo_close_path(cr);
+      cairo_fill(cr);
+      for (int i = -1; i <= 1; ++i) {
+        cairo_move_to(cr, x0 + 0.64 * s, y + i * 0.16 * s);
+        cairo_line_to(cr, x0 + 0.88 * s, y + i * 0.3 * s);
+      }
+      strokeWith(cr, ink, lw * 0.8);
+      break;
+    }
+    case Glyph::SwitchCamera: {
+      roundedRect(cr, cx - 0.46 * s, cy - 0.28 * s, 0.92 * s, 0.64 * s, 0.12 * s);
+      cairo_move_to(cr, cx - 0.16 * s, cy - 0.28 * s);
+      cairo_line_to(cr, cx - 0.1 * s, cy - 0.4 * s);
+      cairo_line_to(cr, cx + 0.1 * s, cy - 0.4 * s);
+      cairo_line_to(cr, cx + 0.16 * s, cy - 0.28 * s);
+      strokeWith(cr, ink, lw);
+      // Two arrows chasing each other round the lens.
+      double r = 0.17 * s, ly = cy + 0.04 * s;
+      cairo_new_sub_path(cr);
+      cairo_arc(cr, cx, ly, r, M_PI * 1.1, M_PI * 1.85);
+      strokeWith(cr, ink, lw * 0.8);
+      cairo_new_sub_path(cr);
+      cairo_arc(cr, cx, ly, r, M_PI * 0.1, M_PI * 0.85);
+      strokeWith(cr, ink, lw * 0.8);
+      double hs = 0.08 * s;
+      double ax = cx + r * std::cos(M_PI * 1.85), ay = ly + r * std::sin(M_PI * 1.85);
+      cairo_move_to(cr, ax - hs, ay - hs * 0.2);
+      cairo_line_to(cr, ax, ay);
+      cairo_line_to(cr, ax + hs * 0.1, ay - hs);
+      strokeWith(cr, ink, lw * 0.8);
+      double bx = cx + r * std::cos(M_PI * 0.85), by = ly + r * std::sin(M_PI * 0.85);
+      cairo_move_to(cr, bx + hs, by + hs * 0.2);
+      cairo_line_to(cr, bx, by);
+      cairo_line_to(cr, bx - hs * 0.1, by + hs);
+      strokeWith(cr, ink, lw * 0.8);
+      break;
+    }
+    case Glyph::Stopwatch: {
+      double r = 0.36 * s, wy = cy + 0.06 * s;
+      ring(cr, cx, wy, r, ink, lw);
+      cairo_move_to(cr, cx, wy - r);
+      cairo_line_to(cr, cx, wy - r - 0.08 * s);
+      cairo_move_to(cr, cx - 0.1 * s, wy - r - 0.1 * s);
+      cairo_line_to(cr, cx + 0.1 * s, wy - r - 0.1 * s);
+      cairo_move_to(cr, cx + r * 0.78, wy - r * 0.78);
+      cairo_line_to(cr, cx + r * 0.92, wy - r * 0.92);
+      cairo_move_to(cr, cx, wy);
+      cairo_line_to(cr, cx, wy - r * 0.6);
+      cairo_move_to(cr, cx, wy);
+      cairo_line_to(cr, cx + r * 0.42, wy + r * 0.2);
+      strokeWith(cr, ink, lw);
+      break;
+    }
+    case Glyph::Album: {
+      // Two stacked photos; the front one shows a hill and a sun.
+      roundedRect(cr, cx - 0.3 * s, cy - 0.38 * s, 0.7 * s, 0.56 * s, 0.08 * s);
+      strokeWith(cr, ink, lw * 0.8);
+      double x = cx - 0.42 * s, y = cy - 0.22 * s, w = 0.7 * s, h = 0.58 * s;
+      roundedRect(cr, x, y, w, h, 0.08 * s);
+      setColor(cr, hex(0, 0));
+      cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+      cairo_fill_preserve(cr);
+      cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+      strokeWith(cr, ink, lw);
+      cairo_move_to(cr, x + 0.08 * s, y + h - 0.08 * s);
+      cairo_line_to(cr, x + 0.26 * s, y + h * 0.45);
+      cairo_line_to(cr, x + 0.4 * s, y + h * 0.68);
+      cairo_line_to(cr, x + 0.48 * s, y + h * 0.56);
+      cairo_line_to(cr, x + w - 0.08 * s, y + h - 0.08 * s);
+      strokeWith(cr, ink, lw * 0.8);
+      setColor(cr, ink);
+      cairo_arc(cr, x + w * 0.72, y + h * 0.3, 0.06 * s, 0, 2 * M_PI);
+      cairo_fill(cr);
+      break;
+    }
+    case Glyph::Gear: {
+      int teeth = 8;
+      double ro = 0.42 * s, ri = 0.32 * s;
+      for (int i = 0; i < teeth * 2; ++i) {
+        double a0 = 2 * M_PI * i / (teeth * 2) - M_PI / (teeth * 2);
+        double a1 = a0 + 2 * M_PI / (teeth * 2);
+        double r = (i % 2 == 0) ? ro : ri;
+        if (i == 0) cairo_move_to(cr, cx + r * std::cos(a0), cy + r * std::sin(a0));
+        else cairo_line_to(cr, cx + r * std::cos(a0), cy + r * std::sin(a0));
+        cairo_arc(cr, cx, cy, r, a0, a1);
+      }
+      cairo_close_path(cr);
+      strokeWith(cr, ink, lw * 0.9);
+      ring(cr, cx, cy, 0.13 * s, ink, lw * 0.9);
+      break;
+    }
+    case Glyph::Filters: {
+      // Three overlapping lenses: the filter groups.
+      double r = 0.22 * s;
+      ring(cr, cx, cy - 0.15 * s, r, ink, lw * 0.9);
+      ring(cr, cx - 0.16 * s, cy + 0.12 * s, r, ink, lw * 0.9);
+      ring(cr, cx + 0.16 * s, cy + 0.12 * s, r, ink, lw * 0.9);
+      break;
+    }
+    case Glyph::Dial: {
+      ring(cr, cx, cy, 0.4 * s, ink, lw);
+      for (int i = 0; i < 4; ++i) {
+        double a = M_PI / 2 * i - M_PI / 2;
+        cairo_move_to(cr, cx + 0.22 * s * std::cos(a), cy + 0.22 * s * std::sin(a));
+        cairo_line_to(cr, cx + 0.3 * s * std::cos(a), cy + 0.3 * s * std::sin(a));
+      }
+      strokeWith(cr, ink, lw * 0.8);
+      setColor(cr, ink);
+      cairo_arc(cr, cx, cy, 0.08 * s, 0, 2 * M_PI);
+      cairo_fill(cr);
+      break;
+    }
+    case Glyph::Camera: {
+      roundedRect(cr, cx - 0.44 * s, cy - 0.24 * s, 0.88 * s, 0.6 * s, 0.1 * s);
+      cairo_move_to(cr, cx - 0.16 * s, cy - 0.24 * s);
+      cairo_line_to(cr, cx - 0.1 * s, cy - 0.36 * s);
+      cairo_line_to(cr, cx + 0.1 * s, cy - 0.36 * s);
+      cairo_line_to(cr, cx + 0.16 * s, cy - 0.24 * s);
+      strokeWith(cr, ink, lw);
+      ring(cr, cx, cy + 0.06 * s, 0.16 * s, ink, lw);
+      break;
+    }
+    case Glyph::Moon: {
+      cairo_new_sub_path(cr);
+      cairo_arc(cr, cx - 0.04 * s, cy + 0.02 * s, 0.34 * s, M_PI * 0.3, M_PI * 1.7);
+      cairo_arc_negative(cr, cx + 0.1 * s, cy - 0.06 * s, 0.26 * s, M_PI * 1.45, M_PI * 0.62);
+      cairo_close_path(cr);
+      setColor(cr, ink);
+      cairo_fill(cr);
+      cairo_arc(cr, cx + 0.3 * s, cy - 0.3 * s, 0.045 * s, 0, 2 * M_PI);
+      cairo_fill(cr);
+      cairo_arc(cr, cx + 0.38 * s, cy + 0.04 * s, 0.035 * s, 0, 2 * M_PI);
+      cairo_fill(cr);
+      break;
+    }
+    case Glyph::Cross: crossMark(cr, cx, cy, s * 0.85, ink); break;
+    case Glyph::Tick: checkMark(cr, cx, cy, s * 0.8, ink); break;
+    case Glyph::Hand: {
+      // Steady hands: a level with a bubble in the middle.
+      roundedRect(cr, cx - 0.44 * s, cy - 0.12 * s, 0.88 * s, 0.24 * s, 0.12 * s);
+      strokeWith(cr, ink, lw * 0.8);
+      setColor(cr, ink);
+      cairo_arc(cr, cx, cy, 0.07 * s, 0, 2 * M_PI);
+      cairo_fill(cr);
+      break;
+    }
+  }
+}
+
+// A tool-bar button: the glyph alone; pressed, in the pressed colour over a soft halo.
+// An `accent` button (the tick that keeps a photo) wears the pressed colour at rest.
+Draw barButton(Glyph g, bool pressed, double glyphSize = 26, bool accent = false) {
+  return [g, pressed, glyphSize, accent](cairo_t* cr, double w, double h, const Palette& p) {
+    CameraInk ink = cameraInk(p);
+    if (pressed) {
+      setColor(cr, ink.halo);
+      cairo_arc(cr, w / 2, h / 2, std::min(w, h) * 0.42, 0, 2 * M_PI);
+      cairo_fill(cr);
+    }
+    glyph(cr, g, w / 2, h / 2, glyphSize, pressed || (accent && !p.pink) ? ink.pressed : ink.icon);
+  };
+}
+
+// A button over the live picture: a rounded chip of `chipWidth` centred on x = cx with
+// the glyph and, when given, a short badge text after it.
+Draw chipButton(Glyph g, bool pressed, double cx, double chipWidth, std::string badge = {}) {
+  return [=](cairo_t* cr, double w, double h, const Palette& p) {
+    CameraInk ink = cameraInk(p);
+    double ch = 30, x = cx - chipWidth / 2, y = (h - ch) / 2;
+    roundedRect(cr, x, y, chipWidth, ch, ch / 2);
+    setColor(cr, pressed ? ink.chipPressed : ink.chip);
+    cairo_fill(cr);
+    Rgb c = pressed ? ink.chipIconPressed : ink.chipIcon;
+    double gs = badge.empty() ? 20 : 18;
+    double gx = badge.empty() ? cx : x + 5 + gs / 2;
+    glyph(cr, g, gx, h / 2, gs, c);
+    if (!badge.empty())
+      text(cr, badge, gx + gs / 2 + 1, h / 2, x + chipWidth - 4 - (gx + gs / 2 + 1), {12, true, c});
+  };
+}
+
+// The shutter: a pill with a camera glyph; the anti-shake forms show a steadiness gauge
+// of `level` lit dots out of six (level < 0: the level glyph instead of dots).
+Draw shutterButton(bool pressed, int level = -2) {
+  return [pressed, level](cairo_t* cr, double w, double h, const Palette& p) {
+    CameraInk ink = cameraInk(p);
+    roundedRect(cr, 1.5, 1.5, w - 3, h - 3, (h - 3) / 2);
+    verticalGradient(cr, 0, h, pressed ? ink.shutterPressed0 : ink.shutter0,
+                     pressed ? ink.shutterPressed1 : ink.shutter1);
+    cairo_fill_preserve(cr);
+    strokeWith(cr, ink.shutterEdge, 1.5);
+    if (level == -2) {
+      glyph(cr, Glyph::Camera, w / 2, h / 2, 24, ink.glyphOnShutter);
+    } else if (level == -1) {
+      glyph(cr, Glyph::Hand, w / 2, h / 2, 30, ink.glyphOnShutter);
+    } else {
+      for (int i = 0; i < 6; ++i) {
+        Rgb c = ink.glyphOnShutter;
+        if (i >= level) c.a = 0.3;
+        setColor(cr, c);
+        cairo_arc(cr, w / 2 + (i - 2.5) * 8, h / 2, 2.6, 0, 2 * M_PI);
+        cairo_fill(cr);
+      }
+    }
+  };
+}
+
+// A mode of the mode bar: the glyph with a caption below; the selected (pressed) form
+// sits on a filled disc.
+Draw modeButton(Glyph g, bool selected) {
+  return [g, selected](cairo_t* cr, double w, double h, const Palette& p) {
+    CameraInk ink = cameraInk(p);
+    if (selected) {
+      setColor(cr, p.pink ? hex(0xf0588a) : hex(0x1f9c8f));
+      cairo_arc(cr, w / 2, h / 2, std::min(w, h) * 0.44, 0, 2 * M_PI);
+      cairo_fill(cr);
+    }
+    glyph(cr, g, w / 2, h / 2, 24, selected ? hex(0xffffff) : ink.icon);
+  };
+}
+
+void pureBar(cairo_t* cr, double w, double h, const Palette& p) {
+  verticalGradient(cr, 0, h, p.barBottom1, p.barBottom0);
+  cairo_paint(cr);
+}
+
+// The zoom track: a thin rounded groove, the same in both skins; stretched vertically
+// between 4-point caps.
+void zoomTrack(cairo_t* cr, double w, double h, const Palette&) {
+  roundedRect(cr, w / 2 - 2.5, 0.5, 5, h - 1, 2.5);
+  setColor(cr, hex(0x000000, 0.45));
+  cairo_fill_preserve(cr);
+  strokeWith(cr, hex(0xffffff, 0.85), 1);
+}
+
+// The zoom knob, drawn at twice the size it is shown.
+Draw zoomKnob(bool pressed) {
+  return [pressed](cairo_t* cr, double w, double h, const Palette&) {
+    double r = std::min(w, h) / 2 - 3;
+    setColor(cr, hex(0x000000, 0.3));
+    cairo_arc(cr, w / 2, h / 2 + 1.5, r, 0, 2 * M_PI);
+    cairo_fill(cr);
+    setColor(cr, pressed ? hex(0x3ccfbf) : hex(0xffffff));
+    cairo_arc(cr, w / 2, h / 2, r - 1, 0, 2 * M_PI);
+    cairo_fill(cr);
+    ring(cr, w / 2, h / 2, r * 0.42, pressed ? hex(0xffffff) : hex(0x9a9aa0), 3);
+  };
+}
+
 // ---------------------------------------------------------------- the table
 
 enum class Storage {
@@ -565,6 +893,63 @@ struct Art {
   Storage storage;
   Draw draw;
 };
+
+// The camera page's buttons, bars and overlays.
+void addCameraArt(std::vector<Art>& t) {
+  using enum Storage;
+  auto both = [&t](const std::string& name, double w, double h, Draw normal, Draw pressed,
+                   const char* second = "_highlight") {
+    t.push_back({name + "_normal", w, h, true, Normal, std::move(normal)});
+    t.push_back({name + second, w, h, true, Normal, std::move(pressed)});
+  };
+  // Over the picture: flash (the button hangs 5 points off the left edge), switch, timer.
+  const struct {
+    const char* name;
+    Glyph glyph;
+  } flash[] = {{"cam_flashauto", Glyph::BoltAuto}, {"cam_flashoff", Glyph::BoltOff},
+               {"cam_flashon", Glyph::BoltOn}, {"cam_flashlight", Glyph::Torch}};
+  for (auto& f : flash)
+    both(f.name, 60, 41, chipButton(f.glyph, false, 30, 40), chipButton(f.glyph, true, 30, 40));
+  both("cam_camera", 60, 41, chipButton(Glyph::SwitchCamera, false, 32, 44),
+       chipButton(Glyph::SwitchCamera, true, 32, 44));
+  const struct {
+    const char* name;
+    const char* badge;
+  } timers[] = {{"cam_timeroff", ""}, {"cam_timer3", "3s"}, {"cam_timer5", "5s"}, {"cam_timer10", "10s"}};
+  for (auto& tm : timers) {
+    // The type's tip appears 51 points in: the chip ends before it.
+    double width = *tm.badge ? 48 : 40;
+    double cx = 2 + width / 2;
+    both(tm.name, 60, 41, chipButton(Glyph::Stopwatch, false, cx, width, tm.badge),
+         chipButton(Glyph::Stopwatch, true, cx, width, tm.badge));
+  }
+  // The tool bar.
+  both("cam_album", 50, 50, barButton(Glyph::Album, false), barButton(Glyph::Album, true));
+  both("cam_setting", 50, 50, barButton(Glyph::Gear, false), barButton(Glyph::Gear, true));
+  both("cam_photo", 70, 40, shutterButton(false), shutterButton(true));
+  t.push_back({"group_normal", 50, 50, true, Normal, barButton(Glyph::Filters, false, 28)});
+  t.push_back({"group_pressed", 50, 50, true, Normal, barButton(Glyph::Filters, true, 28)});
+  t.push_back({"mode_normal", 50, 50, true, Normal, barButton(Glyph::Dial, false)});
+  t.push_back({"mode_pressed", 50, 50, true, Normal, barButton(Glyph::Dial, true)});
+  both("cross", 50, 50, barButton(Glyph::Cross, false), barButton(Glyph::Cross, true));
+  both("tick", 50, 50, barButton(Glyph::Tick, false, 26, true), barButton(Glyph::Tick, true));
+  t.push_back({"cam_antishaking_normal", 70, 40, true, Normal, shutterButton(false, -1)});
+  for (int k = 1; k <= 6; ++k)
+    t.push_back({"cam_antishaking_" + std::to_string(k), 70, 40, true, Normal, shutterButton(true, k)});
+  // The mode bar.
+  t.push_back({"pure_default_bar", 320, 54, true, Normal, pureBar});
+  const struct {
+    const char* name;
+    Glyph glyph;
+  } modes[] = {{"mode_default", Glyph::Camera}, {"mode_countdown", Glyph::Stopwatch},
+               {"mode_night", Glyph::Moon}};
+  for (auto& m : modes)
+    both(m.name, 50, 50, modeButton(m.glyph, false), modeButton(m.glyph, true), "_pressed");
+  // The zoom bar's pieces are the same in both skins.
+  t.push_back({"zoom_bar", 12, 40, false, Normal, zoomTrack});
+  t.push_back({"zoom_slider_normal", 44, 44, false, Normal, zoomKnob(false)});
+  t.push_back({"zoom_slider_pressed", 44, 44, false, Normal, zoomKnob(true)});
+}
 
 std::vector<Art> artTable() {
   using enum Storage;
@@ -629,6 +1014,7 @@ std::vector<Art> artTable() {
     for (int state = 0; state < 3; ++state)
       t.push_back({std::string(tool.name) + states[state], 50, 50, true, Normal,
                    webToolButton(tool.tool, state)});
+  addCameraArt(t);
   // Launch images, shown before any skin is known: the default skin's look.
   t.push_back({"Default", 320, 480, false, Normal, launchImage});
   t.push_back({"Default-568h", 320, 568, false, Only2x, launchImage});
