@@ -58,7 +58,7 @@ const CurveSpec kCurves[] = {
     {"diana+.png", "toy camera: harsh contrast with a green-yellow bias",
      {0, 40, 132, 222, 255}, {8, 58, 142, 224, 255}, {0, 34, 108, 188, 234}},
     {"jingdianheibai.png", "classic black and white: neutral grey with a moderate S",
-     {0, 54, 128, 206, 255}, {0, 54, 128, 206, 255}, {0, 54, 128, 206, 255}},
+     {0, 48, 128, 210, 255}, {0, 48, 128, 210, 255}, {0, 48, 128, 210, 255}},
     {"ziluolan.png", "violet: lilac highlights and purple shadows, greens held back",
      {12, 74, 140, 202, 246}, {0, 56, 120, 186, 236}, {32, 102, 166, 222, 255}},
     {"1949.png", "1949: sepia print, faded blacks and yellowed paper whites",
@@ -79,16 +79,16 @@ const CurveSpec kCurves[] = {
      {8, 54, 114, 180, 230}, {12, 60, 120, 186, 236}, {28, 76, 136, 196, 242}},
     {"shenchen.png", "deep: dark low key with warm brown shadows",
      {0, 36, 96, 172, 236}, {0, 30, 88, 162, 228}, {0, 24, 78, 148, 212}},
-    {"yinzhuang.png", "silver: high-key cool mono, bright and clean",
-     {14, 86, 156, 222, 255}, {18, 90, 160, 224, 255}, {28, 98, 166, 228, 255}},
+    {"yinzhuang.png", "silver: high-key cool mono, bright and clean over firm blacks",
+     {4, 78, 156, 224, 255}, {6, 82, 160, 226, 255}, {14, 92, 168, 230, 255}},
     {"wangshi.png", "bygone days: muted faded sepia, soft and low",
      {52, 102, 156, 206, 240}, {40, 90, 142, 192, 228}, {28, 76, 124, 172, 206}},
     {"qingxiheibai.png", "crisp black and white: hard contrast, deep blacks, pure whites",
      {0, 30, 128, 224, 255}, {0, 30, 128, 224, 255}, {0, 30, 128, 224, 255}},
     {"gudian.png", "classical: amber varnish, warm and painterly",
      {20, 82, 148, 208, 246}, {10, 64, 124, 184, 230}, {0, 42, 92, 148, 194}},
-    {"shishang.png", "fashion: clean contrast, cool magenta highlights",
-     {0, 58, 130, 208, 255}, {0, 52, 120, 194, 244}, {10, 72, 142, 214, 255}},
+    {"shishang.png", "fashion: glossy hard contrast, cool magenta highlights",
+     {0, 44, 132, 218, 255}, {0, 38, 118, 202, 246}, {10, 60, 142, 222, 255}},
     // CurveDarkCorner looks (a vignette follows the curve).
     {"pro.png", "pro: punchy neutral contrast under a dark frame",
      {0, 48, 132, 216, 255}, {0, 50, 130, 212, 255}, {0, 48, 126, 206, 250}},
@@ -185,8 +185,8 @@ kit::Image sunlight() {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const double d = std::hypot(x + 0.08 * w, y + 0.06 * h) / diag;
-      const double core = std::exp(-d * d / 0.012);
-      const double haze = std::exp(-d * d / 0.22) * 0.55;
+      const double core = std::exp(-d * d / 0.03);
+      const double haze = std::exp(-d * d / 0.3) * 0.7;
       double ghost = 0;
       const double gx[2] = {0.55 * w, 0.72 * w}, gy[2] = {0.62 * h, 0.82 * h}, gr[2] = {0.07 * w, 0.11 * w};
       for (int k = 0; k < 2; ++k) {
@@ -243,10 +243,10 @@ kit::Image filmLayers() {
              cv::LINE_AA);
   }
   cv::Mat dust(size, size, CV_32F, cv::Scalar(0));
-  for (int i = 0; i < 45; ++i)
-    cv::circle(dust, cv::Point(rng.uniform(0, size), rng.uniform(0, size)), rng.uniform(1, 3),
+  for (int i = 0; i < 22; ++i)
+    cv::circle(dust, cv::Point(rng.uniform(0, size), rng.uniform(0, size)), rng.uniform(1, 2),
                cv::Scalar(rng.uniform(0.5, 1.0)), cv::FILLED, cv::LINE_AA);
-  for (int i = 0; i < 6; ++i) {
+  for (int i = 0; i < 3; ++i) {
     std::vector<cv::Point> hair;
     cv::Point p(rng.uniform(0, size), rng.uniform(0, size));
     for (int k = 0; k < 8; ++k) {

@@ -153,13 +153,14 @@ void main() {
     vec3 c = pow(src.rgb, vec3(0.9, 0.96, 1.08));
     c = mix(vec3(0.06, 0.04, 0.02), vec3(1.0, 0.98, 0.9), c);
     vec3 light = texture2D(inputImageTexture2, upright()).rgb;
-    c = screen(c, light * 0.85);
+    c = screen(c, light);
     gl_FragColor = vec4(dither(c), src.a);
 }
 )";
 
-// ThoseYear: the old-photo lookup (the middle row of the grading image, per channel),
-// a softened lens with a light vignette, and fine grain: a faded print of years ago.
+// ThoseYear: a softened lens and an S-curve, then the old-photo lookup (the middle row of
+// the grading image, per channel), a light vignette and fine grain: a faded print of
+// years ago.
 const std::string kThoseYearShader = kHeader + R"(
 vec3 lookup(vec3 c) {
     vec3 x = clamp(c, 0.0, 1.0) * (255.0 / 256.0) + 0.5 / 256.0;
@@ -173,6 +174,7 @@ void main() {
     vec2 t = vec2(1.5) / size;
     vec3 soft = (src.rgb * 2.0 + texture2D(inputImageTexture, textureCoordinate + t).rgb +
                  texture2D(inputImageTexture, textureCoordinate - t).rgb) / 4.0;
+    soft = mix(soft, soft * soft * (3.0 - 2.0 * soft), 0.6);
     vec3 c = lookup(mix(soft, vec3(luma(soft)), 0.35));
     vec2 p = (textureCoordinate - 0.5) * size / (0.5 * min(size.x, size.y));
     c *= 1.0 - 0.35 * smoothstep(0.6, 1.8, length(p));
