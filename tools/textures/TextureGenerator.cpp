@@ -1,8 +1,11 @@
-// Draws the texture images of the CPU looks (canvas weave, watercolour and rice paper,
-// tone curve, brush tips, seal, old-photo lookup) and writes them into
-// <out>/Filter and <out>/Filter/Brush in the scrambled storage form.
+// Draws the texture images of the looks (canvas weave, watercolour and rice paper,
+// tone curves and colour grades, brush tips, seal, old-photo lookup, light leak, rain and
+// film layers) and writes them into <out>/Filter and <out>/Filter/Brush in the scrambled
+// storage form. With a stamp path, touches it after everything was written.
 //
-// Usage: qv_texture_gen OUTPUT_ROOT
+// Usage: qv_texture_gen OUTPUT_ROOT [STAMP]
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -11,6 +14,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "app/engine/gpu/ScrambledTexture.h"
+#include "tools/textures/LookTextures.h"
 #include "platform/foundation/Files.h"
 
 namespace {
@@ -152,8 +156,8 @@ bool write(const std::string& root, const std::string& name, const kit::Image& i
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: qv_texture_gen OUTPUT_ROOT\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: qv_texture_gen OUTPUT_ROOT [STAMP]\n");
     return 2;
   }
   const std::string root = argv[1];
@@ -173,5 +177,7 @@ int main(int argc, char** argv) {
       std::snprintf(name, sizeof name, "Filter/Brush/brush%d%d.png", set, i);
       ok &= write(root, name, greyImage(brushTip(64, aspects[i], set ? 0.6 : 0.4, set ? 0.25 : 0.4)));
     }
+  for (const auto& [name, image] : look_textures::all()) ok &= write(root, "Filter/" + name, image);
+  if (ok && argc == 3) ok &= kit::writeFileAtomic(argv[2], std::string("ok\n"));
   return ok ? 0 : 1;
 }

@@ -1,0 +1,83 @@
+// Passes per second of every colour look of the catalogue at the preview size (640 x 852
+// out of a landscape 852 x 640 camera frame), each pass including the frame's upload and
+// the read-back of the result, next to the same figure for a pass-through stage.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/engine/gpu/GlintFilter.h"
+#include "app/engine/gpu/GlintOpenGLESContext.h"
+#include "app/engine/gpu/GlintShaders.h"
+#include "app/engine/gpu/ImageProvider.h"
+#include "app/engine/looks/FilterFactory.h"
+
+namespace {
+
+constexpr int kFrameWidth = 852, kFrameHeight = 640;
+
+kit::Image cameraFrame() {
+  std::vector<uint8_t> rgba(size_t(kFrameWidth) * kFrameHeight * 4);
+  for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = uint8_t((i * 7) ^ (i >> 9));
+  for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+  return kit::Image::fromRGBA(std::move(rgba), kFrameWidth, kFrameHeight);
+}
+
+void runLook(benchmark::State& state, const std::shared_ptr<GlintFilter>& look) {
+  if (!look) {
+    state.SkipWithError("look cannot be made");
+    return;
+  }
+  const kit::Image frame = cameraFrame();
+  auto provider = std::make_shared<ImageProvider>();
+  look->setWidthAndHeight(kFrameWidth, kFrameHeight);
+  provider->addTarget(look);
+  for (auto _ : state) {
+    auto gl = GlintOpenGLESContext::useImageProcessingContext();
+    provider->openImage(frame);  // upload and one pass
+    kit::Image out = look->imageFromCurrentlyProcessedOutput();
+    if (out.pixelWidth() != kFrameHeight) {
+      state.SkipWithError("no output");
+      break;
+    }
+    benchmark::DoNotOptimize(out.rgba());
+  }
+  state.counters["passes/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  provider->removeAllTargets();
+}
+
+// Pass-through with the same quarter turn as the looks.
+class PassThrough : public GlintFilter {
+ public:
+  PassThrough() : GlintFilter(kGlintPassthroughFragmentShaderString) {}
+  void setInputSize(kit::Size size) override { GlintFilter::setInputSize({size.height, size.width}); }
+};
+
+void registerAll() {
+  benchmark::RegisterBenchmark("PassThrough", [](benchmark::State& s) { runLook(s, std::make_shared<PassThrough>()); })
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+  const std::vector<int> pending = FilterFactory::pendingGPUIds();
+  for (int id = 0; id <= FilterFactory::kMaxFilterId; ++id) {
+    const GPUCatalogueEntry row = FilterFactory::gpuEntry(id);
+    const std::string cls = row.className;
+    if (cls == "GlintSepiaFilter" || std::count(pending.begin(), pending.end(), id)) continue;
+    std::string name = "Look/" + std::to_string(id) + "/" + cls;
+    if (row.texture) name += std::string("/") + row.texture;
+    benchmark::RegisterBenchmark(name.c_str(), [id](benchmark::State& s) {
+      runLook(s, FilterFactory::createGPUFilter(id));
+    })->Unit(benchmark::kMillisecond)->UseRealTime();
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  registerAll();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,200 @@
+// The look sheet: renders catalogue looks on a photo so that a person can judge them.
+//
+//   qvlooks --input PHOTO --out DIR [--ids all|0,16,75] [--offline]
+//
+// Writes DIR/<id>.png for each id and DIR/sheet.png, a labelled contact sheet with the
+// original first. The live path turns the photo's centre 3:4 crop into the camera's
+// 852 x 640 landscape frame and runs the look as the preview does; --offline runs each
+// id's offline operation on the whole photo at its full size. Exits 1, naming the ids,
+// when a look fails (cannot be made, draws nothing, or leaves a GL error).
+#include <GLES2/gl2.h>
+
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "app/engine/gpu/GlintFilter.h"
+#include "app/engine/gpu/GlintOpenGLESContext.h"
+#include "app/engine/looks/FilterFactory.h"
+#include "app/engine/looks/LookRender.h"
+#include "app/engine/offline/CPUImageFilter.h"
+#include "platform/foundation/Files.h"
+#include "platform/media/ImageCodec.h"
+
+namespace {
+
+constexpr int kPreviewWidth = 640, kPreviewHeight = 852;
+constexpr int kTileWidth = 240, kColumns = 6, kLabelHeight = 34;
+
+struct Options {
+  std::string input, out, ids = "all";
+  bool offline = false;
+};
+
+int usage() {
+  std::fprintf(stderr, "usage: qvlooks --input PHOTO --out DIR [--ids all|0,16,75] [--offline]\n");
+  return 2;
+}
+
+bool parseIds(const std::string& text, std::vector<int>* ids) {
+  if (text == "all") {
+    for (int id = 0; id <= FilterFactory::kMaxFilterId; ++id) ids->push_back(id);
+    return true;
+  }
+  std::stringstream in(text);
+  std::string item;
+  while (std::getline(in, item, ',')) {
+    char* end = nullptr;
+    const long id = std::strtol(item.c_str(), &end, 10);
+    if (item.empty() || *end != '\0' || id < -1000 || id > 1000) return false;
+    ids->push_back(int(id));
+  }
+  return !ids->empty();
+}
+
+std::string label(int id) {
+  const GPUCatalogueEntry gpu = FilterFactory::gpuEntry(id);
+  const CPUCatalogueEntry cpu = FilterFactory::cpuEntry(id);
+  std::string text = std::to_string(id) + " ";
+  if (FilterFactory::isCPUFilter(id) || std::strcmp(cpu.className, "GPUFilterWrapper") != 0) {
+    text += std::string(cpu.className) + " / ";
+  }
+  text += gpu.className;
+  if (gpu.texture) text += std::string(" ") + gpu.texture;
+  return text;
+}
+
+// An opaque BGR tile of the image, kTileWidth wide, with its label below.
+cv::Mat tile(const kit::Image& image, const std::string& caption) {
+  const kit::Image u = image.upright();
+  const int th = std::max(1, u.pixelHeight() * kTileWidth / std::max(1, u.pixelWidth()));
+  cv::Mat rgba(u.pixelHeight(), u.pixelWidth(), CV_8UC4, const_cast<uint8_t*>(u.rgba()));
+  cv::Mat small, bgr;
+  cv::resize(rgba, small, cv::Size(kTileWidth, th), 0, 0, cv::INTER_AREA);
+  cv::cvtColor(small, bgr, cv::COLOR_RGBA2BGR);
+  cv::Mat out(th + kLabelHeight, kTileWidth, CV_8UC3, cv::Scalar(32, 32, 32));
+  bgr.copyTo(out(cv::Rect(0, 0, kTileWidth, th)));
+  // Two lines when the caption is long.
+  std::string first = caption, second;
+  if (caption.size() > 30) {
+    size_t cut = caption.rfind(' ', 30);
+    if (cut == std::string::npos) cut = 30;
+    first = caption.substr(0, cut);
+    second = caption.substr(cut + 1);
+  }
+  cv::putText(out, first, cv::Point(6, th + 14), cv::FONT_HERSHEY_SIMPLEX, 0.4, cv::Scalar(235, 235, 235), 1,
+              cv::LINE_AA);
+  if (!second.empty())
+    cv::putText(out, second, cv::Point(6, th + 29), cv::FONT_HERSHEY_SIMPLEX, 0.4, cv::Scalar(190, 190, 190), 1,
+                cv::LINE_AA);
+  return out;
+}
+
+bool writePNG(const std::string& path, const kit::Image& image) {
+  std::vector<uint8_t> png = kit::encodePNG(image.upright());
+  return !png.empty() && kit::writeFileAtomic(path, png);
+}
+
+kit::Image fromBGR(const cv::Mat& bgr) {
+  cv::Mat rgba;
+  cv::cvtColor(bgr, rgba, cv::COLOR_BGR2RGBA);
+  return kit::Image::fromBytes(rgba.data, rgba.cols, rgba.rows, rgba.step, kit::PixelLayout::RGBA);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (arg == "--input" && hasValue) options.input = argv[++i];
+    else if (arg == "--out" && hasValue) options.out = argv[++i];
+    else if (arg == "--ids" && hasValue) options.ids = argv[++i];
+    else if (arg == "--offline") options.offline = true;
+    else return usage();
+  }
+  std::vector<int> ids;
+  if (options.input.empty() || options.out.empty() || !parseIds(options.ids, &ids)) return usage();
+
+  std::string error;
+  const kit::Image photo = kit::decodeImageFile(options.input, 1.0, &error);
+  if (photo.isEmpty()) {
+    std::fprintf(stderr, "qvlooks: cannot read %s: %s\n", options.input.c_str(), error.c_str());
+    return 1;
+  }
+  if (!kit::makeDirectories(options.out)) {
+    std::fprintf(stderr, "qvlooks: cannot make %s\n", options.out.c_str());
+    return 1;
+  }
+
+  const kit::Image preview = look_render::portraitCrop(photo, kPreviewWidth, kPreviewHeight);
+  const kit::Image frame = look_render::sensorFrameFromUpright(preview);
+  const kit::Image original = options.offline ? photo.upright() : preview;
+  std::vector<cv::Mat> tiles = {tile(original, options.offline ? "original (offline)" : "original (live)")};
+  std::vector<int> failed;
+
+  for (int id : ids) {
+    std::fprintf(stderr, "qvlooks: %s\n", label(id).c_str());
+    kit::Image result;
+    {
+      auto gl = GlintOpenGLESContext::useImageProcessingContext();
+      while (glGetError() != GL_NO_ERROR) {
+      }
+    }
+    if (options.offline) {
+      std::shared_ptr<CPUImageFilter> operation = FilterFactory::createCPUFilter(id);
+      if (operation) result = operation->processImageInstantly(photo);
+    } else {
+      result = look_render::renderSensorFrame(FilterFactory::createGPUFilter(id), frame);
+    }
+    GLenum glError = GL_NO_ERROR;
+    {
+      auto gl = GlintOpenGLESContext::useImageProcessingContext();
+      glError = glGetError();
+    }
+    const std::string path = kit::joinPath(options.out, std::to_string(id) + ".png");
+    if (result.isEmpty() || glError != GL_NO_ERROR || !writePNG(path, result)) {
+      std::fprintf(stderr, "qvlooks: look %d failed (%s)\n", id,
+                   result.isEmpty() ? "no image" : glError != GL_NO_ERROR ? "GL error" : "cannot write");
+      failed.push_back(id);
+      continue;
+    }
+    tiles.push_back(tile(result, label(id)));
+  }
+
+  // Contact sheet: rows of kColumns tiles, each row as tall as its tallest tile.
+  int sheetHeight = 0;
+  std::vector<int> rowHeights;
+  for (size_t i = 0; i < tiles.size(); i += kColumns) {
+    int h = 0;
+    for (size_t k = i; k < std::min(tiles.size(), i + kColumns); ++k) h = std::max(h, tiles[k].rows);
+    rowHeights.push_back(h);
+    sheetHeight += h;
+  }
+  cv::Mat sheet(sheetHeight, kTileWidth * int(std::min<size_t>(kColumns, tiles.size())), CV_8UC3,
+                cv::Scalar(20, 20, 20));
+  int y = 0;
+  for (size_t i = 0; i < tiles.size(); ++i) {
+    const int column = int(i % kColumns);
+    if (i > 0 && column == 0) y += rowHeights[i / kColumns - 1];
+    tiles[i].copyTo(sheet(cv::Rect(column * kTileWidth, y, kTileWidth, tiles[i].rows)));
+  }
+  if (!writePNG(kit::joinPath(options.out, "sheet.png"), fromBGR(sheet))) {
+    std::fprintf(stderr, "qvlooks: cannot write the contact sheet\n");
+    return 1;
+  }
+  if (!failed.empty()) {
+    std::string list;
+    for (int id : failed) list += (list.empty() ? "" : ", ") + std::to_string(id);
+    std::fprintf(stderr, "qvlooks: failed looks: %s\n", list.c_str());
+    return 1;
+  }
+  return 0;
+}
