@@ -52,7 +52,7 @@ TEST_F(TypingWindowTest, TypedTextReachesTheFocusedTextField) {
     if (required) FAIL() << "display without the XTest extension";
     GTEST_SKIP() << "no XTest on this display";
   }
-  shell = std::make_unique<SdlShell>(SdlShell::Options{1, "typing test"});
+  shell = std::make_unique<SdlShell>(SdlShell::Options{1, "typing test", ""});
   if (!shell->open()) {
     if (required) FAIL() << "SDL window not opened";
     GTEST_SKIP() << "SDL window not opened";
@@ -85,7 +85,7 @@ TEST_F(TypingWindowTest, TheWindowShowsTheProgramsIcon) {
     if (required) FAIL() << "no usable display under the virtual display wrapper";
     GTEST_SKIP() << "no display";
   }
-  SdlShell::Options options{1, "icon test"};
+  SdlShell::Options options{1, "icon test", ""};
   options.iconPath = kit::Paths::resources() + "/Icon@2x.png";
   shell = std::make_unique<SdlShell>(options);
   if (!shell->open()) {
