@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "app/frame/QVProcessEntry.h"
+#include "app/base/QVProcessEntry.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"

@@ -25,7 +25,7 @@ endfunction()
 
 # qv_library(name SOURCES a.cpp b.cpp DEPS other_lib ... [PRIVATE_DEPS ...])
 # A static library whose public include root is the source tree, so headers are
-# included as "platform/foundation/Value.h" or "app/frame/QVSettingManager.h".
+# included as "platform/foundation/Value.h" or "app/base/QVSettingManager.h".
 function(qv_library name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   add_library(${name} STATIC ${A_SOURCES})

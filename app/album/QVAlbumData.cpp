@@ -1,9 +1,9 @@
 #include "app/album/QVAlbumData.h"
 
-#include "app/frame/QVAuthorization.h"
-#include "app/frame/QVDevice.h"
-#include "app/frame/ResourceLoaderQueue.h"
-#include "app/frame/Statistics.h"
+#include "app/base/QVAuthorization.h"
+#include "app/base/QVDevice.h"
+#include "app/base/ResourceLoaderQueue.h"
+#include "app/base/Statistics.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 

@@ -14,7 +14,7 @@
 #include "platform/foundation/Value.h"
 #include "platform/media/Image.h"
 #include "platform/media/PhotoLibrary.h"
-#include "platform/ui/Geometry.h"
+#include "platform/foundation/Geometry.h"
 
 class QVPhotoDataDelegate {
  public:

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/ui/Geometry.h"
+#include "platform/foundation/Geometry.h"
 
 struct DIYItemTransform {
   float zoomScale = 0;

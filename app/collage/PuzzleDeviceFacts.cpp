@@ -1,6 +1,6 @@
 #include "app/collage/PuzzleDeviceFacts.h"
 
-#include "app/frame/QVDevice.h"
+#include "app/base/QVDevice.h"
 #include "platform/foundation/Device.h"
 
 int PuzzleDeviceFacts::deviceType() { return QVDevice::deviceType(); }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/collage/SelectImage.h"
-#include "platform/ui/Geometry.h"
+#include "platform/foundation/Geometry.h"
 
 class PuzzleImageFactory {
  public:

@@ -1,7 +1,7 @@
 // What a cell-layout generator and a per-photo filter chooser ask of their style model.
 #pragma once
 
-#include "platform/ui/Geometry.h"
+#include "platform/foundation/Geometry.h"
 
 class PuzzleModelStyleDlegate {
  public:

@@ -7,7 +7,7 @@
 #include "app/collage/ShufflePhotoFrame.h"
 #include "app/collage/ShufflePhotoRect.h"
 #include "app/collage/ShuffleStylePaper.h"
-#include "platform/ui/Geometry.h"
+#include "platform/foundation/Geometry.h"
 
 class PuzzleModelstyleControlDelegate {
  public:

@@ -2,7 +2,7 @@
 // black.
 #pragma once
 
-#include "platform/ui/Color.h"
+#include "platform/foundation/Color.h"
 
 inline kit::Color puzzlePaperColor(int code) {
   if (code == -1) return kit::Color::white();

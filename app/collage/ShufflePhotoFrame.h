@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/collage/GuardedRecord.h"
-#include "platform/ui/Color.h"
+#include "platform/foundation/Color.h"
 
 class ShufflePhotoFrame : public GuardedRecord {
  public:

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/collage/GuardedRecord.h"
-#include "platform/ui/Geometry.h"
+#include "platform/foundation/Geometry.h"
 
 // A closed polygon in cell coordinates that clips the photo.
 using ShuffleMaskPath = std::vector<kit::Point>;

@@ -9,8 +9,8 @@
 
 #include "app/collage/GuardedRecord.h"
 #include "platform/media/Image.h"
-#include "platform/ui/Color.h"
-#include "platform/ui/Geometry.h"
+#include "platform/foundation/Color.h"
+#include "platform/foundation/Geometry.h"
 
 class ShuffleStylePaper : public GuardedRecord {
  public:

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/frame/UIImageUtils.h"
+#include "app/base/UIImageUtils.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/View.h"
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "platform/media/Image.h"
-#include "platform/ui/Geometry.h"
+#include "platform/foundation/Geometry.h"
 
 namespace kit {
 class View;

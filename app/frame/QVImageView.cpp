@@ -1,6 +1,6 @@
 #include "app/frame/QVImageView.h"
 
-#include "app/frame/UIImageUtils.h"
+#include "app/base/UIImageUtils.h"
 
 QVImageView::QVImageView(const kit::Rect& frame) : kit::ImageView(frame) {}
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "app/frame/QVLabel.h"
-#include "app/frame/QVSettingManager.h"
-#include "app/settings/QVPushStatic.h"
+#include "app/base/QVSettingManager.h"
+#include "app/base/QVPushStatic.h"
 #include "platform/ui/ImageView.h"
 
 namespace {

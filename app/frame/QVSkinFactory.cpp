@@ -1,7 +1,7 @@
 #include "app/frame/QVSkinFactory.h"
 
 #include "app/frame/QVImageView.h"
-#include "app/frame/QVSettingManager.h"
+#include "app/base/QVSettingManager.h"
 #include "app/settings/QVFeedBack.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Screen.h"

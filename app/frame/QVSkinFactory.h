@@ -9,7 +9,7 @@
 
 #include "app/frame/QVSkinStyleSheet.h"
 #include "platform/media/Image.h"
-#include "platform/ui/Geometry.h"
+#include "platform/foundation/Geometry.h"
 
 class QVImageView;
 

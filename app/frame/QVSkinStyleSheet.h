@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/ui/Color.h"
+#include "platform/foundation/Color.h"
 #include "platform/ui/Font.h"
 
 // A colour as the tables store it: type 0 means the RGBA bytes, 1 clear, 2 black,

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/frame/QVDevice.h"
+#include "app/base/QVDevice.h"
 #include "app/frame/QVImageView.h"
 #include "app/frame/QVLabel.h"
 #include "platform/foundation/Bundle.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app/frame/QVViewController.h"
-#include "platform/ui/WebView.h"
+#include "platform/web/WebView.h"
 
 class QVBottomBar;
 class QVButton;

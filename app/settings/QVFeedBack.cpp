@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "app/frame/QVSettingManager.h"
+#include "app/base/QVSettingManager.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace {

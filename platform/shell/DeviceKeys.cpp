@@ -4,7 +4,7 @@
 #include "platform/media/Accelerometer.h"
 #include "platform/media/AudioVolume.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/SystemNotifications.h"
+#include "platform/foundation/SystemNotifications.h"
 
 namespace kit {
 

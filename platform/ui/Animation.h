@@ -18,8 +18,8 @@
 #include <variant>
 #include <vector>
 
-#include "platform/ui/Color.h"
-#include "platform/ui/Geometry.h"
+#include "platform/foundation/Color.h"
+#include "platform/foundation/Geometry.h"
 
 namespace kit {
 

@@ -7,7 +7,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/GestureRecognizer.h"
-#include "platform/ui/SystemNotifications.h"
+#include "platform/foundation/SystemNotifications.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 

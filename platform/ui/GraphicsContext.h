@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/media/Image.h"
-#include "platform/ui/Color.h"
-#include "platform/ui/Geometry.h"
+#include "platform/foundation/Color.h"
+#include "platform/foundation/Geometry.h"
 #include "platform/ui/TextLayout.h"
 
 typedef struct _cairo cairo_t;

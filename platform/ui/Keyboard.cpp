@@ -4,7 +4,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/SystemNotifications.h"
+#include "platform/foundation/SystemNotifications.h"
 
 namespace kit {
 

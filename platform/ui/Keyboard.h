@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/foundation/Value.h"
-#include "platform/ui/Geometry.h"
+#include "platform/foundation/Geometry.h"
 
 namespace kit {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/media/Image.h"
-#include "platform/ui/Geometry.h"
+#include "platform/foundation/Geometry.h"
 
 typedef struct _cairo cairo_t;
 

@@ -3,7 +3,7 @@
 // phone).
 #pragma once
 
-#include "platform/ui/Geometry.h"
+#include "platform/foundation/Geometry.h"
 
 namespace kit {
 

@@ -4,7 +4,7 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/GraphicsContext.h"
-#include "platform/ui/SystemNotifications.h"
+#include "platform/foundation/SystemNotifications.h"
 
 namespace kit {
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "platform/ui/Color.h"
+#include "platform/foundation/Color.h"
 #include "platform/ui/Font.h"
-#include "platform/ui/Geometry.h"
+#include "platform/foundation/Geometry.h"
 
 typedef struct _cairo cairo_t;
 typedef struct _PangoContext PangoContext;

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/Color.h"
-#include "platform/ui/Geometry.h"
+#include "platform/foundation/Color.h"
+#include "platform/foundation/Geometry.h"
 #include "platform/ui/Responder.h"
 
 namespace kit {

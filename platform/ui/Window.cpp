@@ -4,7 +4,7 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/GestureRecognizer.h"
-#include "platform/ui/SystemNotifications.h"
+#include "platform/foundation/SystemNotifications.h"
 #include "platform/ui/ViewController.h"
 
 namespace kit {

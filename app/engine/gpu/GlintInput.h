@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "platform/ui/Geometry.h"
+#include "platform/foundation/Geometry.h"
 
 // Presentation time of a frame, in seconds (0 for stills).
 using GlintFrameTime = double;

@@ -4,7 +4,7 @@
 
 #include "app/engine/cpu/InkFilter.h"
 #include "app/engine/offline/FilterTextures.h"
-#include "app/frame/UIImageUtils.h"
+#include "app/base/UIImageUtils.h"
 #include "platform/foundation/Log.h"
 
 bool Ink::initilizaTexutreAndWidthAndHeightAndOrientation(InkFilter& painter, int width, int height, int orientation) {

@@ -7,7 +7,7 @@
 #include "platform/shell/HeadlessDriver.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/SystemNotifications.h"
+#include "platform/foundation/SystemNotifications.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TestEnv.h"
 

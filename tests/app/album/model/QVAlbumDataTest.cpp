@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "app/frame/QVAuthorization.h"
-#include "app/frame/ResourceLoaderQueue.h"
-#include "app/frame/Statistics.h"
+#include "app/base/QVAuthorization.h"
+#include "app/base/ResourceLoaderQueue.h"
+#include "app/base/Statistics.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"

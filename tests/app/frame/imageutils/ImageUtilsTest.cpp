@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/frame/DIYUIImageUtils.h"
-#include "app/frame/UIImageUtils.h"
+#include "app/base/UIImageUtils.h"
 #include "platform/foundation/Files.h"
 #include "platform/media/ImageCodec.h"
 #include "platform/ui/View.h"

@@ -8,7 +8,7 @@
 #include "app/frame/QVNotifyButton.h"
 #include "app/frame/QVReflectionView.h"
 #include "app/frame/QVToolBar.h"
-#include "app/settings/QVPushStatic.h"
+#include "app/base/QVPushStatic.h"
 #include "platform/ui/TextLayout.h"
 #include "tests/app/frame/skin/SkinTestSupport.h"
 

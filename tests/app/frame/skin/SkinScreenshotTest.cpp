@@ -12,7 +12,7 @@
 #include "app/frame/QVSquareTips.h"
 #include "app/frame/QVTips.h"
 #include "app/frame/QVToolBar.h"
-#include "app/settings/QVPushStatic.h"
+#include "app/base/QVPushStatic.h"
 #include "platform/foundation/Files.h"
 #include "platform/media/ImageCodec.h"
 #include "platform/ui/Renderer.h"

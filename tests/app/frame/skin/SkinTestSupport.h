@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "app/frame/QVSettingManager.h"
+#include "app/base/QVSettingManager.h"
 #include "app/frame/QVSkinFactory.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Value.h"

@@ -7,7 +7,7 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/SystemNotifications.h"
+#include "platform/foundation/SystemNotifications.h"
 #include "tests/platform/ui/views/UiTestSupport.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/SystemNotifications.h"
+#include "platform/foundation/SystemNotifications.h"
 #include "tests/platform/ui/views/UiTestSupport.h"
 
 using namespace kit;
