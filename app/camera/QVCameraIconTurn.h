@@ -2,7 +2,7 @@
 // icons. Orientation codes: 1 portrait, 2 upside down, 3 and 4 the two landscapes.
 #pragma once
 
-#include "platform/ui/Geometry.h"
+#include "platform/foundation/Geometry.h"
 
 // The turn of an icon for an orientation code: identity for 1, 180° for 2, +90° for 3,
 // −90° for 4 (positive is clockwise on screen); any other code keeps `current`.

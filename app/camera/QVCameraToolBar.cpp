@@ -2,8 +2,8 @@
 
 #include "app/frame/QVButton.h"
 #include "app/frame/QVNotifyButton.h"
-#include "app/frame/Recorder.h"
-#include "app/frame/Statistics.h"
+#include "app/base/Recorder.h"
+#include "app/base/Statistics.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "app/camera/QVFilterFactorySettings.h"
 
-#include "app/frame/QVDevice.h"
-#include "app/frame/Statistics.h"
+#include "app/base/QVDevice.h"
+#include "app/base/Statistics.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Plist.h"

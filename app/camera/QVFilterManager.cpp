@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "app/camera/QVFilterFactorySettings.h"
-#include "app/frame/Recorder.h"
-#include "app/frame/Statistics.h"
+#include "app/base/Recorder.h"
+#include "app/base/Statistics.h"
 
 namespace {
 

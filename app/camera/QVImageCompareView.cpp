@@ -2,7 +2,7 @@
 
 #include "app/camera/QVPreviewBar.h"
 #include "app/frame/QVButton.h"
-#include "app/frame/QVSettingManager.h"
+#include "app/base/QVSettingManager.h"
 #include "app/frame/QVSkinFactory.h"
 #include "platform/ui/ImageView.h"
 

@@ -6,7 +6,7 @@
 #include "app/camera/QVCameraIconTurn.h"
 #include "app/camera/QVCameraTips.h"
 #include "app/frame/QVButton.h"
-#include "app/frame/QVSettingManager.h"
+#include "app/base/QVSettingManager.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "app/camera/VolumeKeyCapture.h"
 
 #include "platform/foundation/RunLoop.h"
-#include "platform/ui/SystemNotifications.h"
+#include "platform/foundation/SystemNotifications.h"
 
 namespace {
 kit::AudioVolume& audio() { return kit::AudioVolume::shared(); }

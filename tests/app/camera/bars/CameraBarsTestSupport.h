@@ -10,7 +10,7 @@
 #include "app/camera/QVCameraControlView.h"
 #include "app/camera/QVCameraToolBar.h"
 #include "app/frame/QVButton.h"
-#include "app/frame/Statistics.h"
+#include "app/base/Statistics.h"
 #include "tests/app/frame/skin/SkinTestSupport.h"
 
 class CameraBarsTest : public SkinTest {

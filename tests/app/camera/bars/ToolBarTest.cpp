@@ -5,7 +5,7 @@
 
 #include "app/camera/CameraModeBar.h"
 #include "app/frame/QVNotifyButton.h"
-#include "app/frame/Recorder.h"
+#include "app/base/Recorder.h"
 #include "tests/app/camera/bars/CameraBarsTestSupport.h"
 
 using ::testing::ElementsAre;

@@ -6,9 +6,9 @@
 
 #include "app/camera/QVFilterFactorySettings.h"
 #include "app/camera/QVFilterManager.h"
-#include "app/frame/QVDevice.h"
-#include "app/frame/QVSettingManager.h"
-#include "app/frame/Statistics.h"
+#include "app/base/QVDevice.h"
+#include "app/base/QVSettingManager.h"
+#include "app/base/Statistics.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Files.h"
