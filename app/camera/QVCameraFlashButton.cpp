@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/camera/QVCameraIconTurn.h"
-#include "app/frame/QVButton.h"
 #include "platform/foundation/Log.h"
 
 namespace {
@@ -36,26 +34,13 @@ const FlashModeLook& lookOf(int mode) { return kModeLooks[std::clamp(mode, 0, 3)
 
 }  // namespace
 
-QVCameraFlashButton::QVCameraFlashButton(const kit::Rect& frame, int) : kit::View(frame) {
-  imagebutton_ = std::make_shared<QVButton>(bounds());
-  addSubview(imagebutton_);
-  imagebutton_->addTarget(this, [this](kit::Control&, const kit::Event*) { btnFlashPressed(); },
-                          kit::ControlEventTouchUpInside);
+QVCameraFlashButton::QVCameraFlashButton(const kit::Rect& frame, int) : QVCameraTipButton(frame) {
   setFlashType(0);
   updateView(true);
 }
 
-QVCameraFlashButton::~QVCameraFlashButton() {
-  if (tips_) tips_->setDelegate(nullptr);
-}
-
 void QVCameraFlashButton::resetModeListsForTesting() {
   for (ModeList& list : modeLists()) list.position = 0;
-}
-
-void QVCameraFlashButton::addTarget(const void* target, kit::Control::Action action,
-                                    unsigned events) {
-  imagebutton_->addTarget(target, std::move(action), events);
 }
 
 void QVCameraFlashButton::setFlashType(int type) {
@@ -91,21 +76,12 @@ void QVCameraFlashButton::btnFlashPressed() {
 }
 
 void QVCameraFlashButton::updateView(bool quiet) {
-  if (tips_) tips_->clearTips();
   const FlashModeLook& look = lookOf(flashMode_);
-  imagebutton_->setImageName(look.normal, 0);
-  imagebutton_->setImageName(look.highlight, 1);
+  showImages(look.normal, look.highlight);
   if (!quiet) doUpdateTips();
 }
 
-void QVCameraFlashButton::doUpdateTips() {
-  auto tip = std::make_shared<QVTips>();
-  tip->initWithTypeAndOffset(lookOf(flashMode_).tipType, {60, 0});
-  tips_ = tip;
-  changeTipsOffset();
-  tip->setDelegate(this);
-  addSubview(tip);
-}
+void QVCameraFlashButton::doUpdateTips() { showTip(lookOf(flashMode_).tipType, {60, 0}); }
 
 void QVCameraFlashButton::changeTipsOffset() {
   if (!tips_) return;
@@ -119,14 +95,4 @@ void QVCameraFlashButton::changeTipsOffset() {
     default: break;
   }
   tips_->setFrame({x, 12, f.size.width, f.size.height});
-}
-
-void QVCameraFlashButton::qvOrientationChangedNotify(int orientation) {
-  selforientation_ = orientation;
-  setTransform(qvIconTurnForOrientation(orientation, transform()));
-  changeTipsOffset();
-}
-
-void QVCameraFlashButton::tipsWillRemove(QVTips& tips) {
-  if (tips_.get() == &tips) tips_.reset();
 }

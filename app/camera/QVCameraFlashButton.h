@@ -8,13 +8,7 @@
 // to the mode last chosen there.
 #pragma once
 
-#include <memory>
-
-#include "app/frame/QVTips.h"
-#include "platform/ui/Control.h"
-#include "platform/ui/View.h"
-
-class QVButton;
+#include "app/camera/QVCameraTipButton.h"
 
 class QVCameraFlashButtonDelegate {
  public:
@@ -22,14 +16,10 @@ class QVCameraFlashButtonDelegate {
   virtual void onFlashModeChange(int mode) = 0;
 };
 
-class QVCameraFlashButton : public kit::View, public QVTipsDelegate {
+class QVCameraFlashButton : public QVCameraTipButton {
  public:
   // `flashMode` is not used: the button starts in type 0 at that list's position.
   QVCameraFlashButton(const kit::Rect& frame, int flashMode);
-  ~QVCameraFlashButton() override;
-
-  // Targets act on taps of the image button inside.
-  void addTarget(const void* target, kit::Control::Action action, unsigned events);
 
   // A type outside 0..3 is logged and changes nothing.
   void setFlashType(int type);
@@ -39,25 +29,20 @@ class QVCameraFlashButton : public kit::View, public QVTipsDelegate {
   // Shows the mode's images; unless quiet, also its tip.
   void updateView(bool quiet);
   void doUpdateTips();
-  void changeTipsOffset();
-  void qvOrientationChangedNotify(int orientation);
-  void tipsWillRemove(QVTips& tips) override;
+  void changeTipsOffset() override;
 
   int flashMode() const { return flashMode_; }
   int flashType() const { return flashType_; }
   void setDelegate(QVCameraFlashButtonDelegate* delegate) { delegate_ = delegate; }
   QVCameraFlashButtonDelegate* delegate() const { return delegate_; }
-  QVButton* imagebutton() const { return imagebutton_.get(); }
-  QVTips* tips() const { return tips_.get(); }
-  int selforientation() const { return selforientation_; }
 
   // Tests: every type's list back at its first mode.
   static void resetModeListsForTesting();
 
+ protected:
+  void pressed() override { btnFlashPressed(); }
+
  private:
-  std::shared_ptr<QVButton> imagebutton_;
-  std::shared_ptr<QVTips> tips_;
-  int selforientation_ = 1;
   int flashMode_ = 0;
   int flashType_ = 0;
   QVCameraFlashButtonDelegate* delegate_ = nullptr;

@@ -11,3 +11,8 @@ kit::AffineTransform qvIconTurnForOrientation(int code, const kit::AffineTransfo
     default: return current;
   }
 }
+
+kit::AffineTransform qvTipShiftForOrientation(int code, double tipWidth) {
+  if (code == 2 || code == 4) return kit::AffineTransform::translation(-tipWidth - 44, 0);
+  return kit::AffineTransform::identity();
+}

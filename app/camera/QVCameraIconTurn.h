@@ -7,3 +7,8 @@
 // The turn of an icon for an orientation code: identity for 1, 180° for 2, +90° for 3,
 // −90° for 4 (positive is clockwise on screen); any other code keeps `current`.
 kit::AffineTransform qvIconTurnForOrientation(int code, const kit::AffineTransform& current);
+
+// The shift of a tip that sits beside a turned button: when the turn (codes 2 and 4) puts
+// the tip's side away from the screen edge it moves across the button, −(tip width) − 44;
+// otherwise none.
+kit::AffineTransform qvTipShiftForOrientation(int code, double tipWidth);

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "app/camera/QVCameraIconTurn.h"
-#include "app/frame/QVButton.h"
 
 namespace {
 
@@ -24,21 +23,8 @@ const NoiseLook& lookOf(int level) { return kLevels[std::clamp(level, 0, 3)]; }
 
 }  // namespace
 
-QVCameraNoiseButton::QVCameraNoiseButton(const kit::Rect& frame, int) : kit::View(frame) {
-  imagebutton_ = std::make_shared<QVButton>(bounds());
-  addSubview(imagebutton_);
-  imagebutton_->addTarget(this, [this](kit::Control&, const kit::Event*) { btnFlashPressed(); },
-                          kit::ControlEventTouchUpInside);
+QVCameraNoiseButton::QVCameraNoiseButton(const kit::Rect& frame, int) : QVCameraTipButton(frame) {
   updateView(true);
-}
-
-QVCameraNoiseButton::~QVCameraNoiseButton() {
-  if (tips_) tips_->setDelegate(nullptr);
-}
-
-void QVCameraNoiseButton::addTarget(const void* target, kit::Control::Action action,
-                                    unsigned events) {
-  imagebutton_->addTarget(target, std::move(action), events);
 }
 
 void QVCameraNoiseButton::btnFlashPressed() {
@@ -47,36 +33,14 @@ void QVCameraNoiseButton::btnFlashPressed() {
 }
 
 void QVCameraNoiseButton::updateView(bool quiet) {
-  if (tips_) tips_->clearTips();
   const NoiseLook& look = lookOf(noiseLevel_);
-  imagebutton_->setImageName(look.normal, 0);
-  imagebutton_->setImageName(look.highlight, 1);
+  showImages(look.normal, look.highlight);
   if (!quiet) doUpdateTips();
 }
 
-void QVCameraNoiseButton::doUpdateTips() {
-  auto tip = std::make_shared<QVTips>();
-  tip->initWithTypeAndOffset(lookOf(noiseLevel_).tipType, {50, 12});
-  tips_ = tip;
-  changeTipsOffset();
-  tip->setDelegate(this);
-  addSubview(tip);
-}
+void QVCameraNoiseButton::doUpdateTips() { showTip(lookOf(noiseLevel_).tipType, {50, 12}); }
 
 void QVCameraNoiseButton::changeTipsOffset() {
   if (!tips_) return;
-  bool turnedAway = selforientation_ == 2 || selforientation_ == 4;
-  tips_->setTransform(turnedAway
-                          ? kit::AffineTransform::translation(-tips_->bounds().width() - 44, 0)
-                          : kit::AffineTransform::identity());
-}
-
-void QVCameraNoiseButton::qvOrientationChangedNotify(int orientation) {
-  selforientation_ = orientation;
-  setTransform(qvIconTurnForOrientation(orientation, transform()));
-  changeTipsOffset();
-}
-
-void QVCameraNoiseButton::tipsWillRemove(QVTips& tips) {
-  if (tips_.get() == &tips) tips_.reset();
+  tips_->setTransform(qvTipShiftForOrientation(selforientation_, tips_->bounds().width()));
 }

@@ -84,10 +84,7 @@ void QVTimerView::showGuideTips(bool show) {
 
 void QVTimerView::changeTipsOffset() {
   if (!tips_) return;
-  bool turnedAway = selforientation_ == 2 || selforientation_ == 4;
-  tips_->setTransform(turnedAway
-                          ? kit::AffineTransform::translation(-tips_->bounds().width() - 44, 0)
-                          : kit::AffineTransform::identity());
+  tips_->setTransform(qvTipShiftForOrientation(selforientation_, tips_->bounds().width()));
 }
 
 void QVTimerView::changeGuideTipsTransform() {

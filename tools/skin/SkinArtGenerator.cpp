@@ -595,6 +595,16 @@ void bolt(cairo_t* cr, double cx, double cy, double s) {
   cairo_close_path(cr);
 }
 
+// The outline of a camera body with its viewfinder hump; the lens sits at cy + 0.06 s.
+void cameraBody(cairo_t* cr, double cx, double cy, double s, const Rgb& ink, double lw) {
+  roundedRect(cr, cx - 0.44 * s, cy - 0.24 * s, 0.88 * s, 0.6 * s, 0.1 * s);
+  cairo_move_to(cr, cx - 0.16 * s, cy - 0.24 * s);
+  cairo_line_to(cr, cx - 0.1 * s, cy - 0.36 * s);
+  cairo_line_to(cr, cx + 0.1 * s, cy - 0.36 * s);
+  cairo_line_to(cr, cx + 0.16 * s, cy - 0.24 * s);
+  strokeWith(cr, ink, lw);
+}
+
 void glyph(cairo_t* cr, Glyph g, double cx, double cy, double s, const Rgb& ink) {
   double lw = std::max(1.0, s * 0.085);
   switch (g) {
@@ -639,14 +649,9 @@ void glyph(cairo_t* cr, Glyph g, double cx, double cy, double s, const Rgb& ink)
       break;
     }
     case Glyph::SwitchCamera: {
-      roundedRect(cr, cx - 0.46 * s, cy - 0.28 * s, 0.92 * s, 0.64 * s, 0.12 * s);
-      cairo_move_to(cr, cx - 0.16 * s, cy - 0.28 * s);
-      cairo_line_to(cr, cx - 0.1 * s, cy - 0.4 * s);
-      cairo_line_to(cr, cx + 0.1 * s, cy - 0.4 * s);
-      cairo_line_to(cr, cx + 0.16 * s, cy - 0.28 * s);
-      strokeWith(cr, ink, lw);
+      cameraBody(cr, cx, cy, s, ink, lw);
       // Two arrows chasing each other round the lens.
-      double r = 0.17 * s, ly = cy + 0.04 * s;
+      double r = 0.17 * s, ly = cy + 0.06 * s;
       cairo_new_sub_path(cr);
       cairo_arc(cr, cx, ly, r, M_PI * 1.1, M_PI * 1.85);
       strokeWith(cr, ink, lw * 0.8);
@@ -742,12 +747,7 @@ void glyph(cairo_t* cr, Glyph g, double cx, double cy, double s, const Rgb& ink)
       break;
     }
     case Glyph::Camera: {
-      roundedRect(cr, cx - 0.44 * s, cy - 0.24 * s, 0.88 * s, 0.6 * s, 0.1 * s);
-      cairo_move_to(cr, cx - 0.16 * s, cy - 0.24 * s);
-      cairo_line_to(cr, cx - 0.1 * s, cy - 0.36 * s);
-      cairo_line_to(cr, cx + 0.1 * s, cy - 0.36 * s);
-      cairo_line_to(cr, cx + 0.16 * s, cy - 0.24 * s);
-      strokeWith(cr, ink, lw);
+      cameraBody(cr, cx, cy, s, ink, lw);
       ring(cr, cx, cy + 0.06 * s, 0.16 * s, ink, lw);
       break;
     }

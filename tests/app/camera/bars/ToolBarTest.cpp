@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 
 #include "app/camera/CameraModeBar.h"
+#include "app/camera/QVBlackBoardView.h"
+#include "app/frame/QVView.h"
 #include "app/frame/QVNotifyButton.h"
 #include "app/base/Recorder.h"
 #include "tests/app/camera/bars/CameraBarsTestSupport.h"
@@ -172,6 +174,23 @@ TEST_F(ToolBarTest, ModeBarSelectsOneModeAndSlides) {
   EXPECT_EQ(modes->getCameraMode(), 7);
   EXPECT_FALSE(modes->button(3)->isEnabled());  // an unknown mode changes no button
   EXPECT_THAT(modePage.modes, ElementsAre(3, 7));
+}
+
+TEST_F(ToolBarTest, SquareBoardSlidesItsBandsInAndOut) {
+  auto board = std::make_shared<QVBlackBoardView>(kit::Point{0, 0});
+  window->addSubview(board);
+  EXPECT_EQ(board->topBand()->frame(), kit::Rect(0, -53, 320, 53));
+  EXPECT_EQ(board->bottomBand()->frame(), kit::Rect(0, 426, 320, 53));
+  EXPECT_EQ(board->topBand()->backGroundStyle(), 2);
+  int finished = 0;
+  board->switchSquareBoard(true, [&] { ++finished; });
+  advance(0.25);
+  EXPECT_EQ(finished, 1);
+  EXPECT_EQ(board->topBand()->frame().origin.y, 0);
+  EXPECT_EQ(board->bottomBand()->frame().origin.y, 426 - 53);
+  board->switchSquareBoard(false, nullptr);
+  advance(0.25);
+  EXPECT_EQ(board->topBand()->frame().origin.y, -53);
 }
 
 }  // namespace
