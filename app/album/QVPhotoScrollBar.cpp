@@ -50,3 +50,7 @@ void QVPhotoScrollBar::touchesEnded(const kit::TouchList&, const kit::Event&) {
   Statistics::instance().getStatRecorderByID(kFastScrollCounter)->addCount();
   if (delegate_) delegate_->photoScrollBarScrollEnd();
 }
+
+void QVPhotoScrollBar::touchesCancelled(const kit::TouchList&, const kit::Event&) {
+  if (delegate_) delegate_->photoScrollBarScrollEnd();
+}

@@ -33,6 +33,9 @@ class QVPhotoScrollBar : public kit::View {
   void touchesBegan(const kit::TouchList& touches, const kit::Event& event) override;
   void touchesMoved(const kit::TouchList& touches, const kit::Event& event) override;
   void touchesEnded(const kit::TouchList& touches, const kit::Event& event) override;
+  // A drag taken away from the bar ends like a lifted finger, so the page's buttons
+  // take touches again.
+  void touchesCancelled(const kit::TouchList& touches, const kit::Event& event) override;
 
  private:
   void follow(const kit::TouchList& touches);
