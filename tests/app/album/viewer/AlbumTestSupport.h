@@ -197,11 +197,11 @@ class AlbumTest : public kit_test::UiTest {
     }
     up(to);
   }
-  // A short tap, then `gap` seconds of manual time.
-  void tapAt(kit::Point p, double gap = 0.05) {
-    down(p);
+  // A short tap (of finger `id`), then `gap` seconds of manual time.
+  void tapAt(kit::Point p, double gap = 0.05, int id = 1) {
+    down(p, id);
     advance(0.03);
-    up(p);
+    up(p, id);
     advance(gap);
   }
 

@@ -259,3 +259,30 @@ TEST_F(ThumbsTest, EmptyAlbumShowsThePlaceholderUntilAPhotoArrives) {
   EXPECT_FALSE(page->placeholder());
   EXPECT_EQ(page->grid()->countLabel()->text(), "1 张照片");
 }
+
+TEST_F(ThumbsTest, WhileTheFastScrollBarIsDraggedTheButtonsIgnoreTaps) {
+  fillLibrary(40, false);
+  startAlbum();
+  auto page = std::make_shared<QVThumbsRootViewController>(QVThumbsView::kBottomMarker);
+  page->setQvRootController(root);
+  page->setDataSource(album);
+  root->navigation->pushViewController(page, false);
+  advanceAndSettle(0.1);
+  page->grid()->layoutIfNeeded();
+  QVThumbsView& grid = *page->grid();
+  double range = grid.contentSize().height - grid.frame().height();
+  ASSERT_GT(range, 0);
+  EXPECT_EQ(grid.contentOffset().y, range);
+
+  kit::Rect bar = page->scrollBar()->frame();
+  down({bar.midX(), bar.y() + 12});
+  EXPECT_EQ(grid.contentOffset().y, 0);
+  tapAt({288, 28}, 0.1, 2);  // the camera button, with a second finger
+  EXPECT_EQ(root->backToCamera, 0);
+  move({bar.midX(), bar.maxY()});
+  EXPECT_EQ(grid.contentOffset().y, range);
+  up({bar.midX(), bar.maxY()});
+  EXPECT_EQ(Statistics::instance().getStatRecorderByID(14)->count, 1);
+  tapAt({288, 28}, 0.1);
+  EXPECT_EQ(root->backToCamera, 1);
+}

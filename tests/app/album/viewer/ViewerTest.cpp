@@ -258,3 +258,40 @@ TEST_F(ViewerTest, AlbumCallbacksFromAnotherThreadReloadOnTheMainThread) {
   EXPECT_EQ(viewer->title(), "3 / 3");
   EXPECT_EQ(viewer->currentIndex(), 2);
 }
+
+TEST_F(ViewerTest, ReloadTypesAndWhenThePagerMayTakeTheDrag) {
+  fillLibrary(3, false);
+  dropIn("Trip", "a.jpg", orientedJPEG(samplePhoto(1, 300, false), kit::ImageOrientation::Up));
+  startAlbum();
+  auto viewer = openRootViewer();
+  EXPECT_TRUE(viewer->superScrollShouldDrag());  // on the newest photo
+  viewer->reloadWithIndex(0);
+  EXPECT_FALSE(viewer->superScrollShouldDrag());  // two photos further back
+
+  auto camera = [&] {
+    photo_test::writeData(*album->library(), orientedJPEG(samplePhoto(4, 300, false), kit::ImageOrientation::Up));
+    settle();
+    viewer->ablumLibraryChanged();
+    advanceAndSettle(0.1);
+  };
+  // Type 1 stays where the user is; type 3 shows the newest photo once, then stays.
+  viewer->setAlbumReloadType(1);
+  camera();
+  EXPECT_EQ(viewer->title(), "1 / 4");
+  viewer->setAlbumReloadType(3);
+  camera();
+  EXPECT_EQ(viewer->title(), "5 / 5");
+  EXPECT_EQ(viewer->albumReloadType(), 1);
+  viewer->reloadWithIndex(1);
+  camera();
+  EXPECT_EQ(viewer->title(), "2 / 6");
+  // Type 0 (and anything else) shows the newest photo.
+  viewer->setAlbumReloadType(7);
+  camera();
+  EXPECT_EQ(viewer->title(), "7 / 7");
+
+  // In another album the pager never takes the drag.
+  album->changeCurrentGroup(album->getAlbums().front());
+  viewer->reloadWithIndex(0);
+  EXPECT_FALSE(viewer->superScrollShouldDrag());
+}
