@@ -339,9 +339,11 @@ void QVPhotoBaseController::loadBigPhoto(int index) {
   auto page = pageAt(index);
   if (!page || page->bBigPhoto()) return;
   std::weak_ptr<kit::ViewController> weak = weak_from_this();
-  ResourceLoaderQueue::AddTask([page, index, weak, source = dataSource_] {
+  // The page and the data source travel on to the main thread, so that the last
+  // reference to either is never dropped on the resource queue.
+  ResourceLoaderQueue::AddTask([page, index, weak, source = dataSource_]() mutable {
     kit::Image image = source->imageAtIndex(index);
-    kit::MainQueue::async([page, image, weak] {
+    kit::MainQueue::async([page = std::move(page), source = std::move(source), image, weak] {
       if (auto strong = weak.lock()) static_cast<QVPhotoBaseController&>(*strong).bigPhotoLoaded(page, image);
     });
   });
