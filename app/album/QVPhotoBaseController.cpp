@@ -339,12 +339,15 @@ void QVPhotoBaseController::loadBigPhoto(int index) {
   auto page = pageAt(index);
   if (!page || page->bBigPhoto()) return;
   std::weak_ptr<kit::ViewController> weak = weak_from_this();
-  // The page and the data source travel on to the main thread, so that the last
-  // reference to either is never dropped on the resource queue.
-  ResourceLoaderQueue::AddTask([page, index, weak, source = dataSource_]() mutable {
+  std::weak_ptr<QVPhotoView> target = page;
+  // Only the main thread holds pages (views are made and let go there); the data source
+  // travels back with the image so that it is never let go on the resource queue.
+  ResourceLoaderQueue::AddTask([target, index, weak, source = dataSource_]() mutable {
     kit::Image image = source->imageAtIndex(index);
-    kit::MainQueue::async([page = std::move(page), source = std::move(source), image, weak] {
-      if (auto strong = weak.lock()) static_cast<QVPhotoBaseController&>(*strong).bigPhotoLoaded(page, image);
+    kit::MainQueue::async([target, source = std::move(source), image, weak] {
+      auto page = target.lock();
+      auto strong = weak.lock();
+      if (page && strong) static_cast<QVPhotoBaseController&>(*strong).bigPhotoLoaded(page, image);
     });
   });
 }

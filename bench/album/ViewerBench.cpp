@@ -13,6 +13,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -131,6 +132,15 @@ struct Viewer {
   }
 };
 
+// Lets the resource queue finish and runs what it handed to the main loop, so nothing
+// is left waiting when a viewer and its album data go.
+void settle() {
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  ResourceLoaderQueue::AddTask([done] { *done = true; });
+  kit::RunLoop::main().runUntil([done] { return done->load(); }, 60);
+  kit::RunLoop::main().runUntilIdle();
+}
+
 double residentMB() {
   std::ifstream statm("/proc/self/statm");
   long pages = 0, resident = 0;
@@ -150,9 +160,10 @@ void Open(benchmark::State& state) {
     Viewer v;
     v.open();
     state.PauseTiming();
+    settle();
     v.window.reset();
     v.viewer.reset();
-    kit::RunLoop::main().runUntilIdle();
+    settle();
     state.ResumeTiming();
   }
   state.counters["peak_MB"] = peakMB();
@@ -185,6 +196,7 @@ void PageChange(benchmark::State& state) {
   state.counters["rss_after_MB"] = residentMB();
   state.counters["peak_MB"] = peakMB();
   state.counters["pages_loaded"] = v.viewer->loadedPageCount();
+  settle();
 }
 BENCHMARK(PageChange)->Unit(benchmark::kMillisecond)->Iterations(kLargePhotos - 2)->UseRealTime();
 
