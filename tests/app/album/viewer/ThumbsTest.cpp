@@ -286,3 +286,37 @@ TEST_F(ThumbsTest, WhileTheFastScrollBarIsDraggedTheButtonsIgnoreTaps) {
   tapAt({288, 28}, 0.1);
   EXPECT_EQ(root->backToCamera, 1);
 }
+
+TEST_F(ThumbsTest, AlbumListKeepsItsOffsetAndPickingTheCurrentAlbumReloadsNothing) {
+  struct Page : QVThumbsRootViewController {
+    using QVThumbsRootViewController::QVThumbsRootViewController;
+    int reloads = 0;
+    void reloadToBottom() override { ++reloads; }
+  };
+  fillLibrary(2, false);
+  startAlbum();
+  auto page = std::make_shared<Page>(QVThumbsView::kBottomMarker);
+  page->setDataSource(album);
+  root->navigation->pushViewController(page, false);
+  auto list = std::make_shared<QVAlbumPickerController>(album, page, 40);
+  root->navigation->pushViewController(list, false);
+  advanceAndSettle(0.1);
+  EXPECT_EQ(list->scrollView()->contentOffset().y, 40);
+
+  // A library change rebuilds the tiles, at the offset the list was opened with.
+  auto* before = list->tiles().front();
+  auto kept = list->scrollView()->subviews();  // the old tiles stay alive to compare
+  list->scrollView()->setContentOffset({0, 10});
+  list->ablumLibraryChanged();
+  advanceAndSettle(0.1);
+  ASSERT_EQ(list->tiles().size(), 1u);
+  EXPECT_NE(list->tiles().front(), before);
+  EXPECT_EQ(list->scrollView()->contentOffset().y, 40);
+
+  list->QVAlbumSelected(album->getSystemAlbum()->persistentID());
+  advanceAndSettle(0.6);
+  EXPECT_EQ(page->reloads, 0);
+  EXPECT_EQ(root->navigation->topViewController(), page.get());
+  EXPECT_EQ(page->lastOffsetY(), 40);
+  list->QVAlbumSelected("no such album");  // nothing happens
+}
