@@ -878,6 +878,225 @@ Draw zoomKnob(bool pressed) {
   };
 }
 
+// ---------------------------------------------------------------- viewer, thumbnails and albums
+
+// The bar icons of the photo viewer, thumbnail page and album list, drawn on a
+// transparent 50-point square in the three button states (0 normal, 1 pressed with a
+// glow, 2 disabled and faded). Top-bar icons sit on the strong bar colour; bottom-bar
+// icons on the pink skin's light bar take the accent pink.
+enum class BarIcon { Thumbs, Camera, Edit, Collage, Share, Albums };
+
+Rgb barIconColour(const Palette& p, bool onTop, int state) {
+  Rgb c = p.pink ? (onTop ? hex(0xffffff) : hex(0xe24f80)) : hex(0xf0f0f0);
+  if (state == 2) c.a = 0.35;
+  return c;
+}
+
+Draw barIcon(BarIcon icon, bool onTop, int state) {
+  return [=](cairo_t* cr, double w, double h, const Palette& p) {
+    double cx = w / 2, cy = h / 2;
+    if (state == 1) {
+      Rgb glow = p.pink && !onTop ? hex(0xf0588a, 0.22) : hex(0xffffff, 0.2);
+      setColor(cr, glow);
+      cairo_arc(cr, cx, cy, 21, 0, 2 * M_PI);
+      cairo_fill(cr);
+    }
+    Rgb c = barIconColour(p, onTop, state);
+    switch (icon) {
+      case BarIcon::Thumbs:  // a 3 x 3 grid of small squares
+        setColor(cr, c);
+        for (int r = 0; r < 3; ++r)
+          for (int k = 0; k < 3; ++k) {
+            roundedRect(cr, cx - 13 + k * 9.5, cy - 13 + r * 9.5, 7, 7, 1.2);
+            cairo_fill(cr);
+          }
+        break;
+      case BarIcon::Camera:
+        roundedRect(cr, cx - 15, cy - 9, 30, 21, 4);
+        strokeWith(cr, c, 2.4);
+        cairo_move_to(cr, cx - 6, cy - 9);
+        cairo_line_to(cr, cx - 3.5, cy - 13);
+        cairo_line_to(cr, cx + 3.5, cy - 13);
+        cairo_line_to(cr, cx + 6, cy - 9);
+        strokeWith(cr, c, 2.4);
+        ring(cr, cx, cy + 1.5, 5.5, c, 2.4);
+        break;
+      case BarIcon::Edit:  // a pencil over a line
+        cairo_move_to(cr, cx - 10, cy + 9);
+        cairo_line_to(cr, cx - 8, cy + 2);
+        cairo_line_to(cr, cx + 6, cy - 12);
+        cairo_line_to(cr, cx + 11, cy - 7);
+        cairo_line_to(cr, cx - 3, cy + 7);
+        cairo_close_path(cr);
+        strokeWith(cr, c, 2.2);
+        cairo_move_to(cr, cx - 12, cy + 13);
+        cairo_line_to(cr, cx + 12, cy + 13);
+        strokeWith(cr, c, 2.2);
+        break;
+      case BarIcon::Collage:  // one tall and two small panes
+        roundedRect(cr, cx - 14, cy - 12, 28, 24, 3);
+        strokeWith(cr, c, 2.2);
+        cairo_move_to(cr, cx - 1, cy - 12);
+        cairo_line_to(cr, cx - 1, cy + 12);
+        cairo_move_to(cr, cx - 1, cy);
+        cairo_line_to(cr, cx + 14, cy);
+        strokeWith(cr, c, 2.2);
+        break;
+      case BarIcon::Share:  // an arrow leaving a tray
+        cairo_move_to(cr, cx - 11, cy - 2);
+        cairo_line_to(cr, cx - 11, cy + 12);
+        cairo_line_to(cr, cx + 11, cy + 12);
+        cairo_line_to(cr, cx + 11, cy - 2);
+        strokeWith(cr, c, 2.4);
+        arrow(cr, cx, cy + 5, cx, cy - 14, 7, c, 2.4);
+        break;
+      case BarIcon::Albums:  // two stacked photo cards
+        roundedRect(cr, cx - 9, cy - 14, 22, 18, 2.5);
+        strokeWith(cr, c, 2);
+        setColor(cr, p.pink ? hex(0xff86ad) : hex(0x2a2a2d));
+        roundedRect(cr, cx - 14, cy - 7, 22, 18, 2.5);
+        cairo_fill_preserve(cr);
+        strokeWith(cr, c, 2.2);
+        cairo_move_to(cr, cx - 11, cy + 8);
+        cairo_line_to(cr, cx - 5, cy + 1);
+        cairo_line_to(cr, cx + 5, cy + 8);
+        strokeWith(cr, c, 1.8);
+        break;
+    }
+  };
+}
+
+// The delete button of full screen: a bin on a round dark disc; "mine" photos can be
+// deleted (white bin), others show a greyed bin with a bar across it.
+Draw deleteButton(bool mine, bool pressed) {
+  return [=](cairo_t* cr, double w, double h, const Palette& p) {
+    double cx = w / 2, cy = h / 2;
+    setColor(cr, pressed ? hex(0x000000, 0.75) : hex(0x000000, 0.45));
+    cairo_arc(cr, cx, cy, 19, 0, 2 * M_PI);
+    cairo_fill(cr);
+    ring(cr, cx, cy, 19, hex(0xffffff, 0.35), 1);
+    Rgb c = mine ? (pressed ? p.accent : hex(0xffffff)) : hex(0xffffff, 0.4);
+    cairo_move_to(cr, cx - 9, cy - 7);
+    cairo_line_to(cr, cx + 9, cy - 7);
+    cairo_move_to(cr, cx - 3, cy - 10);
+    cairo_line_to(cr, cx + 3, cy - 10);
+    strokeWith(cr, c, 2);
+    cairo_move_to(cr, cx - 7, cy - 4);
+    cairo_line_to(cr, cx - 5.5, cy + 10);
+    cairo_line_to(cr, cx + 5.5, cy + 10);
+    cairo_line_to(cr, cx + 7, cy - 4);
+    strokeWith(cr, c, 2);
+    cairo_move_to(cr, cx - 2, cy - 1);
+    cairo_line_to(cr, cx - 2, cy + 7);
+    cairo_move_to(cr, cx + 2, cy - 1);
+    cairo_line_to(cr, cx + 2, cy + 7);
+    strokeWith(cr, c, 1.4);
+    if (!mine) {
+      cairo_move_to(cr, cx - 12, cy + 12);
+      cairo_line_to(cr, cx + 12, cy - 12);
+      strokeWith(cr, hex(0xff5a5a, 0.85), 2.2);
+    }
+  };
+}
+
+// The shadow under a top bar: dark fading to nothing.
+void navigatorShadow(cairo_t* cr, double w, double h, const Palette& p) {
+  verticalGradient(cr, 0, h, p.pink ? hex(0xd9406f, 0.35) : hex(0x000000, 0.55),
+                   p.pink ? hex(0xd9406f, 0) : hex(0x000000, 0));
+  cairo_paint(cr);
+}
+
+// A thumbnail's frame: a thin light border with a dark inner line, hollow inside.
+void thumbsFrame(cairo_t* cr, double w, double h, const Palette& p) {
+  cairo_rectangle(cr, 0.5, 0.5, w - 1, h - 1);
+  strokeWith(cr, p.pink ? hex(0xffffff) : hex(0xffffff, 0.55), 1);
+  cairo_rectangle(cr, 1.5, 1.5, w - 3, h - 3);
+  strokeWith(cr, hex(0x000000, 0.25), 1);
+}
+
+// The check mark of a selected thumbnail.
+void selectedOverlay(cairo_t* cr, double w, double h, const Palette& p) {
+  double r = std::min(w, h) / 2 - 1;
+  setColor(cr, p.pink ? hex(0xf0588a) : hex(0x1f8c82));
+  cairo_arc(cr, w / 2, h / 2, r, 0, 2 * M_PI);
+  cairo_fill_preserve(cr);
+  strokeWith(cr, hex(0xffffff), 1.5);
+  checkMark(cr, w / 2, h / 2, r * 1.1, hex(0xffffff));
+}
+
+// The fast-scroll bar's track (stretched between 26-point end caps) and its dot.
+void scrollTrack(cairo_t* cr, double w, double h, const Palette& p) {
+  roundedRect(cr, 3.5, 2, w - 7, h - 4, (w - 7) / 2);
+  setColor(cr, p.pink ? hex(0xf0588a, 0.18) : hex(0xffffff, 0.1));
+  cairo_fill_preserve(cr);
+  strokeWith(cr, p.pink ? hex(0xf0588a, 0.35) : hex(0xffffff, 0.22), 1);
+}
+
+void scrollDot(cairo_t* cr, double w, double h, const Palette& p) {
+  setColor(cr, p.pink ? hex(0xf0588a) : p.accent);
+  cairo_arc(cr, w / 2, h / 2, std::min(w, h) / 2 - 0.5, 0, 2 * M_PI);
+  cairo_fill(cr);
+  ring(cr, w / 2, h / 2, std::min(w, h) / 2 - 1.5, hex(0xffffff, 0.8), 1);
+}
+
+// An album tile's frame: a white card with a shadow whose middle (20..120) is hollow
+// for the cover photo.
+void albumFrame(cairo_t* cr, double w, double h, const Palette& p) {
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+  roundedRect(cr, 15, 17, w - 28, h - 28, 4);
+  cairo_rectangle(cr, 20, 20, 100, 100);
+  setColor(cr, hex(0x000000, 0.35));
+  cairo_fill(cr);
+  roundedRect(cr, 13, 13, w - 26, h - 26, 3);
+  cairo_rectangle(cr, 20, 20, 100, 100);
+  setColor(cr, p.pink ? hex(0xfffafa) : hex(0xf4f4f4));
+  cairo_fill(cr);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+  cairo_rectangle(cr, 19.5, 19.5, 101, 101);
+  strokeWith(cr, hex(0x000000, 0.15), 1);
+}
+
+// The cover of an album without photos.
+void emptyAlbumCover(cairo_t* cr, double w, double h, const Palette& p) {
+  fillRect(cr, 0, 0, w, h, p.pink ? hex(0xfbe3ea) : hex(0x3a3a3e));
+  double fw = w * 0.5, fh = h * 0.38, x = (w - fw) / 2, y = (h - fh) / 2;
+  roundedRect(cr, x, y, fw, fh, 4);
+  strokeWith(cr, p.outline, 2.5);
+  cairo_move_to(cr, x + 6, y + fh - 6);
+  cairo_line_to(cr, x + fw * 0.4, y + fh * 0.45);
+  cairo_line_to(cr, x + fw * 0.6, y + fh * 0.65);
+  cairo_line_to(cr, x + fw - 6, y + fh - 6);
+  strokeWith(cr, p.outline, 2.5);
+}
+
+// The end of the album list: a thin line with a dot in the middle.
+void albumListEnd(cairo_t* cr, double w, double h, const Palette& p) {
+  Rgb c = p.pink ? hex(0xe8a9b6) : hex(0xffffff, 0.18);
+  fillRect(cr, 20, h / 2 - 0.5, w / 2 - 30, 1, c);
+  fillRect(cr, w / 2 + 10, h / 2 - 0.5, w / 2 - 30, 1, c);
+  setColor(cr, c);
+  cairo_arc(cr, w / 2, h / 2, 3, 0, 2 * M_PI);
+  cairo_fill(cr);
+}
+
+// A soft band at the foot of the album list that fades in and out again, so it has no
+// hard edge on screens taller than the list was laid out for.
+void albumListBottom(cairo_t* cr, double w, double h, const Palette& p) {
+  Rgb c = p.pink ? hex(0xf6c9d6) : hex(0x000000);
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
+  cairo_pattern_add_color_stop_rgba(g, 0, c.r, c.g, c.b, 0);
+  cairo_pattern_add_color_stop_rgba(g, 0.6, c.r, c.g, c.b, p.pink ? 0.45 : 0.3);
+  cairo_pattern_add_color_stop_rgba(g, 1, c.r, c.g, c.b, 0);
+  cairo_set_source(cr, g);
+  cairo_paint(cr);
+  cairo_pattern_destroy(g);
+}
+
+// The album list's title picture.
+void albumTitle(cairo_t* cr, double w, double h, const Palette& p) {
+  text(cr, "相册", 0, h / 2, w, {17, true, hex(0xffffff)});
+}
+
 // ---------------------------------------------------------------- the table
 
 enum class Storage {
@@ -1015,6 +1234,40 @@ std::vector<Art> artTable() {
       t.push_back({std::string(tool.name) + states[state], 50, 50, true, Normal,
                    webToolButton(tool.tool, state)});
   addCameraArt(t);
+  // The photo viewer, thumbnail page and album list.
+  const char* iconStates[] = {"_normal", "_highlight", "_disable"};
+  const struct {
+    const char* name;
+    BarIcon icon;
+    bool onTop;
+    int states;  // how many of normal, highlight, disable exist
+  } barIcons[] = {
+      {"ps_tothumbs", BarIcon::Thumbs, true, 3}, {"camera", BarIcon::Camera, true, 2},
+      {"ps_edit", BarIcon::Edit, false, 3},      {"ps_toalbum", BarIcon::Albums, true, 3},
+  };
+  for (auto& icon : barIcons)
+    for (int state = 0; state < icon.states; ++state)
+      t.push_back({std::string(icon.name) + iconStates[state], 50, 50, true, Normal,
+                   barIcon(icon.icon, icon.onTop, state)});
+  // The collage button's third image is its disabled look.
+  t.push_back({"puzzle_button_normal", 50, 50, true, Normal, barIcon(BarIcon::Collage, false, 0)});
+  t.push_back({"puzzle_button_pressed", 50, 50, true, Normal, barIcon(BarIcon::Collage, false, 1)});
+  t.push_back({"puzzle_button_highlight", 50, 50, true, Normal, barIcon(BarIcon::Collage, false, 2)});
+  t.push_back({"share_normal", 50, 50, true, Normal, barIcon(BarIcon::Share, false, 0)});
+  t.push_back({"share_disable", 50, 50, true, Normal, barIcon(BarIcon::Share, false, 2)});
+  t.push_back({"del_photo_m-normal", 50, 50, true, Normal, deleteButton(true, false)});
+  t.push_back({"del_photo_m-disable", 50, 50, true, Normal, deleteButton(true, true)});
+  t.push_back({"del_photo_s", 50, 50, true, Normal, deleteButton(false, false)});
+  t.push_back({"ap_navigator_bottom", 320, 12, true, Normal, navigatorShadow});
+  t.push_back({"thumbs_frame", 92, 92, true, Normal, thumbsFrame});
+  t.push_back({"pp_selected_overlay", 27, 28, true, Normal, selectedOverlay});
+  t.push_back({"thumbs_scroll_bar", 17, 60, true, Normal, scrollTrack});
+  t.push_back({"thumbs_scroll_dot", 12, 12, true, Normal, scrollDot});
+  t.push_back({"ap_frame", 140, 140, true, Normal, albumFrame});
+  t.push_back({"ap_nonphoto", 100, 100, true, Normal, emptyAlbumCover});
+  t.push_back({"ap_end", 288, 38, true, Normal, albumListEnd});
+  t.push_back({"ap_bg_bottom", 320, 35, true, Normal, albumListBottom});
+  t.push_back({"ap_title", 112, 24, true, Normal, albumTitle});
   // Launch images, shown before any skin is known: the default skin's look.
   t.push_back({"Default", 320, 480, false, Normal, launchImage});
   t.push_back({"Default-568h", 320, 568, false, Only2x, launchImage});

@@ -1,0 +1,212 @@
+// Figures for the photo viewer on a library of 10,000 small photos whose newest 50 are
+// 12-megapixel photographs:
+// - Open: a new album data (index read, albums listed), the viewer page built on the
+//   newest photo, until that page shows its full-screen image, and one frame drawn.
+// - PageChange: paging back through the 50 large photos, one page per iteration: the
+//   main thread's work (the new current page and neighbour, the full-screen loads asked
+//   for) and one frame drawn; the wait for the new neighbour's full-screen image is not
+//   timed. Resident memory is reported before the pages, half way and after them, and
+//   the peak.
+// Targets: open under 0.5 s; a page change under 50 ms once the neighbour is loaded;
+// memory flat while paging.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <string>
+
+#include "app/album/QVAlbumData.h"
+#include "app/album/QVPhotoRootController.h"
+#include "app/frame/QVSettingManager.h"
+#include "app/frame/QVSkinFactory.h"
+#include "app/frame/ResourceLoaderQueue.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Permission.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/media/ImageCodec.h"
+#include "platform/media/PhotoLibrary.h"
+#include "platform/media/PhotoLibraryStore.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kSmallPhotos = 10000;
+constexpr int kLargePhotos = 50;
+
+// A 12-megapixel photograph: OpenCV's sample fruit photo enlarged when it is installed,
+// else a drawn gradient.
+std::vector<uint8_t> largeJPEG() {
+  kit::Image photo = kit::decodeImageFile("/usr/share/doc/opencv-doc/examples/data/fruits.jpg");
+  if (photo.isEmpty()) {
+    std::vector<uint8_t> rgba(512 * 384 * 4);
+    for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = uint8_t((i * 13) ^ (i >> 9));
+    photo = kit::Image::fromRGBA(rgba, 512, 384);
+  }
+  return kit::encodeJPEG(photo.resized(4000, 3000), 0.9);
+}
+
+// The temporary program home and library, made once and removed at exit.
+void makeLibrary() {
+  static bool made = [] {
+    std::string tmpl = (fs::temp_directory_path() / "qvbench-viewer-XXXXXX").string();
+    static std::string dir = ::mkdtemp(tmpl.data());
+    std::atexit([] { fs::remove_all(dir); });
+    ::setenv("QV_HOME", (dir + "/home").c_str(), 1);
+    ::setenv("QV_PHOTOS", (dir + "/photos").c_str(), 1);
+    kit::Paths::reload();
+    kit::Permission::setStatus(kit::Permission::Kind::PhotoLibrary, kit::AuthorizationStatus::Authorized);
+    std::string album = kit::joinPath(kit::Paths::photos(), kit::kSavedPhotosFolder);
+    kit::makeDirectories(album);
+    std::vector<uint8_t> rgba(64 * 48 * 4);
+    for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = uint8_t(i * 7);
+    auto small = kit::encodeJPEG(kit::Image::fromRGBA(rgba, 64, 48), 0.8);
+    char name[32];
+    for (int i = 0; i < kSmallPhotos; ++i) {
+      std::snprintf(name, sizeof name, "P%05d.jpg", i);
+      kit::writeFileAtomic(kit::joinPath(album, name), small);
+    }
+    auto large = largeJPEG();
+    for (int i = 0; i < kLargePhotos; ++i) {
+      std::snprintf(name, sizeof name, "Z%02d.jpg", i);
+      kit::writeFileAtomic(kit::joinPath(album, name), large);
+    }
+    kit::PhotoStore::atFolder(kit::Paths::photos())->rescan();  // adopted and indexed once
+
+    kit::Screen::main().configure({320, 568}, 2);
+    QVSkinFactory::initDefaultFactory();
+    return true;
+  }();
+  (void)made;
+}
+
+struct Root : QVRootControllerDelegate {
+  bool ready = false;
+  void albumDataReady() override { ready = true; }
+  void ablumLibraryChanged() override {}
+  void albumFailure() override { ready = true; }
+  void qvBackToCamera() override {}
+  kit::NavigationController* getRootNavigation() override { return nullptr; }
+  void startCameraDevice() override {}
+  void stopCameraDevice() override {}
+  void updateScrollState(bool) override {}
+};
+
+struct Viewer {
+  std::shared_ptr<Root> root = std::make_shared<Root>();
+  std::shared_ptr<QVAlbumData> album = std::make_shared<QVAlbumData>();
+  std::shared_ptr<kit::Window> window = std::make_shared<kit::Window>(kit::Rect(0, 0, 320, 568));
+  std::shared_ptr<QVPhotoRootController> viewer;
+
+  // Opens the viewer on the newest photo and waits until it shows its full-screen image.
+  void open() {
+    window->makeKeyAndVisible();
+    album->initwithRootDelegate(root);
+    album->initAlbums();
+    kit::RunLoop::main().runUntil([&] { return root->ready; }, 60);
+    int newest = album->numberOfPhotos() - 1;
+    viewer = std::make_shared<QVPhotoRootController>(album, newest);
+    viewer->setQvRootController(root);
+    window->addSubview(viewer->view());
+    viewer->viewWillAppear(false);
+    viewer->albumDataReady();
+    waitForBigPhoto(newest);
+    benchmark::DoNotOptimize(kit::screenshot(2));
+  }
+  void waitForBigPhoto(int index) {
+    kit::RunLoop::main().runUntil(
+        [&] {
+          auto page = viewer->pageAt(index);
+          return !page || page->bBigPhoto();
+        },
+        60);
+  }
+};
+
+// Lets the resource queue finish and runs what it handed to the main loop, so nothing
+// is left waiting when a viewer and its album data go.
+void settle() {
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  ResourceLoaderQueue::AddTask([done] { *done = true; });
+  kit::RunLoop::main().runUntil([done] { return done->load(); }, 60);
+  kit::RunLoop::main().runUntilIdle();
+}
+
+double residentMB() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * double(::sysconf(_SC_PAGESIZE)) / (1024 * 1024);
+}
+
+double peakMB() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024.0;
+}
+
+void Open(benchmark::State& state) {
+  makeLibrary();
+  for (auto _ : state) {
+    Viewer v;
+    v.open();
+    state.PauseTiming();
+    settle();
+    v.window.reset();
+    v.viewer.reset();
+    settle();
+    state.ResumeTiming();
+  }
+  state.counters["peak_MB"] = peakMB();
+}
+BENCHMARK(Open)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void PageChange(benchmark::State& state) {
+  makeLibrary();
+  Viewer v;
+  v.open();
+  kit::ScrollView& pager = *v.viewer->scrollView();
+  int index = v.viewer->currentIndex();
+  v.waitForBigPhoto(index - 1);
+  double before = residentMB(), half = 0;
+  int pages = 0;
+  for (auto _ : state) {
+    if (++pages == kLargePhotos / 2) half = residentMB();
+    --index;
+    pager.setContentOffset({pager.bounds().width() * index, 0});
+    for (int i : {index, index - 1, index + 1}) v.viewer->loadBigPhoto(i);
+    benchmark::DoNotOptimize(kit::screenshot(2));
+    state.PauseTiming();
+    v.waitForBigPhoto(index - 1);
+    state.ResumeTiming();
+  }
+  // The image caches (drawing surfaces, derived images) fill up to their budgets in the
+  // first pages; after that the figure stays put.
+  state.counters["rss_before_MB"] = before;
+  state.counters["rss_half_MB"] = half;
+  state.counters["rss_after_MB"] = residentMB();
+  state.counters["peak_MB"] = peakMB();
+  state.counters["pages_loaded"] = v.viewer->loadedPageCount();
+  settle();
+}
+BENCHMARK(PageChange)->Unit(benchmark::kMillisecond)->Iterations(kLargePhotos - 2)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  kit::RunLoop::main().adoptCurrentThread();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  ResourceLoaderQueue::Destroy();
+  return 0;
+}
