@@ -340,10 +340,7 @@ void CurveDarkCorner::setParamGradientStartGradientEnd(const GLfloat* matrix, GL
 
 ZelGrayFilter::ZelGrayFilter() : UprightLook(kZelGrayShader) {}
 
-LittleSunShine::LittleSunShine() : UprightLook(kLittleSunShineShader) {
-  // The shader places the light by the frame's shape; start from the sensor's.
-  setWidthAndHeight(kSensorWidth, kSensorHeight);
-}
+LittleSunShine::LittleSunShine() : UprightLook(kLittleSunShineShader) {}
 
 ThoseYear::ThoseYear() : UprightLook(kThoseYearShader) { setWidthAndHeight(kSensorWidth, kSensorHeight); }
 
