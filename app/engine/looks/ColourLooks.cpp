@@ -162,12 +162,6 @@ void main() {
 // the grading image, per channel), a light vignette and fine grain: a faded print of
 // years ago.
 const std::string kThoseYearShader = kHeader + R"(
-vec3 lookup(vec3 c) {
-    vec3 x = clamp(c, 0.0, 1.0) * (255.0 / 256.0) + 0.5 / 256.0;
-    return vec3(texture2D(inputImageTexture2, vec2(x.r, 0.5)).r,
-                texture2D(inputImageTexture2, vec2(x.g, 0.5)).g,
-                texture2D(inputImageTexture2, vec2(x.b, 0.5)).b);
-}
 void main() {
     vec4 src = texture2D(inputImageTexture, textureCoordinate);
     vec2 size = frameSize();
@@ -175,7 +169,7 @@ void main() {
     vec3 soft = (src.rgb * 2.0 + texture2D(inputImageTexture, textureCoordinate + t).rgb +
                  texture2D(inputImageTexture, textureCoordinate - t).rgb) / 4.0;
     soft = mix(soft, soft * soft * (3.0 - 2.0 * soft), 0.6);
-    vec3 c = lookup(mix(soft, vec3(luma(soft)), 0.35));
+    vec3 c = curve(mix(soft, vec3(luma(soft)), 0.35));  // the middle row, 256 wide
     vec2 p = (textureCoordinate - 0.5) * size / (0.5 * min(size.x, size.y));
     c *= 1.0 - 0.35 * smoothstep(0.6, 1.8, length(p));
     float grain = hash(floor(textureCoordinate * size) + 17.0) - 0.5;
