@@ -266,11 +266,9 @@ float& filmCounter() {
 
 }  // namespace
 
-// UprightLook
+// ColourLookBase
 
-void UprightLook::setInputSize(kit::Size size) { GlintFilter::setInputSize({size.height, size.width}); }
-
-bool UprightLook::loadOwnTexture(const char* name) {
+bool ColourLookBase::loadOwnTexture(const char* name) {
   kit::Image image = decodeImageByName(name);
   if (image.isEmpty()) {
     KIT_LOGE("look texture \"%s\" is missing or cannot be decoded", name);
@@ -280,12 +278,12 @@ bool UprightLook::loadOwnTexture(const char* name) {
   return getInputTexture(1) != 0;
 }
 
-GLint UprightLook::keepUniform(const char* name) const {
+GLint ColourLookBase::keepUniform(const char* name) const {
   auto gl = GlintOpenGLESContext::useImageProcessingContext();
   return filterProgram()->uniformIndex(name);
 }
 
-void UprightLook::loadMatrix(GLint location, const GLfloat* matrix) {
+void ColourLookBase::loadMatrix(GLint location, const GLfloat* matrix) {
   auto gl = GlintOpenGLESContext::useImageProcessingContext();
   filterProgram()->use();
   glUniformMatrix4fv(location, 1, GL_FALSE, matrix);
@@ -293,7 +291,7 @@ void UprightLook::loadMatrix(GLint location, const GLfloat* matrix) {
 
 // Matrix looks
 
-MatrixLook::MatrixLook(const char* fragmentShader) : UprightLook(fragmentShader) {
+MatrixLook::MatrixLook(const char* fragmentShader) : ColourLookBase(fragmentShader) {
   setWidthAndHeight(kSensorWidth, kSensorHeight);
   colorMatUniform_ = keepUniform("colorMat");
 }
@@ -316,7 +314,7 @@ void VelvoTwoPass::setSaturation(GLfloat saturation) {
   glUniform1f(satChangeUniform_, saturation);
 }
 
-CurveDarkCorner::CurveDarkCorner() : UprightLook(kCurveDarkCornerShader) {
+CurveDarkCorner::CurveDarkCorner() : ColourLookBase(kCurveDarkCornerShader) {
   setWidthAndHeight(kSensorWidth, kSensorHeight);
   colorMatUniform_ = keepUniform("colorMat");
   gradStartUniform_ = keepUniform("gradStart");
@@ -332,20 +330,20 @@ void CurveDarkCorner::setParamGradientStartGradientEnd(const GLfloat* matrix, GL
 
 // Plain and texture looks
 
-ZelGrayFilter::ZelGrayFilter() : UprightLook(kZelGrayShader) {}
+ZelGrayFilter::ZelGrayFilter() : ColourLookBase(kZelGrayShader) {}
 
-LittleSunShine::LittleSunShine() : UprightLook(kLittleSunShineShader) {}
+LittleSunShine::LittleSunShine() : ColourLookBase(kLittleSunShineShader) {}
 
-ThoseYear::ThoseYear() : UprightLook(kThoseYearShader) { setWidthAndHeight(kSensorWidth, kSensorHeight); }
+ThoseYear::ThoseYear() : ColourLookBase(kThoseYearShader) { setWidthAndHeight(kSensorWidth, kSensorHeight); }
 
-MixColorFilter::MixColorFilter() : UprightLook(kMixColorShader) {
+MixColorFilter::MixColorFilter() : ColourLookBase(kMixColorShader) {
   setWidthAndHeight(kSensorWidth, kSensorHeight);
   complete_ = loadOwnTexture(kTextureName);
 }
 
 void MixColorFilter::setType(GLfloat type) { setFloatForUniform(type, "num"); }
 
-ShareFilm_1::ShareFilm_1() : UprightLook(kShareFilmShader) {
+ShareFilm_1::ShareFilm_1() : ColourLookBase(kShareFilmShader) {
   randomCoord1Uniform_ = keepUniform("randomCoord1");
   randomCoord2Uniform_ = keepUniform("randomCoord2");
   frameCounterUniform_ = keepUniform("frameCounter");
