@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/engine/gpu/GlintFilter.h"
+#include "app/engine/gpu/BaseImageFilter.h"
 #include "app/engine/gpu/GlintOpenGLESContext.h"
 #include "app/engine/gpu/GlintShaders.h"
 #include "app/engine/gpu/ImageProvider.h"
@@ -48,15 +48,11 @@ void runLook(benchmark::State& state, const std::shared_ptr<GlintFilter>& look) 
   provider->removeAllTargets();
 }
 
-// Pass-through with the same quarter turn as the looks.
-class PassThrough : public GlintFilter {
- public:
-  PassThrough() : GlintFilter(kGlintPassthroughFragmentShaderString) {}
-  void setInputSize(kit::Size size) override { GlintFilter::setInputSize({size.height, size.width}); }
-};
-
 void registerAll() {
-  benchmark::RegisterBenchmark("PassThrough", [](benchmark::State& s) { runLook(s, std::make_shared<PassThrough>()); })
+  // Pass-through with the same quarter turn as the looks.
+  benchmark::RegisterBenchmark("PassThrough", [](benchmark::State& s) {
+    runLook(s, std::make_shared<BaseImageFilter>(kGlintPassthroughFragmentShaderString));
+  })
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime();
   const std::vector<int> pending = FilterFactory::pendingGPUIds();

@@ -102,6 +102,17 @@ Image renderViewToImage(View& view, double scale) {
   return imageFromSurface(c.surface, scale);
 }
 
+Image drawImageOfSize(int pixelWidth, int pixelHeight, double scale,
+                      const std::function<void(GraphicsContext&)>& draw) {
+  if (pixelWidth <= 0 || pixelHeight <= 0 || scale <= 0) return {};
+  Canvas c(pixelWidth, pixelHeight);
+  if (!c.ok()) return {};
+  cairo_scale(c.cr, scale, scale);
+  GraphicsContext context(c.cr, scale);
+  draw(context);
+  return imageFromSurface(c.surface, scale);
+}
+
 void renderScreen(cairo_t* cr, double scale) {
   cairo_save(cr);
   cairo_set_source_rgb(cr, 0, 0, 0);

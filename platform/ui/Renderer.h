@@ -2,6 +2,8 @@
 // border, with alpha, transforms and corner clips, from each view's presentation state.
 #pragma once
 
+#include <functional>
+
 #include "platform/media/Image.h"
 #include "platform/foundation/Geometry.h"
 
@@ -22,6 +24,13 @@ void renderViewContents(const View& view, cairo_t* cr, double scale);
 // A bitmap of the view's bounds at `scale` pixels per point (sizes truncated to whole
 // pixels), tagged with that scale. Runs pending layout first. Empty for an empty view.
 Image renderViewToImage(View& view, double scale);
+
+class GraphicsContext;
+
+// A transparent bitmap of width x height pixels drawn by `draw` (user space in points,
+// `scale` pixels each), tagged with that scale. Empty when a side is not positive.
+Image drawImageOfSize(int pixelWidth, int pixelHeight, double scale,
+                      const std::function<void(GraphicsContext&)>& draw);
 
 // The screen: every visible window, bottom to top, on black; scale pixels per point.
 void renderScreen(cairo_t* cr, double scale);

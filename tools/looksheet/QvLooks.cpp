@@ -9,6 +9,7 @@
 // when a look fails (cannot be made, draws nothing, or leaves a GL error).
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -58,15 +59,19 @@ bool parseIds(const std::string& text, std::vector<int>* ids) {
   return !ids->empty();
 }
 
-std::string label(int id) {
-  const GPUCatalogueEntry gpu = FilterFactory::gpuEntry(id);
+// "<id> <class> [texture]": the offline operation's class on the offline path when the id
+// has one of its own, otherwise the GPU look's class and texture.
+std::string label(int id, bool offline) {
   const CPUCatalogueEntry cpu = FilterFactory::cpuEntry(id);
-  std::string text = std::to_string(id) + " ";
-  if (FilterFactory::isCPUFilter(id) || std::strcmp(cpu.className, "GPUFilterWrapper") != 0) {
-    text += std::string(cpu.className) + " / ";
+  if (offline && std::strcmp(cpu.className, "GPUFilterWrapper") != 0) {
+    return std::to_string(id) + " " + cpu.className;
   }
-  text += gpu.className;
+  const GPUCatalogueEntry gpu = FilterFactory::gpuEntry(id);
+  const std::vector<int> pending = FilterFactory::pendingGPUIds();
+  std::string text = std::to_string(id) + " " + gpu.className;
   if (gpu.texture) text += std::string(" ") + gpu.texture;
+  // A class still to come shows its placeholder look.
+  if (std::count(pending.begin(), pending.end(), id)) text += " (pending: sepia)";
   return text;
 }
 
@@ -141,7 +146,7 @@ int main(int argc, char** argv) {
   std::vector<int> failed;
 
   for (int id : ids) {
-    std::fprintf(stderr, "qvlooks: %s\n", label(id).c_str());
+    std::fprintf(stderr, "qvlooks: %s\n", label(id, options.offline).c_str());
     kit::Image result;
     {
       auto gl = GlintOpenGLESContext::useImageProcessingContext();
@@ -166,7 +171,7 @@ int main(int argc, char** argv) {
       failed.push_back(id);
       continue;
     }
-    tiles.push_back(tile(result, label(id)));
+    tiles.push_back(tile(result, label(id, options.offline)));
   }
 
   // Contact sheet: rows of kColumns tiles, each row as tall as its tallest tile.

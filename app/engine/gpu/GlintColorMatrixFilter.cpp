@@ -25,8 +25,8 @@ constexpr GlintColorMatrixFilter::Matrix kIdentity = {1, 0, 0, 0, 0, 1, 0, 0,
 }  // namespace
 
 GlintColorMatrixFilter::GlintColorMatrixFilter() : GlintFilter(kColorMatrixFragmentShaderString) {
-  colorMatrixUniform_ = filterProgram_->uniformIndex("colorMatrix");
-  intensityUniform_ = filterProgram_->uniformIndex("intensity");
+  colorMatrixUniform_ = filterProgram()->uniformIndex("colorMatrix");
+  intensityUniform_ = filterProgram()->uniformIndex("intensity");
   setIntensity(1.0f);
   setColorMatrix(kIdentity);
 }
@@ -34,13 +34,13 @@ GlintColorMatrixFilter::GlintColorMatrixFilter() : GlintFilter(kColorMatrixFragm
 void GlintColorMatrixFilter::setIntensity(GLfloat intensity) {
   intensity_ = intensity;
   auto gl = GlintOpenGLESContext::useImageProcessingContext();
-  filterProgram_->use();
+  useFilterProgram();
   glUniform1f(intensityUniform_, intensity_);
 }
 
 void GlintColorMatrixFilter::setColorMatrix(const Matrix& matrix) {
   colorMatrix_ = matrix;
   auto gl = GlintOpenGLESContext::useImageProcessingContext();
-  filterProgram_->use();
+  useFilterProgram();
   glUniformMatrix4fv(colorMatrixUniform_, 1, GL_FALSE, colorMatrix_.data());
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/engine/cpu/ThirdSizeBlur.h"
 #include "app/engine/gpu/GlintOpenGLESContext.h"
 #include "app/engine/gpu/GlintPicture.h"
 #include "app/engine/gpu/GlintShaders.h"
@@ -41,15 +42,19 @@ void GlintFilter::buildProgram(const std::string& vertexShaderString,
 }
 
 GlintFilter::~GlintFilter() {
+  // Owned slot textures and both framebuffers go with their holders.
   auto gl = GlintOpenGLESContext::useImageProcessingContext();
-  if (needRemoveTexture_ && filterSourceTexture_) glDeleteTextures(1, &filterSourceTexture_);
-  if (needRemoveTexture2_) {
-    if (filterSourceTexture2_) glDeleteTextures(1, &filterSourceTexture2_);
-    if (filterSourceTexture3_) glDeleteTextures(1, &filterSourceTexture3_);
-  }
-  destroyFilterFBO();
-  if (srcFramebuffer_) glDeleteFramebuffers(1, &srcFramebuffer_);
   filterProgram_.reset();
+}
+
+void GlintFilter::InputSlot::take(GLuint outside) {
+  if (outside != texture) owned.reset();
+  texture = outside;
+}
+
+void GlintFilter::InputSlot::own(kit::GLTextureObject made) {
+  owned = std::move(made);
+  texture = owned.get();
 }
 
 std::optional<std::string> GlintFilter::encryption(const char* packed) {
@@ -66,11 +71,7 @@ std::optional<std::string> GlintFilter::encryptionNSString(const std::string& pa
 void GlintFilter::setInputTextureAtIndex(GLuint texture, int index) {
   if (index != 0) return;
   auto gl = GlintOpenGLESContext::useImageProcessingContext();
-  if (filterSourceTexture_ && needRemoveTexture_ && filterSourceTexture_ != texture) {
-    glDeleteTextures(1, &filterSourceTexture_);
-  }
-  needRemoveTexture_ = false;
-  filterSourceTexture_ = texture;
+  slots_[0].take(texture);
   outputShowsSlot0_ = false;
 }
 
@@ -80,72 +81,67 @@ void GlintFilter::setInputTexture2AtIndex(GLuint texture, int index) {
     return;
   }
   auto gl = GlintOpenGLESContext::useImageProcessingContext();
-  GLuint& slot = index == 1 ? filterSourceTexture2_ : filterSourceTexture3_;
-  if (needRemoveTexture2_) {
-    if (slot && slot != texture) glDeleteTextures(1, &slot);
-    needRemoveTexture2_ = false;
-  }
-  slot = texture;
+  slots_[index == 1 ? 1 : 2].take(texture);
 }
 
 GLuint GlintFilter::getInputTexture(int index) const {
-  if (index == 1) return filterSourceTexture2_;
-  if (index == 0) return filterSourceTexture_;
-  return filterSourceTexture3_;
+  if (index == 1) return slots_[1].texture;
+  if (index == 0) return slots_[0].texture;
+  return slots_[2].texture;
 }
 
-int GlintFilter::nextAvailableTextureIndex() { return filterSourceTexture_ == 0 ? 0 : 1; }
+int GlintFilter::nextAvailableTextureIndex() { return slots_[0].texture == 0 ? 0 : 1; }
 
 // Sizes and framebuffer
 
 void GlintFilter::setInputSize(kit::Size size) {
-  if (overrideInputSize_) return;
+  if (overrideInputSize()) return;
   storeInputSize(size);
 }
 
 void GlintFilter::storeInputSize(kit::Size size) {
   auto gl = GlintOpenGLESContext::useImageProcessingContext();
-  inputTextureSize_ = size;
+  setInputTextureSize(size);
   if (isZeroSize(size) || !filterFramebuffer_) return;
   kit::Size wanted = framebufferSize();
   if (int(wanted.width) == fboWidth_ && int(wanted.height) == fboHeight_) return;
   // The output texture keeps its GL name: targets were handed that name when attached.
-  cachedMaximumOutputSize_ = {};
+  resetCachedMaximumOutputSize();
   destroyFilterFBO();
   createFilterFBOIfNeeded();
 }
 
 void GlintFilter::forceProcessingAtSize(kit::Size size) {
   if (isZeroSize(size)) {
-    overrideInputSize_ = false;
+    setOverrideInputSize(false);
     return;
   }
   // Stored as given: a subclass's own adjustment of pushed sizes does not apply.
   storeInputSize(size);
-  overrideInputSize_ = true;
+  setOverrideInputSize(true);
 }
 
 kit::Size GlintFilter::framebufferSize() {
   kit::Size maximum = maximumOutputSize();
-  if (!isZeroSize(maximum) && maximum.width <= inputTextureSize_.width) return maximum;
-  return inputTextureSize_;
+  if (!isZeroSize(maximum) && maximum.width <= inputTextureSize().width) return maximum;
+  return inputTextureSize();
 }
 
 void GlintFilter::createFilterFBOIfNeeded() {
   auto gl = GlintOpenGLESContext::useImageProcessingContext();
   if (filterFramebuffer_) {
-    glBindFramebuffer(GL_FRAMEBUFFER, filterFramebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, filterFramebuffer_.get());
     return;
   }
   kit::Size size = framebufferSize();
   int width = int(size.width), height = int(size.height);
   if (width <= 0 || height <= 0) return;  // nothing to render into yet
   glActiveTexture(GL_TEXTURE1);
-  glGenFramebuffers(1, &filterFramebuffer_);
-  glBindFramebuffer(GL_FRAMEBUFFER, filterFramebuffer_);
-  glBindTexture(GL_TEXTURE_2D, outputTexture_);
+  filterFramebuffer_ = kit::GLFramebufferObject::generate();
+  glBindFramebuffer(GL_FRAMEBUFFER, filterFramebuffer_.get());
+  glBindTexture(GL_TEXTURE_2D, getOutputTexture());
   kit::glLoadBoundTexture(width, height, nullptr, kit::GLPixelOrder::RGBA);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, outputTexture_, 0);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, getOutputTexture(), 0);
   fboWidth_ = width;
   fboHeight_ = height;
   fboHasContent_ = false;
@@ -157,8 +153,7 @@ void GlintFilter::destroyFilterFBO() {
   if (!filterFramebuffer_) return;
   auto gl = GlintOpenGLESContext::useImageProcessingContext();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glDeleteFramebuffers(1, &filterFramebuffer_);
-  filterFramebuffer_ = 0;
+  filterFramebuffer_.reset();
   fboWidth_ = fboHeight_ = 0;
   fboHasContent_ = false;
   outputShowsSlot0_ = false;
@@ -172,49 +167,48 @@ void GlintFilter::renderToTextureWithVerticesTextureCoordinatesSourceTexture(
   if (!filterProgram_) return;
   createFilterFBOIfNeeded();
   if (!filterFramebuffer_) return;
-  glBindFramebuffer(GL_FRAMEBUFFER, filterFramebuffer_);
+  glBindFramebuffer(GL_FRAMEBUFFER, filterFramebuffer_.get());
   glViewport(0, 0, fboWidth_, fboHeight_);
   filterProgram_->use();
   glClearColor(backgroundColorRed_, backgroundColorGreen_, backgroundColorBlue_, backgroundColorAlpha_);
   glClear(GL_COLOR_BUFFER_BIT);
 
   glintBindSampler(sourceTexture, 2, filterInputTextureUniform_);
-  if (filterSourceTexture2_) glintBindSampler(filterSourceTexture2_, 3, filterInputTextureUniform2_);
-  if (filterSourceTexture3_) glintBindSampler(filterSourceTexture3_, 5, filterInputTextureUniform3_);
+  if (slots_[1].texture) glintBindSampler(slots_[1].texture, 3, filterInputTextureUniform2_);
+  if (slots_[2].texture) glintBindSampler(slots_[2].texture, 5, filterInputTextureUniform3_);
   glintDrawQuad(filterPositionAttribute_, filterTextureCoordinateAttribute_, vertices, textureCoordinates);
   fboHasContent_ = true;
-  outputShowsSlot0_ = sourceTexture == filterSourceTexture_;
+  outputShowsSlot0_ = sourceTexture == slots_[0].texture;
   if (originRenderer_) originRenderer_->renderWithTextureCoordinates(textureCoordinates);
+}
+
+void GlintFilter::renderCurrentFrame() {
+  auto gl = GlintOpenGLESContext::useImageProcessingContext();
+  onDrawFrameGLSL();
+  renderToTextureWithVerticesTextureCoordinatesSourceTexture(curVertex_.data(),
+                                                             curTextureCoordinates_.data(),
+                                                             slots_[0].texture);
 }
 
 void GlintFilter::newFrameReadyAtTime(GlintFrameTime time) {
   auto gl = GlintOpenGLESContext::useImageProcessingContext();
-  onDrawFrameGLSL();
-  renderToTextureWithVerticesTextureCoordinatesSourceTexture(curVertex_.data(),
-                                                             curTextureCoordinates_.data(),
-                                                             filterSourceTexture_);
+  renderCurrentFrame();
   informTargetsAboutNewFrameAtTime(time);
 }
 
-void GlintFilter::newImageReady() {
-  auto gl = GlintOpenGLESContext::useImageProcessingContext();
-  onDrawFrameGLSL();
-  renderToTextureWithVerticesTextureCoordinatesSourceTexture(curVertex_.data(),
-                                                             curTextureCoordinates_.data(),
-                                                             filterSourceTexture_);
-}
+void GlintFilter::newImageReady() { renderCurrentFrame(); }
 
 void GlintFilter::informTargetsAboutNewFrameAtTime(GlintFrameTime time) {
-  std::vector<std::shared_ptr<GlintInput>> targets = targets_;  // a target may detach itself
+  std::vector<std::shared_ptr<GlintInput>> targets = this->targets();  // a target may detach itself
   for (const auto& target : targets) {
-    if (target == targetToIgnoreForUpdates_) continue;
-    target->setInputSize(inputTextureSize_);
+    if (target == targetToIgnoreForUpdates()) continue;
+    target->setInputSize(inputTextureSize());
     target->newFrameReadyAtTime(time);
   }
 }
 
 void GlintFilter::endProcessing() {
-  std::vector<std::shared_ptr<GlintInput>> targets = targets_;
+  std::vector<std::shared_ptr<GlintInput>> targets = this->targets();
   for (const auto& target : targets) target->endProcessing();
 }
 
@@ -231,6 +225,11 @@ void GlintFilter::setOriginRenderer(std::shared_ptr<GlintOverlayRenderer> render
 }
 
 // Uniforms
+
+GLProgram* GlintFilter::useFilterProgram() {
+  if (filterProgram_) filterProgram_->use();
+  return filterProgram_.get();
+}
 
 void GlintFilter::loadUniform(const std::string& uniformName, const std::function<void(GLint)>& load) {
   auto gl = GlintOpenGLESContext::useImageProcessingContext();
@@ -308,12 +307,10 @@ void GlintFilter::setInputTextureformImage(const kit::Image& image) {
 
 void GlintFilter::loadTexture2FromImage(const kit::Image& image) {
   auto gl = GlintOpenGLESContext::useImageProcessingContext();
-  if (filterProgram_) filterProgram_->use();
-  // An owned texture being replaced would otherwise leak.
-  if (needRemoveTexture2_ && filterSourceTexture2_) glDeleteTextures(1, &filterSourceTexture2_);
+  useFilterProgram();
   glActiveTexture(GL_TEXTURE3);
-  glGenTextures(1, &filterSourceTexture2_);
-  glBindTexture(GL_TEXTURE_2D, filterSourceTexture2_);
+  slots_[1].own(kit::GLTextureObject::generate());
+  glBindTexture(GL_TEXTURE_2D, slots_[1].texture);
   kit::glSetLinearClampSampling();
   // Lookup images are data: their bytes go in as stored.
   kit::glLoadBoundTexture(image.pixelWidth(), image.pixelHeight(), image.rgba(), kit::GLPixelOrder::RGBA);
@@ -321,12 +318,12 @@ void GlintFilter::loadTexture2FromImage(const kit::Image& image) {
 
 void GlintFilter::blurSrcImgToTexture2() {
   auto gl = GlintOpenGLESContext::useImageProcessingContext();
-  const int w = int(inputTextureSize_.width), h = int(inputTextureSize_.height);
-  std::vector<uint8_t> src(size_t(std::max(w, 0)) * size_t(std::max(h, 0)) * 4, 255);
+  const int w = std::max(int(inputTextureSize().width), 0), h = std::max(int(inputTextureSize().height), 0);
+  std::vector<uint8_t> src(size_t(w) * size_t(h) * 4, 255);
   glActiveTexture(GL_TEXTURE2);
-  if (!srcFramebuffer_) glGenFramebuffers(1, &srcFramebuffer_);
-  glBindFramebuffer(GL_FRAMEBUFFER, srcFramebuffer_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, filterSourceTexture_, 0);
+  if (!srcFramebuffer_) srcFramebuffer_ = kit::GLFramebufferObject::generate();
+  glBindFramebuffer(GL_FRAMEBUFFER, srcFramebuffer_.get());
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, slots_[0].texture, 0);
   if (!src.empty()) {
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, src.data());
@@ -334,43 +331,15 @@ void GlintFilter::blurSrcImgToTexture2() {
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
-  const int W = std::max(w, 0) / 3, H = std::max(h, 0) / 3;
-  std::vector<uint8_t> out(size_t(W) * size_t(H) * 4, 255);
-  auto at = [](std::vector<uint8_t>& buffer, int rowLength, int row, int column) {
-    return buffer.data() + (size_t(row) * size_t(rowLength) + size_t(column)) * 4;
-  };
-  if (w >= 3 && h >= 3) {
-    for (int i = 0; i < H; ++i) {
-      for (int j = 0; j < W; ++j) {
-        int sum[3] = {0, 0, 0};
-        for (int c = j - 2; c <= j + 2; ++c) {
-          const uint8_t* p = at(src, w, 3 * i, 3 * std::clamp(c, 0, W - 1));
-          for (int k = 0; k < 3; ++k) sum[k] += p[k];
-        }
-        uint8_t* q = at(out, W, i, j);
-        for (int k = 0; k < 3; ++k) q[k] = uint8_t(sum[k] / 5.0);
-        q[3] = 255;
-      }
-    }
-    // In place, top to bottom: rows already smoothed feed the rows below them.
-    for (int i = 0; i < H; ++i) {
-      for (int j = 0; j < W; ++j) {
-        int sum[3] = {0, 0, 0};
-        for (int r = i - 2; r <= i + 2; ++r) {
-          const uint8_t* p = at(out, W, std::clamp(r, 0, H - 1), j);
-          for (int k = 0; k < 3; ++k) sum[k] += p[k];
-        }
-        uint8_t* q = at(out, W, i, j);
-        for (int k = 0; k < 3; ++k) q[k] = uint8_t(sum[k] / 5.0);
-        q[3] = 255;
-      }
-    }
-  }
+  ThirdSizeBlur blurred = thirdSizeBlur(src.data(), w, h);
   glActiveTexture(GL_TEXTURE3);
-  if (!filterSourceTexture2_) glGenTextures(1, &filterSourceTexture2_);
-  glBindTexture(GL_TEXTURE_2D, filterSourceTexture2_);
+  // Reused while the slot holds this filter's own texture; a linked texture in slot 1
+  // belongs to another stage and is never written.
+  if (!slots_[1].owned) slots_[1].own(kit::GLTextureObject::generate());
+  glBindTexture(GL_TEXTURE_2D, slots_[1].texture);
   kit::glSetLinearClampSampling();
-  kit::glLoadBoundTexture(W, H, out.empty() ? nullptr : out.data(), kit::GLPixelOrder::RGBA);
+  kit::glLoadBoundTexture(blurred.width, blurred.height, blurred.rgba.empty() ? nullptr : blurred.rgba.data(),
+                          kit::GLPixelOrder::RGBA);
 }
 
 // Read-back
@@ -380,7 +349,7 @@ kit::Image GlintFilter::imageFromCurrentlyProcessedOutputWithOrientation(kit::Im
   createFilterFBOIfNeeded();
   // A framebuffer that no pass has drawn into holds no look: report none.
   if (!filterFramebuffer_ || !fboHasContent_) return {};
-  glBindFramebuffer(GL_FRAMEBUFFER, filterFramebuffer_);
+  glBindFramebuffer(GL_FRAMEBUFFER, filterFramebuffer_.get());
   return kit::glReadFramebuffer(fboWidth_, fboHeight_, false, orientation);
 }
 

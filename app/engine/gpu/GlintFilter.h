@@ -17,6 +17,7 @@
 #include "app/engine/gpu/GLProgram.h"
 #include "app/engine/gpu/GlintInput.h"
 #include "app/engine/gpu/GlintOutput.h"
+#include "platform/gl/GLObject.h"
 
 // What a filter draws over its output after every pass (the frame-and-mask overlay).
 class GlintOverlayRenderer {
@@ -54,14 +55,14 @@ class GlintFilter : public GlintOutput,
   void newImageReady() override;
   kit::Size maximumOutputSize() override { return {0, 0}; }
   void endProcessing() override;
-  bool shouldIgnoreUpdatesToThisTarget() override { return shouldIgnoreUpdatesToThisTarget_; }
+  bool shouldIgnoreUpdatesToThisTarget() override { return shouldIgnoreUpdates(); }
 
-  // Index 0 as above, 1 slot 1, anything else slot 2.
+  // Index 0 as above, 1 slot 1, anything else slot 2. A texture the filter made for that
+  // slot is deleted when another one takes its place.
   void setInputTexture2AtIndex(GLuint texture, int index);
   GLuint getInputTexture(int index) const;
   // (0, 0) lets setInputSize() act again; any other size is kept as the input size.
   void forceProcessingAtSize(kit::Size size);
-  kit::Size inputTextureSize() const { return inputTextureSize_; }
 
   // Per-pass hook, right before each pass: subclasses set per-frame uniforms there.
   virtual void onDrawFrameGLSL() {}
@@ -69,14 +70,15 @@ class GlintFilter : public GlintOutput,
   void renderToTextureWithVerticesTextureCoordinatesSourceTexture(const GLfloat* vertices,
                                                                  const GLfloat* textureCoordinates,
                                                                  GLuint sourceTexture);
-  void setTextureCoordinate(const GLfloat* coordinates);
-  void setVertex(const GLfloat* vertices);
+  virtual void setTextureCoordinate(const GLfloat* coordinates);
+  virtual void setVertex(const GLfloat* vertices);
   const Quad& textureCoordinates() const { return curTextureCoordinates_; }
   const Quad& vertices() const { return curVertex_; }
   void setOriginRenderer(std::shared_ptr<GlintOverlayRenderer> renderer);
+  const std::shared_ptr<GlintOverlayRenderer>& originRenderer() const { return originRenderer_; }
 
   // Uniforms, loaded into this filter's program by name.
-  void setWidthAndHeight(int width, int height);
+  virtual void setWidthAndHeight(int width, int height);
   void setIntegerForUniform(GLint value, const std::string& uniformName);
   void setFloatForUniform(GLfloat value, const std::string& uniformName);
   void setFloatArrayLengthForUniform(const GLfloat* values, int length, const std::string& uniformName);
@@ -92,7 +94,8 @@ class GlintFilter : public GlintOutput,
   void setInputTextureImage(const std::string& fileName);
   void setInputTextureformImage(const kit::Image& image);
 
-  // Puts a blurred third-size copy of slot 0 into slot 1. Runs inside a pass.
+  // Puts a blurred third-size copy of slot 0 (see thirdSizeBlur) into slot 1, in a
+  // texture of this filter's own. Runs inside a pass.
   void blurSrcImgToTexture2();
 
   kit::Image imageFromCurrentlyProcessedOutputWithOrientation(kit::ImageOrientation orientation) override;
@@ -106,10 +109,12 @@ class GlintFilter : public GlintOutput,
  protected:
   // A stage without a program of its own (a composite that only distributes).
   GlintFilter();
+
   // Size-dependent set-up after the framebuffer is (re)created; empty here.
   virtual void setupFilterForSize(kit::Size filterFrameSize) {}
   // The size of the framebuffer: the input size, or a smaller maximum output size.
   kit::Size framebufferSize();
+  // Creates (when absent) and binds the framebuffer; nothing while there is no size.
   void createFilterFBOIfNeeded();
   // Stores an input size, re-making the framebuffer when its size changes.
   void storeInputSize(kit::Size size);
@@ -119,11 +124,34 @@ class GlintFilter : public GlintOutput,
   // `this` as a target, for attaching to a source within one call.
   std::shared_ptr<GlintInput> selfAsTarget();
 
-  GLuint filterSourceTexture_ = 0;
-  GLuint filterSourceTexture2_ = 0;
-  GLuint filterSourceTexture3_ = 0;
-  GLuint filterFramebuffer_ = 0;
-  GLuint srcFramebuffer_ = 0;
+  // The program made current, for loading uniforms by location. Call with the context
+  // held; null for a stage without a program.
+  GLProgram* useFilterProgram();
+  // Whether the last pass drew the texture that slot 0 holds now, so the output is its
+  // look (reading the output back needs no new pass).
+  bool outputShowsSlot0() const { return outputShowsSlot0_; }
+
+ private:
+  // One input slot: the texture a pass samples and, when the filter made that texture
+  // itself, the holder that deletes it.
+  struct InputSlot {
+    GLuint texture = 0;
+    kit::GLTextureObject owned;
+    // An outside texture (0 empties the slot); what the slot owned goes unless it is
+    // the same texture.
+    void take(GLuint outside);
+    // A texture of the filter's own.
+    void own(kit::GLTextureObject made);
+  };
+
+  void buildProgram(const std::string& vertexShaderString, const std::string& fragmentShaderString);
+  void loadUniform(const std::string& uniformName, const std::function<void(GLint)>& load);
+  void loadTexture2FromImage(const kit::Image& image);
+  void renderCurrentFrame();
+
+  std::array<InputSlot, 3> slots_;
+  kit::GLFramebufferObject filterFramebuffer_;
+  kit::GLFramebufferObject srcFramebuffer_;
   std::unique_ptr<GLProgram> filterProgram_;
   GLint filterPositionAttribute_ = -1;
   GLint filterTextureCoordinateAttribute_ = -1;
@@ -135,14 +163,6 @@ class GlintFilter : public GlintOutput,
   Quad curTextureCoordinates_ = kDefaultTextureCoordinates;
   Quad curVertex_ = kFullQuadVertices;
   std::shared_ptr<GlintOverlayRenderer> originRenderer_;
-  bool needRemoveTexture_ = true;
-  bool needRemoveTexture2_ = true;
-
- private:
-  void buildProgram(const std::string& vertexShaderString, const std::string& fragmentShaderString);
-  void loadUniform(const std::string& uniformName, const std::function<void(GLint)>& load);
-  void loadTexture2FromImage(const kit::Image& image);
-
   int fboWidth_ = 0, fboHeight_ = 0;
   // A pass has drawn into the framebuffer since it was (re)created.
   bool fboHasContent_ = false;

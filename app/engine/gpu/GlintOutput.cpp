@@ -20,18 +20,13 @@ GlintOutput::~GlintOutput() {
 void GlintOutput::initializeOutputTexture() {
   auto gl = GlintOpenGLESContext::useImageProcessingContext();
   glActiveTexture(GL_TEXTURE0);
-  glGenTextures(1, &outputTexture_);
-  glBindTexture(GL_TEXTURE_2D, outputTexture_);
+  outputTexture_ = kit::GLTextureObject::generate();
+  glBindTexture(GL_TEXTURE_2D, outputTexture_.get());
   kit::glSetLinearClampSampling();
   glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-void GlintOutput::deleteOutputTexture() {
-  if (!outputTexture_) return;
-  auto gl = GlintOpenGLESContext::useImageProcessingContext();
-  glDeleteTextures(1, &outputTexture_);
-  outputTexture_ = 0;
-}
+void GlintOutput::deleteOutputTexture() { outputTexture_.reset(); }
 
 void GlintOutput::addTarget(const std::shared_ptr<GlintInput>& target) {
   if (!target) return;
@@ -46,7 +41,7 @@ void GlintOutput::addTargetAtTextureLocation(const std::shared_ptr<GlintInput>& 
   auto gl = GlintOpenGLESContext::useImageProcessingContext();
   if (std::find(targets_.begin(), targets_.end(), target) != targets_.end()) return;
   cachedMaximumOutputSize_ = {};
-  target->setInputTextureAtIndex(outputTexture_, index);
+  target->setInputTextureAtIndex(outputTexture_.get(), index);
   targets_.push_back(target);
   targetTextureIndices_.push_back(index);
 }

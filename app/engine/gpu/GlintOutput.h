@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/engine/gpu/GlintInput.h"
+#include "platform/gl/GLObject.h"
 #include "platform/media/Image.h"
 
 class GlintOutput {
@@ -34,7 +35,9 @@ class GlintOutput {
   const std::vector<std::shared_ptr<GlintInput>>& targets() const { return targets_; }
   const std::vector<int>& targetTextureIndices() const { return targetTextureIndices_; }
   const std::shared_ptr<GlintInput>& targetToIgnoreForUpdates() const { return targetToIgnoreForUpdates_; }
-  GLuint getOutputTexture() const { return outputTexture_; }
+  GLuint getOutputTexture() const { return outputTexture_.get(); }
+  // The size of the frame this stage last received; (0, 0) until the first frame.
+  kit::Size inputTextureSize() const { return inputTextureSize_; }
 
   // The last output as an image; the base has none (empty image).
   kit::Image imageFromCurrentlyProcessedOutput();
@@ -51,12 +54,23 @@ class GlintOutput {
   static kit::Image decodeImageByName(const std::string& name);
 
  protected:
+  // A fresh output texture (linear, clamped, no storage) in place of the current one.
   void initializeOutputTexture();
   void deleteOutputTexture();
+  void setTargetToIgnoreForUpdates(std::shared_ptr<GlintInput> target) {
+    targetToIgnoreForUpdates_ = std::move(target);
+  }
+  // Records the input size only; stages with a framebuffer use GlintFilter::storeInputSize.
+  void setInputTextureSize(kit::Size size) { inputTextureSize_ = size; }
+  bool overrideInputSize() const { return overrideInputSize_; }
+  void setOverrideInputSize(bool value) { overrideInputSize_ = value; }
+  void resetCachedMaximumOutputSize() { cachedMaximumOutputSize_ = {}; }
+  bool shouldIgnoreUpdates() const { return shouldIgnoreUpdatesToThisTarget_; }
 
+ private:
   std::vector<std::shared_ptr<GlintInput>> targets_;
   std::vector<int> targetTextureIndices_;
-  GLuint outputTexture_ = 0;
+  kit::GLTextureObject outputTexture_;
   kit::Size inputTextureSize_;
   kit::Size cachedMaximumOutputSize_;
   std::shared_ptr<GlintInput> targetToIgnoreForUpdates_;

@@ -12,7 +12,7 @@ int nextPowerOfTwo(int side) { return 1 << int(std::ceil(std::log2(double(side))
 }  // namespace
 
 GlintPicture::GlintPicture(const kit::Image& image, bool smoothlyScaleOutput) : imageSource_(image) {
-  shouldSmoothlyScaleOutput_ = smoothlyScaleOutput;
+  setShouldSmoothlyScaleOutput(smoothlyScaleOutput);
   if (image.isEmpty()) return;
   // The stored bitmap's own size: the orientation flag is not applied, so the bitmap is
   // uploaded as stored and undistorted.
@@ -28,7 +28,7 @@ GlintPicture::GlintPicture(const kit::Image& image, bool smoothlyScaleOutput) : 
 
   auto gl = GlintOpenGLESContext::useImageProcessingContext();
   glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, outputTexture_);
+  glBindTexture(GL_TEXTURE_2D, getOutputTexture());
   if (smoothlyScaleOutput) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   kit::glLoadBoundTexture(width, height, bytes.data(), kit::GLPixelOrder::BGRA);
   if (smoothlyScaleOutput) glGenerateMipmap(GL_TEXTURE_2D);
@@ -36,6 +36,6 @@ GlintPicture::GlintPicture(const kit::Image& image, bool smoothlyScaleOutput) : 
 
 void GlintPicture::processImage() {
   auto gl = GlintOpenGLESContext::useImageProcessingContext();
-  std::vector<std::shared_ptr<GlintInput>> targets = targets_;
+  std::vector<std::shared_ptr<GlintInput>> targets = this->targets();
   for (const auto& target : targets) target->newImageReady();
 }

@@ -34,7 +34,7 @@ void GlintRotationFilter::newFrameReadyAtTime(GlintFrameTime time) {
   auto gl = GlintOpenGLESContext::useImageProcessingContext();
   if (knownMode(rotationMode_)) {
     renderToTextureWithVerticesTextureCoordinatesSourceTexture(
-        kFullQuadVertices.data(), kRotationCoordinates[rotationMode_], filterSourceTexture_);
+        kFullQuadVertices.data(), kRotationCoordinates[rotationMode_], getInputTexture(0));
   }
   informTargetsAboutNewFrameAtTime(time);
 }

@@ -14,11 +14,11 @@ void ImageProvider::openImage(const kit::Image& image) {
 void ImageProvider::changeFilter() {
   if (imageWidth_ == 0 || imageHeight_ == 0) return;
   auto gl = GlintOpenGLESContext::useImageProcessingContext();
-  std::vector<std::shared_ptr<GlintInput>> targets = targets_;
-  std::vector<int> indices = targetTextureIndices_;
+  std::vector<std::shared_ptr<GlintInput>> targets = this->targets();
+  std::vector<int> indices = targetTextureIndices();
   for (size_t i = 0; i < targets.size(); ++i) {
     targets[i]->setInputSize({double(imageWidth_), double(imageHeight_)});
-    targets[i]->setInputTextureAtIndex(outputTexture_, indices[i]);
+    targets[i]->setInputTextureAtIndex(getOutputTexture(), indices[i]);
     targets[i]->newFrameReadyAtTime(0);
   }
 }
@@ -27,7 +27,7 @@ void ImageProvider::setInputTextureImage(const kit::Image& image) {
   if (image.isEmpty()) return;
   auto gl = GlintOpenGLESContext::useImageProcessingContext();
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, outputTexture_);
+  glBindTexture(GL_TEXTURE_2D, getOutputTexture());
   kit::glSetLinearClampSampling();
   kit::glLoadBoundTextureFromImage(image);
 }

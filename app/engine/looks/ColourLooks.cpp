@@ -162,12 +162,6 @@ void main() {
 // the grading image, per channel), a light vignette and fine grain: a faded print of
 // years ago.
 const std::string kThoseYearShader = kHeader + R"(
-vec3 lookup(vec3 c) {
-    vec3 x = clamp(c, 0.0, 1.0) * (255.0 / 256.0) + 0.5 / 256.0;
-    return vec3(texture2D(inputImageTexture2, vec2(x.r, 0.5)).r,
-                texture2D(inputImageTexture2, vec2(x.g, 0.5)).g,
-                texture2D(inputImageTexture2, vec2(x.b, 0.5)).b);
-}
 void main() {
     vec4 src = texture2D(inputImageTexture, textureCoordinate);
     vec2 size = frameSize();
@@ -175,7 +169,7 @@ void main() {
     vec3 soft = (src.rgb * 2.0 + texture2D(inputImageTexture, textureCoordinate + t).rgb +
                  texture2D(inputImageTexture, textureCoordinate - t).rgb) / 4.0;
     soft = mix(soft, soft * soft * (3.0 - 2.0 * soft), 0.6);
-    vec3 c = lookup(mix(soft, vec3(luma(soft)), 0.35));
+    vec3 c = curve(mix(soft, vec3(luma(soft)), 0.35));  // the middle row, 256 wide
     vec2 p = (textureCoordinate - 0.5) * size / (0.5 * min(size.x, size.y));
     c *= 1.0 - 0.35 * smoothstep(0.6, 1.8, length(p));
     float grain = hash(floor(textureCoordinate * size) + 17.0) - 0.5;
@@ -272,11 +266,9 @@ float& filmCounter() {
 
 }  // namespace
 
-// UprightLook
+// ColourLookBase
 
-void UprightLook::setInputSize(kit::Size size) { GlintFilter::setInputSize({size.height, size.width}); }
-
-bool UprightLook::loadOwnTexture(const char* name) {
+bool ColourLookBase::loadOwnTexture(const char* name) {
   kit::Image image = decodeImageByName(name);
   if (image.isEmpty()) {
     KIT_LOGE("look texture \"%s\" is missing or cannot be decoded", name);
@@ -286,12 +278,12 @@ bool UprightLook::loadOwnTexture(const char* name) {
   return getInputTexture(1) != 0;
 }
 
-GLint UprightLook::keepUniform(const char* name) const {
+GLint ColourLookBase::keepUniform(const char* name) const {
   auto gl = GlintOpenGLESContext::useImageProcessingContext();
   return filterProgram()->uniformIndex(name);
 }
 
-void UprightLook::loadMatrix(GLint location, const GLfloat* matrix) {
+void ColourLookBase::loadMatrix(GLint location, const GLfloat* matrix) {
   auto gl = GlintOpenGLESContext::useImageProcessingContext();
   filterProgram()->use();
   glUniformMatrix4fv(location, 1, GL_FALSE, matrix);
@@ -299,7 +291,7 @@ void UprightLook::loadMatrix(GLint location, const GLfloat* matrix) {
 
 // Matrix looks
 
-MatrixLook::MatrixLook(const char* fragmentShader) : UprightLook(fragmentShader) {
+MatrixLook::MatrixLook(const char* fragmentShader) : ColourLookBase(fragmentShader) {
   setWidthAndHeight(kSensorWidth, kSensorHeight);
   colorMatUniform_ = keepUniform("colorMat");
 }
@@ -322,7 +314,7 @@ void VelvoTwoPass::setSaturation(GLfloat saturation) {
   glUniform1f(satChangeUniform_, saturation);
 }
 
-CurveDarkCorner::CurveDarkCorner() : UprightLook(kCurveDarkCornerShader) {
+CurveDarkCorner::CurveDarkCorner() : ColourLookBase(kCurveDarkCornerShader) {
   setWidthAndHeight(kSensorWidth, kSensorHeight);
   colorMatUniform_ = keepUniform("colorMat");
   gradStartUniform_ = keepUniform("gradStart");
@@ -338,23 +330,20 @@ void CurveDarkCorner::setParamGradientStartGradientEnd(const GLfloat* matrix, GL
 
 // Plain and texture looks
 
-ZelGrayFilter::ZelGrayFilter() : UprightLook(kZelGrayShader) {}
+ZelGrayFilter::ZelGrayFilter() : ColourLookBase(kZelGrayShader) {}
 
-LittleSunShine::LittleSunShine() : UprightLook(kLittleSunShineShader) {
-  // The shader places the light by the frame's shape; start from the sensor's.
-  setWidthAndHeight(kSensorWidth, kSensorHeight);
-}
+LittleSunShine::LittleSunShine() : ColourLookBase(kLittleSunShineShader) {}
 
-ThoseYear::ThoseYear() : UprightLook(kThoseYearShader) { setWidthAndHeight(kSensorWidth, kSensorHeight); }
+ThoseYear::ThoseYear() : ColourLookBase(kThoseYearShader) { setWidthAndHeight(kSensorWidth, kSensorHeight); }
 
-MixColorFilter::MixColorFilter() : UprightLook(kMixColorShader) {
+MixColorFilter::MixColorFilter() : ColourLookBase(kMixColorShader) {
   setWidthAndHeight(kSensorWidth, kSensorHeight);
   complete_ = loadOwnTexture(kTextureName);
 }
 
 void MixColorFilter::setType(GLfloat type) { setFloatForUniform(type, "num"); }
 
-ShareFilm_1::ShareFilm_1() : UprightLook(kShareFilmShader) {
+ShareFilm_1::ShareFilm_1() : ColourLookBase(kShareFilmShader) {
   randomCoord1Uniform_ = keepUniform("randomCoord1");
   randomCoord2Uniform_ = keepUniform("randomCoord2");
   frameCounterUniform_ = keepUniform("frameCounter");

@@ -11,14 +11,13 @@
 
 #include <array>
 
-#include "app/engine/gpu/GlintFilter.h"
+#include "app/engine/gpu/BaseImageFilter.h"
 
-// The base of these looks: output (x, y) samples the input at (y, 1 - x) and the stored
-// input size has its sides swapped, so an 852 x 640 frame comes out as 640 x 852.
-class UprightLook : public GlintFilter {
+// What these looks share: each turns the frame upright (the base's rotating coordinates
+// and size swap), and may load texture images of its own.
+class ColourLookBase : public BaseImageFilter {
  public:
-  using GlintFilter::GlintFilter;
-  void setInputSize(kit::Size size) override;
+  using BaseImageFilter::BaseImageFilter;
 
  protected:
   // Loads one of the look's own texture images into slot 1; false (logged) when the
@@ -30,7 +29,7 @@ class UprightLook : public GlintFilter {
 };
 
 // A look with a colour matrix `colorMat` (Curve2D and the velvet looks).
-class MatrixLook : public UprightLook {
+class MatrixLook : public ColourLookBase {
  public:
   // 16 floats in column order; shows from the next frame.
   void setMatrix(const GLfloat* matrix);
@@ -45,7 +44,7 @@ class Curve2D : public MatrixLook {
   Curve2D();
 };
 
-class CurveDarkCorner : public UprightLook {
+class CurveDarkCorner : public ColourLookBase {
  public:
   CurveDarkCorner();
   void setParamGradientStartGradientEnd(const GLfloat* matrix, GLfloat start, GLfloat end);
@@ -73,22 +72,22 @@ class VelvoTwoPass : public MatrixLook {
   GLint satChangeUniform_ = -1;
 };
 
-class ZelGrayFilter : public UprightLook {
+class ZelGrayFilter : public ColourLookBase {
  public:
   ZelGrayFilter();
 };
 
-class LittleSunShine : public UprightLook {
+class LittleSunShine : public ColourLookBase {
  public:
   LittleSunShine();
 };
 
-class ThoseYear : public UprightLook {
+class ThoseYear : public ColourLookBase {
  public:
   ThoseYear();
 };
 
-class MixColorFilter : public UprightLook {
+class MixColorFilter : public ColourLookBase {
  public:
   static constexpr const char* kTextureName = "rainTexture.png";
   MixColorFilter();
@@ -101,7 +100,7 @@ class MixColorFilter : public UprightLook {
   bool complete_ = false;
 };
 
-class ShareFilm_1 : public UprightLook {
+class ShareFilm_1 : public ColourLookBase {
  public:
   static constexpr const char* kTextureName = "share_film.jpg";
   ShareFilm_1();

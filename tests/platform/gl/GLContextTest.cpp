@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/gl/GLContext.h"
+#include "platform/gl/GLObject.h"
 #include "platform/gl/GLTexture.h"
 #include "tests/support/TestEnv.h"
 
@@ -70,6 +71,37 @@ TEST_F(GLContextTest, BGRABytesUploadAndReadBackInRowOrder) {
   EXPECT_EQ(asStored.pixelAt(1, 1), (kit::RGBA8{251, 51, 6, 255}));
   EXPECT_EQ(flipped.pixelAt(0, 0), (kit::RGBA8{250, 50, 5, 255}));
   EXPECT_TRUE(kit::glReadFramebuffer(0, 5).isEmpty());
+}
+
+TEST_F(GLContextTest, HoldersDeleteTheirObjectOnceWhereverTheyGo) {
+  GLuint texture = 0, framebuffer = 0, released = 0;
+  {
+    kit::GLTextureObject a = kit::GLTextureObject::generate();
+    kit::GLFramebufferObject f = kit::GLFramebufferObject::generate();
+    texture = a.get();
+    framebuffer = f.get();
+    {
+      kit::GLContextGuard gl;
+      glBindTexture(GL_TEXTURE_2D, texture);  // names become objects once bound
+      glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    kit::GLTextureObject b = std::move(a);
+    EXPECT_FALSE(a);
+    EXPECT_EQ(b.get(), texture);
+    kit::GLTextureObject c = kit::GLTextureObject::generate();
+    released = c.release();
+    // Destroyed on another thread: the holder takes the context itself.
+    std::thread([moved = std::move(f)]() mutable { moved.reset(); }).join();
+    kit::GLContextGuard gl;
+    EXPECT_FALSE(glIsFramebuffer(framebuffer));
+    EXPECT_TRUE(glIsTexture(texture));
+  }
+  kit::GLContextGuard gl;
+  EXPECT_FALSE(glIsTexture(texture));
+  glBindTexture(GL_TEXTURE_2D, released);
+  EXPECT_TRUE(glIsTexture(released)) << "a released name is the caller's";
+  glDeleteTextures(1, &released);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "app/engine/cpu/PainterRandom.h"
 #include "app/engine/cpu/RecursiveBlur.h"
 #include "app/engine/cpu/SoftBlurs.h"
+#include "app/engine/cpu/ThirdSizeBlur.h"
 
 namespace {
 
@@ -203,4 +204,47 @@ TEST(SoftBlursTest, GrainIsRepeatableUnderASeed) {
   };
   EXPECT_EQ(run(11), run(11));
   EXPECT_NE(run(11), run(12));
+}
+
+// Red values of a one-pixel-high row feed the row pass; a one-pixel-wide column the
+// column pass, which smooths in place from the top.
+TEST(ThirdSizeBlurTest, ExactValuesOfBothPasses) {
+  struct Case {
+    const char* name;
+    int width, height;
+    std::vector<std::pair<std::pair<int, int>, uint8_t>> red;  // (x, y) -> red
+    std::vector<uint8_t> expectedRed;                        // grid pixels, row by row
+  };
+  const std::vector<Case> cases = {
+      // Columns 0, 3, 6 of row 0 are read; clamped neighbours repeat the edge.
+      {"horizontal", 9, 3, {{{0, 0}, 10}, {{3, 0}, 21}, {{6, 0}, 255}, {{1, 0}, 99}}, {61, 110, 159}},
+      // Rows 0, 3, 6: (3*100+50+200)/5 = 110; then (2*110+50+2*200)/5 = 134;
+      // then (110+134+3*200)/5 = 168.8 -> 168.
+      {"vertical", 3, 9, {{{0, 0}, 100}, {{0, 3}, 50}, {{0, 6}, 200}, {{0, 1}, 7}}, {110, 134, 168}},
+      {"one grid pixel", 5, 5, {{{0, 0}, 40}}, {40}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> px(size_t(c.width) * c.height * 4, 0);
+    for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
+    for (auto& [xy, red] : c.red) px[(size_t(xy.second) * c.width + xy.first) * 4] = red;
+    ThirdSizeBlur blurred = thirdSizeBlur(px.data(), c.width, c.height);
+    ASSERT_EQ(blurred.width, c.width / 3);
+    ASSERT_EQ(blurred.height, c.height / 3);
+    ASSERT_EQ(size_t(blurred.width * blurred.height), c.expectedRed.size());
+    for (size_t k = 0; k < c.expectedRed.size(); ++k) {
+      EXPECT_EQ(int(blurred.rgba[k * 4]), int(c.expectedRed[k])) << "grid pixel " << k;
+      EXPECT_EQ(int(blurred.rgba[k * 4 + 1]), 0);
+      EXPECT_EQ(int(blurred.rgba[k * 4 + 3]), 255);
+    }
+  }
+}
+
+TEST(ThirdSizeBlurTest, SourcesUnderThreePixelsGiveAnEmptyGrid) {
+  std::vector<uint8_t> px(9 * 9 * 4, 9);
+  for (auto [w, h] : {std::pair{2, 9}, std::pair{9, 2}, std::pair{0, 0}, std::pair{-3, 6}}) {
+    ThirdSizeBlur blurred = thirdSizeBlur(px.data(), w, h);
+    EXPECT_EQ(blurred.width * blurred.height, 0) << w << " x " << h;
+    EXPECT_TRUE(blurred.rgba.empty());
+  }
 }

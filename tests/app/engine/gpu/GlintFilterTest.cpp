@@ -130,7 +130,7 @@ TEST_F(GlintFilterTest, ForcedSizeWinsOverPushedSizes) {
 }
 
 TEST_F(GlintFilterTest, OwnsOnlyTheTexturesItLoadedItself) {
-  GLuint external = 0, loaded = 0, replacedInSlot2 = 0;
+  GLuint external = 0, loaded = 0;
   {
     auto gl = GlintOpenGLESContext::useImageProcessingContext();
     glGenTextures(1, &external);
@@ -149,18 +149,27 @@ TEST_F(GlintFilterTest, OwnsOnlyTheTexturesItLoadedItself) {
   EXPECT_FALSE(glIsTexture(loaded)) << "a loaded texture goes with its filter";
 
   {
-    // A later external texture in slot 2 replaces the loaded one's ownership rule: the
-    // first hand-over deletes what the filter owned, and nothing external is deleted.
+    // A link into slot 2 leaves the image owned in slot 1: it goes with the filter, once.
     auto filter = std::make_shared<GlintFilter>(kShowSlot1Shader);
     filter->setInputTextureformImage(pattern(2, 2));
-    replacedInSlot2 = filter->getInputTexture(1);
+    loaded = filter->getInputTexture(1);
     filter->setInputTexture2AtIndex(external, 2);
     EXPECT_EQ(filter->getInputTexture(2), external);
+    EXPECT_TRUE(glIsTexture(loaded));
   }
-  EXPECT_TRUE(glIsTexture(replacedInSlot2)) << "slot 1 kept its texture; ownership passed";
+  EXPECT_FALSE(glIsTexture(loaded)) << "slot 1 still owned its image";
   EXPECT_TRUE(glIsTexture(external));
+
+  {
+    // An outside texture handed to slot 1 takes the place of the owned image, which goes.
+    auto filter = std::make_shared<GlintFilter>(kShowSlot1Shader);
+    filter->setInputTextureformImage(pattern(2, 2));
+    loaded = filter->getInputTexture(1);
+    filter->setInputTexture2AtIndex(external, 1);
+    EXPECT_FALSE(glIsTexture(loaded));
+  }
+  EXPECT_TRUE(glIsTexture(external)) << "a linked texture is never deleted by the receiver";
   glDeleteTextures(1, &external);
-  glDeleteTextures(1, &replacedInSlot2);
 }
 
 TEST_F(GlintFilterTest, TextureImageFromTheFilterFolderAndAMissingOne) {
@@ -180,46 +189,25 @@ TEST_F(GlintFilterTest, TextureImageFromTheFilterFolderAndAMissingOne) {
   EXPECT_EQ(out.toBytes(kit::PixelLayout::RGBA), lookup.toBytes(kit::PixelLayout::RGBA));
 }
 
-// Red values of a one-pixel-high row feed the horizontal pass; a one-pixel-wide column
-// the vertical pass, which smooths in place from the top.
-struct BlurCase {
-  const char* name;
-  int width, height;
-  std::vector<std::pair<std::pair<int, int>, uint8_t>> red;  // (x, y) -> red
-  std::vector<uint8_t> expectedRed;                        // grid pixels, row by row
-};
-
-TEST_F(GlintFilterTest, BlurredThirdSizeCopyHasExactValues) {
-  const std::vector<BlurCase> cases = {
-      // Columns 0, 3, 6 of row 0 are read; clamped neighbours repeat the edge.
-      {"horizontal", 9, 3, {{{0, 0}, 10}, {{3, 0}, 21}, {{6, 0}, 255}, {{1, 0}, 99}}, {61, 110, 159}},
-      // Rows 0, 3, 6: (3*100+50+200)/5 = 110; then (2*110+50+2*200)/5 = 134;
-      // then (110+134+3*200)/5 = 168.8 -> 168.
-      {"vertical", 3, 9, {{{0, 0}, 100}, {{0, 3}, 50}, {{0, 6}, 200}, {{0, 1}, 7}}, {110, 134, 168}},
-      {"one grid pixel", 5, 5, {{{0, 0}, 40}}, {40}},
-  };
-  for (const BlurCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::vector<uint8_t> px(size_t(c.width) * c.height * 4, 0);
-    for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
-    for (auto& [xy, red] : c.red) px[(size_t(xy.second) * c.width + xy.first) * 4] = red;
-    kit::Image input = kit::Image::fromRGBA(px, c.width, c.height);
-
-    auto picture = std::make_shared<GlintPicture>(input);
-    auto filter = std::make_shared<GlintFilter>(kShowSlot1Shader);
-    picture->addTarget(filter);
-    filter->setInputSize({double(c.width), double(c.height)});
-    filter->blurSrcImgToTexture2();
-    const int W = c.width / 3, H = c.height / 3;
-    kit::Image blurred = gpu_test::readTexture(filter->getInputTexture(1), W, H);
-    ASSERT_EQ(size_t(W * H), c.expectedRed.size());
-    for (int k = 0; k < W * H; ++k) {
-      kit::RGBA8 p = blurred.pixelAt(k % W, k / W);
-      EXPECT_EQ(int(p.r), int(c.expectedRed[size_t(k)])) << "grid pixel " << k;
-      EXPECT_EQ(int(p.g), 0);
-      EXPECT_EQ(int(p.a), 255);
-    }
-  }
+TEST_F(GlintFilterTest, BlurredThirdSizeCopyOfSlot0LandsInSlot1) {
+  // A 6 x 3 frame whose row 0 reads 30 at column 0 and 90 at column 3: the grid is
+  // 2 x 1, each grid pixel the mean of five clamped taps: (3*30 + 2*90)/5 = 54 and
+  // (2*30 + 3*90)/5 = 66.
+  std::vector<uint8_t> px(6 * 3 * 4, 0);
+  for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
+  px[0] = 30;
+  px[3 * 4] = 90;
+  auto picture = std::make_shared<GlintPicture>(kit::Image::fromRGBA(px, 6, 3));
+  auto filter = std::make_shared<GlintFilter>(kShowSlot1Shader);
+  picture->addTarget(filter);
+  filter->setInputSize({6, 3});
+  filter->blurSrcImgToTexture2();
+  const GLuint first = filter->getInputTexture(1);
+  kit::Image blurred = gpu_test::readTexture(first, 2, 1);
+  EXPECT_EQ(int(blurred.pixelAt(0, 0).r), 54);
+  EXPECT_EQ(int(blurred.pixelAt(1, 0).r), 66);
+  filter->blurSrcImgToTexture2();
+  EXPECT_EQ(filter->getInputTexture(1), first) << "the filter's own slot-1 texture is reused";
 }
 
 TEST_F(GlintFilterTest, BlurOfAnInputUnderThreePixelsIsAnEmptyTexture) {

@@ -1,0 +1,145 @@
+#include "app/engine/gpu/GlintStillCamera.h"
+
+#include "app/engine/gpu/GlintFilter.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/media/ImageCodec.h"
+#include "platform/ui/Application.h"
+
+namespace {
+
+constexpr int kRedrawWidth = 640, kRedrawHeight = 852;
+// Delays of the restarts after an unexpected stop, in seconds.
+constexpr double kRestartDelays[GlintStillCamera::kMaxRestarts] = {0.0, 0.5, 2.0};
+
+kit::Image redrawnUpright(const kit::Image& image) {
+  return image.drawnOnCanvas(kRedrawWidth, kRedrawHeight, kit::Rect{0, 0, kRedrawWidth, kRedrawHeight});
+}
+
+}  // namespace
+
+GlintStillCamera::GlintStillCamera(int type) : GlintVideoCamera(type) {}
+
+GlintStillCamera::~GlintStillCamera() {
+  *alive_ = false;
+  if (hasRegister_) captureSession().removeRunningObserver(runningObservation_);
+  shutDown();
+}
+
+bool GlintStillCamera::captureSessionRunning() const {
+  return const_cast<GlintStillCamera*>(this)->captureSession().isRunning();
+}
+
+void GlintStillCamera::startCameraCapture() {
+  kit::Application::shared().setIdleTimerDisabled(true);
+  explicitlyStopped_ = false;
+  // Observed before the start is queued, so the running notice of this start is seen.
+  if (!hasRegister_.exchange(true)) {
+    std::shared_ptr<std::atomic<bool>> alive = alive_;
+    runningObservation_ = captureSession().addRunningObserver([this, alive](bool running) {
+      // Told on the thread that changed the state; the decision is made on the main thread.
+      kit::MainQueue::async([this, alive, running] {
+        if (*alive) runningChanged(running);
+      });
+    });
+  }
+  GlintVideoCamera::startCameraCapture();
+}
+
+void GlintStillCamera::stopCameraCapture() {
+  kit::Application::shared().setIdleTimerDisabled(false);
+  running_ = false;
+  explicitlyStopped_ = true;
+  if (hasRegister_.exchange(false)) captureSession().removeRunningObserver(runningObservation_);
+  GlintVideoCamera::stopCameraCapture();
+}
+
+void GlintStillCamera::runningChanged(bool running) {
+  if (running) {
+    receiveVideoFrameNotify_ = false;
+    return;
+  }
+  if (!explicitlyStopped_ && !captureSession().isInterrupted()) restartAfterUnexpectedStop();
+}
+
+void GlintStillCamera::restartAfterUnexpectedStop() {
+  if (restartAttempts_ >= kMaxRestarts) {
+    KIT_LOGE("the camera stopped %d times without delivering a frame; it stays off", restartAttempts_ + 1);
+    return;
+  }
+  const double delay = kRestartDelays[restartAttempts_++];
+  KIT_LOG("the camera stopped on its own; restarting in %.1f s", delay);
+  std::shared_ptr<std::atomic<bool>> alive = alive_;
+  kit::MainQueue::after(delay, [this, alive] {
+    if (*alive && !explicitlyStopped_) startCameraCapture();
+  });
+}
+
+void GlintStillCamera::startComplete() {
+  running_ = true;
+  std::shared_ptr<std::atomic<bool>> alive = alive_;
+  kit::MainQueue::async([this, alive] {
+    if (*alive && delegate_) delegate_->deviceStarted();
+  });
+}
+
+void GlintStillCamera::processVideoSampleBuffer(const kit::CaptureFrame& frame) {
+  restartAttempts_ = 0;
+  if (!receiveVideoFrameNotify_.exchange(true)) {
+    kit::NotificationCenter::defaultCenter().post(kReceiveVideoFrameNotification);
+    std::shared_ptr<std::atomic<bool>> alive = alive_;
+    kit::MainQueue::async([this, alive] {
+      if (*alive && delegate_) delegate_->deviceFrameReceived();
+    });
+  }
+  if (pause()) return;
+  if (isRudareNight_) {
+    kit::Image image = kit::Image::fromBytes(frame.bgra.data(), frame.width, frame.height, frame.bytesPerRow(),
+                                             kit::PixelLayout::BGRX, 1.0, kit::ImageOrientation::Right);
+    if (delegate_) delegate_->snapShotForRudareNight(image);
+    return;
+  }
+  GlintVideoCamera::processVideoSampleBuffer(frame);
+}
+
+void GlintStillCamera::capturePhotoProcessedUpToFilterExtend(const std::shared_ptr<GlintFilter>& filter,
+                                                             int cameraType, int flag, CaptureHandler handler) {
+  captureSession().captureStillImageAsynchronously(
+      [filter, cameraType, flag, handler](std::vector<uint8_t> jpeg, const std::string& error) {
+        // Decoding, mirroring and the redraw run here, on the completion thread; the GL
+        // filtering and the answer run on the main thread, where the live chain renders.
+        auto answer = [handler](kit::Image image, kit::Image filtered, std::string text, std::vector<uint8_t> data) {
+          kit::MainQueue::async([handler, image, filtered, text, data] {
+            if (handler) handler(image, filtered, text, data);
+          });
+        };
+        if (jpeg.empty()) {
+          KIT_LOGE("imageSampleBuffer == nil");
+          answer({}, {}, error.empty() ? "no still" : error, {});
+          return;
+        }
+        std::string decodeError;
+        kit::Image image = kit::decodeImage(jpeg, 1.0, &decodeError);
+        if (image.isEmpty()) {
+          KIT_LOGE("the still cannot be decoded: %s", decodeError.c_str());
+          answer({}, {}, decodeError, {});
+          return;
+        }
+        if (cameraType == 2) image = image.upright().flippedHorizontally().withScale(1.0);
+        kit::Image redrawn;
+        if (cameraType == 2 || flag != 1) redrawn = redrawnUpright(image);
+        if (flag != 1) {
+          kit::MainQueue::async([handler, filter, redrawn, error, jpeg] {
+            kit::Image filtered = filter ? filter->imageByFilteringImage(redrawn) : kit::Image();
+            if (handler) handler(redrawn, filtered, error, jpeg);
+          });
+          return;
+        }
+        if (cameraType == 2) {
+          answer(redrawn.withOrientation(image.orientation()), {}, error, {});
+          return;
+        }
+        answer(image, {}, error, jpeg);
+      });
+}

@@ -1,0 +1,60 @@
+// The head of a live GPU chain: a capture session whose video frames become the output
+// texture and are pushed to every target. Frames arrive on the serial queue
+// "com.quorvane.videoProcessingQueue" and are processed on the main thread while that
+// queue waits, so at most one frame is in flight and later ones are dropped.
+#pragma once
+
+#include <atomic>
+#include <memory>
+
+#include "app/engine/gpu/GlintOutput.h"
+#include "platform/foundation/Queue.h"
+#include "platform/media/CaptureSession.h"
+
+class GlintVideoCamera : public GlintOutput {
+ public:
+  // The last device at `cameraPosition` (1 back, 2 front); configured, not running.
+  explicit GlintVideoCamera(int cameraPosition = 1);
+  ~GlintVideoCamera() override;
+
+  // On the video queue: starts the session when it is not running, then startComplete().
+  virtual void startCameraCapture();
+  // On the video queue: stops a running session, then stopComplete().
+  virtual void stopCameraCapture();
+
+  // Paused: frames are dropped (the screen may dim again).
+  void setPause(bool pause);
+  bool pause() const { return pause_; }
+
+  // Front <-> back. Nothing changes when the other device is missing or refused.
+  void rotateCamera();
+
+  kit::CaptureSession& captureSession() { return *session_; }
+  // The device in use (null when the position had none).
+  std::shared_ptr<kit::CaptureDevice> inputCamera() const { return session_->input(); }
+  double startingCaptureTime() const { return startingCaptureTime_; }
+  // Waits until the start and stop requests queued so far have run, serving the frames
+  // the queue hands to the main thread meanwhile (tests, tools; main thread).
+  void waitForCaptureQueue();
+
+ protected:
+  virtual void startComplete() {}
+  virtual void stopComplete() {}
+  // One frame, on the main thread: dropped while paused; otherwise uploaded and pushed
+  // to every target (size, texture at its index, frame time).
+  virtual void processVideoSampleBuffer(const kit::CaptureFrame& frame);
+  // Stops frame delivery for good; subclasses call it first in their destructor.
+  void shutDown();
+  kit::SerialQueue& videoProcessingQueue() { return videoProcessingQueue_; }
+
+ private:
+  struct FrameGate;
+  void deliverOnMain(std::shared_ptr<const kit::CaptureFrame> frame);
+
+  std::shared_ptr<FrameGate> gate_;
+  std::unique_ptr<kit::CaptureSession> session_;
+  std::atomic<bool> pause_{false};
+  double startingCaptureTime_ = 0;
+  int uploadedWidth_ = 0, uploadedHeight_ = 0;
+  kit::SerialQueue videoProcessingQueue_{"com.quorvane.videoProcessingQueue"};
+};

@@ -1,0 +1,230 @@
+#include "platform/media/CaptureSession.h"
+
+#include "platform/foundation/Log.h"
+
+namespace kit {
+
+struct CaptureSession::Shared {
+  std::mutex mutex;
+  SerialQueue* queue = nullptr;
+  FrameHandler handler;
+  // The open stream and the device it came from (the fallback camera when the input
+  // could not be opened).
+  std::shared_ptr<CaptureStream> stream;
+  std::shared_ptr<CaptureDevice> streamDevice;
+  std::atomic<bool> inFlight{false};
+};
+
+CaptureSession::CaptureSession() : shared_(std::make_shared<Shared>()) {}
+
+CaptureSession::~CaptureSession() {
+  {
+    std::lock_guard<std::mutex> lock(shared_->mutex);
+    shared_->handler = nullptr;
+  }
+  {
+    std::lock_guard<std::mutex> lock(observersMutex_);
+    observers_.clear();
+  }
+  stopReader();
+  completionQueue_.drain();
+}
+
+void CaptureSession::beginConfiguration() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  ++configurationDepth_;
+}
+
+void CaptureSession::commitConfiguration() {
+  std::shared_ptr<CaptureDevice> wanted;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (configurationDepth_ > 0) --configurationDepth_;
+    if (configurationDepth_ > 0 || !running_ || input_ == runningInput_) return;
+    wanted = input_;
+  }
+  // A running session moves to the new device's frames without a stop notice.
+  stopReader();
+  if (wanted) openAndRun(wanted);
+}
+
+bool CaptureSession::canAddInput(const std::shared_ptr<CaptureDevice>& device) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return device && !input_;
+}
+
+bool CaptureSession::addInput(const std::shared_ptr<CaptureDevice>& device) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!device || input_) return false;
+  input_ = device;
+  return true;
+}
+
+void CaptureSession::removeInput(const std::shared_ptr<CaptureDevice>& device) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (input_ == device) input_.reset();
+}
+
+std::shared_ptr<CaptureDevice> CaptureSession::input() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return input_;
+}
+
+void CaptureSession::setVideoFrameHandler(SerialQueue* queue, FrameHandler handler) {
+  std::lock_guard<std::mutex> lock(shared_->mutex);
+  shared_->queue = queue;
+  shared_->handler = std::move(handler);
+}
+
+void CaptureSession::captureStillImageAsynchronously(StillHandler handler) {
+  std::shared_ptr<Shared> shared = shared_;
+  completionQueue_.async([shared, handler = std::move(handler)] {
+    std::shared_ptr<CaptureStream> stream;
+    std::shared_ptr<CaptureDevice> device;
+    {
+      std::lock_guard<std::mutex> lock(shared->mutex);
+      stream = shared->stream;
+      device = shared->streamDevice;
+    }
+    if (!stream) {
+      handler({}, "the capture session is not running");
+      return;
+    }
+    std::string error;
+    std::vector<uint8_t> jpeg = stream->captureStill(&error);
+    handler(std::move(jpeg), error);
+  });
+}
+
+void CaptureSession::startRunning() {
+  std::shared_ptr<CaptureDevice> device;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (running_) return;
+    device = input_;
+  }
+  if (!device) {
+    KIT_LOGE("capture session started without an input device");
+    return;
+  }
+  stopReader();  // a reader that ended on a device failure
+  openAndRun(device);
+}
+
+void CaptureSession::stopRunning() {
+  if (!running_) return;
+  stopReader();
+  setRunning(false);
+}
+
+void CaptureSession::openAndRun(const std::shared_ptr<CaptureDevice>& device) {
+  std::string error;
+  std::shared_ptr<CaptureDevice> streamDevice = device;
+  std::shared_ptr<CaptureStream> stream = device->openStream(&error);
+  if (!stream) {
+    KIT_LOGE("camera %s cannot be opened (%s); using the synthetic camera", device->uniqueID().c_str(),
+             error.c_str());
+    streamDevice = makeSyntheticCaptureDevice(device->position(), {});
+    stream = streamDevice->openStream(&error);
+    if (!stream) return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(shared_->mutex);
+    shared_->stream = stream;
+    shared_->streamDevice = streamDevice;
+    shared_->inFlight = false;
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    runningInput_ = device;
+  }
+  setRunning(true);
+  std::shared_ptr<Shared> shared = shared_;
+  reader_ = std::thread([this, shared, stream] {
+    for (;;) {
+      auto frame = std::make_shared<CaptureFrame>();
+      std::string error;
+      if (!stream->nextFrame(frame.get(), &error)) {
+        bool current;
+        {
+          std::lock_guard<std::mutex> lock(shared->mutex);
+          current = shared->stream == stream;
+        }
+        // Interrupted by stop or a device switch: nothing to report. Otherwise the
+        // device failed and the session stops on its own.
+        if (current) {
+          KIT_LOGE("camera stopped delivering frames: %s", error.c_str());
+          {
+            std::lock_guard<std::mutex> lock(shared->mutex);
+            shared->stream.reset();
+            shared->streamDevice.reset();
+          }
+          setRunning(false);
+        }
+        return;
+      }
+      if (discardLate_ && shared->inFlight) {
+        ++dropped_;
+        continue;
+      }
+      SerialQueue* queue;
+      {
+        std::lock_guard<std::mutex> lock(shared->mutex);
+        queue = shared->handler ? shared->queue : nullptr;
+      }
+      if (!queue) continue;
+      shared->inFlight = true;
+      queue->async([shared, frame] {
+        FrameHandler handler;
+        {
+          std::lock_guard<std::mutex> lock(shared->mutex);
+          handler = shared->handler;
+        }
+        if (handler) handler(frame);
+        shared->inFlight = false;
+      });
+    }
+  });
+}
+
+void CaptureSession::stopReader() {
+  std::shared_ptr<CaptureStream> stream;
+  {
+    std::lock_guard<std::mutex> lock(shared_->mutex);
+    stream = std::move(shared_->stream);
+    shared_->streamDevice.reset();
+  }
+  if (stream) stream->interrupt();
+  if (reader_.joinable()) {
+    if (reader_.get_id() == std::this_thread::get_id()) {
+      reader_.detach();
+    } else {
+      reader_.join();
+    }
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  runningInput_.reset();
+}
+
+void CaptureSession::setRunning(bool running) {
+  if (running_.exchange(running) == running) return;
+  std::vector<RunningObserver> observers;
+  {
+    std::lock_guard<std::mutex> lock(observersMutex_);
+    for (const auto& [token, observer] : observers_) observers.push_back(observer);
+  }
+  for (const auto& observer : observers) observer(running);
+}
+
+int CaptureSession::addRunningObserver(RunningObserver observer) {
+  std::lock_guard<std::mutex> lock(observersMutex_);
+  observers_.emplace_back(nextToken_, std::move(observer));
+  return nextToken_++;
+}
+
+void CaptureSession::removeRunningObserver(int token) {
+  std::lock_guard<std::mutex> lock(observersMutex_);
+  std::erase_if(observers_, [token](const auto& entry) { return entry.first == token; });
+}
+
+}  // namespace kit

@@ -1,0 +1,269 @@
+// File-fed and webcam capture devices on OpenCV: imgcodecs for folders of images,
+// videoio for video files and (on its V4L2 backend) webcams. OpenCV is already the
+// project's imaging library; its V4L2 backend negotiates the pixel format (MJPEG or
+// YUYV) and converts to BGR itself, so one reader serves files and webcams alike.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+#include <opencv2/videoio.hpp>
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/media/CaptureBackends.h"
+#include "platform/media/ImageCodec.h"
+
+namespace kit {
+
+namespace {
+
+constexpr double kStillQuality = 0.92;
+
+// The upright BGR picture of a source, turned into frames and stills.
+class PictureStream : public CaptureStream {
+ public:
+  explicit PictureStream(CaptureDevicePosition position) : position_(position) {}
+
+  bool nextFrame(CaptureFrame* frame, std::string* error) override {
+    if (interrupted_) return interruptedAnswer(error);
+    cv::Mat picture;
+    if (!readPicture(&picture, error)) return false;
+    if (interrupted_) return interruptedAnswer(error);
+    const Size size = sensorFrameSize(position_);
+    frame->width = int(size.width);
+    frame->height = int(size.height);
+    frame->bgra = sensorFrameFromUpright(picture.data, picture.cols, picture.rows, picture.step, picture.channels(),
+                                         frame->width, frame->height);
+    frame->time = Clock::now();
+    std::lock_guard<std::mutex> lock(mutex_);
+    last_ = picture;
+    return true;
+  }
+
+  std::vector<uint8_t> captureStill(std::string* error) override {
+    cv::Mat picture;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      picture = last_;
+    }
+    if (picture.empty()) {
+      if (error) *error = "no frame has arrived yet";
+      return {};
+    }
+    Image still = sensorStillFromUpright(picture.data, picture.cols, picture.rows, picture.step, picture.channels());
+    return encodeJPEG(still, kStillQuality, error);
+  }
+
+  void interrupt() override { interrupted_ = true; }
+
+ protected:
+  // The next upright picture (BGR), waiting as the source's pace demands.
+  virtual bool readPicture(cv::Mat* picture, std::string* error) = 0;
+
+  bool interruptedAnswer(std::string* error) {
+    if (error) *error = "interrupted";
+    return false;
+  }
+
+  // Sleeps until the next frame time at `fps`, in small slices so interrupt() is prompt.
+  void pace(double fps) {
+    const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(1.0 / std::clamp(fps, 1.0, 120.0)));
+    auto now = std::chrono::steady_clock::now();
+    if (next_ == std::chrono::steady_clock::time_point{} || next_ < now - period) next_ = now;
+    while (!interrupted_ && std::chrono::steady_clock::now() < next_) {
+      std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+          next_ - std::chrono::steady_clock::now(), std::chrono::milliseconds(5)));
+    }
+    next_ += period;
+  }
+
+  std::atomic<bool> interrupted_{false};
+
+ private:
+  const CaptureDevicePosition position_;
+  std::mutex mutex_;
+  cv::Mat last_;
+  std::chrono::steady_clock::time_point next_{};
+};
+
+class FolderStream : public PictureStream {
+ public:
+  FolderStream(std::vector<std::string> files, CaptureDevicePosition position)
+      : PictureStream(position), files_(std::move(files)) {}
+
+ protected:
+  bool readPicture(cv::Mat* picture, std::string* error) override {
+    pace(30);
+    for (size_t tries = 0; tries < files_.size(); ++tries) {
+      const std::string& file = files_[next_++ % files_.size()];
+      *picture = cv::imread(file, cv::IMREAD_COLOR);
+      if (!picture->empty()) return true;
+    }
+    if (error) *error = "no image in the folder can be read";
+    return false;
+  }
+
+ private:
+  std::vector<std::string> files_;
+  size_t next_ = 0;
+};
+
+class VideoStream : public PictureStream {
+ public:
+  VideoStream(std::unique_ptr<cv::VideoCapture> capture, CaptureDevicePosition position, bool loop)
+      : PictureStream(position), capture_(std::move(capture)), loop_(loop) {
+    fps_ = capture_->get(cv::CAP_PROP_FPS);
+    if (!(fps_ > 0)) fps_ = 30;
+  }
+
+ protected:
+  bool readPicture(cv::Mat* picture, std::string* error) override {
+    if (loop_) pace(fps_);  // a webcam paces itself
+    if (capture_->read(*picture) && !picture->empty()) return true;
+    if (loop_ && !interrupted_) {
+      capture_->set(cv::CAP_PROP_POS_FRAMES, 0);
+      if (capture_->read(*picture) && !picture->empty()) return true;
+    }
+    if (error) *error = loop_ ? "the video file has no readable frame" : "the webcam stopped delivering frames";
+    return false;
+  }
+
+ private:
+  std::unique_ptr<cv::VideoCapture> capture_;
+  const bool loop_;
+  double fps_ = 30;
+};
+
+bool isImageFile(const std::filesystem::path& path) {
+  std::string ext = path.extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return ext == ".png" || ext == ".jpg" || ext == ".jpeg" || ext == ".bmp" || ext == ".tif" || ext == ".tiff" ||
+         ext == ".webp";
+}
+
+std::unique_ptr<CaptureStream> openFile(const std::string& path, CaptureDevicePosition position, std::string* error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(path, ec)) {
+      if (entry.is_regular_file(ec) && isImageFile(entry.path())) files.push_back(entry.path().string());
+    }
+    std::sort(files.begin(), files.end());
+    if (files.empty()) {
+      if (error) *error = "the folder " + path + " holds no images";
+      return nullptr;
+    }
+    return std::make_unique<FolderStream>(std::move(files), position);
+  }
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    if (error) *error = path + " is not a file or folder";
+    return nullptr;
+  }
+  if (isImageFile(path)) return std::make_unique<FolderStream>(std::vector<std::string>{path}, position);
+  auto capture = std::make_unique<cv::VideoCapture>();
+  if (!capture->open(path, cv::CAP_ANY) || !capture->isOpened()) {
+    if (error) *error = "the video file " + path + " cannot be opened";
+    return nullptr;
+  }
+  return std::make_unique<VideoStream>(std::move(capture), position, true);
+}
+
+std::unique_ptr<CaptureStream> openWebcam(const std::string& path, CaptureDevicePosition position,
+                                          std::string* error) {
+  auto capture = std::make_unique<cv::VideoCapture>();
+  if (!capture->open(path, cv::CAP_V4L2) || !capture->isOpened()) {
+    if (error) *error = "the webcam " + path + " cannot be opened";
+    return nullptr;
+  }
+  // The largest picture the driver offers up to full HD: stills are taken at this size.
+  capture->set(cv::CAP_PROP_FRAME_WIDTH, 1920);
+  capture->set(cv::CAP_PROP_FRAME_HEIGHT, 1080);
+  return std::make_unique<VideoStream>(std::move(capture), position, false);
+}
+
+CaptureCapabilities recordedOnly() {
+  // No flash, no torch, no focus or exposure control: requests are recorded, not faked.
+  return CaptureCapabilities{};
+}
+
+}  // namespace
+
+std::shared_ptr<CaptureDevice> makeFileCaptureDevice(const std::string& path, CaptureDevicePosition position) {
+  return std::make_shared<CaptureDevice>(
+      "file:" + path, "File " + std::filesystem::path(path).filename().string(), position, recordedOnly(),
+      [path](CaptureDevice& device, std::string* error) { return openFile(path, device.position(), error); });
+}
+
+std::shared_ptr<CaptureDevice> makeWebcamCaptureDevice(const std::string& path, CaptureDevicePosition position) {
+  return std::make_shared<CaptureDevice>(
+      path, "Webcam " + path, position, recordedOnly(),
+      [path](CaptureDevice& device, std::string* error) { return openWebcam(path, device.position(), error); });
+}
+
+std::string firstWebcamPath() {
+  std::error_code ec;
+  std::vector<std::string> candidates;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("video", 0) == 0) candidates.push_back(entry.path().string());
+  }
+  std::sort(candidates.begin(), candidates.end());
+  for (const std::string& path : candidates) {
+    cv::VideoCapture probe;
+    if (probe.open(path, cv::CAP_V4L2) && probe.isOpened()) return path;
+  }
+  return {};
+}
+
+std::vector<uint8_t> sensorFrameFromUpright(const uint8_t* pixels, int width, int height, size_t bytesPerRow,
+                                            int channels, int outWidth, int outHeight) {
+  if (!pixels || width <= 0 || height <= 0 || outWidth <= 0 || outHeight <= 0) return {};
+  const cv::Mat picture(height, width, channels == 4 ? CV_8UC4 : CV_8UC3, const_cast<uint8_t*>(pixels), bytesPerRow);
+  // The centre part with the portrait shape of the turned output.
+  int cropWidth = width, cropHeight = int(std::lround(double(width) * outWidth / outHeight));
+  if (cropHeight > height) {
+    cropHeight = height;
+    cropWidth = int(std::lround(double(height) * outHeight / outWidth));
+  }
+  const cv::Mat crop = picture(cv::Rect((width - cropWidth) / 2, (height - cropHeight) / 2, cropWidth, cropHeight));
+  cv::Mat scaled, turned;
+  cv::resize(crop, scaled, cv::Size(outHeight, outWidth), 0, 0, cv::INTER_AREA);
+  cv::rotate(scaled, turned, cv::ROTATE_90_COUNTERCLOCKWISE);
+  std::vector<uint8_t> out(size_t(outWidth) * size_t(outHeight) * 4);
+  cv::Mat bgra(outHeight, outWidth, CV_8UC4, out.data());
+  if (channels == 4) {
+    turned.copyTo(bgra);
+    for (size_t i = 3; i < out.size(); i += 4) out[i] = 255;
+  } else {
+    cv::cvtColor(turned, bgra, cv::COLOR_BGR2BGRA);
+  }
+  return out;
+}
+
+Image sensorStillFromUpright(const uint8_t* pixels, int width, int height, size_t bytesPerRow, int channels) {
+  if (!pixels || width <= 0 || height <= 0) return {};
+  const cv::Mat picture(height, width, channels == 4 ? CV_8UC4 : CV_8UC3, const_cast<uint8_t*>(pixels), bytesPerRow);
+  int cropWidth = width, cropHeight = width * 4 / 3;
+  if (cropHeight > height) {
+    cropHeight = height;
+    cropWidth = height * 3 / 4;
+  }
+  const cv::Mat crop = picture(cv::Rect((width - cropWidth) / 2, (height - cropHeight) / 2, cropWidth, cropHeight));
+  cv::Mat turned, bgra;
+  cv::rotate(crop, turned, cv::ROTATE_90_COUNTERCLOCKWISE);
+  if (channels == 4) {
+    bgra = turned;
+  } else {
+    cv::cvtColor(turned, bgra, cv::COLOR_BGR2BGRA);
+  }
+  return Image::fromBytes(bgra.data, bgra.cols, bgra.rows, bgra.step, PixelLayout::BGRX, 1.0,
+                          ImageOrientation::Right);
+}
+
+}  // namespace kit

@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/engine/gpu/BaseImageFilter.h"
+#include "app/engine/gpu/GlintShaders.h"
+#include "app/engine/gpu/GlintStillCamera.h"
+#include "app/engine/gpu/GlintView.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/media/CaptureDevice.h"
+#include "platform/media/ImageCodec.h"
+#include "platform/ui/Application.h"
+#include "tests/app/engine/gpu/GpuTestSupport.h"
+#include "tests/support/TestEnv.h"
+
+namespace {
+
+using gpu_test::RecordingTarget;
+
+class RecordingDelegate : public GlintStillCameraDelegate {
+ public:
+  void deviceStarted() override { ++started; }
+  void deviceStopped() override {}
+  void deviceFrameReceived() override { ++framesReceived; }
+  void snapShotForRudareNight(const kit::Image& frame) override { handedOff.push_back(frame); }
+  int started = 0, framesReceived = 0;
+  std::vector<kit::Image> handedOff;
+};
+
+// A device whose frames stop after `framesBeforeFailure` (the device was unplugged, say).
+class FailingStream : public kit::CaptureStream {
+ public:
+  FailingStream(int framesBeforeFailure, std::atomic<int>* opened) : left_(framesBeforeFailure) { ++*opened; }
+  bool nextFrame(kit::CaptureFrame* frame, std::string* error) override {
+    if (left_-- <= 0 || interrupted_) {
+      *error = "unplugged";
+      return false;
+    }
+    frame->width = 4;
+    frame->height = 3;
+    frame->bgra.assign(4 * 3 * 4, 200);
+    return true;
+  }
+  std::vector<uint8_t> captureStill(std::string* error) override {
+    *error = "no stills";
+    return {};
+  }
+  void interrupt() override { interrupted_ = true; }
+
+ private:
+  int left_;
+  std::atomic<bool> interrupted_{false};
+};
+
+class CameraSourceTest : public kit_test::KitTest {
+ protected:
+  void SetUp() override {
+    KitTest::SetUp();
+    kit::SyntheticCameraOptions options;
+    options.manualStep = true;
+    kit::CaptureDevices::useSynthetic(options);
+  }
+  void TearDown() override {
+    kit::CaptureDevices::reset();
+    KitTest::TearDown();
+  }
+  // Starts the camera and waits (in real time, pumping the main loop) until it runs.
+  void start(GlintStillCamera& camera) {
+    camera.startCameraCapture();
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return camera.running(); }));
+    kit::RunLoop::main().runUntilIdle();
+  }
+  // One manual step, waited for until `done` holds.
+  bool stepUntil(const std::function<bool()>& done) {
+    kit::CaptureDevices::manualStepper().step();
+    return kit::RunLoop::main().runUntil(done);
+  }
+};
+
+TEST_F(CameraSourceTest, StepsGiveFramesThroughATurnedLookToThePreview) {
+  auto camera = std::make_shared<GlintStillCamera>(1);
+  auto look = std::make_shared<BaseImageFilter>(kGlintPassthroughFragmentShaderString);
+  auto view = std::make_shared<GlintView>(kit::Rect{0, 0, 320, 426}, 2.0);
+  std::vector<kit::Image> shown;
+  view->setDisplayHandler([&](const kit::Image& frame) { shown.push_back(frame); });
+  auto recorder = std::make_shared<RecordingTarget>();
+  camera->addTarget(recorder);
+  camera->addTarget(look);
+  look->addTarget(view);
+  RecordingDelegate delegate;
+  camera->setErebugNightDelegate(&delegate);
+  start(*camera);
+  EXPECT_EQ(delegate.started, 1);
+
+  const int N = 4;
+  for (int n = 1; n <= N; ++n) ASSERT_TRUE(stepUntil([&] { return recorder->frames == n; })) << n;
+  EXPECT_EQ(recorder->sizes.back(), (kit::Size{852, 640}));
+  ASSERT_EQ(int(shown.size()), N);
+  EXPECT_EQ(look->inputTextureSize(), (kit::Size{640, 852}));
+  EXPECT_EQ(view->sizeInPixels(), (kit::Size{640, 852}));
+  // The synthetic scene is upright after the turn: sky (blue-ish) at the top, the black
+  // and white bars along the bottom.
+  kit::Image upright = look->imageFromCurrentlyProcessedOutput();
+  ASSERT_EQ(upright.pixelWidth(), 640);
+  EXPECT_GT(upright.pixelAt(320, 5).b, upright.pixelAt(320, 5).r);
+  kit::RGBA8 bar0 = upright.pixelAt(5, 845), bar1 = upright.pixelAt(25, 845);
+  EXPECT_GT(std::abs(int(bar0.g) - int(bar1.g)), 200);
+  camera->stopCameraCapture();
+  camera->waitForCaptureQueue();
+  EXPECT_FALSE(camera->isRunning());
+}
+
+TEST_F(CameraSourceTest, FirstFrameNoticeOncePerRunningPeriodAlsoWhilePaused) {
+  auto camera = std::make_shared<GlintStillCamera>(1);
+  auto recorder = std::make_shared<RecordingTarget>();
+  camera->addTarget(recorder);
+  RecordingDelegate delegate;
+  camera->setErebugNightDelegate(&delegate);
+  int notices = 0;
+  kit::Observation observation = kit::NotificationCenter::defaultCenter().observe(
+      kReceiveVideoFrameNotification, [&](const kit::Notification&) { ++notices; });
+
+  camera->setPause(true);
+  for (int period = 1; period <= 2; ++period) {
+    start(*camera);
+    for (int n = 0; n < 3; ++n) {
+      ASSERT_TRUE(stepUntil([&] { return delegate.framesReceived == period && notices == period; }));
+    }
+    kit::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(notices, period);
+    camera->stopCameraCapture();
+    camera->waitForCaptureQueue();
+  }
+  EXPECT_EQ(recorder->frames, 0) << "paused: no pushes";
+  EXPECT_FALSE(kit::Application::shared().isIdleTimerDisabled());
+}
+
+TEST_F(CameraSourceTest, HandOffFramesAreTurnedImagesOfTheFrameSize) {
+  auto camera = std::make_shared<GlintStillCamera>(1);
+  auto recorder = std::make_shared<RecordingTarget>();
+  camera->addTarget(recorder);
+  RecordingDelegate delegate;
+  camera->setErebugNightDelegate(&delegate);
+  start(*camera);
+  camera->setIsRudareNight(true);
+  for (int n = 1; n <= 2; ++n) ASSERT_TRUE(stepUntil([&] { return int(delegate.handedOff.size()) == n; }));
+  EXPECT_EQ(recorder->frames, 0) << "the chain gets nothing during hand-off";
+  const kit::Image& frame = delegate.handedOff[0];
+  EXPECT_EQ(frame.orientation(), kit::ImageOrientation::Right);
+  EXPECT_EQ(frame.pixelWidth(), 852);
+  EXPECT_EQ(frame.pixelHeight(), 640);
+  EXPECT_EQ(frame.scale(), 1.0);
+  camera->setIsRudareNight(false);
+  ASSERT_TRUE(stepUntil([&] { return recorder->frames == 1; }));
+}
+
+TEST_F(CameraSourceTest, StillDecisionTable) {
+  struct Case {
+    int type, flag;  // 1 back, 2 front; flag 1: no live filter
+    int width, height;  // of the image as drawn
+    bool filtered, jpeg;
+  };
+  const Case cases[] = {
+      {1, 1, 1280, 1704, false, true},  // back, no filter: the full still and its data
+      {2, 1, 640, 852, false, false},   // front, no filter: mirrored redraw, no data
+      {1, 0, 640, 852, true, true},     // back with a live filter
+      {2, 0, 640, 852, true, true},     // front with a live filter
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("type " + std::to_string(c.type) + " flag " + std::to_string(c.flag));
+    auto camera = std::make_shared<GlintStillCamera>(c.type);
+    auto look = std::make_shared<BaseImageFilter>(kGlintPassthroughFragmentShaderString);
+    camera->addTarget(look);
+    start(*camera);
+    ASSERT_TRUE(stepUntil([&] { return look->inputTextureSize().width > 0; }));
+    kit::Image live = look->imageFromCurrentlyProcessedOutput();
+
+    bool answered = false;
+    kit::Image image, filtered;
+    std::vector<uint8_t> jpeg;
+    camera->capturePhotoProcessedUpToFilterExtend(
+        look, c.type, c.flag,
+        [&](const kit::Image& i, const kit::Image& f, const std::string& error, const std::vector<uint8_t>& data) {
+          EXPECT_TRUE(kit::RunLoop::main().isMainThread());
+          EXPECT_EQ(error, "");
+          image = i;
+          filtered = f;
+          jpeg = data;
+          answered = true;
+        });
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return answered; }));
+    EXPECT_EQ(image.uprightPixelWidth(), c.width);
+    EXPECT_EQ(image.uprightPixelHeight(), c.height);
+    EXPECT_EQ(!filtered.isEmpty(), c.filtered);
+    EXPECT_EQ(!jpeg.empty(), c.jpeg);
+    if (c.jpeg) {
+      EXPECT_EQ(kit::readJPEGOrientation(jpeg), kit::ImageOrientation::Right);
+    }
+    if (c.filtered) {
+      // The filtered image is the live look of the latest preview frame.
+      EXPECT_EQ(filtered.pixelWidth(), c.type == 1 ? 640 : 480) << "the preview size";
+      EXPECT_EQ(filtered.toBytes(kit::PixelLayout::RGBA), live.toBytes(kit::PixelLayout::RGBA));
+    }
+    if (c.type == 2 && c.flag == 1) {
+      // Mirrored: the scene's grey-step column stands at the left edge instead of the right.
+      kit::Image shown = image.upright();
+      kit::RGBA8 left = shown.pixelAt(5, 200), right = shown.pixelAt(634, 200);
+      EXPECT_EQ(int(left.r), int(left.g));
+      EXPECT_NE(int(right.r), int(right.g));
+    }
+    camera->stopCameraCapture();
+    camera->waitForCaptureQueue();
+  }
+}
+
+TEST_F(CameraSourceTest, UnexpectedStopRestartsBoundedExplicitStopDoesNot) {
+  std::atomic<int> opened{0};
+  auto device = std::make_shared<kit::CaptureDevice>(
+      "flaky", "Flaky", kit::CaptureDevicePosition::Back, kit::CaptureCapabilities{},
+      [&opened](kit::CaptureDevice&, std::string*) { return std::make_unique<FailingStream>(0, &opened); });
+  kit::CaptureDevices::useDevices({device});
+  auto camera = std::make_shared<GlintStillCamera>(1);
+  camera->startCameraCapture();
+  // The first restart is at once, then after 0.5 s and 2 s of the clock; then it gives up.
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return opened == 2; }));
+  for (int expected : {3, 4}) {
+    kit::RunLoop::main().runUntil([&] { return camera->restartAttempts() == expected - 1 && !camera->isRunning(); });
+    advance(2.0);
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return opened == expected; })) << expected;
+  }
+  kit::RunLoop::main().runUntil([] { return false; }, 0.2);
+  advance(10.0);
+  kit::RunLoop::main().runUntil([] { return false; }, 0.2);
+  EXPECT_EQ(opened, 4);
+  EXPECT_TRUE(logContains("stays off"));
+
+  // A device that keeps delivering is restarted after it fails, and an explicit stop
+  // is never undone.
+  opened = 0;
+  auto steady = std::make_shared<kit::CaptureDevice>(
+      "steady", "Steady", kit::CaptureDevicePosition::Back, kit::CaptureCapabilities{},
+      [&opened](kit::CaptureDevice&, std::string*) { return std::make_unique<FailingStream>(1000000, &opened); });
+  kit::CaptureDevices::useDevices({steady});
+  auto second = std::make_shared<GlintStillCamera>(1);
+  start(*second);
+  second->stopCameraCapture();
+  second->waitForCaptureQueue();
+  advance(5.0);
+  kit::RunLoop::main().runUntil([] { return false; }, 0.2);
+  EXPECT_EQ(opened, 1);
+  EXPECT_FALSE(second->isRunning());
+}
+
+TEST_F(CameraSourceTest, SwitchingCamerasAndAMissingFront) {
+  auto camera = std::make_shared<GlintStillCamera>(1);
+  ASSERT_TRUE(camera->inputCamera());
+  camera->rotateCamera();
+  EXPECT_EQ(camera->inputCamera()->position(), kit::CaptureDevicePosition::Front);
+  camera->rotateCamera();
+  EXPECT_EQ(camera->inputCamera()->position(), kit::CaptureDevicePosition::Back);
+
+  kit::SyntheticCameraOptions backOnly;
+  backOnly.manualStep = true;
+  backOnly.front = false;
+  kit::CaptureDevices::useSynthetic(backOnly);
+  auto lone = std::make_shared<GlintStillCamera>(1);
+  auto recorder = std::make_shared<RecordingTarget>();
+  lone->addTarget(recorder);
+  start(*lone);
+  auto before = lone->inputCamera();
+  lone->rotateCamera();
+  EXPECT_EQ(lone->inputCamera(), before);
+  EXPECT_TRUE(lone->isRunning());
+  ASSERT_TRUE(stepUntil([&] { return recorder->frames == 1; }));
+  EXPECT_EQ(recorder->sizes.back(), (kit::Size{852, 640}));
+  lone->stopCameraCapture();
+  lone->waitForCaptureQueue();
+}
+
+}  // namespace

@@ -1,0 +1,300 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/videoio.hpp>
+
+#include "platform/foundation/Queue.h"
+#include "platform/media/CaptureBackends.h"
+#include "platform/media/CaptureDevice.h"
+#include "platform/media/CaptureSession.h"
+#include "platform/media/ImageCodec.h"
+#include "tests/support/TestEnv.h"
+
+namespace {
+
+// An upright 1280 x 720 picture: red on the top half, blue below, with a green patch in
+// the middle of the top edge.
+std::vector<uint8_t> uprightPicture(int width, int height) {
+  std::vector<uint8_t> bgr(size_t(width) * height * 3);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      uint8_t* p = &bgr[(size_t(y) * width + x) * 3];
+      const bool top = y < height / 2;
+      p[0] = top ? 0 : 255;
+      p[1] = 0;
+      p[2] = top ? 255 : 0;
+      if (y < height / 10 && std::abs(x - width / 2) < width / 20) p[1] = 255, p[2] = 0, p[0] = 0;
+    }
+  }
+  return bgr;
+}
+
+// Collects frames a session hands out, on a queue of its own.
+class FrameSink {
+ public:
+  explicit FrameSink(kit::CaptureSession& session) {
+    session.setVideoFrameHandler(&queue_, [this](std::shared_ptr<const kit::CaptureFrame> frame) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      frames_.push_back(std::move(frame));
+      cv_.notify_all();
+    });
+  }
+  bool waitFor(size_t count) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return cv_.wait_for(lock, std::chrono::seconds(10), [&] { return frames_.size() >= count; });
+  }
+  std::shared_ptr<const kit::CaptureFrame> frame(size_t i) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return frames_.at(i);
+  }
+
+ private:
+  kit::SerialQueue queue_{"test.frames"};
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  std::vector<std::shared_ptr<const kit::CaptureFrame>> frames_;
+};
+
+std::vector<uint8_t> takeStill(kit::CaptureSession& session, std::string* error) {
+  std::mutex mutex;
+  std::condition_variable cv;
+  bool done = false;
+  std::vector<uint8_t> still;
+  session.captureStillImageAsynchronously([&](std::vector<uint8_t> jpeg, const std::string& message) {
+    std::lock_guard<std::mutex> lock(mutex);
+    still = std::move(jpeg);
+    *error = message;
+    done = true;
+    cv.notify_all();
+  });
+  std::unique_lock<std::mutex> lock(mutex);
+  cv.wait_for(lock, std::chrono::seconds(10), [&] { return done; });
+  return still;
+}
+
+class CaptureTest : public kit_test::KitTest {
+ protected:
+  void TearDown() override {
+    kit::CaptureDevices::reset();
+    KitTest::TearDown();
+  }
+};
+
+TEST_F(CaptureTest, WebcamPicturesBecomeSensorFramesAndTurnedStills) {
+  const int w = 1280, h = 720;
+  std::vector<uint8_t> bgr = uprightPicture(w, h);
+  std::vector<uint8_t> frame = kit::sensorFrameFromUpright(bgr.data(), w, h, size_t(w) * 3, 3, 852, 640);
+  ASSERT_EQ(frame.size(), size_t(852 * 640 * 4));
+  // Turned a quarter clockwise the frame is the upright crop: the top of the picture
+  // is the frame's left side, and the green patch sits at the middle of that side.
+  kit::Image sensor = kit::Image::fromBytes(frame.data(), 852, 640, 852 * 4, kit::PixelLayout::BGRX, 1.0,
+                                            kit::ImageOrientation::Right);
+  kit::Image upright = sensor.upright();
+  ASSERT_EQ(upright.pixelWidth(), 640);
+  ASSERT_EQ(upright.pixelHeight(), 852);
+  EXPECT_EQ(upright.pixelAt(320, 10).g, 255) << "the green patch, top centre";
+  EXPECT_EQ(upright.pixelAt(20, 200).r, 255);
+  EXPECT_EQ(upright.pixelAt(620, 700).b, 255);
+  EXPECT_EQ(upright.pixelAt(20, 200).a, 255);
+  // Undistorted: the crop is 540 x 720 (3:4), so the 128-wide patch becomes 640/540 wider.
+  int greenWidth = 0;
+  for (int x = 0; x < 640; ++x) greenWidth += upright.pixelAt(x, 10).g > 128 ? 1 : 0;
+  EXPECT_NEAR(greenWidth, 127 * 640 / 540, 3);
+
+  kit::Image still = kit::sensorStillFromUpright(bgr.data(), w, h, size_t(w) * 3, 3);
+  EXPECT_EQ(still.orientation(), kit::ImageOrientation::Right);
+  EXPECT_EQ(still.pixelWidth(), 720);
+  EXPECT_EQ(still.pixelHeight(), 540);
+  EXPECT_TRUE(kit::sensorFrameFromUpright(nullptr, 0, 0, 0, 3, 852, 640).empty());
+}
+
+TEST_F(CaptureTest, SyntheticCameraAtBothPositionsWithFramesAndStills) {
+  kit::SyntheticCameraOptions options;
+  options.manualStep = true;
+  kit::CaptureDevices::useSynthetic(options);
+  ASSERT_EQ(kit::CaptureDevices::videoDevices().size(), 2u);
+  struct Case {
+    kit::CaptureDevicePosition position;
+    int frameWidth, frameHeight, stillWidth, stillHeight;
+    bool flash;
+  };
+  for (const Case& c : {Case{kit::CaptureDevicePosition::Back, 852, 640, 1704, 1280, true},
+                        Case{kit::CaptureDevicePosition::Front, 640, 480, 1280, 960, false}}) {
+    auto device = kit::CaptureDevices::deviceWithPosition(c.position);
+    ASSERT_TRUE(device);
+    EXPECT_EQ(device->hasFlash(), c.flash);
+    EXPECT_EQ(device->hasTorch(), c.flash);
+    kit::CaptureSession session;
+    ASSERT_TRUE(session.addInput(device));
+    EXPECT_FALSE(session.canAddInput(device)) << "one input";
+    FrameSink sink(session);
+    session.startRunning();
+    ASSERT_TRUE(session.isRunning());
+    kit::CaptureDevices::manualStepper().step();
+    ASSERT_TRUE(sink.waitFor(1));
+    EXPECT_EQ(sink.frame(0)->width, c.frameWidth);
+    EXPECT_EQ(sink.frame(0)->height, c.frameHeight);
+    EXPECT_EQ(sink.frame(0)->bgra.size(), size_t(c.frameWidth * c.frameHeight * 4));
+    std::string error;
+    std::vector<uint8_t> still = takeStill(session, &error);
+    ASSERT_FALSE(still.empty()) << error;
+    int width = 0, height = 0;
+    ASSERT_TRUE(kit::imagePixelSize(still, &width, &height));
+    EXPECT_EQ(width, c.stillWidth);
+    EXPECT_EQ(height, c.stillHeight);
+    EXPECT_EQ(kit::readJPEGOrientation(still), kit::ImageOrientation::Right);
+    session.stopRunning();
+    EXPECT_FALSE(session.isRunning());
+    EXPECT_TRUE(takeStill(session, &error).empty());
+    EXPECT_EQ(error, "the capture session is not running");
+  }
+}
+
+TEST_F(CaptureTest, LateFramesAreDroppedWhileOneIsInFlight) {
+  kit::SyntheticCameraOptions options;
+  options.manualStep = true;
+  kit::CaptureDevices::useSynthetic(options);
+  kit::CaptureSession session;
+  session.addInput(kit::CaptureDevices::deviceWithPosition(kit::CaptureDevicePosition::Back));
+  kit::SerialQueue queue("test.slow");
+  std::mutex mutex;
+  std::condition_variable cv;
+  bool release = false;
+  std::atomic<int> handled{0};
+  session.setVideoFrameHandler(&queue, [&](std::shared_ptr<const kit::CaptureFrame>) {
+    std::unique_lock<std::mutex> lock(mutex);
+    cv.wait(lock, [&] { return release; });
+    ++handled;
+  });
+  session.startRunning();
+  kit::CaptureDevices::manualStepper().step(5);
+  for (int i = 0; i < 1000 && session.droppedFrameCount() < 4; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(session.droppedFrameCount(), 4u);
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    release = true;
+  }
+  cv.notify_all();
+  queue.drain();
+  EXPECT_EQ(handled, 1);
+  session.stopRunning();
+}
+
+TEST_F(CaptureTest, PropertiesNeedTheLockAndAreTruthful) {
+  kit::CaptureDevices::useSynthetic({});
+  auto back = kit::CaptureDevices::deviceWithPosition(kit::CaptureDevicePosition::Back);
+  EXPECT_FALSE(back->setTorchMode(kit::CaptureTorchMode::On)) << "not locked";
+  ASSERT_TRUE(back->lockForConfiguration());
+  std::string error;
+  EXPECT_FALSE(back->lockForConfiguration(&error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_TRUE(back->setTorchMode(kit::CaptureTorchMode::On));
+  EXPECT_TRUE(back->isTorchActive());
+  EXPECT_TRUE(back->setFocusPointOfInterest({0.2, 0.3}));
+  EXPECT_TRUE(back->setVideoZoomFactor(2.0));
+  EXPECT_FALSE(back->setVideoZoomFactor(0.5));
+  back->unlockForConfiguration();
+  EXPECT_EQ(back->focusPointOfInterest(), (kit::Point{0.2, 0.3}));
+
+  // A file-fed camera (as a webcam) has no flash, torch or focus control: requests are
+  // refused and recorded.
+  auto file = kit::makeFileCaptureDevice(dirs().path(), kit::CaptureDevicePosition::Back);
+  EXPECT_FALSE(file->hasFlash());
+  EXPECT_FALSE(file->isFocusPointOfInterestSupported());
+  ASSERT_TRUE(file->lockForConfiguration());
+  EXPECT_FALSE(file->setFlashMode(kit::CaptureFlashMode::On));
+  EXPECT_FALSE(file->setFocusPointOfInterest({0.5, 0.1}));
+  EXPECT_TRUE(file->setTorchMode(kit::CaptureTorchMode::Off));
+  file->unlockForConfiguration();
+  EXPECT_EQ(file->unappliedRequests(), (std::vector<std::string>{"flash mode 1", "focus point 0.50,0.10"}));
+}
+
+TEST_F(CaptureTest, FileFedCameraLoopsAFolderAndAVideo) {
+  const std::string folder = dirs().file("pictures");
+  std::filesystem::create_directories(folder);
+  for (int i = 0; i < 2; ++i) {
+    cv::Mat picture(720, 1280, CV_8UC3, i == 0 ? cv::Scalar(0, 0, 255) : cv::Scalar(255, 0, 0));
+    ASSERT_TRUE(cv::imwrite(folder + "/" + std::to_string(i) + ".png", picture));
+  }
+  std::filesystem::create_directories(folder + "/ignored.png.d");
+
+  kit::CaptureDevices::useBackend("file:" + folder);
+  auto device = kit::CaptureDevices::deviceWithPosition(kit::CaptureDevicePosition::Back);
+  ASSERT_TRUE(device);
+  kit::CaptureSession session;
+  session.addInput(device);
+  FrameSink sink(session);
+  session.startRunning();
+  ASSERT_TRUE(sink.waitFor(3));
+  // Red, blue, red again: the folder loops in name order.
+  for (size_t i = 0; i < 3; ++i) {
+    const kit::CaptureFrame& frame = *sink.frame(i);
+    EXPECT_EQ(frame.width, 852);
+    const uint8_t* centre = &frame.bgra[(size_t(320) * 852 + 426) * 4];
+    EXPECT_EQ(int(centre[i % 2 == 0 ? 2 : 0]), 255) << i;
+  }
+  std::string error;
+  std::vector<uint8_t> still = takeStill(session, &error);
+  EXPECT_EQ(kit::readJPEGOrientation(still), kit::ImageOrientation::Right);
+  session.stopRunning();
+
+  // A short video written with OpenCV's own MJPEG writer.
+  const std::string video = dirs().file("clip.avi");
+  {
+    cv::VideoWriter writer(video, cv::CAP_OPENCV_MJPEG, cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), 30,
+                           cv::Size(320, 240));
+    if (!writer.isOpened()) GTEST_SKIP() << "no MJPEG writer";
+    for (int i = 0; i < 3; ++i) writer.write(cv::Mat(240, 320, CV_8UC3, cv::Scalar(0, 200, 0)));
+  }
+  kit::CaptureDevices::useBackend("file:" + video, kit::CaptureDevicePosition::Front);
+  auto front = kit::CaptureDevices::deviceWithPosition(kit::CaptureDevicePosition::Front);
+  ASSERT_TRUE(front);
+  kit::CaptureSession videoSession;
+  videoSession.addInput(front);
+  FrameSink videoSink(videoSession);
+  videoSession.startRunning();
+  ASSERT_TRUE(videoSink.waitFor(5)) << "loops past the third frame";
+  EXPECT_EQ(videoSink.frame(4)->width, 640);
+  EXPECT_GT(int(videoSink.frame(4)->bgra[(240 * 640 + 320) * 4 + 1]), 150);
+  videoSession.stopRunning();
+}
+
+TEST_F(CaptureTest, ADeviceThatCannotOpenFallsBackToSyntheticWithOneLine) {
+  kit::CaptureDevices::useBackend("/dev/video-missing");
+  auto device = kit::CaptureDevices::deviceWithPosition(kit::CaptureDevicePosition::Back);
+  ASSERT_TRUE(device);
+  kit::CaptureSession session;
+  session.addInput(device);
+  FrameSink sink(session);
+  session.startRunning();
+  EXPECT_TRUE(session.isRunning());
+  ASSERT_TRUE(sink.waitFor(1));
+  EXPECT_EQ(sink.frame(0)->width, 852);
+  EXPECT_TRUE(logContains("using the synthetic camera"));
+  session.stopRunning();
+}
+
+TEST_F(CaptureTest, RealWebcamWhenPresent) {
+  const std::string path = kit::firstWebcamPath();
+  if (path.empty()) GTEST_SKIP() << "no V4L2 webcam on this machine";
+  kit::CaptureDevices::useBackend(path);
+  kit::CaptureSession session;
+  session.addInput(kit::CaptureDevices::deviceWithPosition(kit::CaptureDevicePosition::Back));
+  FrameSink sink(session);
+  session.startRunning();
+  ASSERT_TRUE(sink.waitFor(2));
+  EXPECT_EQ(sink.frame(1)->width, 852);
+  EXPECT_EQ(sink.frame(1)->height, 640);
+  std::string error;
+  EXPECT_EQ(kit::readJPEGOrientation(takeStill(session, &error)), kit::ImageOrientation::Right) << error;
+  session.stopRunning();
+}
+
+}  // namespace
