@@ -113,9 +113,33 @@ bool CaptureDevice::setFocusPointOfInterest(Point point) {
     recordUnapplied(formatString("focus point %.2f,%.2f", point.x, point.y));
     return false;
   }
-  std::lock_guard<std::mutex> lock(mutex_);
-  focusPoint_ = point;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    focusPoint_ = point;
+  }
+  if (focusMode_ != CaptureFocusMode::Locked) setAdjustingFocus(true);
   return true;
+}
+
+int CaptureDevice::addAdjustingFocusObserver(std::function<void(bool adjusting)> observer) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  focusObservers_.emplace_back(nextFocusToken_, std::move(observer));
+  return nextFocusToken_++;
+}
+
+void CaptureDevice::removeAdjustingFocusObserver(int token) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::erase_if(focusObservers_, [token](const auto& entry) { return entry.first == token; });
+}
+
+void CaptureDevice::setAdjustingFocus(bool adjusting) {
+  if (adjustingFocus_.exchange(adjusting) == adjusting) return;
+  std::vector<std::function<void(bool)>> observers;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const auto& entry : focusObservers_) observers.push_back(entry.second);
+  }
+  for (const auto& observer : observers) observer(adjusting);
 }
 
 bool CaptureDevice::setExposurePointOfInterest(Point point) {

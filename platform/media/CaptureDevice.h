@@ -110,6 +110,14 @@ class CaptureDevice {
   CaptureExposureMode exposureMode() const { return exposureMode_; }
   Point exposurePointOfInterest() const;
   double videoZoomFactor() const { return zoom_; }
+  // Whether the device is moving its focus to a newly set point. Observers are told each
+  // change on the thread that made it (the caller of the setter, or the frame reader).
+  bool isAdjustingFocus() const { return adjustingFocus_; }
+  int addAdjustingFocusObserver(std::function<void(bool adjusting)> observer);
+  void removeAdjustingFocusObserver(int token);
+  // Called by a stream that focuses: the adjustment asked for is done.
+  void finishFocusAdjustment() { setAdjustingFocus(false); }
+
   // Requests a device could not carry out, in order ("focus point 0.20,0.30" ...).
   std::vector<std::string> unappliedRequests() const;
 
@@ -119,6 +127,7 @@ class CaptureDevice {
 
  private:
   bool checkLocked(const char* property);
+  void setAdjustingFocus(bool adjusting);
   void recordUnapplied(std::string request);
 
   const std::string uniqueID_;
@@ -137,6 +146,9 @@ class CaptureDevice {
   Point exposurePoint_{0.5, 0.5};
   std::atomic<double> zoom_{1};
   std::vector<std::string> unapplied_;
+  std::atomic<bool> adjustingFocus_{false};
+  std::vector<std::pair<int, std::function<void(bool)>>> focusObservers_;
+  int nextFocusToken_ = 1;
 };
 
 // Tests drive the synthetic camera frame by frame: each step() lets the open synthetic

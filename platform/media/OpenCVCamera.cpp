@@ -178,7 +178,7 @@ std::unique_ptr<CaptureStream> openWebcam(const std::string& path, CaptureDevice
                                           std::string* error) {
   auto capture = std::make_unique<cv::VideoCapture>();
   if (!capture->open(path, cv::CAP_V4L2) || !capture->isOpened()) {
-    if (error) *error = "the webcam " + path + " cannot be opened";
+    if (error) *error = "no V4L2 capture device answers there";
     return nullptr;
   }
   // The largest picture the driver offers up to full HD: stills are taken at this size.

@@ -51,6 +51,8 @@ class SyntheticStream : public CaptureStream {
     frame->height = height;
     frame->bgra.assign(sensor.data, sensor.data + sensor.total() * 4);
     frame->time = Clock::now();
+    // The synthetic lens settles within one frame.
+    if (device_.isAdjustingFocus()) device_.finishFocusAdjustment();
     return true;
   }
 

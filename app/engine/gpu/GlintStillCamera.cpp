@@ -27,10 +27,6 @@ GlintStillCamera::~GlintStillCamera() {
   shutDown();
 }
 
-bool GlintStillCamera::captureSessionRunning() const {
-  return const_cast<GlintStillCamera*>(this)->captureSession().isRunning();
-}
-
 void GlintStillCamera::startCameraCapture() {
   kit::Application::shared().setIdleTimerDisabled(true);
   explicitlyStopped_ = false;

@@ -39,7 +39,7 @@ class GlintStillCamera : public GlintVideoCamera {
   void startCameraCapture() override;
   // An explicit stop never restarts.
   void stopCameraCapture() override;
-  bool isRunning() const { return captureSessionRunning(); }
+  bool isRunning() const { return captureSession().isRunning(); }
   bool running() const { return running_; }
 
   void setErebugNightDelegate(GlintStillCameraDelegate* delegate) { delegate_ = delegate; }
@@ -67,7 +67,6 @@ class GlintStillCamera : public GlintVideoCamera {
   void processVideoSampleBuffer(const kit::CaptureFrame& frame) override;
 
  private:
-  bool captureSessionRunning() const;
   void runningChanged(bool running);
   void restartAfterUnexpectedStop();
 

@@ -30,6 +30,7 @@ class GlintVideoCamera : public GlintOutput {
   void rotateCamera();
 
   kit::CaptureSession& captureSession() { return *session_; }
+  const kit::CaptureSession& captureSession() const { return *session_; }
   // The device in use (null when the position had none).
   std::shared_ptr<kit::CaptureDevice> inputCamera() const { return session_->input(); }
   double startingCaptureTime() const { return startingCaptureTime_; }

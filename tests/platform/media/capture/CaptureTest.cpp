@@ -202,6 +202,7 @@ TEST_F(CaptureTest, PropertiesNeedTheLockAndAreTruthful) {
   EXPECT_FALSE(back->setVideoZoomFactor(0.5));
   back->unlockForConfiguration();
   EXPECT_EQ(back->focusPointOfInterest(), (kit::Point{0.2, 0.3}));
+  EXPECT_TRUE(back->isAdjustingFocus()) << "a new point starts a focus adjustment";
 
   // A file-fed camera (as a webcam) has no flash, torch or focus control: requests are
   // refused and recorded.
@@ -214,6 +215,33 @@ TEST_F(CaptureTest, PropertiesNeedTheLockAndAreTruthful) {
   EXPECT_TRUE(file->setTorchMode(kit::CaptureTorchMode::Off));
   file->unlockForConfiguration();
   EXPECT_EQ(file->unappliedRequests(), (std::vector<std::string>{"flash mode 1", "focus point 0.50,0.10"}));
+}
+
+TEST_F(CaptureTest, TheSyntheticLensSettlesOnANewFocusPointWithinAFrame) {
+  kit::SyntheticCameraOptions options;
+  options.manualStep = true;
+  kit::CaptureDevices::useSynthetic(options);
+  auto back = kit::CaptureDevices::deviceWithPosition(kit::CaptureDevicePosition::Back);
+  std::vector<bool> changes;
+  std::mutex mutex;
+  int token = back->addAdjustingFocusObserver([&](bool adjusting) {
+    std::lock_guard<std::mutex> lock(mutex);
+    changes.push_back(adjusting);
+  });
+  kit::CaptureSession session;
+  session.addInput(back);
+  FrameSink sink(session);
+  session.startRunning();
+  ASSERT_TRUE(back->lockForConfiguration());
+  back->setFocusPointOfInterest({0.7, 0.4});
+  back->unlockForConfiguration();
+  kit::CaptureDevices::manualStepper().step();
+  ASSERT_TRUE(sink.waitFor(1));
+  session.stopRunning();
+  back->removeAdjustingFocusObserver(token);
+  std::lock_guard<std::mutex> lock(mutex);
+  EXPECT_EQ(changes, (std::vector<bool>{true, false}));
+  EXPECT_FALSE(back->isAdjustingFocus());
 }
 
 TEST_F(CaptureTest, FileFedCameraLoopsAFolderAndAVideo) {
