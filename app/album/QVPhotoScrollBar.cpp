@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "app/frame/QVImageView.h"
-#include "app/frame/Recorder.h"
-#include "app/frame/Statistics.h"
+#include "app/base/Recorder.h"
+#include "app/base/Statistics.h"
 #include "platform/ui/Touch.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "app/frame/QVSkinFactory.h"
 #include "app/frame/QVToolBar.h"
 #include "app/frame/QVViewFactory.h"
-#include "app/frame/Recorder.h"
-#include "app/frame/Statistics.h"
+#include "app/base/Recorder.h"
+#include "app/base/Statistics.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/NavigationController.h"
 

@@ -22,9 +22,9 @@
 
 #include "app/album/QVAlbumData.h"
 #include "app/album/QVPhotoRootController.h"
-#include "app/frame/QVSettingManager.h"
+#include "app/base/QVSettingManager.h"
 #include "app/frame/QVSkinFactory.h"
-#include "app/frame/ResourceLoaderQueue.h"
+#include "app/base/ResourceLoaderQueue.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Permission.h"
 #include "platform/foundation/RunLoop.h"

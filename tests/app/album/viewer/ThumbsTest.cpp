@@ -8,7 +8,7 @@
 #include "app/frame/QVImageView.h"
 #include "app/frame/QVLabel.h"
 #include "app/frame/QVToolBar.h"
-#include "app/frame/Recorder.h"
+#include "app/base/Recorder.h"
 #include "tests/app/album/viewer/AlbumTestSupport.h"
 
 using namespace album_test;
