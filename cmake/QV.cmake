@@ -1,6 +1,11 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
+# scripts/test builds with QV_WERROR=ON, so a warning fails the test command.
+option(QV_WERROR "Treat compiler warnings as errors" OFF)
 set(QV_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+if(QV_WERROR)
+  list(APPEND QV_WARNINGS -Werror)
+endif()
 
 # Adds each listed folder that has a CMakeLists.txt.
 function(qv_add_subdirectories)

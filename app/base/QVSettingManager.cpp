@@ -5,6 +5,7 @@
 #include "app/base/QVDevice.h"
 #include "app/base/QVPushStatic.h"
 #include "app/base/UserInfoOfFriends.h"
+#include "platform/foundation/Check.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/Log.h"
@@ -245,6 +246,7 @@ QVSettingManager* QVSettingManager::instance() { return slot().get(); }
 bool QVSettingManager::exists() { return slot() != nullptr; }
 
 QVSettingManager& QVSettingManager::defaultManager() {
+  KIT_DCHECK_MAIN_THREAD("the settings store");
   if (auto m = instance()) return *m;
   return create(true);
 }
@@ -465,11 +467,13 @@ void QVSettingManager::decodeShareData() {
 // ---- Saving ----
 
 bool QVSettingManager::flushSetting() {
+  KIT_DCHECK_MAIN_THREAD("saving the settings");
   auto m = instance();
   return m && m->flushSettingNow();
 }
 
 bool QVSettingManager::flushShare() {
+  KIT_DCHECK_MAIN_THREAD("saving the share settings");
   auto m = instance();
   return m && m->flushShareNow();
 }

@@ -5,7 +5,7 @@
 #include <numbers>
 #include <vector>
 
-#include "app/editor/Precondition.h"
+#include "platform/foundation/Check.h"
 
 void neutralMixture(std::span<_Gaussian> mixture) {
   for (_Gaussian& g : mixture) g = _Gaussian{128, 128, 128, 1.0 / mixture.size(), 128};
@@ -32,7 +32,7 @@ size_t nearestComponent(const _COLOR_VECTOR& x, std::span<const _Gaussian> mixtu
 
 void initGMMParam(std::span<const _COLOR_VECTOR> samples, std::span<_Gaussian> mixture, MixtureRandom& rng) {
   const size_t num = samples.size();
-  QV_PRECONDITION(num != 0);
+  KIT_CHECK(num != 0);
   const size_t K = mixture.size();
   std::vector<size_t> drawn;
   for (size_t k = 0; k < K; ++k) {

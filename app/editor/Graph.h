@@ -18,7 +18,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "app/editor/Precondition.h"
+#include "platform/foundation/Check.h"
 
 namespace graphcut_detail {
 
@@ -219,7 +219,7 @@ void Graph<captype, tcaptype, flowtype>::reallocate_arcs() {
 
 template <typename captype, typename tcaptype, typename flowtype>
 typename Graph<captype, tcaptype, flowtype>::node_id Graph<captype, tcaptype, flowtype>::add_node(int num) {
-  QV_PRECONDITION(num > 0);
+  KIT_CHECK(num > 0);
   if (static_cast<size_t>(node_num) + num > nodes.size()) reallocate_nodes(num);
   node_id first = node_num;
   for (int k = 0; k < num; ++k) {
@@ -238,11 +238,11 @@ typename Graph<captype, tcaptype, flowtype>::node_id Graph<captype, tcaptype, fl
 
 template <typename captype, typename tcaptype, typename flowtype>
 void Graph<captype, tcaptype, flowtype>::add_edge(node_id _i, node_id _j, captype cap, captype rev_cap) {
-  QV_PRECONDITION(_i >= 0 && _i < node_num);
-  QV_PRECONDITION(_j >= 0 && _j < node_num);
-  QV_PRECONDITION(_i != _j);
-  QV_PRECONDITION(cap >= 0);
-  QV_PRECONDITION(rev_cap >= 0);
+  KIT_CHECK(_i >= 0 && _i < node_num);
+  KIT_CHECK(_j >= 0 && _j < node_num);
+  KIT_CHECK(_i != _j);
+  KIT_CHECK(cap >= 0);
+  KIT_CHECK(rev_cap >= 0);
   if (static_cast<size_t>(arc_num) + 2 > arcs.size()) reallocate_arcs();
   int32_t a = arc_num;
   int32_t a_rev = a + 1;
@@ -255,7 +255,7 @@ void Graph<captype, tcaptype, flowtype>::add_edge(node_id _i, node_id _j, captyp
 
 template <typename captype, typename tcaptype, typename flowtype>
 void Graph<captype, tcaptype, flowtype>::add_tweights(node_id i, tcaptype cap_source, tcaptype cap_sink) {
-  QV_PRECONDITION(i >= 0 && i < node_num);
+  KIT_CHECK(i >= 0 && i < node_num);
   tcaptype delta = nodes[i].tr_cap;
   if (delta > 0)
     cap_source += delta;
@@ -267,13 +267,13 @@ void Graph<captype, tcaptype, flowtype>::add_tweights(node_id i, tcaptype cap_so
 
 template <typename captype, typename tcaptype, typename flowtype>
 tcaptype Graph<captype, tcaptype, flowtype>::terminal_capacity(node_id i) const {
-  QV_PRECONDITION(i >= 0 && i < node_num);
+  KIT_CHECK(i >= 0 && i < node_num);
   return nodes[i].tr_cap;
 }
 
 template <typename captype, typename tcaptype, typename flowtype>
 bool Graph<captype, tcaptype, flowtype>::is_sink_side(node_id i) const {
-  QV_PRECONDITION(i >= 0 && i < node_num);
+  KIT_CHECK(i >= 0 && i < node_num);
   return nodes[i].parent != NONE && nodes[i].is_sink;
 }
 

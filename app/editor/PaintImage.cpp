@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/editor/Precondition.h"
+#include "platform/foundation/Check.h"
 
 _Image create_image(int width, int height, int bpp) {
   _Image image;
@@ -19,7 +19,7 @@ _Image create_image(int width, int height, int bpp) {
 
 void image_filter_gauss(const _Image& src, _Image& dst) {
   const int bpp = src.bpp;
-  QV_PRECONDITION(bpp >= 3);
+  KIT_CHECK(bpp >= 3);
   const int w = src.width;
   const int h = src.height;
   dst = create_image(w, h, 4);
@@ -40,7 +40,7 @@ void image_filter_gauss(const _Image& src, _Image& dst) {
 }
 
 void buildPyramid(const _Image& smoothed, int factor, _Image& coarse) {
-  QV_PRECONDITION(smoothed.bpp == 4 && factor > 0);
+  KIT_CHECK(smoothed.bpp == 4 && factor > 0);
   const int w = smoothed.width;
   coarse = create_image(smoothed.width / factor, smoothed.height / factor, 4);
   const uint8_t* base = smoothed.data.data();
@@ -57,7 +57,7 @@ double computeBeta(const _Image& image) {
   const int w = image.width;
   const int h = image.height;
   if (h < 3 || w < 2) return 0;
-  QV_PRECONDITION(image.bpp == 4);
+  KIT_CHECK(image.bpp == 4);
   const long total = static_cast<long>(w) * h;
   const long offsets[8] = {-1, 1, -w, w, -w - 1, -w + 1, w - 1, w + 1};
   const uint8_t* base = image.data.data();

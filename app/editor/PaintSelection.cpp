@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/editor/Precondition.h"
+#include "platform/foundation/Check.h"
 #include "app/editor/SelectionBorder.h"
 
 namespace {
@@ -25,7 +25,7 @@ PaintSelection::PaintSelection(_Image& result) : result_(result), rng_(20110523u
 PaintSelection::~PaintSelection() = default;
 
 void PaintSelection::initialize() {
-  QV_PRECONDITION(result_.bpp == 4);
+  KIT_CHECK(result_.bpp == 4);
   width_ = result_.width;
   height_ = result_.height;
 

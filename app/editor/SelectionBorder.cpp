@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/editor/Precondition.h"
+#include "platform/foundation/Check.h"
 
 std::vector<ptrdiff_t> generate_address_offsets(int radius, int width, int bpp) {
   std::vector<ptrdiff_t> offsets;
@@ -43,7 +43,7 @@ void diffusion(_Image& image, int channel, uint8_t value, const std::vector<uint
 }
 
 void smooth_border(_Image& image, int diameter, int channel) {
-  QV_PRECONDITION(channel >= 0 && channel < image.bpp);
+  KIT_CHECK(channel >= 0 && channel < image.bpp);
   const int radius = diameter / 2;
   const std::vector<ptrdiff_t> offsets = generate_address_offsets(radius, image.width, image.bpp);
   std::vector<uint8_t> marks;
@@ -86,7 +86,7 @@ std::vector<DiffusionEntry> generate_diffusion_adranddata(const std::vector<int>
 }
 
 void featherSelection(const uint8_t* src, uint8_t* dst, int width, int height, int bpp, int radius) {
-  QV_PRECONDITION(bpp >= 1 && radius >= 0);
+  KIT_CHECK(bpp >= 1 && radius >= 0);
   if (width <= 0 || height <= 0) return;
   std::memcpy(dst, src, static_cast<size_t>(width) * height * bpp);
   const int alpha = bpp - 1;

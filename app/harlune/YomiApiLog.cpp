@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/foundation/Check.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/RunLoop.h"
 
@@ -101,10 +102,7 @@ size_t YomiApiGetLastPathComponent(const char* path) {
 }
 
 void YomiApiLog(const char* path, int line, const char* format, ...) {
-  if (!format) {
-    fputs("YomiApiLog: no format\n", stderr);
-    abort();
-  }
+  KIT_CHECK(format, "YomiApiLog: no format");
   std::string stamp = timeStamp(localNow());
 
   std::lock_guard lock(gMutex);

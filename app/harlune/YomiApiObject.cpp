@@ -104,7 +104,7 @@ kit::Value YomiApiCommonContentObject::toDictionary() const {
   }
   if (pictureDataArray) {
     kit::Value::Array pictures;
-    for (auto& p : *pictureDataArray) pictures.push_back(kit::Value(p));
+    for (auto& p : *pictureDataArray) pictures.emplace_back(p);
     d["pictureArray"] = kit::Value(std::move(pictures));
   }
   d["layoutType"] = kit::Value(int64_t(layoutType));

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/foundation/Check.h"
 #include "platform/foundation/Log.h"
 
 namespace kit {
@@ -145,10 +146,7 @@ GLContextGuard::~GLContextGuard() {
 }
 
 void glSetupAssertionFailure(const char* message) {
-  KIT_LOGE("Assertion failure: %s", message);
-  std::fprintf(stderr, "Assertion failure: %s\n", message);
-  std::fflush(stderr);
-  std::abort();
+  checkFailed(__FILE__, __LINE__, message);
 }
 
 }  // namespace kit

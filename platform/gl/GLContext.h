@@ -65,8 +65,8 @@ class GLContextGuard {
 };
 
 // Ends the process after a GL set-up fault (no context, a program that does not link,
-// an incomplete framebuffer), once the caller has logged why. The message goes to the
-// log and to standard error, as a failed assertion's would.
+// an incomplete framebuffer), once the caller has logged why: a failed check (Check.h)
+// naming `message`.
 [[noreturn]] void glSetupAssertionFailure(const char* message);
 
 }  // namespace kit

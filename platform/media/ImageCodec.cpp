@@ -434,6 +434,41 @@ std::vector<uint8_t> encodeJPEG(const Image& image, double quality, std::string*
   return Bytes(encoded.buffer, encoded.buffer + encoded.length);
 }
 
+std::optional<EncodedPhoto> encodePhotoJPEG(const Image& image, double quality,
+                                            std::string* error) {
+  EncodedPhoto photo;
+  photo.bytes = encodeJPEG(image, quality, error);
+  if (photo.bytes.empty()) return std::nullopt;
+  photo.type = ImageFileType::JPEG;
+  photo.width = image.pixelWidth();
+  photo.height = image.pixelHeight();
+  photo.orientation = image.orientation();
+  return photo;
+}
+
+std::optional<EncodedPhoto> photoFromData(std::vector<uint8_t> bytes,
+                                          std::optional<ImageOrientation> orientation,
+                                          std::string* error) {
+  EncodedPhoto photo;
+  photo.type = imageFileType(bytes.data(), bytes.size());
+  if (photo.type == ImageFileType::Unknown || !imagePixelSize(bytes, &photo.width, &photo.height)) {
+    setError(error, "the data is not a PNG or JPEG image");
+    return std::nullopt;
+  }
+  if (photo.type == ImageFileType::JPEG && orientation) {
+    bytes = writeJPEGOrientation(bytes, *orientation);
+    if (bytes.empty()) {
+      setError(error, "the JPEG data is malformed");
+      return std::nullopt;
+    }
+  }
+  photo.orientation = orientation.value_or(photo.type == ImageFileType::JPEG
+                                               ? readJPEGOrientation(bytes).value_or(ImageOrientation::Up)
+                                               : ImageOrientation::Up);
+  photo.bytes = std::move(bytes);
+  return photo;
+}
+
 std::optional<ImageOrientation> readJPEGOrientation(const std::vector<uint8_t>& jpeg) {
   std::vector<Segment> segments;
   size_t sos = 0;

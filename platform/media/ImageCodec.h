@@ -50,4 +50,25 @@ std::optional<ImageOrientation> readJPEGOrientation(const std::vector<uint8_t>& 
 std::vector<uint8_t> writeJPEGOrientation(const std::vector<uint8_t>& jpeg,
                                           ImageOrientation orientation);
 
+// One encoded photo as a photo store keeps it: the file's bytes, their type, the stored
+// pixel size and the orientation readers turn it by (a JPEG carries it in its EXIF).
+struct EncodedPhoto {
+  std::vector<uint8_t> bytes;
+  ImageFileType type = ImageFileType::Unknown;
+  int width = 0, height = 0;
+  ImageOrientation orientation = ImageOrientation::Up;
+};
+
+// The image (stored bitmap, orientation tag kept) as a JPEG photo. Empty, with the
+// encoder's message in `error`, when it cannot be encoded.
+std::optional<EncodedPhoto> encodePhotoJPEG(const Image& image, double quality,
+                                            std::string* error = nullptr);
+
+// Finished PNG or JPEG bytes as a photo: type and size from the header; a JPEG's EXIF
+// orientation set to `orientation` when one is given, else read from it (Up when absent).
+// Empty, with a message in `error`, for other data and for a malformed JPEG.
+std::optional<EncodedPhoto> photoFromData(std::vector<uint8_t> bytes,
+                                          std::optional<ImageOrientation> orientation,
+                                          std::string* error = nullptr);
+
 }  // namespace kit

@@ -210,27 +210,20 @@ void PhotoLibrary::enumerateGroupsWithTypes(uint32_t types, GroupBlock block, Fa
 
 namespace {
 
-// The write of finished bytes, on the library's thread.
-void writeBytes(const std::shared_ptr<PhotoStore>& store, Data bytes,
-                std::optional<ImageOrientation> orientation,
-                PhotoLibrary::WriteCompletion completion) {
-  store->whenAccessDecided([store, bytes = std::move(bytes), orientation,
+// The write of an encoded photo, on the library's thread; with no photo, `why` says why
+// it could not be made.
+void writePhoto(const std::shared_ptr<PhotoStore>& store, std::optional<EncodedPhoto> photo,
+                std::string why, PhotoLibrary::WriteCompletion completion) {
+  store->whenAccessDecided([store, photo = std::move(photo), why = std::move(why),
                             completion = std::move(completion)](bool granted) mutable {
     auto finish = [&](std::string url, std::optional<PhotoError> error) {
       if (completion) MainQueue::async([completion, url, error] { completion(url, error); });
     };
     if (!granted) return finish({}, accessDenied());
     if (auto error = store->takeFailure(PhotoStore::Operation::Write)) return finish({}, error);
-    bool jpeg = imageFileType(bytes.data(), bytes.size()) == ImageFileType::JPEG;
-    if (jpeg && orientation) {
-      bytes = writeJPEGOrientation(bytes, *orientation);
-      if (bytes.empty())
-        return finish({}, PhotoError{kPhotoErrorInvalidData, "the JPEG data is malformed"});
-    }
-    ImageOrientation o = orientation.value_or(
-        jpeg ? readJPEGOrientation(bytes).value_or(ImageOrientation::Up) : ImageOrientation::Up);
+    if (!photo) return finish({}, PhotoError{kPhotoErrorInvalidData, why});
     PhotoStore::AssetRef added;
-    auto error = store->addPhoto(bytes, o, &added);
+    auto error = store->addPhoto(*photo, &added);
     finish(error ? std::string() : PhotoAsset(store, added.record, added.folder).url(), error);
     if (!error) store->notifyChanged();
   });
@@ -242,9 +235,9 @@ void PhotoLibrary::writeImageToSavedPhotosAlbum(const Image& image, ImageOrienta
                                                 WriteCompletion completion) {
   auto store = store_;
   runOnPhotoLibraryThread([store, image, orientation, completion = std::move(completion)]() mutable {
-    Data bytes;
-    if (image) bytes = encodeJPEG(image.withOrientation(orientation), kSavedJPEGQuality);
-    writeBytes(store, std::move(bytes), orientation, std::move(completion));
+    std::string why;
+    auto photo = encodePhotoJPEG(image.withOrientation(orientation), kSavedJPEGQuality, &why);
+    writePhoto(store, std::move(photo), std::move(why), std::move(completion));
   });
 }
 
@@ -254,7 +247,9 @@ void PhotoLibrary::writeImageDataToSavedPhotosAlbum(Data bytes,
   auto store = store_;
   runOnPhotoLibraryThread([store, bytes = std::move(bytes), orientation,
                            completion = std::move(completion)]() mutable {
-    writeBytes(store, std::move(bytes), orientation, std::move(completion));
+    std::string why;
+    auto photo = photoFromData(std::move(bytes), orientation, &why);
+    writePhoto(store, std::move(photo), std::move(why), std::move(completion));
   });
 }
 

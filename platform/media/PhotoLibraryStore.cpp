@@ -352,16 +352,11 @@ bool PhotoStore::contains(const std::string& assetID) {
   return byID_.count(assetID) > 0;
 }
 
-std::optional<PhotoError> PhotoStore::addPhoto(const Data& bytes, ImageOrientation orientation,
-                                               AssetRef* added) {
-  auto type = imageFileType(bytes.data(), bytes.size());
-  int width = 0, height = 0;
-  if (type == ImageFileType::Unknown || !imagePixelSize(bytes, &width, &height))
-    return error(kPhotoErrorInvalidData, "the data is not a PNG or JPEG image");
+std::optional<PhotoError> PhotoStore::addPhoto(const EncodedPhoto& photo, AssetRef* added) {
   std::lock_guard lock(mutex_);
   loadLocked();
   Album& saved = savedPhotosLocked();
-  const char* ext = type == ImageFileType::PNG ? "png" : "jpg";
+  const char* ext = photo.type == ImageFileType::PNG ? "png" : "jpg";
   // A name still in the index (its file removed from outside, not yet noticed) is taken
   // too: the next rescan would give the new photo that record's identity.
   std::unordered_set<std::string> indexed;
@@ -373,7 +368,7 @@ std::optional<PhotoError> PhotoStore::addPhoto(const Data& bytes, ImageOrientati
     name = text;
     if (!indexed.count(name) && !files_->exists(saved.folder, name)) break;
   }
-  if (!files_->write(saved.folder, name, bytes)) {
+  if (!files_->write(saved.folder, name, photo.bytes)) {
     KIT_LOGE("photo library: cannot write %s", name.c_str());
     return error(kPhotoErrorWriteFailed, "the photo could not be written");
   }
@@ -382,9 +377,9 @@ std::optional<PhotoError> PhotoStore::addPhoto(const Data& bytes, ImageOrientati
   record->id = newPhotoPersistentID();
   record->file = name;
   record->own = true;
-  record->orientation = int(orientation);
-  record->width = width;
-  record->height = height;
+  record->orientation = int(photo.orientation);
+  record->width = photo.width;
+  record->height = photo.height;
   saved.assets.push_back(record);
   AssetRef ref{record, saved.folder};
   byID_[record->id] = ref;

@@ -29,6 +29,7 @@
 
 #include "platform/foundation/Value.h"
 #include "platform/media/Image.h"
+#include "platform/media/ImageCodec.h"
 #include "platform/media/PhotoLibrary.h"
 
 namespace kit {
@@ -164,8 +165,8 @@ class PhotoStore : public std::enable_shared_from_this<PhotoStore> {
   bool contains(const std::string& assetID);
 
   // --- Changes (run on the caller's thread)
-  std::optional<PhotoError> addPhoto(const Data& bytes, ImageOrientation orientation,
-                                     AssetRef* added);
+  // Adds the photo to the saved-photos album as it stands (bytes, type, size, orientation).
+  std::optional<PhotoError> addPhoto(const EncodedPhoto& photo, AssetRef* added);
   std::optional<PhotoError> removePhoto(const std::string& assetID);
 
   // --- Reading photos

@@ -27,7 +27,8 @@ class ScrollView::Pan : public PanGestureRecognizer {
     for (auto& t : touches) {
       auto v = t->view();
       if (!v || v.get() == owner_ || isTouchHeldFromView(*t)) continue;
-      if (!owner_->touchesShouldBegin({t}, event, v.get())) {
+      const TouchList one(1, t);
+      if (!owner_->touchesShouldBegin(one, event, v.get())) {
         holdTouchFromView(*t);  // and never released
         continue;
       }

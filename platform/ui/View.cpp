@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "platform/foundation/Check.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Window.h"
 
@@ -34,6 +35,7 @@ void View::setNeedsDisplay() { markDisplayChanged(); }
 void View::setChangeHook(ChangeHook hook) { changeHook() = std::move(hook); }
 
 void View::changeState(const LayerState& next) {
+  KIT_DCHECK_MAIN_THREAD("a view change");
   if (next == state_) return;
   LayerState before = state_;
   state_ = next;
@@ -148,6 +150,7 @@ void View::notifyWindowChange(Window* from, Window* to, bool before) {
 }
 
 void View::insertAt(ViewPtr view, size_t index) {
+  KIT_DCHECK_MAIN_THREAD("adding a subview");
   if (!view || view.get() == this || isDescendantOfView(view.get())) return;
   Window* oldWindow = view->window();
   Window* newWindow = window();
@@ -203,6 +206,7 @@ void View::detachFromSuperview() {
 }
 
 void View::removeFromSuperview() {
+  KIT_DCHECK_MAIN_THREAD("removing a view");
   if (!superview_) return;
   ViewPtr keep = shared_from_this();  // the superview may hold the last reference
   Window* oldWindow = window();

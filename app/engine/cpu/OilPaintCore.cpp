@@ -1,17 +1,14 @@
 #include "app/engine/cpu/OilPaintCore.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "platform/foundation/Check.h"
+
 void image_filter_gauss(const ImageHeader* src, ImageHeader* dst) {
   if (!src || !dst || !src->data || !dst->data) return;
-  if (src->channels < 3) {
-    std::fprintf(stderr, "Assertion failed: bpp >= 3\n");
-    std::abort();
-  }
+  KIT_CHECK(src->channels >= 3, "bpp >= 3");
   const int w = src->width, h = src->height, ch = src->channels;
   std::memcpy(dst->data, src->data, static_cast<size_t>(w) * h * ch);
   for (int y = 1; y < h - 1; ++y) {

@@ -1,23 +1,19 @@
 #include "app/engine/cpu/PixelBasics.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "app/engine/cpu/ColorConversion.h"
+#include "platform/foundation/Check.h"
 
 namespace {
 
-// Stops the process for a record of the wrong pixel size, as a failed assertion would,
-// also in builds without assertions.
+// Stops the process for a record of the wrong pixel size.
 void requireFourBytes(const Image* src) {
-  if (!src || src->bpp != 4) {
-    std::fprintf(stderr, "Assertion failed: srcImage->bpp == 4\n");
-    std::abort();
-  }
+  KIT_CHECK(src && src->bpp == 4, "srcImage->bpp == 4");
 }
 
 // Applies a 256-entry table to bytes 0..2 of every pixel.

@@ -332,6 +332,7 @@ TEST_F(PhotoLibraryTest, AnImageIsWrittenWithItsOrientation) {
   ASSERT_TRUE(RunLoop::main().runUntil([&] { return result.has_value(); }));
   ASSERT_TRUE(result->error);
   EXPECT_EQ(result->error->code, kPhotoErrorInvalidData);
+  EXPECT_EQ(result->error->message, "JPEG: empty image");  // the encoder's own words
 }
 
 // ---------------------------------------------------------------- index and cache

@@ -119,15 +119,15 @@ TEST_F(BlockAnimationTest, ChangesMadeInsideABlockByOtherMeansAreNotTheBlocksToA
                       [&](auto change) { ViewAnimation::animate(0.5, 0, linear, change, record()); }, 125,
                       {true}},
                  Case{"without animation", [](auto change) { ViewAnimation::performWithoutAnimation(change); },
-                      200},
+                      200, {}},
                  Case{"animations switched off",
                       [](auto change) {
                         ViewAnimation::setAnimationsEnabled(false);
                         change();
                         ViewAnimation::setAnimationsEnabled(true);
                       },
-                      200},
-                 Case{"zero duration", [](auto change) { ViewAnimation::animate(0, change); }, 200}}) {
+                      200, {}},
+                 Case{"zero duration", [](auto change) { ViewAnimation::animate(0, change); }, 200, {}}}) {
     SCOPED_TRACE(c.name);
     view->setCenter({50, 50});
     view->setAlpha(1);
