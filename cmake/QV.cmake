@@ -64,10 +64,21 @@ function(qv_test name)
   add_executable(${name} ${A_SOURCES})
   target_compile_options(${name} PRIVATE ${QV_WARNINGS})
   target_link_libraries(${name} PRIVATE ${A_DEPS} qv_test_support GTest::gtest GTest::gmock)
-  add_dependencies(${name} qv_resources)
+  # A second tree (the sanitized one) may borrow the resources another build made.
+  if(QV_TEST_RESOURCES)
+    set(resources ${QV_TEST_RESOURCES})
+  else()
+    set(resources ${CMAKE_BINARY_DIR}/resources)
+    add_dependencies(${name} qv_resources)
+  endif()
+  # The platform libraries' tests also run in the sanitized tree, chosen by this label.
+  set(labels app)
+  if(name MATCHES "^kit_")
+    set(labels platform)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES TIMEOUT ${A_TIMEOUT}
-                       ENVIRONMENT "QV_RESOURCES=${CMAKE_BINARY_DIR}/resources;QV_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+                       PROPERTIES TIMEOUT ${A_TIMEOUT} LABELS ${labels}
+                       ENVIRONMENT "QV_RESOURCES=${resources};QV_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
 
 # qv_bench(name SOURCES a_bench.cpp ... DEPS lib ...)

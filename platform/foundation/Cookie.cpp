@@ -1,9 +1,12 @@
 #include "platform/foundation/Cookie.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
+#include <libpsl.h>
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 
 #include "platform/foundation/RunLoop.h"
 
@@ -23,9 +26,38 @@ std::string lower(std::string s) {
   return s;
 }
 
+// The public-suffix list: the newer of libpsl's built-in copy and the system's list.
+const psl_ctx_t* publicSuffixes() {
+  static const psl_ctx_t* list = [] {
+    const psl_ctx_t* latest = psl_latest(nullptr);
+    return latest ? latest : psl_builtin();
+  }();
+  return list;
+}
+
+bool isIpAddress(std::string host) {
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  unsigned char buffer[16];
+  return inet_pton(AF_INET, host.c_str(), buffer) == 1 || inet_pton(AF_INET6, host.c_str(), buffer) == 1;
+}
+
+bool isPublicSuffix(const std::string& domain) {
+  const psl_ctx_t* list = publicSuffixes();
+  return !list || psl_is_public_suffix(list, domain.c_str());
+}
+
+// The site a domain belongs to (its registrable domain), for the per-site cookie limit.
+std::string siteOf(const std::string& domain) {
+  if (isIpAddress(domain)) return domain;
+  const psl_ctx_t* list = publicSuffixes();
+  const char* site = list ? psl_registrable_domain(list, domain.c_str()) : nullptr;
+  return site ? std::string(site) : domain;
+}
+
 bool domainMatches(const std::string& host, const std::string& domain) {
   if (host == domain) return true;
-  return host.size() > domain.size() &&
+  // An address only ever matches itself.
+  return !isIpAddress(host) && host.size() > domain.size() &&
          host.compare(host.size() - domain.size(), domain.size(), domain) == 0 &&
          host[host.size() - domain.size() - 1] == '.';
 }
@@ -83,6 +115,12 @@ std::optional<Cookie> Cookie::parseSetCookie(std::string_view header, const Url&
       std::string d = lower(val);
       if (d[0] == '.') d.erase(0, 1);
       if (d.empty() || !domainMatches(host, d)) return std::nullopt;
+      // A public suffix ("com", "co.uk") would reach every site under it: refused, unless
+      // it is the very host, which then gets a host-only cookie.
+      if (isPublicSuffix(d)) {
+        if (d != host) return std::nullopt;
+        continue;
+      }
       c.domain = d;
       c.hostOnly = false;
     } else if (key == "path" && !val.empty() && val[0] == '/') {
@@ -123,6 +161,23 @@ void CookieStore::setCookie(const Cookie& cookie) {
                  cookies_.end());
   if (cookie.expires && *cookie.expires <= Clock::date()) return;
   cookies_.push_back(cookie);
+  // Over a limit, the oldest cookies go first: of the same site, then of all.
+  purgeExpiredLocked();
+  const std::string site = siteOf(cookie.domain);
+  auto ofThisSite = [&](const Cookie& c) {
+    return domainMatches(c.domain, site) && siteOf(c.domain) == site;  // cheap test first
+  };
+  size_t ofSite = size_t(std::count_if(cookies_.begin(), cookies_.end(), ofThisSite));
+  for (auto it = cookies_.begin(); ofSite > kMaxCookiesPerSite && it != cookies_.end();) {
+    if (ofThisSite(*it)) {
+      it = cookies_.erase(it);
+      --ofSite;
+    } else {
+      ++it;
+    }
+  }
+  if (cookies_.size() > kMaxCookies)
+    cookies_.erase(cookies_.begin(), cookies_.begin() + long(cookies_.size() - kMaxCookies));
 }
 
 void CookieStore::setCookiesFromHeaders(const std::vector<std::string>& values, const Url& url) {

@@ -1,7 +1,9 @@
 // Cookies: one shared store that the HTTP client reads and fills and that web pages
 // share. Cookies follow the usual rules: host-only or domain cookies, path prefix
 // matching, Secure only over https, expiry by the clock's date (a cookie without
-// Expires/Max-Age lives for the session).
+// Expires/Max-Age lives for the session). A Domain attribute must be the host or a
+// domain above it that is not a public suffix (the system's public-suffix list); an
+// address host only ever matches itself.
 #pragma once
 
 #include <functional>
@@ -34,6 +36,11 @@ struct Cookie {
 
 class CookieStore {
  public:
+  // Beyond these the oldest cookies are dropped: of one site (a registrable domain and
+  // everything under it), and of the whole store.
+  static constexpr size_t kMaxCookiesPerSite = 50;
+  static constexpr size_t kMaxCookies = 3000;
+
   static CookieStore& shared();
 
   // Adds or replaces (same name, domain and path). An already-expired cookie deletes the

@@ -1,14 +1,17 @@
 #include "platform/foundation/Files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <random>
+#include <set>
 
 namespace kit {
 namespace fs = std::filesystem;
@@ -77,6 +80,15 @@ std::string Paths::home() {
 std::string Paths::documents() {
   std::string d = home() + "/Documents";
   makeDirectories(d);
+  // Writes cut short by a crash of an earlier run leave their temporary files here.
+  static std::mutex mutex;
+  static std::set<std::string> cleaned;
+  bool first;
+  {
+    std::lock_guard lock(mutex);
+    first = cleaned.insert(d).second;
+  }
+  if (first) removeStaleTemporaryFiles(d);
   return d;
 }
 
@@ -115,19 +127,80 @@ std::optional<Data> readFile(const std::string& path) {
   return bytes;
 }
 
+std::optional<Data> readFile(const std::string& path, size_t maxBytes) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::optional<Data> out;
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && uint64_t(st.st_size) <= maxBytes) {
+    Data bytes(size_t(st.st_size));
+    size_t done = 0;
+    for (;;) {
+      if (done == bytes.size()) bytes.resize(done + 1);  // the file may have grown
+      ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) break;
+      if (n == 0) {
+        bytes.resize(done);
+        out = std::move(bytes);
+        break;
+      }
+      done += size_t(n);
+      if (done > maxBytes) break;
+    }
+  }
+  ::close(fd);
+  return out;
+}
+
 std::optional<std::string> readTextFile(const std::string& path) {
   auto d = readFile(path);
   if (!d) return std::nullopt;
   return std::string(d->begin(), d->end());
 }
 
+namespace {
+
+constexpr const char* kTemporaryMark = ".tmp";
+
+// Opens a new temporary file beside `path`, locked for as long as it stays open: the
+// lock tells a live writer's file from one left by a crash (see removeStaleTemporaryFiles).
+int openLockedTemporary(const std::string& path, mode_t mode, std::string* tmp) {
+  static thread_local std::mt19937_64 rng{std::random_device{}()};
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    *tmp = path + kTemporaryMark + std::to_string(rng() % 1000000000);
+    int fd = ::open(tmp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return -1;
+    }
+    struct stat st;
+    // A cleaner may have taken the file between its creation and the lock.
+    if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0) return fd;
+    ::close(fd);
+  }
+  return -1;
+}
+
+// "<name>.tmp<digits>", the temporary names writeFileAtomic makes.
+bool isTemporaryName(const std::string& name) {
+  size_t mark = name.rfind(kTemporaryMark);
+  if (mark == std::string::npos || mark == 0) return false;
+  size_t digits = mark + std::char_traits<char>::length(kTemporaryMark);
+  if (digits == name.size()) return false;
+  for (size_t i = digits; i < name.size(); ++i)
+    if (name[i] < '0' || name[i] > '9') return false;
+  return true;
+}
+
+}  // namespace
+
 bool writeFileAtomic(const std::string& path, const Data& bytes, mode_t mode) {
   fs::path target(path);
   std::error_code ec;
   if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-  static thread_local std::mt19937_64 rng{std::random_device{}()};
-  std::string tmp = path + ".tmp" + std::to_string(rng() % 1000000000);
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  std::string tmp;
+  int fd = openLockedTemporary(path, mode, &tmp);
   if (fd < 0) return false;
   ::fchmod(fd, mode);  // the umask must not widen or narrow what the caller asked for
   size_t done = 0;
@@ -135,21 +208,44 @@ bool writeFileAtomic(const std::string& path, const Data& bytes, mode_t mode) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n <= 0) {
       if (n < 0 && errno == EINTR) continue;
-      ::close(fd);
       ::unlink(tmp.c_str());
+      ::close(fd);
       return false;
     }
     done += size_t(n);
   }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
+  if (::fsync(fd) != 0) {
     ::unlink(tmp.c_str());
+    ::close(fd);
     return false;
   }
+  // Renamed while still locked, so no cleaner ever sees an unlocked temporary file of a
+  // live writer.
   if (::rename(tmp.c_str(), path.c_str()) != 0) {
     ::unlink(tmp.c_str());
+    ::close(fd);
     return false;
   }
-  return true;
+  return ::close(fd) == 0;
+}
+
+int removeStaleTemporaryFiles(const std::string& folder) {
+  int removed = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (!isTemporaryName(name)) continue;
+    std::string p = it->path().string();
+    int fd = ::open(p.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st;
+    // Unlocked means its writer is gone: a live writer holds the lock until the rename.
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::unlink(p.c_str()) == 0)
+      ++removed;
+    ::close(fd);
+  }
+  return removed;
 }
 
 bool writeFileAtomic(const std::string& path, const std::string& text, mode_t mode) {

@@ -25,12 +25,19 @@ struct Paths {
 };
 
 std::optional<Data> readFile(const std::string& path);
+// The same, for a regular file of at most `maxBytes` (nothing for a larger one, or for a
+// pipe or device in the place of a file).
+std::optional<Data> readFile(const std::string& path, size_t maxBytes);
 std::optional<std::string> readTextFile(const std::string& path);
 // Writes to a temporary file in the same folder, syncs it and renames it over `path`,
 // so a reader sees the old file or the new one, never a torn one. `mode` applies to the
 // new file (0600 for files holding secrets).
 bool writeFileAtomic(const std::string& path, const Data& bytes, mode_t mode = 0644);
 bool writeFileAtomic(const std::string& path, const std::string& text, mode_t mode = 0644);
+// Removes the temporary files that atomic writes cut short by a crash left in `folder`
+// (a live writer's file is kept); returns how many went. Each store calls it for its
+// folders when it starts.
+int removeStaleTemporaryFiles(const std::string& folder);
 bool fileExists(const std::string& path);
 bool removeFile(const std::string& path);  // true when gone afterwards
 bool makeDirectories(const std::string& path);

@@ -41,6 +41,7 @@ bool iequals(std::string_view a, std::string_view b) {
 struct Switches {
   std::atomic<bool> noConnection{false};
   std::atomic<double> defaultTimeout{60};
+  std::atomic<int64_t> defaultMaxBodySize{int64_t(32) << 20};
   std::mutex mutex;
   std::map<std::string, int> hostOverrides;  // lower-case host -> loopback port
 
@@ -152,6 +153,8 @@ struct Transfer {
   bool responseDelivered = false;
   SteadyClock::time_point lastActivity = SteadyClock::now();
   curl_off_t lastDown = -1, lastUp = -1;
+  int64_t bodyBytes = 0;
+  bool bodyTooLarge = false;
 
   ~Transfer() {
     if (easy) curl_easy_cleanup(easy);
@@ -216,6 +219,11 @@ struct Transfer {
     auto* t = static_cast<Transfer*>(user);
     size_t n = size * count;
     if (t->state->cancelled) return 0;
+    if (int64_t(n) > t->request.maxBodySize - t->bodyBytes) {
+      t->bodyTooLarge = true;
+      return 0;  // stops the transfer
+    }
+    t->bodyBytes += int64_t(n);
     t->touch();
     t->deliverResponse();
     Data chunk(buffer, buffer + n);
@@ -308,6 +316,11 @@ struct Transfer {
   }
 
   void complete(CURLcode code) {
+    if (bodyTooLarge) {
+      deliverFailure(state, HttpError::DataLengthExceedsMaximum,
+                     "the response is larger than " + std::to_string(request.maxBodySize) + " bytes");
+      return;
+    }
     if (code == CURLE_OK) {
       deliverResponse();
       deliver(state, [](HttpHandlers& h) { if (h.onFinish) h.onFinish(); }, true);
@@ -487,6 +500,7 @@ std::shared_ptr<HttpTask> HttpClient::start(HttpRequest request, HttpHandlers ha
   }
 
   if (request.timeout <= 0) request.timeout = switches().defaultTimeout;
+  if (request.maxBodySize <= 0) request.maxBodySize = switches().defaultMaxBodySize;
   auto transfer = std::make_shared<Transfer>();
   transfer->state = state;
   transfer->request = std::move(request);
@@ -524,6 +538,12 @@ double HttpClient::defaultTimeout() { return switches().defaultTimeout; }
 
 void HttpClient::setDefaultTimeout(double seconds) {
   switches().defaultTimeout = seconds > 0 ? seconds : 60;
+}
+
+int64_t HttpClient::defaultMaxBodySize() { return switches().defaultMaxBodySize; }
+
+void HttpClient::setDefaultMaxBodySize(int64_t bytes) {
+  switches().defaultMaxBodySize = bytes > 0 ? bytes : int64_t(32) << 20;
 }
 
 void HttpClient::setSimulatesNoConnection(bool on) { switches().noConnection = on; }

@@ -17,6 +17,7 @@
 //   TLS handshake failure                         -> -1200 SecureConnectionFailed
 //   server certificate not trusted                -> -1202 ServerCertificateUntrusted
 //   content that cannot be decoded                -> -1015 CannotDecodeRawData
+//   body larger than the request's maximum        -> -1103 DataLengthExceedsMaximum
 //   anything else                                 -> -1    Unknown
 // An HTTP error status (4xx, 5xx) is not a failure here: callers read the status.
 #pragma once
@@ -55,6 +56,7 @@ struct HttpError {
     NotConnectedToInternet = -1009,
     BadServerResponse = -1011,
     CannotDecodeRawData = -1015,
+    DataLengthExceedsMaximum = -1103,
     SecureConnectionFailed = -1200,
     ServerCertificateUntrusted = -1202,
   };
@@ -75,6 +77,10 @@ struct HttpRequest {
   // Follow redirects inside the transfer. Off, a redirect reply is delivered as it is
   // (status and Location header) for the caller to follow.
   bool followRedirects = true;
+  // Most body bytes (after content decoding) accepted before the request fails with
+  // DataLengthExceedsMaximum; 0 takes HttpClient::defaultMaxBodySize(). A download of
+  // something large (a package) sets its own.
+  int64_t maxBodySize = 0;
 
   HttpRequest() = default;
   HttpRequest(std::string u, std::string m = "GET") : url(std::move(u)), method(std::move(m)) {}
@@ -155,6 +161,9 @@ class HttpClient {
   // The time-out of requests that set none (60 s unless changed).
   static double defaultTimeout();
   static void setDefaultTimeout(double seconds);
+  // The body bound of requests that set none (32 MB unless changed).
+  static int64_t defaultMaxBodySize();
+  static void setDefaultMaxBodySize(int64_t bytes);
 
   // Test and diagnostics switches (process-wide, thread-safe).
   // While on, every new request fails with NotConnectedToInternet without touching the net.

@@ -55,6 +55,9 @@ bool parseHostPort(std::string_view hp, std::string& host, int& port) {
       portText = hp.substr(colon + 1);
     }
   }
+  // Brackets belong only around a whole address; anywhere else they would make the text
+  // of the URL read back differently.
+  if (host.find_first_of("[]") != std::string::npos) return false;
   if (portText.empty()) return true;  // "host:" means the default port
   if (portText.size() > 5) return false;
   int value = 0;

@@ -12,6 +12,7 @@
 
 #include "platform/foundation/Check.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 
 namespace kit {
 namespace {
@@ -135,6 +136,9 @@ void GLContext::release() {
     // Releasing flushes this thread's commands, so the next holder sees their results.
     eglMakeCurrent(static_cast<EGLDisplay>(display_), EGL_NO_SURFACE, EGL_NO_SURFACE,
                    EGL_NO_CONTEXT);
+    // A worker thread may never come back (queues come and go): the driver's state for
+    // it is freed now rather than left behind. The main thread keeps its own.
+    if (!RunLoop::main().isMainThread()) eglReleaseThread();
   }
   contextLock().unlock();
 }

@@ -20,7 +20,9 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-constexpr int64_t kMaxPixels = int64_t(1) << 28;
+// Deflate cannot shrink data by more than about 1032:1, so a PNG declaring more rows
+// than its bytes could ever hold is refused before anything is allocated.
+constexpr int64_t kMaxDeflateRatio = 1032;
 
 void setError(std::string* error, const std::string& message) {
   if (error) *error = message;
@@ -108,11 +110,16 @@ bool setOrientation(ExifData* data, ImageOrientation orientation) {
     entry = nullptr;
   }
   if (!entry) {
+    // The tag is set before the entry joins the IFD: the IFD refuses a second entry with
+    // the same tag, and a fresh entry's tag 0 may already be taken by a stray entry.
     entry = exif_entry_new();
     if (!entry) return false;
+    entry->tag = EXIF_TAG_ORIENTATION;
     exif_content_add_entry(ifd0, entry);
-    exif_entry_initialize(entry, EXIF_TAG_ORIENTATION);
-    exif_entry_unref(entry);  // the IFD holds it now
+    const bool added = entry->parent == ifd0;
+    if (added) exif_entry_initialize(entry, EXIF_TAG_ORIENTATION);
+    exif_entry_unref(entry);  // the IFD holds it now, or it is gone
+    if (!added) return false;
     if (!entry->data || entry->size < 2) return false;
   }
   exif_set_short(entry->data, exif_data_get_byte_order(data),
@@ -166,7 +173,8 @@ struct DecodedPixels {
 // Runs libjpeg under setjmp; every object that outlives a longjmp lives in `out`.
 // `scaleDenom` 1, 2, 4 or 8 decodes at that fraction of the stored size (libjpeg's
 // DCT scaling: much faster than decoding everything and shrinking afterwards).
-bool decodeJPEGPixels(const Bytes& bytes, DecodedPixels* out, int scaleDenom = 1) {
+bool decodeJPEGPixels(const Bytes& bytes, DecodedPixels* out, int scaleDenom = 1,
+                      int64_t maxPixels = kMaxImagePixels) {
   jpeg_decompress_struct info;
   JpegError err;
   info.err = installErrorHandler(&err);
@@ -183,7 +191,7 @@ bool decodeJPEGPixels(const Bytes& bytes, DecodedPixels* out, int scaleDenom = 1
   info.scale_num = 1;
   info.scale_denom = unsigned(scaleDenom);
   jpeg_calc_output_dimensions(&info);
-  if (int64_t(info.output_width) * info.output_height > kMaxPixels || info.output_width == 0 ||
+  if (int64_t(info.output_width) * info.output_height > maxPixels || info.output_width == 0 ||
       info.output_height == 0) {
     out->error = "JPEG: image too large";
     jpeg_destroy_decompress(&info);
@@ -275,7 +283,7 @@ bool encodeJPEGBytes(const Image& image, int quality, const Bytes& exif, Encoded
 
 // ---------------------------------------------------------------- PNG (libpng)
 
-Image decodePNG(const Bytes& bytes, double scale, std::string* error) {
+Image decodePNG(const Bytes& bytes, double scale, std::string* error, int64_t maxPixels) {
   png_image png;
   std::memset(&png, 0, sizeof png);
   png.version = PNG_IMAGE_VERSION;
@@ -283,9 +291,16 @@ Image decodePNG(const Bytes& bytes, double scale, std::string* error) {
     setError(error, std::string("PNG: ") + png.message);
     return {};
   }
-  if (png.width == 0 || png.height == 0 || int64_t(png.width) * png.height > kMaxPixels) {
+  if (png.width == 0 || png.height == 0 || int64_t(png.width) * png.height > maxPixels) {
     png_image_free(&png);
     setError(error, "PNG: image too large");
+    return {};
+  }
+  // At least one filter byte and one bit per pixel for every row.
+  const int64_t leastRawBytes = int64_t(png.height) * (1 + (int64_t(png.width) + 7) / 8);
+  if (leastRawBytes > kMaxDeflateRatio * int64_t(bytes.size()) + 1024) {
+    png_image_free(&png);
+    setError(error, "PNG: the data is too short for the image size it declares");
     return {};
   }
   png.format = PNG_FORMAT_RGBA;
@@ -308,13 +323,14 @@ ImageFileType imageFileType(const uint8_t* bytes, size_t length) {
   return ImageFileType::Unknown;
 }
 
-Image decodeImage(const std::vector<uint8_t>& bytes, double scale, std::string* error) {
+Image decodeImage(const std::vector<uint8_t>& bytes, double scale, std::string* error,
+                  int64_t maxPixels) {
   switch (imageFileType(bytes.data(), bytes.size())) {
     case ImageFileType::PNG:
-      return decodePNG(bytes, scale, error);
+      return decodePNG(bytes, scale, error, maxPixels);
     case ImageFileType::JPEG: {
       DecodedPixels decoded;
-      if (!decodeJPEGPixels(bytes, &decoded)) {
+      if (!decodeJPEGPixels(bytes, &decoded, 1, maxPixels)) {
         setError(error, decoded.error);
         return {};
       }
@@ -378,9 +394,9 @@ bool imagePixelSize(const std::vector<uint8_t>& bytes, int* width, int* height) 
 }
 
 Image decodeImageFile(const std::string& path, double scale, std::string* error) {
-  auto bytes = readFile(path);
+  auto bytes = readFile(path, kMaxImageFileBytes);
   if (!bytes) {
-    setError(error, "cannot read " + path);
+    setError(error, "cannot read " + path + " (missing, unreadable or too large)");
     return {};
   }
   return decodeImage(*bytes, scale, error);

@@ -14,14 +14,20 @@ namespace kit {
 
 enum class ImageFileType { Unknown, PNG, JPEG };
 
+// Decoding refuses larger images before allocating their pixels (100 megapixels, 400 MB
+// of RGBA); callers that show many images at once pass a smaller bound.
+inline constexpr int64_t kMaxImagePixels = 100'000'000;
+// Image files larger than this are not read at all.
+inline constexpr size_t kMaxImageFileBytes = size_t(256) << 20;
+
 // Sniffs the first bytes.
 ImageFileType imageFileType(const uint8_t* bytes, size_t length);
 
 // Decodes a PNG or JPEG (type sniffed). The result is the stored bitmap at `scale`, tagged
 // with the orientation from the JPEG's EXIF (Up when absent, and always for PNG); the
-// pixels are not turned.
+// pixels are not turned. An image of more than `maxPixels` stored pixels fails.
 Image decodeImage(const std::vector<uint8_t>& bytes, double scale = 1.0,
-                  std::string* error = nullptr);
+                  std::string* error = nullptr, int64_t maxPixels = kMaxImagePixels);
 Image decodeImageFile(const std::string& path, double scale = 1.0, std::string* error = nullptr);
 
 // Like decodeImage at scale 1, but a JPEG is decoded at the smallest of 1/1, 1/2, 1/4 or

@@ -10,6 +10,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/media/ImageCodec.h"
 #include "platform/media/PhotoLibraryStore.h"
 
 namespace kit {
@@ -63,7 +64,8 @@ std::optional<Data> readRegularFile(const std::string& path) {
   if (fd < 0) return std::nullopt;
   struct stat st;
   std::optional<Data> out;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+  // A file larger than any photo (or index) this library handles is not read at all.
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && uint64_t(st.st_size) <= kMaxImageFileBytes) {
     Data bytes;
     bytes.reserve(size_t(st.st_size));
     uint8_t buffer[1 << 16];
@@ -76,6 +78,7 @@ std::optional<Data> readRegularFile(const std::string& path) {
         break;
       }
       bytes.insert(bytes.end(), buffer, buffer + n);
+      if (bytes.size() > kMaxImageFileBytes) break;  // grew while being read
     }
   }
   ::close(fd);
@@ -170,6 +173,13 @@ void DiskPhotoFiles::setIndexAside() {
   std::string to = from + ".unreadable-" + std::to_string(int64_t(Clock::date()));
   if (std::rename(from.c_str(), to.c_str()) != 0)
     KIT_LOGE("photo library: cannot keep the unreadable index aside");
+}
+
+void DiskPhotoFiles::removeStaleTemporaries() {
+  removeStaleTemporaryFiles(root_);
+  for (const auto& folder : folders()) removeStaleTemporaryFiles(joinPath(root_, folder));
+  std::string cache = joinPath(root_, kCacheFolder);
+  if (isRealFolder(cache)) removeStaleTemporaryFiles(cache);
 }
 
 std::optional<Data> DiskPhotoFiles::readCache(const std::string& key, double notBefore) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <random>
 #include <unordered_set>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -132,6 +133,7 @@ MemoryPhotoFiles* PhotoStore::memoryFiles() { return dynamic_cast<MemoryPhotoFil
 void PhotoStore::loadLocked() {
   if (loaded_) return;
   loaded_ = true;
+  files_->removeStaleTemporaries();
   if (auto bytes = files_->readIndex()) {
     json doc = json::parse(bytes->begin(), bytes->end(), nullptr, false);
     if (doc.is_discarded() || !doc.is_object() || !doc.contains("albums") ||
@@ -157,6 +159,7 @@ void PhotoStore::loadLocked() {
                 !isImageName(record->file) || !ids.insert(record->id).second)
               continue;
             record->own = boolField(p, "own");
+            record->pending = boolField(p, "pending");
             record->orientation = intField(p, "orientation", -1, 0, 7);
             record->width = intField(p, "width", 0, 0, kMaxSide);
             record->height = intField(p, "height", 0, 0, kMaxSide);
@@ -194,6 +197,7 @@ bool PhotoStore::saveLocked() {
     json assets = json::array();
     for (auto& r : album.assets) {
       json p = {{"id", r->id}, {"file", r->file}, {"own", r->own}};
+      if (r->pending) p["pending"] = true;
       if (r->orientation >= 0) p["orientation"] = r->orientation;
       if (r->width > 0 && r->height > 0) {
         p["width"] = r->width;
@@ -260,8 +264,11 @@ bool PhotoStore::rescanLocked() {
     size_t before = list.size();
     list.erase(std::remove_if(list.begin(), list.end(),
                               [&](const std::shared_ptr<PhotoAssetRecord>& r) {
-                                if (names.count(r->file) && known.insert(r->file).second)
+                                if (names.count(r->file) && known.insert(r->file).second) {
+                                  // The write finished before a crash could note it.
+                                  changed |= std::exchange(r->pending, false);
                                   return false;
+                                }
                                 byID_.erase(r->id);
                                 dropCachesLocked(r->id);
                                 return true;
@@ -368,22 +375,32 @@ std::optional<PhotoError> PhotoStore::addPhoto(const EncodedPhoto& photo, AssetR
     name = text;
     if (!indexed.count(name) && !files_->exists(saved.folder, name)) break;
   }
-  if (!files_->write(saved.folder, name, photo.bytes)) {
-    KIT_LOGE("photo library: cannot write %s", name.c_str());
-    return error(kPhotoErrorWriteFailed, "the photo could not be written");
-  }
   ++nextNumber_;
   auto record = std::make_shared<PhotoAssetRecord>();
   record->id = newPhotoPersistentID();
   record->file = name;
   record->own = true;
+  record->pending = true;
   record->orientation = int(photo.orientation);
   record->width = photo.width;
   record->height = photo.height;
   saved.assets.push_back(record);
   AssetRef ref{record, saved.folder};
   byID_[record->id] = ref;
-  // The photo is on disk even when the index is not: it stays, only as not editable.
+  // The index names the file before it exists: a crash after the write can then never
+  // leave the program's own photo looking like someone else's.
+  saveLocked();
+  if (!files_->write(saved.folder, name, photo.bytes)) {
+    KIT_LOGE("photo library: cannot write %s", name.c_str());
+    saved.assets.pop_back();
+    byID_.erase(record->id);
+    --nextNumber_;
+    saveLocked();
+    return error(kPhotoErrorWriteFailed, "the photo could not be written");
+  }
+  record->pending = false;
+  // The photo is on disk even when the index is not: a later start finds it pending
+  // there, or (with no index at all) adopts it as not editable.
   saveLocked();
   if (added) *added = ref;
   return std::nullopt;

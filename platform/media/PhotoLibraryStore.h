@@ -45,6 +45,9 @@ struct PhotoAssetRecord {
   bool own = false;  // written by this program
   int orientation = -1;  // ImageOrientation code; -1 until known
   int width = 0, height = 0;  // stored pixel size; 0 until known
+  // Listed before its file is written, so that a crash in between never disowns the
+  // file; a pending record whose file never came is dropped at the next start.
+  bool pending = false;
 };
 
 // Where a library's files live. Folder and file names passed in are bare names.
@@ -66,6 +69,8 @@ class PhotoFiles {
   virtual bool writeIndex(const Data& bytes) = 0;
   // Keeps an unreadable index aside instead of overwriting it.
   virtual void setIndexAside() = 0;
+  // Removes what writes cut short by a crash left behind (called once, at start).
+  virtual void removeStaleTemporaries() {}
 
   // Thumbnail cache by key; a cached file older than `notBefore` (seconds since 1970)
   // is stale. A backend may keep nothing.
@@ -90,6 +95,7 @@ class DiskPhotoFiles : public PhotoFiles {
   std::optional<Data> readIndex() override;
   bool writeIndex(const Data& bytes) override;
   void setIndexAside() override;
+  void removeStaleTemporaries() override;
   std::optional<Data> readCache(const std::string& key, double notBefore) override;
   void writeCache(const std::string& key, const Data& bytes) override;
   void removeCache(const std::string& key) override;

@@ -101,8 +101,13 @@ std::optional<Data> readBoundedFile(const std::string& path) {
   return out;
 }
 
+bool ensureRoot(const std::string& root, bool create);
+
 BoardState readBoard(const std::string& path, bool quiet = false) {
   BoardState state;
+  // Boards are read only from a root of the user's own (see ensureRoot).
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos || !ensureRoot(path.substr(0, slash), false)) return state;
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return state;
   state.exists = true;
@@ -147,15 +152,36 @@ bool writeBoard(const std::string& path, const BoardState& state) {
   return true;
 }
 
-bool ensureRoot(const std::string& root) {
+// The root must be a folder of this user's own that no one else can enter: another
+// user's folder (or a link to one) could read or plant boards. A folder of ours that is
+// open to others is closed to them.
+bool ensureRoot(const std::string& root, bool create = true) {
   if (root.empty()) return false;
   struct stat st {};
-  if (::stat(root.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
-  if (!makeDirectories(root)) {
-    KIT_LOGE("pasteboard folder not made: %s", root.c_str());
+  if (::lstat(root.c_str(), &st) != 0) {
+    if (!create) return false;
+    if (!makeDirectories(root)) {
+      KIT_LOGE("pasteboard folder not made: %s", root.c_str());
+      return false;
+    }
+  }
+  int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_uid != ::getuid()) {
+    KIT_LOGE("pasteboard folder refused (not a folder of this user's own): %s", root.c_str());
+    if (fd >= 0) ::close(fd);
     return false;
   }
-  ::chmod(root.c_str(), 0700);
+  bool ok = (st.st_mode & 0077) == 0 || ::fchmod(fd, 0700) == 0;
+  ::close(fd);
+  if (!ok) {
+    KIT_LOGE("pasteboard folder refused (open to other users): %s", root.c_str());
+    return false;
+  }
+  // Board writes cut short by a crash of an earlier run leave temporary files behind.
+  static std::mutex mutex;
+  static std::set<std::string> cleaned;
+  std::lock_guard lock(mutex);
+  if (cleaned.insert(root).second) removeStaleTemporaryFiles(root);
   return true;
 }
 

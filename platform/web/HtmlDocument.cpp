@@ -55,66 +55,117 @@ std::string escape(std::string_view text, bool attribute) {
   return out;
 }
 
-void serialise(const HtmlNode& node, std::string& out) {
-  if (node.type() == HtmlNode::Type::Text) {
-    bool raw = node.parent() && isRawTextElement(node.parent()->tag());
-    out += raw ? node.text() : escape(node.text(), false);
-    return;
+// The walks below keep their own stack: a page may nest elements deeper than the
+// thread's stack would allow for recursion.
+
+// Visits `root` and everything below it in document order: `enter` before a node's
+// children, `leave` after them. `enter` returns false to skip the node's children (and
+// its `leave`).
+template <class Enter, class Leave>
+void walkTree(const HtmlNode& root, Enter enter, Leave leave) {
+  std::vector<std::pair<const HtmlNode*, bool>> stack{{&root, false}};
+  while (!stack.empty()) {
+    auto [node, leaving] = stack.back();
+    stack.pop_back();
+    if (leaving) {
+      leave(*node);
+      continue;
+    }
+    if (!enter(*node)) continue;
+    stack.emplace_back(node, true);
+    const auto& children = node->children();
+    for (size_t i = children.size(); i-- > 0;) stack.emplace_back(children[i].get(), false);
   }
-  if (node.isElement()) {
-    out += "<" + node.tag();
-    for (auto& [name, value] : node.attributes()) out += " " + name + "=\"" + escape(value, true) + "\"";
-    out += ">";
-    if (isVoidElement(node.tag())) return;
-  }
-  for (auto& child : node.children()) serialise(*child, out);
-  if (node.isElement()) out += "</" + node.tag() + ">";
 }
 
-void collectText(const HtmlNode& node, std::string& out) {
-  if (node.type() == HtmlNode::Type::Text) out += node.text();
-  for (auto& child : node.children()) collectText(*child, out);
+void serialise(const HtmlNode& root, std::string& out) {
+  walkTree(
+      root,
+      [&](const HtmlNode& node) {
+        if (node.type() == HtmlNode::Type::Text) {
+          bool raw = node.parent() && isRawTextElement(node.parent()->tag());
+          out += raw ? node.text() : escape(node.text(), false);
+          return false;
+        }
+        if (node.isElement()) {
+          out += "<" + node.tag();
+          for (auto& [name, value] : node.attributes())
+            out += " " + name + "=\"" + escape(value, true) + "\"";
+          out += ">";
+          if (isVoidElement(node.tag())) return false;
+        }
+        return true;
+      },
+      [&](const HtmlNode& node) {
+        if (node.isElement()) out += "</" + node.tag() + ">";
+      });
+}
+
+void collectText(const HtmlNode& root, std::string& out) {
+  walkTree(
+      root,
+      [&](const HtmlNode& node) {
+        if (node.type() == HtmlNode::Type::Text) out += node.text();
+        return true;
+      },
+      [](const HtmlNode&) {});
+}
+
+bool keepsWhitespace(const HtmlNode& node) {
+  return node.isElement() && (node.tag() == "pre" || node.tag() == "textarea");
 }
 
 // Reader's text: collapsed runs, "\n" at block edges; `pre` keeps its white space.
-void collectInnerText(const HtmlNode& node, std::string& out, bool pre) {
-  if (node.type() == HtmlNode::Type::Text) {
-    if (pre) {
-      out += node.text();
-      return;
-    }
-    for (char c : node.text()) {
-      if (isSpace(c)) {
-        if (!out.empty() && out.back() != ' ' && out.back() != '\n') out += ' ';
-      } else {
-        out += c;
-      }
-    }
-    return;
-  }
-  if (node.isElement() && isRawTextElement(node.tag())) return;
-  bool block = node.isElement() && breaksLine(node.tag());
+void collectInnerText(const HtmlNode& root, std::string& out, bool rootPre) {
   auto newline = [&] {
     while (!out.empty() && out.back() == ' ') out.pop_back();
     if (!out.empty() && out.back() != '\n') out += '\n';
   };
-  if (block) newline();
-  if (node.isElement() && node.tag() == "br") {
-    out += '\n';
-    return;
-  }
-  bool childPre = pre || (node.isElement() && (node.tag() == "pre" || node.tag() == "textarea"));
-  for (auto& child : node.children()) collectInnerText(*child, out, childPre);
-  if (block) newline();
+  // Inside how many pre-formatting elements below `root` the walk is.
+  int preDepth = 0;
+  walkTree(
+      root,
+      [&](const HtmlNode& node) {
+        if (node.type() == HtmlNode::Type::Text) {
+          if (rootPre || preDepth > 0) {
+            out += node.text();
+            return false;
+          }
+          for (char c : node.text()) {
+            if (isSpace(c)) {
+              if (!out.empty() && out.back() != ' ' && out.back() != '\n') out += ' ';
+            } else {
+              out += c;
+            }
+          }
+          return false;
+        }
+        if (node.isElement() && isRawTextElement(node.tag())) return false;
+        bool block = node.isElement() && breaksLine(node.tag());
+        if (block) newline();
+        if (node.isElement() && node.tag() == "br") {
+          out += '\n';
+          return false;
+        }
+        if (keepsWhitespace(node)) ++preDepth;
+        return true;
+      },
+      [&](const HtmlNode& node) {
+        if (keepsWhitespace(node)) --preDepth;
+        if (node.isElement() && breaksLine(node.tag())) newline();
+      });
 }
 
 template <class Pred>
-void findAll(const HtmlNode& node, Pred pred, std::vector<HtmlNode*>& out, bool firstOnly) {
-  for (auto& child : node.children()) {
-    if (firstOnly && !out.empty()) return;
-    if (pred(*child)) out.push_back(child.get());
-    findAll(*child, pred, out, firstOnly);
-  }
+void findAll(const HtmlNode& root, Pred pred, std::vector<HtmlNode*>& out, bool firstOnly) {
+  walkTree(
+      root,
+      [&](const HtmlNode& node) {
+        if (firstOnly && !out.empty()) return false;
+        if (&node != &root && pred(node)) out.push_back(const_cast<HtmlNode*>(&node));
+        return true;
+      },
+      [](const HtmlNode&) {});
 }
 
 std::string tagName(const GumboElement& element) {
@@ -257,15 +308,120 @@ HtmlDocument::HtmlDocument() {
   root_.type_ = HtmlNode::Type::Document;
 }
 
-std::unique_ptr<HtmlDocument> HtmlDocument::parse(std::string_view html) {
+namespace {
+
+// Elements that never hold others, or that the next sibling of their kind closes without
+// an end tag: neither makes the tree deeper however often it repeats.
+bool nestsFlat(std::string_view tag) {
+  return isVoidElement(tag) ||
+         isOneOf(tag, {"p", "li", "dt", "dd", "option", "optgroup", "tr", "td", "th", "tbody",
+                       "thead", "tfoot", "colgroup", "rb", "rt", "rp", "!doctype"});
+}
+
+// How deep the markup nests, counted from its tags without building anything: start tags
+// open a level and end tags close one. Comments and the text of scripts and styles are
+// skipped. Used to refuse a page the parser would take too long on.
+int nestingOf(std::string_view html, int stopAbove) {
+  int depth = 0, deepest = 0;
+  int foreign = 0;  // inside <svg> or <math>, where "<x/>" closes itself
+  size_t i = 0;
+  const size_t n = html.size();
+  while ((i = html.find('<', i)) != std::string_view::npos) {
+    if (html.compare(i, 4, "<!--") == 0) {
+      size_t end = html.find("-->", i + 4);
+      if (end == std::string_view::npos) break;
+      i = end + 3;
+      continue;
+    }
+    bool closing = i + 1 < n && html[i + 1] == '/';
+    size_t start = i + (closing ? 2 : 1);
+    size_t end = start;
+    while (end < n && (std::isalnum(static_cast<unsigned char>(html[end])) || html[end] == '!' ||
+                       html[end] == '-'))
+      ++end;
+    if (end == start) {
+      ++i;
+      continue;
+    }
+    std::string tag = lower(html.substr(start, end - start));
+    size_t close = html.find('>', end);
+    if (close == std::string_view::npos) break;
+    bool selfClosing = html[close - 1] == '/';
+    i = close + 1;
+    if (nestsFlat(tag)) continue;
+    const bool foreignRoot = tag == "svg" || tag == "math";
+    if (closing) {
+      depth = std::max(0, depth - 1);
+      if (foreignRoot) foreign = std::max(0, foreign - 1);
+      continue;
+    }
+    if (selfClosing && foreign > 0) continue;
+    if (foreignRoot) ++foreign;
+    if (++depth > deepest) {
+      deepest = depth;
+      if (deepest > stopAbove) break;
+    }
+    if (isRawTextElement(tag) || tag == "textarea" || tag == "title") {
+      // Their text is not markup: skip to the end tag.
+      size_t endTag = i;
+      while ((endTag = html.find("</", endTag)) != std::string_view::npos &&
+             lower(html.substr(endTag + 2, tag.size())) != tag)
+        endTag += 2;
+      if (endTag == std::string_view::npos) break;
+      i = endTag;
+    }
+  }
+  return deepest;
+}
+
+void fail(std::string* error, std::string message) {
+  if (error) *error = std::move(message);
+}
+
+}  // namespace
+
+HtmlNode::~HtmlNode() {
+  // Children are taken apart one by one so that a deep tree does not recurse.
+  std::vector<std::unique_ptr<HtmlNode>> pending;
+  for (auto& child : children_)
+    if (child) pending.push_back(std::move(child));
+  while (!pending.empty()) {
+    std::unique_ptr<HtmlNode> node = std::move(pending.back());
+    pending.pop_back();
+    for (auto& child : node->children_)
+      if (child) pending.push_back(std::move(child));
+  }
+}
+
+std::unique_ptr<HtmlDocument> HtmlDocument::parse(std::string_view html, std::string* error) {
+  if (html.size() > kMaxBytes) {
+    fail(error, "the page is larger than " + std::to_string(kMaxBytes >> 20) + " MB");
+    return nullptr;
+  }
+  if (nestingOf(html, kMaxDepth) > kMaxDepth) {
+    fail(error, "the page nests elements more than " + std::to_string(kMaxDepth) + " deep");
+    return nullptr;
+  }
   auto doc = std::make_unique<HtmlDocument>();
-  GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, html.data(), html.size());
+  GumboOptions options = kGumboDefaultOptions;
+  options.max_errors = 0;  // markup errors are not kept: a broken page could fill memory
+  GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());
   // Iterative copy of gumbo's tree (deep markup must not exhaust the stack).
-  std::vector<std::pair<const GumboNode*, HtmlNode*>> stack;
-  stack.emplace_back(output->root, &doc->root_);
+  struct Item {
+    const GumboNode* from;
+    HtmlNode* parent;
+    int depth;
+  };
+  std::vector<Item> stack;
+  stack.push_back({output->root, &doc->root_, 1});
+  bool tooDeep = false;
   while (!stack.empty()) {
-    auto [from, parent] = stack.back();
+    auto [from, parent, depth] = stack.back();
     stack.pop_back();
+    if (depth > kMaxDepth) {
+      tooDeep = true;
+      break;
+    }
     auto node = std::make_unique<HtmlNode>();
     node->parent_ = parent;
     const GumboVector* children = nullptr;
@@ -295,15 +451,19 @@ std::unique_ptr<HtmlDocument> HtmlDocument::parse(std::string_view html) {
     parent->children_.push_back(std::move(node));
     if (children)
       for (unsigned i = children->length; i-- > 0;)
-        stack.emplace_back(static_cast<const GumboNode*>(children->data[i]), raw);
+        stack.push_back({static_cast<const GumboNode*>(children->data[i]), raw, depth + 1});
   }
-  gumbo_destroy_output(&kGumboDefaultOptions, output);
+  gumbo_destroy_output(&options, output);
+  if (tooDeep) {
+    fail(error, "the page nests elements more than " + std::to_string(kMaxDepth) + " deep");
+    return nullptr;
+  }
   return doc;
 }
 
-std::unique_ptr<HtmlDocument> HtmlDocument::fromPlainText(std::string_view text) {
+std::unique_ptr<HtmlDocument> HtmlDocument::fromPlainText(std::string_view text, std::string* error) {
   std::string html = "<html><body><pre>" + escape(text, false) + "</pre></body></html>";
-  return parse(html);
+  return parse(html, error);
 }
 
 HtmlNode* HtmlDocument::documentElement() const {

@@ -18,6 +18,11 @@ class HtmlNode {
  public:
   enum class Type { Document, Element, Text };
 
+  HtmlNode() = default;
+  ~HtmlNode();
+  HtmlNode(const HtmlNode&) = delete;
+  HtmlNode& operator=(const HtmlNode&) = delete;
+
   Type type() const { return type_; }
   bool isElement() const { return type_ == Type::Element; }
   // Lower-case tag name of an element; empty otherwise.
@@ -76,9 +81,13 @@ class HtmlDocument {
   HtmlDocument();
   HtmlDocument(const HtmlDocument&) = delete;
   HtmlDocument& operator=(const HtmlDocument&) = delete;
-  static std::unique_ptr<HtmlDocument> parse(std::string_view html);
+  // Bounds of what parse() takes: a larger or deeper page fails at once (nullptr and a
+  // message in `error`) instead of holding up the caller.
+  static constexpr size_t kMaxBytes = size_t(4) << 20;
+  static constexpr int kMaxDepth = 512;
+  static std::unique_ptr<HtmlDocument> parse(std::string_view html, std::string* error = nullptr);
   // A document showing plain text as preformatted text.
-  static std::unique_ptr<HtmlDocument> fromPlainText(std::string_view text);
+  static std::unique_ptr<HtmlDocument> fromPlainText(std::string_view text, std::string* error = nullptr);
 
   HtmlNode& root() { return root_; }
   const HtmlNode& root() const { return root_; }

@@ -243,6 +243,7 @@ void WebView::sendHop() {
   hop.followRedirects = false;
   hop.handleCookies = true;
   if (hop.timeout <= 0) hop.timeout = kDefaultTimeout;
+  if (hop.maxBodySize <= 0) hop.maxBodySize = kMaxPageBytes;
   // The fragment stays on this side.
   hop.url = withoutFragment(hop.url);
 
@@ -304,13 +305,21 @@ void WebView::onHopFinished(uint64_t id, const HttpResult& result) {
   std::string contentType = lower(result.response.header("Content-Type").value_or("text/html"));
   const std::string& url = load_->request.url;
   if (contentType.rfind("image/", 0) == 0) {
-    commit(HtmlDocument::parse("<html><body><img src=\"" + withoutFragment(url) + "\"></body></html>"), url,
-           &result.body);
+    // The address goes in as an attribute value, never as markup.
+    auto page = HtmlDocument::parse("<html><body><img></body></html>");
+    page->elementsByTag("img").front()->setAttribute("src", withoutFragment(url));
+    commit(std::move(page), url, &result.body);
     return;
   }
   std::string text = decodeText(result.body, charsetOf(contentType, result.body));
   bool html = contentType.find("html") != std::string::npos || contentType.find("xml") != std::string::npos;
-  commit(html ? HtmlDocument::parse(text) : HtmlDocument::fromPlainText(text), url, nullptr);
+  std::string error;
+  auto document = html ? HtmlDocument::parse(text, &error) : HtmlDocument::fromPlainText(text, &error);
+  if (!document) {
+    fail(urlError(HttpError::CannotDecodeRawData, error, url));
+    return;
+  }
+  commit(std::move(document), url, nullptr);
 }
 
 void WebView::followRedirect(const HttpResult& result) {
@@ -383,7 +392,7 @@ void WebView::commit(std::unique_ptr<HtmlDocument> document, const std::string& 
   document_ = std::move(document);
   page_->show(document_.get(), bounds().width(), bounds().height());
   page_->setHidden(false);
-  if (image) page_->setImage(withoutFragment(url), decodeImage(*image));
+  if (image) page_->setImage(withoutFragment(url), decodeImage(*image, 1.0, nullptr, kMaxPageImagePixels));
   pageResized();
   setContentOffset({0, 0});
   scrollToFragment(url);
@@ -426,16 +435,19 @@ void WebView::cancelLoad(bool report) {
 void WebView::startImageLoads() {
   std::string base = baseUrl();
   std::weak_ptr<View> weak = shared_from_this();
+  int started = 0;
   for (const std::string& src : page_->imageSources()) {
     if (page_->hasImage(src)) continue;
+    if (started++ == kMaxPageImages) break;  // the rest stay as their placeholders
     auto address = resolveUrl(base, src);
     if (!address || !Url::parse(*address) || !Url::parse(*address)->isHttp()) continue;
     HttpRequest request(withoutFragment(*address));
     request.timeout = kDefaultTimeout;
+    request.maxBodySize = kMaxImageBytes;
     imageTasks_.push_back(HttpClient::fetch(std::move(request), [weak, src](const HttpResult& r) {
       auto view = std::static_pointer_cast<WebView>(weak.lock());
       if (!view || !r.succeeded()) return;
-      Image image = decodeImage(r.body);
+      Image image = decodeImage(r.body, 1.0, nullptr, kMaxPageImagePixels);
       if (image.isEmpty()) return;
       view->page_->setImage(src, image);
       view->pageResized();

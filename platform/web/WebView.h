@@ -77,6 +77,12 @@ class WebView : public View {
   // Seconds a request may go without progress when it sets no time-out of its own.
   static constexpr double kDefaultTimeout = 60;
   static constexpr int kMaxRedirects = 20;
+  // Bounds on what a page may bring in: the bytes of the page itself, how many of its
+  // images are loaded, and the bytes and pixels of each image.
+  static constexpr int64_t kMaxPageBytes = int64_t(16) << 20;
+  static constexpr int kMaxPageImages = 64;
+  static constexpr int64_t kMaxImageBytes = int64_t(8) << 20;
+  static constexpr int64_t kMaxPageImagePixels = int64_t(4096) * 4096;
 
   explicit WebView(const Rect& frame = {});
   ~WebView() override;

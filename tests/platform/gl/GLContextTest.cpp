@@ -48,6 +48,25 @@ TEST_F(GLContextTest, GuardNestsOnOneThreadAndExcludesOthers) {
   EXPECT_TRUE(otherEntered);
 }
 
+// A worker's last guard frees the driver's state for its thread; the main thread keeps
+// its own. The state shows in the client API the thread chose, which a fresh thread state
+// has back at its default.
+TEST_F(GLContextTest, AWorkersLastGuardReleasesItsThreadState) {
+  auto guardChangesBoundAPI = [] {
+    if (!eglBindAPI(EGL_OPENGL_API)) return false;
+    { kit::GLContextGuard guard; }
+    bool reset = eglQueryAPI() == EGL_OPENGL_ES_API;
+    eglBindAPI(EGL_OPENGL_ES_API);
+    return reset;
+  };
+  if (!eglBindAPI(EGL_OPENGL_API)) GTEST_SKIP() << "the driver offers no second client API";
+  eglBindAPI(EGL_OPENGL_ES_API);
+  bool workerReset = false;
+  std::thread([&] { workerReset = guardChangesBoundAPI(); }).join();
+  EXPECT_TRUE(workerReset);
+  EXPECT_FALSE(guardChangesBoundAPI());
+}
+
 TEST_F(GLContextTest, BGRABytesUploadAndReadBackInRowOrder) {
   // Two rows: row 0 (top) blue-ish, row 1 red-ish, in B G R A byte order.
   const uint8_t bgra[] = {200, 10, 20, 255, 201, 11, 21, 255,   // row 0

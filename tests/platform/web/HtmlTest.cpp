@@ -18,13 +18,50 @@ TEST(HtmlDocumentTest, BrokenMarkupGivesTheTreeABrowserWouldBuild) {
   EXPECT_NE(doc->body()->innerHTML().find("end &lt;"), std::string::npos);
   EXPECT_NE(doc->body()->innerHTML().find("var x = '<p>';"), std::string::npos);
 
-  // Deep nesting neither overflows the stack nor loses text.
+  // Nesting up to the bound loses no text.
   std::string html;
-  for (int i = 0; i < 3000; ++i) html += "<div>";
+  const int divs = HtmlDocument::kMaxDepth - 4;  // below the document, html and body
+  for (int i = 0; i < divs; ++i) html += "<div>";
   html += "deep";
   auto nested = HtmlDocument::parse(html);
-  EXPECT_EQ(nested->elementsByTag("div").size(), 3000u);
+  ASSERT_NE(nested, nullptr);
+  EXPECT_EQ(nested->elementsByTag("div").size(), size_t(divs));
   EXPECT_EQ(nested->body()->textContent(), "deep");
+  EXPECT_NE(nested->body()->innerHTML().find("<div>deep</div>"), std::string::npos);
+}
+
+// A page over the bounds fails at once with a message; it is never parsed (the parser
+// needs time and memory that grow with the square of the nesting).
+TEST(HtmlDocumentTest, APageTooDeepOrTooLargeFailsWithAMessage) {
+  std::string deep;
+  for (int i = 0; i < 20000; ++i) deep += "<div>";
+  deep += "x";
+  std::string slashed;  // a slash does not close an HTML element
+  for (int i = 0; i < 20000; ++i) slashed += "<div/>";
+  struct Case {
+    std::string html;
+    const char* message;
+  };
+  const Case cases[] = {
+      {deep, "nests elements more than 512 deep"},
+      {"<b>" + std::string(HtmlDocument::kMaxBytes, 'x'), "larger than 4 MB"},
+      {slashed, "nests elements more than 512 deep"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_EQ(HtmlDocument::parse(c.html, &error), nullptr);
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  }
+  // Repeated tags that close themselves, markup in scripts and comments, and closed
+  // elements do not count as depth.
+  std::string flat = "<script>" + std::string(2000, '<') + "div></script><!--";
+  for (int i = 0; i < 2000; ++i) flat += "<div>";
+  flat += "--><ul>";
+  for (int i = 0; i < 2000; ++i) flat += "<li><p>item<br><img src=a.png><span>s</span>";
+  flat += "</ul><svg>";
+  for (int i = 0; i < 2000; ++i) flat += "<path d='M0 0'/>";
+  flat += "</svg>";
+  EXPECT_NE(HtmlDocument::parse(flat), nullptr);
 }
 
 TEST(WebUrlTest, ResolvesReferencesAgainstThePage) {

@@ -85,7 +85,7 @@ TEST_F(WebPageTest, BuildsTheBarsAroundTheWebView) {
   EXPECT_EQ(page->processView()->superview(), page->qvToolBar().get());
   EXPECT_EQ(page->processView()->center(), page->webRefresh()->center());
   EXPECT_EQ(page->backButton()->labelText(), "返回");
-  EXPECT_EQ(page->backButton()->leftCenter(), kit::Point(10, 27));
+  EXPECT_EQ(page->backButton()->leftCenter(), (kit::Point{10, 27}));
   // The web view lies under the bottom bar.
   auto& views = page->view()->subviews();
   auto at = [&](const kit::View* v) {

@@ -38,6 +38,21 @@ TEST_F(CookieTest, ForeignDomainAndMalformedValuesAreRefused) {
   auto from = url("http://a.example.test/");
   EXPECT_FALSE(Cookie::parseSetCookie("x=1; Domain=other.test", from));
   EXPECT_FALSE(Cookie::parseSetCookie("x=1; Domain=b.a.example.test", from));
+  // Public suffixes would reach every site under them; an address matches only itself.
+  EXPECT_FALSE(Cookie::parseSetCookie("x=1; Domain=com", url("http://www.shop.com/")));
+  EXPECT_FALSE(Cookie::parseSetCookie("x=1; Domain=.co.uk", url("http://www.shop.co.uk/")));
+  EXPECT_FALSE(Cookie::parseSetCookie("x=1; Domain=test", from));
+  EXPECT_FALSE(Cookie::parseSetCookie("x=1; Domain=0.0.1", url("http://127.0.0.1/")));
+  EXPECT_TRUE(Cookie::parseSetCookie("x=1; Domain=shop.co.uk", url("http://www.shop.co.uk/")));
+  auto self = Cookie::parseSetCookie("x=1; Domain=co.uk", url("http://co.uk/"));
+  ASSERT_TRUE(self);
+  EXPECT_TRUE(self->hostOnly);
+  store.setCookie(*self);
+  EXPECT_EQ(header("http://www.co.uk/"), "");
+  EXPECT_EQ(header("http://co.uk/"), "x=1");
+  Cookie byAddress{"a", "1", "0.0.1", "/", {}, false, false, false};
+  store.setCookie(byAddress);
+  EXPECT_EQ(header("http://127.0.0.1/"), "");
   EXPECT_FALSE(Cookie::parseSetCookie("novalue", from));
   EXPECT_FALSE(Cookie::parseSetCookie("=1", from));
 }
@@ -56,6 +71,29 @@ TEST_F(CookieTest, ExpiryFollowsTheClockAndReplacesByIdentity) {
   EXPECT_EQ(header("http://a.example.test/"), "session=2");
   EXPECT_EQ(store.deleteCookies([](const Cookie& c) { return c.isSessionOnly(); }), 1u);
   EXPECT_TRUE(store.allCookies().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CookieTest, ASiteAndTheWholeStoreKeepOnlyTheirNewestCookies) {
+  for (size_t i = 0; i < CookieStore::kMaxCookiesPerSite + 5; ++i) {
+    std::string host = "h" + std::to_string(i % 3) + ".one.example.test";
+    store.setCookiesFromHeaders({"c" + std::to_string(i) + "=1; Domain=one.example.test"},
+                                url(("http://" + host + "/").c_str()));
+  }
+  store.setCookiesFromHeaders({"other=1"}, url("http://two.other.test/"));
+  auto all = store.allCookies();
+  ASSERT_EQ(all.size(), CookieStore::kMaxCookiesPerSite + 1);
+  EXPECT_EQ(all.front().name, "c5");  // the five oldest went
+  EXPECT_EQ(all.back().name, "other");
+
+  for (size_t i = 0; i < CookieStore::kMaxCookies; ++i)
+    store.setCookie(Cookie{"n", "1", "s" + std::to_string(i) + ".test", "/", {}, false, false, true});
+  all = store.allCookies();
+  EXPECT_EQ(all.size(), CookieStore::kMaxCookies);
+  EXPECT_EQ(all.front().domain, "s0.test");
 }
 
 }  // namespace

@@ -229,3 +229,26 @@ TEST_F(HttpClientTest, LoopbackServerRecordsChunkedBodiesAndClosesOnRequest) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HttpClientTest, ABodyOverTheRequestsMaximumFailsAndOneWithinItArrives) {
+  server.on("GET", "/big", Reply::ok(std::string(300000, 'x')));
+  HttpRequest request(server.url("/big"));
+  request.maxBodySize = 100000;
+  HttpResult r = fetch(request);
+  EXPECT_EQ(r.errorCode(), HttpError::DataLengthExceedsMaximum);
+  EXPECT_LE(r.body.size(), 100000u);
+
+  request.maxBodySize = 300000;
+  EXPECT_EQ(fetch(request).body.size(), 300000u);
+
+  // Without a bound of its own a request takes the client's default.
+  HttpClient::setDefaultMaxBodySize(1000);
+  r = HttpClient::sendSynchronous(HttpRequest(server.url("/big")));
+  HttpClient::setDefaultMaxBodySize(0);
+  EXPECT_EQ(r.errorCode(), HttpError::DataLengthExceedsMaximum);
+  EXPECT_EQ(HttpClient::defaultMaxBodySize(), 32 << 20);
+}
+
+}  // namespace

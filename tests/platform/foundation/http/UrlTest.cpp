@@ -37,8 +37,14 @@ TEST(UrlTest, SplitsAddressesIntoTheirParts) {
 
 TEST(UrlTest, RejectsMalformedAuthorities) {
   for (const char* bad : {"http://host:99999/", "http://host:12a/", "http://", "http://bad host/",
-                          "http://[::1/"})
+                          "http://[::1/", "//]::", "//a]b", "//[[]", "http://[::1]]/"})
     EXPECT_FALSE(Url::parse(bad)) << bad;
+  // Whatever parses gives its own text back.
+  for (const char* good : {"//a:b:80", "http://[::1]:8080/x?q#f", "//[host]", "//u@h@x:1"}) {
+    auto url = Url::parse(good);
+    ASSERT_TRUE(url) << good;
+    EXPECT_EQ(Url::parse(url->toString()), url) << good;
+  }
 }
 
 TEST(UrlTest, QueryKeepsBase64ValuesAndDecodesEscapes) {

@@ -157,4 +157,77 @@ TEST_F(ImageCodecTest, GarbageExifIsIgnoredNotFatal) {
   EXPECT_EQ(decoded.orientation(), ImageOrientation::Up);
 }
 
+Bytes fromHex(const std::string& hex) {
+  Bytes out;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2)
+    out.push_back(uint8_t(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  return out;
+}
+
+// An IFD0 that already holds an entry with tag 0 once made the new orientation entry be
+// refused by the IFD and then written after it was freed.
+TEST_F(ImageCodecTest, OrientationIsWrittenBesideAnEntryWithTagZero) {
+  Bytes jpeg = fromHex(
+      "ffd8ffe1002245786966000049492a0008000000010000000300010000000100000000000000ffda0008"
+      "010100003f0000ffd9");
+  ASSERT_EQ(jpeg.size(), 51u);
+  Bytes out = kit::writeJPEGOrientation(jpeg, ImageOrientation::Down);
+  ASSERT_FALSE(out.empty());
+  EXPECT_EQ(kit::readJPEGOrientation(out), ImageOrientation::Down);
+}
+
+// A PNG chunk with its CRC.
+void appendChunk(Bytes* png, const char* type, const Bytes& data) {
+  Bytes body(type, type + 4);
+  body.insert(body.end(), data.begin(), data.end());
+  uint32_t crc = 0xFFFFFFFFu;
+  for (uint8_t b : body) {
+    crc ^= b;
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+  }
+  crc ^= 0xFFFFFFFFu;
+  for (int shift = 24; shift >= 0; shift -= 8) png->push_back(uint8_t(data.size() >> shift));
+  png->insert(png->end(), body.begin(), body.end());
+  for (int shift = 24; shift >= 0; shift -= 8) png->push_back(uint8_t(crc >> shift));
+}
+
+// A tiny PNG whose header declares a huge image.
+Bytes pngDeclaring(uint32_t width, uint32_t height) {
+  Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  Bytes header;
+  for (uint32_t v : {width, height})
+    for (int shift = 24; shift >= 0; shift -= 8) header.push_back(uint8_t(v >> shift));
+  header.insert(header.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA
+  appendChunk(&png, "IHDR", header);
+  appendChunk(&png, "IDAT", {0x78, 0x9C, 0x63, 0x60, 0x00, 0x00, 0x00, 0x02, 0x00, 0x01, 0x00});
+  appendChunk(&png, "IEND", {});
+  return png;
+}
+
+TEST_F(ImageCodecTest, AHugeDeclaredSizeFailsBeforeAnythingIsAllocated) {
+  struct Case {
+    uint32_t width, height;
+    const char* why;
+  };
+  const Case cases[] = {
+      {16384, 16383, "too large"},   // over the pixel bound
+      {9000, 9000, "too short"},     // within it, but 68 bytes cannot hold it
+  };
+  for (const Case& c : cases) {
+    Bytes png = pngDeclaring(c.width, c.height);
+    ASSERT_EQ(png.size(), 68u);
+    int w = 0, h = 0;
+    ASSERT_TRUE(kit::imagePixelSize(png, &w, &h));
+    EXPECT_EQ(w, int(c.width));
+    std::string error;
+    EXPECT_TRUE(kit::decodeImage(png, 1.0, &error).isEmpty());
+    EXPECT_NE(error.find(c.why), std::string::npos) << error;
+  }
+  // A caller's own smaller bound.
+  std::string error;
+  EXPECT_TRUE(kit::decodeImage(kit::encodePNG(gradient(64, 64)), 1.0, &error, 4000).isEmpty());
+  EXPECT_FALSE(kit::decodeImage(kit::encodePNG(gradient(64, 64)), 1.0, &error, 4096).isEmpty());
+  EXPECT_TRUE(kit::decodeImage(kit::encodeJPEG(gradient(64, 64), 0.8), 1.0, &error, 4000).isEmpty());
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/PhotoLibraryStore.h"
@@ -511,6 +512,60 @@ TEST_F(PhotoLibraryTest, AnUnansweredQuestionIsAskedAndTheEnumerationWaitsForThe
     RunLoop::main().runUntil([&] { return ends + failures > 0; });
     EXPECT_EQ(groups, c.groups);
     EXPECT_EQ(failures, c.failures);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Folder files whose second photo write is cut by a crash at a chosen step: nothing
+// written after that point reaches the disk.
+class DyingPhotoFiles : public DiskPhotoFiles {
+ public:
+  enum class Death { BeforePhoto, InsidePhoto, AfterPhoto };
+  DyingPhotoFiles(std::string root, Death death) : DiskPhotoFiles(std::move(root)), death_(death) {}
+  bool write(const std::string& folder, const std::string& name, const Data& bytes) override {
+    if (dead_) return false;
+    if (photos_++ == 0) return DiskPhotoFiles::write(folder, name, bytes);
+    dead_ = true;
+    if (death_ == Death::InsidePhoto) {
+      // The temporary file of a writer killed halfway (its lock died with it).
+      std::ofstream(joinPath(joinPath(root(), folder), name + ".tmp4711")) << "half a photo";
+      return false;
+    }
+    return death_ == Death::AfterPhoto && DiskPhotoFiles::write(folder, name, bytes);
+  }
+  bool writeIndex(const Data& bytes) override { return !dead_ && DiskPhotoFiles::writeIndex(bytes); }
+
+ private:
+  Death death_;
+  int photos_ = 0;
+  bool dead_ = false;
+};
+
+TEST_F(PhotoLibraryTest, ACrashWhileSavingNeitherDisownsThePhotoNorListsAMissingOneNorLeavesTemporaries) {
+  using Death = DyingPhotoFiles::Death;
+  for (Death death : {Death::BeforePhoto, Death::InsidePhoto, Death::AfterPhoto}) {
+    SCOPED_TRACE(int(death));
+    library.reset();
+    store.reset();
+    fs::remove_all(Paths::photos());
+    {
+      auto dying = std::make_shared<PhotoStore>(std::make_shared<DyingPhotoFiles>(Paths::photos(), death));
+      ASSERT_FALSE(dying->addPhoto(jpegPhoto(40, 30), ImageOrientation::Up, nullptr));
+      dying->addPhoto(jpegPhoto(40, 30), ImageOrientation::Up, nullptr);  // dies in it
+    }
+    open(Backend::Folder);  // the next start
+    auto assets = savedPhotos()->assets();
+    ASSERT_EQ(assets.size(), death == Death::AfterPhoto ? 2u : 1u);
+    for (auto& asset : assets) {
+      EXPECT_TRUE(asset->isEditable());
+      EXPECT_TRUE(store->assetForURL(asset->url()));  // found only when its file is there
+    }
+    for (auto& e : fs::recursive_directory_iterator(Paths::photos()))
+      EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+    EXPECT_FALSE(deleteAsset(*library, assets.back()));
   }
 }
 

@@ -2,6 +2,9 @@
 // outside the root, locked read-modify-write, and boards that hold garbage.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -129,6 +132,31 @@ TEST_F(PasteboardTest, ABoardFileOfGarbageReadsAsNoData) {
   }
   ASSERT_TRUE(board->setData(Data{7}, "content"));
   EXPECT_EQ(board->dataForType("content"), Data{7});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PasteboardTest, TheRootMustBeTheUsersOwnFolderClosedToOthers) {
+  ASSERT_TRUE(kit::makeDirectories(root));
+  ::chmod(root.c_str(), 0777);
+  ASSERT_TRUE(Pasteboard::withName("notes"));
+  EXPECT_EQ(fs::status(root).permissions() & fs::perms::all, fs::perms::owner_all);
+
+  // A link, even to a folder of ours, is refused.
+  const std::string link = dirs().file("linked");
+  fs::create_directory_symlink(root, link);
+  ::setenv("QV_PASTEBOARDS", link.c_str(), 1);
+  EXPECT_FALSE(Pasteboard::withName("notes"));
+
+  // Someone else's folder is refused (only a test run by root can make one).
+  const std::string foreign = dirs().file("foreign");
+  ASSERT_TRUE(kit::makeDirectories(foreign));
+  if (::getuid() == 0 && ::chown(foreign.c_str(), 4242, 4242) == 0) {
+    ::setenv("QV_PASTEBOARDS", foreign.c_str(), 1);
+    EXPECT_FALSE(Pasteboard::withName("notes"));
+  }
 }
 
 }  // namespace

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Runs the platform libraries' tests of the sanitized tree (see sanitized-build.sh): any
+# AddressSanitizer, UndefinedBehaviorSanitizer or leak report fails its test.
+# Usage: run-sanitized-tests.sh <tree>
+set -euo pipefail
+tree=$1
+if [ ! -f "$tree/build.ninja" ]; then
+  echo "run-sanitized-tests: no sanitized tree, skipping"
+  exit 77
+fi
+here=$(cd "$(dirname "$0")" && pwd)
+export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=0:detect_stack_use_after_return=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/lsan-suppressions.txt:print_suppressions=0}
+cores=$(nproc)
+start=$(date +%s)
+ctest --test-dir "$tree" -L platform -j "$cores" --output-on-failure --timeout 300
+echo "run-sanitized-tests: ran in $(( $(date +%s) - start ))s"

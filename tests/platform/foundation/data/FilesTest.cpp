@@ -1,0 +1,46 @@
+#include "platform/foundation/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "tests/support/TestEnv.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FilesTest : public kit_test::KitTest {};
+
+// A crash between the write of a temporary file and its rename leaves the file behind;
+// the next start removes it, but never the temporary file of a writer still at work.
+TEST_F(FilesTest, StaleTemporaryFilesAreRemovedAndALiveWritersFileIsKept) {
+  // Documents is cleaned the first time a run asks for it.
+  const std::string docs = kit::Paths::home() + "/Documents";
+  ASSERT_TRUE(kit::makeDirectories(docs));
+  std::ofstream(docs + "/Settings.plist.tmp42") << "x";
+  EXPECT_EQ(kit::Paths::documents(), docs);
+  EXPECT_FALSE(kit::fileExists(docs + "/Settings.plist.tmp42"));
+
+  const std::string dir = dirs().file("store");
+  ASSERT_TRUE(kit::makeDirectories(dir));
+  for (const char* name : {"a.plist.tmp123", "b.tmp9", "notes.tmp", "c.tmpx1", "live.plist.tmp77"})
+    std::ofstream(dir + "/" + name) << "x";
+  int live = ::open((dir + "/live.plist.tmp77").c_str(), O_RDONLY);
+  ASSERT_GE(live, 0);
+  ASSERT_EQ(::flock(live, LOCK_EX), 0);
+
+  EXPECT_EQ(kit::removeStaleTemporaryFiles(dir), 2);
+  std::set<std::string> left;
+  for (auto& e : fs::directory_iterator(dir)) left.insert(e.path().filename().string());
+  EXPECT_EQ(left, (std::set<std::string>{"notes.tmp", "c.tmpx1", "live.plist.tmp77"}));
+  ::close(live);
+}
+
+}  // namespace
