@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "app/engine/cpu/PixelBasics.h"
+
 void image_filter_gauss(const ImageHeader* src, ImageHeader* dst) {
   if (!src || !dst || !src->data || !dst->data) return;
   if (src->channels < 3) {
@@ -13,19 +15,9 @@ void image_filter_gauss(const ImageHeader* src, ImageHeader* dst) {
     std::abort();
   }
   const int w = src->width, h = src->height, ch = src->channels;
+  // The frame and byte 3 come from the source.
   std::memcpy(dst->data, src->data, static_cast<size_t>(w) * h * ch);
-  for (int y = 1; y < h - 1; ++y) {
-    for (int x = 1; x < w - 1; ++x) {
-      for (int c = 0; c < 3; ++c) {
-        auto at = [&](int dx, int dy) {
-          return static_cast<int>(src->data[(static_cast<size_t>(y + dy) * w + x + dx) * ch + c]);
-        };
-        int sum = at(-1, -1) + 2 * at(0, -1) + at(1, -1) + 2 * at(-1, 0) + 4 * at(0, 0) + 2 * at(1, 0) +
-                  at(-1, 1) + 2 * at(0, 1) + at(1, 1);
-        dst->data[(static_cast<size_t>(y) * w + x) * ch + c] = static_cast<unsigned char>(std::min(255, sum >> 4));
-      }
-    }
-  }
+  smooth121Interior(src->data, ch, dst->data, ch, w, h);
 }
 
 namespace {
