@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/engine/cpu/ParallelRows.h"
 #include "app/engine/cpu/RecursiveBlur.h"
 
 void AxialTransferProcessor::inplace_blur_8bit_process(uint8_t* data, int width, int height, float sigma) {
@@ -20,7 +21,8 @@ void AxialTransferProcessor::blend(const uint8_t* src, uint8_t* dst, int width, 
                                    Distance distance) const {
   if (!src || !dst || width != width_ || height != height_) return;
   const float span = static_cast<float>(outer - inner);
-  for (int y = 0; y < height; ++y)
+  cpuimg::parallelRows(height, [&](int begin, int end) {
+  for (int y = begin; y < end; ++y)
     for (int x = 0; x < width; ++x) {
       const size_t i = (static_cast<size_t>(y) * width + x) * 4;
       const float d = distance(static_cast<float>(x), static_cast<float>(y));
@@ -37,6 +39,7 @@ void AxialTransferProcessor::blend(const uint8_t* src, uint8_t* dst, int width, 
       }
       o[3] = 255;
     }
+  });
 }
 
 void AxialTransferProcessor::blurRound(const uint8_t* src, uint8_t* dst, int width, int height, float cx, float cy,
