@@ -46,6 +46,7 @@
 #include "app/engine/cpu/PainterRandom.h"
 #include "app/engine/cpu/RecursiveBlur.h"
 #include "app/engine/cpu/SoftBlurs.h"
+#include "platform/foundation/RunLoop.h"
 
 #ifdef QV_HAVE_GMIC
 #include <gmic.h>
@@ -251,31 +252,41 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const auto& run : runs)
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
         times_[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
+        cpu_[run.run_name.function_name].push_back(run.GetAdjustedCPUTime());
+      }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\nmedian wall time, %d worker threads\n", cv::getNumThreads());
-    std::printf("%-20s %-11s %10s %10s %7s  %s\n", "look", "size", "ours ms", "peer ms", "ratio", "peer");
+    std::printf("\nmedians, %d worker threads; wall time, and CPU time of all threads of the process\n",
+                cv::getNumThreads());
+    std::printf("%-20s %-11s %9s %9s %6s %9s %9s %6s  %s\n", "look", "size", "ours ms", "peer ms", "ratio",
+                "ours cpu", "peer cpu", "ratio", "peer");
     for (size_t i = 0; i < table_.size(); ++i)
       for (Size2 size : kSizes) {
-        const double ours = median(runName(i, true, size)), peer = median(runName(i, false, size));
+        const std::string o = runName(i, true, size), p = runName(i, false, size);
+        const double ours = median(times_, o), peer = median(times_, p);
+        const double oursCpu = median(cpu_, o), peerCpu = median(cpu_, p);
         if (ours < 0) continue;
-        char peerText[32] = "n/a", ratio[16] = "n/a";
+        char text[4][16] = {"n/a", "n/a", "n/a", "n/a"};
         if (peer > 0) {
-          std::snprintf(peerText, sizeof peerText, "%10.1f", peer);
-          std::snprintf(ratio, sizeof ratio, "%7.2f", ours / peer);
+          std::snprintf(text[0], sizeof text[0], "%.1f", peer);
+          std::snprintf(text[1], sizeof text[1], "%.2f", ours / peer);
+          std::snprintf(text[2], sizeof text[2], "%.1f", peerCpu);
+          std::snprintf(text[3], sizeof text[3], "%.2f", oursCpu / peerCpu);
         }
-        std::printf("%-20s %-11s %10.1f %10s %7s  %s\n", table_[i].look.c_str(), sizeName(size).c_str(), ours,
-                    peerText, ratio, table_[i].peer.c_str());
+        std::printf("%-20s %-11s %9.1f %9s %6s %9.1f %9s %6s  %s\n", table_[i].look.c_str(),
+                    sizeName(size).c_str(), ours, text[0], text[1], oursCpu, text[2], text[3],
+                    table_[i].peer.c_str());
       }
   }
 
  private:
-  double median(const std::string& name) const {
-    auto it = times_.find(name);
-    if (it == times_.end() || it->second.empty()) return -1;
+  using Times = std::map<std::string, std::vector<double>>;
+  static double median(const Times& times, const std::string& name) {
+    auto it = times.find(name);
+    if (it == times.end() || it->second.empty()) return -1;
     std::vector<double> v = it->second;
     std::sort(v.begin(), v.end());
     const size_t n = v.size();
@@ -283,7 +294,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
   std::vector<Row> table_;
-  std::map<std::string, std::vector<double>> times_;
+  Times times_, cpu_;
 };
 
 void registerAll(const std::vector<Row>& table) {
@@ -303,6 +314,7 @@ void registerAll(const std::vector<Row>& table) {
                                      })
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
+            ->MeasureProcessCPUTime()
             ->Iterations(iterations)
             ->Repetitions(repetitions)
             ->ReportAggregatesOnly(false);
@@ -326,6 +338,8 @@ long peakMemoryKB(const std::function<void(const cv::Mat&)>& body) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // As in the program: this is the main thread, and the looks' worker threads run below it.
+  kit::RunLoop::main().adoptCurrentThread();
   std::vector<Row> table = rows();
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--peak-memory") == 0) {

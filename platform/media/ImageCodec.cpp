@@ -404,7 +404,7 @@ std::vector<uint8_t> encodePNG(const Image& image, std::string* error) {
   // input (the filtered rows) by more than a few bytes a block, and the file adds a few
   // small chunks and one chunk header per IDAT.
   const size_t raw = size_t(image.pixelHeight()) * (size_t(image.pixelWidth()) * 4 + 1);
-  Bytes out(raw + raw / 1024 + 4096);
+  Bytes out(raw + raw / 256 + 4096);
   png_alloc_size_t length = out.size();
   bool written = write(out, &length);
   if (!written && length > out.size()) {

@@ -12,6 +12,12 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <thread>
+
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -20,10 +26,12 @@
 #include "app/engine/cpu/InkFilter.h"
 #include "app/engine/cpu/NewOilPaintWithTwoBrush.h"
 #include "app/engine/cpu/OilPaintCore.h"
+#include "app/engine/cpu/ParallelRows.h"
 #include "app/engine/cpu/PainterRandom.h"
 #include "app/engine/cpu/PixelBasics.h"
 #include "app/engine/cpu/RecursiveBlur.h"
 #include "app/engine/cpu/SoftBlurs.h"
+#include "platform/foundation/RunLoop.h"
 #include "tests/app/engine/cpu/CpuTestSupport.h"
 
 namespace {
@@ -236,4 +244,19 @@ TEST(LookBytesTest, OneThreadAndManyGiveTheBytesOfTheSerialCode) {
     EXPECT_TRUE(one == many);
     EXPECT_EQ(fnv1a(one), c.hash) << std::hex << "0x" << fnv1a(one);
   }
+}
+
+TEST(LookBytesTest, LooksOffTheMainThreadRunBelowItsPriority) {
+  kit::RunLoop::main().adoptCurrentThread();
+  auto niceness = [] { return ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid))); };
+  const int mainBefore = niceness();
+  int background = -100;
+  std::thread offline([&] {
+    cpuimg::parallelRows(64, [](int, int) {});
+    background = niceness();
+  });
+  offline.join();
+  cpuimg::parallelRows(64, [](int, int) {});
+  EXPECT_GE(background, 5);
+  EXPECT_EQ(niceness(), mainBefore);
 }

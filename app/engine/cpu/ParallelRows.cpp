@@ -1,0 +1,28 @@
+#include "app/engine/cpu/ParallelRows.h"
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include "platform/foundation/RunLoop.h"
+
+namespace cpuimg {
+
+namespace {
+
+// Niceness of the threads that run looks: below the main thread's, well above idle.
+constexpr int kLookNiceness = 5;
+
+}  // namespace
+
+void yieldToMainThread() {
+  thread_local bool lowered = false;
+  if (lowered || kit::RunLoop::main().isMainThread()) return;
+  lowered = true;
+  // On Linux the niceness belongs to the thread named by its id.
+  const id_t tid = static_cast<id_t>(::syscall(SYS_gettid));
+  const int current = ::getpriority(PRIO_PROCESS, tid);
+  if (current < kLookNiceness) ::setpriority(PRIO_PROCESS, tid, kLookNiceness);
+}
+
+}  // namespace cpuimg
