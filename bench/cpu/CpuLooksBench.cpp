@@ -240,6 +240,13 @@ std::vector<Row> rows() {
   return r;
 }
 
+// The first row with the same peer: the one whose peer runs.
+size_t peerRow(const std::vector<Row>& table, size_t row) {
+  for (size_t i = 0; i < row; ++i)
+    if (table[i].peer == table[row].peer) return i;
+  return row;
+}
+
 // Benchmark names: "<row index>:<ours|peer>:<size>".
 std::string runName(size_t row, bool ours, Size2 size) {
   return std::to_string(row) + (ours ? ":ours:" : ":peer:") + sizeName(size);
@@ -265,7 +272,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
                 "ours cpu", "peer cpu", "ratio", "peer");
     for (size_t i = 0; i < table_.size(); ++i)
       for (Size2 size : kSizes) {
-        const std::string o = runName(i, true, size), p = runName(i, false, size);
+        const std::string o = runName(i, true, size), p = runName(peerRow(table_, i), false, size);
         const double ours = median(times_, o), peer = median(times_, p);
         const double oursCpu = median(cpu_, o), peerCpu = median(cpu_, p);
         if (ours < 0) continue;
@@ -302,7 +309,8 @@ void registerAll(const std::vector<Row>& table) {
     for (Size2 size : kSizes)
       for (bool ours : {true, false}) {
         const auto& body = ours ? table[i].ours : table[i].other;
-        if (!body) continue;
+        // A peer shared by two rows runs once.
+        if (!body || (!ours && peerRow(table, i) != i)) continue;
         const bool large = size.w > 1000;
         // One repetition of the slow painters at 8 megapixels; medians of three otherwise.
         const int repetitions = large && table[i].iterations == 1 ? 1 : 3;

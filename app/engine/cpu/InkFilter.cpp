@@ -121,39 +121,39 @@ void InkFilter::compose(const std::vector<float>& ratio2) {
   std::vector<float> tmp(n), b(n);
   auto smooth = [&](const std::vector<float>& in, std::vector<float>& out, bool rows) {
     cpuimg::parallelRows(height_, [&](int begin, int end) {
-    for (int y = begin; y < end; ++y)
-      for (int x = 0; x < width_; ++x) {
-        float acc = 0, wsum = 0;
-        for (int o = -2; o <= 2; ++o) {
-          int xx = rows ? x + o : x, yy = rows ? y : y + o;
-          int pos = rows ? xx : yy, limit = rows ? width_ : height_;
-          if (pos <= 0 || pos >= limit) continue;
-          acc += k[std::abs(o)] * in[static_cast<size_t>(yy) * width_ + xx];
-          wsum += k[std::abs(o)];
+      for (int y = begin; y < end; ++y)
+        for (int x = 0; x < width_; ++x) {
+          float acc = 0, wsum = 0;
+          for (int o = -2; o <= 2; ++o) {
+            int xx = rows ? x + o : x, yy = rows ? y : y + o;
+            int pos = rows ? xx : yy, limit = rows ? width_ : height_;
+            if (pos <= 0 || pos >= limit) continue;
+            acc += k[std::abs(o)] * in[static_cast<size_t>(yy) * width_ + xx];
+            wsum += k[std::abs(o)];
+          }
+          out[static_cast<size_t>(y) * width_ + x] = wsum > 0 ? acc / wsum : in[static_cast<size_t>(y) * width_ + x];
         }
-        out[static_cast<size_t>(y) * width_ + x] = wsum > 0 ? acc / wsum : in[static_cast<size_t>(y) * width_ + x];
-      }
     });
   };
   smooth(ratio2, tmp, true);
   smooth(tmp, b, false);
   result_.resize(n * 4);
   cpuimg::parallelRows(height_, [&](int begin, int end) {
-  for (size_t i = static_cast<size_t>(begin) * width_; i < static_cast<size_t>(end) * width_; ++i) {
-    uint8_t* out = &result_[i * 4];
-    const float ink = b[i] * canvas_[i * 4];
-    if (!hasColor_) {
-      out[0] = out[1] = out[2] = static_cast<uint8_t>(std::clamp(ink, 0.0f, 255.0f));
-    } else {
-      const float d = ink / 255.0f;
-      for (int c = 0; c < 3; ++c) {
-        const float s = source_[i * 4 + c] / 255.0f;
-        const float v = d <= 0.5f ? s * 2 * d * 255 : 255 - 2 * (1 - d) * (1 - s) * 255;
-        out[c] = static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f));
+    for (size_t i = static_cast<size_t>(begin) * width_; i < static_cast<size_t>(end) * width_; ++i) {
+      uint8_t* out = &result_[i * 4];
+      const float ink = b[i] * canvas_[i * 4];
+      if (!hasColor_) {
+        out[0] = out[1] = out[2] = static_cast<uint8_t>(std::clamp(ink, 0.0f, 255.0f));
+      } else {
+        const float d = ink / 255.0f;
+        for (int c = 0; c < 3; ++c) {
+          const float s = source_[i * 4 + c] / 255.0f;
+          const float v = d <= 0.5f ? s * 2 * d * 255 : 255 - 2 * (1 - d) * (1 - s) * 255;
+          out[c] = static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f));
+        }
       }
+      out[3] = 255;
     }
-    out[3] = 255;
-  }
   });
 }
 

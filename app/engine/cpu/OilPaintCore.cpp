@@ -108,33 +108,36 @@ void oil_paint_new(const unsigned char* pixels, unsigned char* dst, int r, int l
   // The window spans at most 2r + 1 rows and 3r + 2 columns.
   const long maxCount = std::min<long>(2L * r + 1, height) * std::min<long>(3L * r + 2, width);
   // Rows are independent: every row starts from empty tables.
-  cpuimg::parallelRows(height, [&](int begin, int end) {
-    LevelWindow win(static_cast<int>(maxCount));
-    for (int y = begin; y < end; ++y) {
-      const int y0 = std::max(0, y - r), y1 = std::min(height - 1, y + r);
-      auto add = [&](int x) {
-        for (int yy = y0; yy <= y1; ++yy) {
-          const size_t i = static_cast<size_t>(yy) * width + x;
-          win.add(level[i], pixels + i * 4);
+  cpuimg::parallelRows(
+      height,
+      [&](int begin, int end) {
+        LevelWindow win(static_cast<int>(maxCount));
+        for (int y = begin; y < end; ++y) {
+          const int y0 = std::max(0, y - r), y1 = std::min(height - 1, y + r);
+          auto add = [&](int x) {
+            for (int yy = y0; yy <= y1; ++yy) {
+              const size_t i = static_cast<size_t>(yy) * width + x;
+              win.add(level[i], pixels + i * 4);
+            }
+          };
+          auto remove = [&](int x) {
+            for (int yy = y0; yy <= y1; ++yy) {
+              const size_t i = static_cast<size_t>(yy) * width + x;
+              win.remove(level[i], pixels + i * 4);
+            }
+          };
+          win.clear();
+          for (int x = 0; x <= std::min(r, width - 1); ++x) add(x);
+          unsigned char* out = dst + static_cast<size_t>(y) * width * 4;
+          for (int x = 0; x < width; ++x, out += 4) {
+            if (x >= 2 * r + 1) remove(x - 2 * r - 1);
+            if (x + r + 1 < width) add(x + r + 1);
+            win.settle();
+            win.write(out);
+          }
         }
-      };
-      auto remove = [&](int x) {
-        for (int yy = y0; yy <= y1; ++yy) {
-          const size_t i = static_cast<size_t>(yy) * width + x;
-          win.remove(level[i], pixels + i * 4);
-        }
-      };
-      win.clear();
-      for (int x = 0; x <= std::min(r, width - 1); ++x) add(x);
-      unsigned char* out = dst + static_cast<size_t>(y) * width * 4;
-      for (int x = 0; x < width; ++x, out += 4) {
-        if (x >= 2 * r + 1) remove(x - 2 * r - 1);
-        if (x + r + 1 < width) add(x + r + 1);
-        win.settle();
-        win.write(out);
-      }
-    }
-  }, 4);
+      },
+      4);
 }
 
 void image_oil_paint(const ImageHeader* src, ImageHeader* dst, int radius, int levels, int flag) {
@@ -153,17 +156,17 @@ void oil_texture_overlay(unsigned char* pixels, int width, int height, const uns
                          int textureWidth, int textureHeight, float strength) {
   if (!pixels || !texture || textureWidth <= 0 || textureHeight <= 0) return;
   cpuimg::parallelRows(height, [&](int begin, int end) {
-  for (int y = begin; y < end; ++y) {
-    const unsigned char* trow = texture + static_cast<size_t>(y % textureHeight) * textureWidth * 4;
-    unsigned char* p = pixels + static_cast<size_t>(y) * width * 4;
-    for (int x = 0; x < width; ++x, p += 4) {
-      const unsigned char* t = trow + static_cast<size_t>(x % textureWidth) * 4;
-      for (int c = 0; c < 3; ++c) {
-        // v + b t - b 255, written so that a white texel gives back v exactly.
-        float v = p[c] + strength * (static_cast<float>(t[c]) - 255.0f);
-        p[c] = static_cast<unsigned char>(std::clamp(v, 0.0f, 255.0f));
+    for (int y = begin; y < end; ++y) {
+      const unsigned char* trow = texture + static_cast<size_t>(y % textureHeight) * textureWidth * 4;
+      unsigned char* p = pixels + static_cast<size_t>(y) * width * 4;
+      for (int x = 0; x < width; ++x, p += 4) {
+        const unsigned char* t = trow + static_cast<size_t>(x % textureWidth) * 4;
+        for (int c = 0; c < 3; ++c) {
+          // v + b t - b 255, written so that a white texel gives back v exactly.
+          float v = p[c] + strength * (static_cast<float>(t[c]) - 255.0f);
+          p[c] = static_cast<unsigned char>(std::clamp(v, 0.0f, 255.0f));
+        }
       }
     }
-  }
   });
 }

@@ -4,14 +4,17 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "platform/foundation/RunLoop.h"
 
 namespace cpuimg {
 
 namespace {
 
-// Niceness of the threads that run looks: below the main thread's, well above idle.
-constexpr int kLookNiceness = 5;
+// How far below its own priority a thread that runs looks goes: clearly below the main
+// thread's, well above idle work.
+constexpr int kLookNicenessStep = 5;
 
 }  // namespace
 
@@ -22,7 +25,7 @@ void yieldToMainThread() {
   // On Linux the niceness belongs to the thread named by its id.
   const id_t tid = static_cast<id_t>(::syscall(SYS_gettid));
   const int current = ::getpriority(PRIO_PROCESS, tid);
-  if (current < kLookNiceness) ::setpriority(PRIO_PROCESS, tid, kLookNiceness);
+  ::setpriority(PRIO_PROCESS, tid, std::min(19, current + kLookNicenessStep));
 }
 
 }  // namespace cpuimg

@@ -49,19 +49,22 @@ void recursive_blur_8bit(unsigned char* data, int width, int height, int pixelBy
   // Columns, swept row by row with one state per column (same order per column as a
   // column walk, but cache-friendly): forward over rows 0..h-2, back over h-1..1. Columns
   // are independent, so each band of columns is swept on its own.
-  cpuimg::parallelRows(width, [&](int x0, int x1) {
-    std::vector<uint32_t> state(static_cast<size_t>(x1 - x0) * channels);
-    for (int x = x0; x < x1; ++x)
-      for (int c = 0; c < channels; ++c) state[(x - x0) * channels + c] = 256u * data[x * pixelBytes + c];
-    auto sweep = [&](int y) {
-      uint8_t* row = data + rowBytes * y;
-      for (int x = x0; x < x1; ++x) {
-        uint32_t* st = &state[(x - x0) * channels];
-        for (int c = 0; c < channels; ++c) row[x * pixelBytes + c] = step(k, row[x * pixelBytes + c], st[c]);
-        if (pixelBytes == 4) row[x * 4 + 3] = 255;
-      }
-    };
-    for (int y = 0; y <= height - 2; ++y) sweep(y);
-    for (int y = height - 1; y >= 1; --y) sweep(y);
-  }, 64);
+  cpuimg::parallelRows(
+      width,
+      [&](int x0, int x1) {
+        std::vector<uint32_t> state(static_cast<size_t>(x1 - x0) * channels);
+        for (int x = x0; x < x1; ++x)
+          for (int c = 0; c < channels; ++c) state[(x - x0) * channels + c] = 256u * data[x * pixelBytes + c];
+        auto sweep = [&](int y) {
+          uint8_t* row = data + rowBytes * y;
+          for (int x = x0; x < x1; ++x) {
+            uint32_t* st = &state[(x - x0) * channels];
+            for (int c = 0; c < channels; ++c) row[x * pixelBytes + c] = step(k, row[x * pixelBytes + c], st[c]);
+            if (pixelBytes == 4) row[x * 4 + 3] = 255;
+          }
+        };
+        for (int y = 0; y <= height - 2; ++y) sweep(y);
+        for (int y = height - 1; y >= 1; --y) sweep(y);
+      },
+      64);
 }

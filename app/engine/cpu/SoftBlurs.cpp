@@ -15,26 +15,26 @@ bool thoseYearLookup(Image* image, const Image* lookup) {
   // The row of pixel numbers 32768.. (the middle row of a 256-wide image).
   const uint8_t* row = lookup->data + static_cast<size_t>(128) * lookup->stride;
   cpuimg::parallelRows(image->height, [&](int begin, int end) {
-  for (int y = begin; y < end; ++y) {
-    uint8_t* p = image->data + static_cast<size_t>(y) * image->stride;
-    for (int x = 0; x < image->width; ++x, p += image->bpp) {
-      const float ch[3] = {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
-      float r[3];
-      for (int c = 0; c < 3; ++c) r[c] = ch[c] / std::max(ch[c], 0.01f);
-      const float w[3] = {0.299f, 0.587f, 0.114f};
-      const float Y = w[0] * ch[0] + w[1] * ch[1] + w[2] * ch[2];
-      float f = 0;
-      for (int c = 0; c < 3; ++c) f += w[c] * (Y * r[c] + (1 - Y) * ch[c]);
-      const float a = std::clamp(f / 0.078431375f, 0.0f, 1.0f);
-      float g = 0;
-      for (int c = 0; c < 3; ++c) g += w[c] * (a * r[c] + (1 - a) * ch[c]);
-      g *= g;
-      const float v = std::min(std::min(g, f), 0.99f);
-      const int column = v <= 0.01f ? 2 : static_cast<int>(v * 255);
-      const uint8_t* l = row + static_cast<size_t>(column) * lookup->bpp;
-      p[0] = l[0], p[1] = l[1], p[2] = l[2];
+    for (int y = begin; y < end; ++y) {
+      uint8_t* p = image->data + static_cast<size_t>(y) * image->stride;
+      for (int x = 0; x < image->width; ++x, p += image->bpp) {
+        const float ch[3] = {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
+        float r[3];
+        for (int c = 0; c < 3; ++c) r[c] = ch[c] / std::max(ch[c], 0.01f);
+        const float w[3] = {0.299f, 0.587f, 0.114f};
+        const float Y = w[0] * ch[0] + w[1] * ch[1] + w[2] * ch[2];
+        float f = 0;
+        for (int c = 0; c < 3; ++c) f += w[c] * (Y * r[c] + (1 - Y) * ch[c]);
+        const float a = std::clamp(f / 0.078431375f, 0.0f, 1.0f);
+        float g = 0;
+        for (int c = 0; c < 3; ++c) g += w[c] * (a * r[c] + (1 - a) * ch[c]);
+        g *= g;
+        const float v = std::min(std::min(g, f), 0.99f);
+        const int column = v <= 0.01f ? 2 : static_cast<int>(v * 255);
+        const uint8_t* l = row + static_cast<size_t>(column) * lookup->bpp;
+        p[0] = l[0], p[1] = l[1], p[2] = l[2];
+      }
     }
-  }
   });
   return true;
 }

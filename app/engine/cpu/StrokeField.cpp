@@ -31,24 +31,24 @@ namespace {
 template <typename Sample>
 void sobel(int width, int height, float* grad, Sample sample) {
   cpuimg::parallelRows(height, [&](int begin, int end) {
-  for (int y = begin; y < end; ++y) {
-    float* row = grad + static_cast<size_t>(y) * width * 2;
-    if (y == 0 || y == height - 1) {
-      std::fill(row, row + static_cast<size_t>(width) * 2, 0.0f);
-      continue;
+    for (int y = begin; y < end; ++y) {
+      float* row = grad + static_cast<size_t>(y) * width * 2;
+      if (y == 0 || y == height - 1) {
+        std::fill(row, row + static_cast<size_t>(width) * 2, 0.0f);
+        continue;
+      }
+      row[0] = row[1] = 0.0f;
+      if (width > 1) row[(width - 1) * 2] = row[(width - 1) * 2 + 1] = 0.0f;
+      for (int x = 1; x < width - 1; ++x) {
+        float left = sample(x - 1, y - 1) + 2 * sample(x - 1, y) + sample(x - 1, y + 1);
+        float right = sample(x + 1, y - 1) + 2 * sample(x + 1, y) + sample(x + 1, y + 1);
+        float top = sample(x - 1, y - 1) + 2 * sample(x, y - 1) + sample(x + 1, y - 1);
+        float bottom = sample(x - 1, y + 1) + 2 * sample(x, y + 1) + sample(x + 1, y + 1);
+        float* g = grad + (static_cast<size_t>(y) * width + x) * 2;
+        g[0] = (left - right) / 1020.0f;
+        g[1] = (top - bottom) / 1020.0f;
+      }
     }
-    row[0] = row[1] = 0.0f;
-    if (width > 1) row[(width - 1) * 2] = row[(width - 1) * 2 + 1] = 0.0f;
-    for (int x = 1; x < width - 1; ++x) {
-      float left = sample(x - 1, y - 1) + 2 * sample(x - 1, y) + sample(x - 1, y + 1);
-      float right = sample(x + 1, y - 1) + 2 * sample(x + 1, y) + sample(x + 1, y + 1);
-      float top = sample(x - 1, y - 1) + 2 * sample(x, y - 1) + sample(x + 1, y - 1);
-      float bottom = sample(x - 1, y + 1) + 2 * sample(x, y + 1) + sample(x + 1, y + 1);
-      float* g = grad + (static_cast<size_t>(y) * width + x) * 2;
-      g[0] = (left - right) / 1020.0f;
-      g[1] = (top - bottom) / 1020.0f;
-    }
-  }
   });
 }
 
@@ -146,20 +146,20 @@ void structTensor(const float* grad, float* flow, int width, int height, const s
 void differentOfGuass(const uint8_t* pixels, const float* flow, int width, int height, const float d[2],
                       float* response) {
   cpuimg::parallelRows(height, [&](int begin, int end) {
-  for (int y = begin; y < end; ++y)
-    for (int x = 0; x < width; ++x) {
-      size_t i = static_cast<size_t>(y) * width + x;
-      float fx = flow[i * 2], fy = flow[i * 2 + 1];
-      float sum[3] = {0, 0, 0};
-      for (int k = -1; k <= 1; ++k) {
-        int col = x + static_cast<int>(-fy * k) + 1, row = y + static_cast<int>(fx * k) + 1;
-        if (col < 0 || col >= width || row < 0 || row >= height) continue;
-        const uint8_t* p = pixels + (static_cast<size_t>(row) * width + col) * 4;
-        float w = d[std::abs(k)];
-        for (int c = 0; c < 3; ++c) sum[c] += w * p[c];
+    for (int y = begin; y < end; ++y)
+      for (int x = 0; x < width; ++x) {
+        size_t i = static_cast<size_t>(y) * width + x;
+        float fx = flow[i * 2], fy = flow[i * 2 + 1];
+        float sum[3] = {0, 0, 0};
+        for (int k = -1; k <= 1; ++k) {
+          int col = x + static_cast<int>(-fy * k) + 1, row = y + static_cast<int>(fx * k) + 1;
+          if (col < 0 || col >= width || row < 0 || row >= height) continue;
+          const uint8_t* p = pixels + (static_cast<size_t>(row) * width + col) * 4;
+          float w = d[std::abs(k)];
+          for (int c = 0; c < 3; ++c) sum[c] += w * p[c];
+        }
+        response[i] = std::fabs(0.2f * sum[0] + 0.5f * sum[1] + 0.3f * sum[2]);
       }
-      response[i] = std::fabs(0.2f * sum[0] + 0.5f * sum[1] + 0.3f * sum[2]);
-    }
   });
 }
 
@@ -208,29 +208,29 @@ void brushRatios(const float* flow, int width, int height, float* ratio1, float*
   float kSum = 0;
   for (int s = 1; s <= 10; ++s) kSum += 2 * k[s];
   cpuimg::parallelRows(height, [&](int begin, int end) {
-  for (int y = begin; y < end; ++y)
-    for (int x = 0; x < width; ++x) {
-      float S = 0, W = 0;
-      for (int dir = 1; dir >= -1; dir -= 2) {
-        float px = static_cast<float>(x), py = static_cast<float>(y);
-        const float* prev = flow + (static_cast<size_t>(y) * width + x) * 2;
-        for (int s = 1; s <= 10; ++s) {
-          float nx = px + dir * 2 * prev[0], ny = py + dir * 2 * prev[1];
-          if (nx >= 0 && nx < width && ny >= 0 && ny < height) {
-            px = nx;
-            py = ny;
+    for (int y = begin; y < end; ++y)
+      for (int x = 0; x < width; ++x) {
+        float S = 0, W = 0;
+        for (int dir = 1; dir >= -1; dir -= 2) {
+          float px = static_cast<float>(x), py = static_cast<float>(y);
+          const float* prev = flow + (static_cast<size_t>(y) * width + x) * 2;
+          for (int s = 1; s <= 10; ++s) {
+            float nx = px + dir * 2 * prev[0], ny = py + dir * 2 * prev[1];
+            if (nx >= 0 && nx < width && ny >= 0 && ny < height) {
+              px = nx;
+              py = ny;
+            }
+            const float* t = flow + (static_cast<size_t>(py) * width + static_cast<size_t>(px)) * 2;
+            float dot = std::fabs(t[0] * prev[0] + t[1] * prev[1]);
+            S += dot;
+            W += k[s] * dot;
+            prev = t;
           }
-          const float* t = flow + (static_cast<size_t>(py) * width + static_cast<size_t>(px)) * 2;
-          float dot = std::fabs(t[0] * prev[0] + t[1] * prev[1]);
-          S += dot;
-          W += k[s] * dot;
-          prev = t;
         }
+        size_t i = static_cast<size_t>(y) * width + x;
+        ratio1[i] = mapRatio((1 - S / 20) * 1.7f);
+        if (ratio2) ratio2[i] = mapRatio((1 - W / kSum) * 16.666666f);
       }
-      size_t i = static_cast<size_t>(y) * width + x;
-      ratio1[i] = mapRatio((1 - S / 20) * 1.7f);
-      if (ratio2) ratio2[i] = mapRatio((1 - W / kSum) * 16.666666f);
-    }
   });
 }
 

@@ -257,6 +257,6 @@ TEST(LookBytesTest, LooksOffTheMainThreadRunBelowItsPriority) {
   });
   offline.join();
   cpuimg::parallelRows(64, [](int, int) {});
-  EXPECT_GE(background, 5);
+  EXPECT_EQ(background, std::min(19, mainBefore + 5));
   EXPECT_EQ(niceness(), mainBefore);
 }
