@@ -5,7 +5,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/engine/cpu/PixelBasics.h"
 #include "platform/foundation/Check.h"
+
+namespace paintselect {
 
 _Image create_image(int width, int height, int bpp) {
   _Image image;
@@ -18,25 +21,11 @@ _Image create_image(int width, int height, int bpp) {
 }
 
 void image_filter_gauss(const _Image& src, _Image& dst) {
-  const int bpp = src.bpp;
-  KIT_CHECK(bpp >= 3);
-  const int w = src.width;
-  const int h = src.height;
-  dst = create_image(w, h, 4);
+  KIT_CHECK(src.bpp >= 3);
+  dst = create_image(src.width, src.height, 4);
+  // The frame and byte 3 stay 255.
   std::fill(dst.data.begin(), dst.data.end(), uint8_t{255});
-  if (h <= 2 || w <= 2) return;
-  static const int kKernel[3][3] = {{1, 2, 1}, {2, 4, 2}, {1, 2, 1}};
-  for (int y = 1; y <= h - 2; ++y) {
-    for (int x = 1; x <= w - 2; ++x) {
-      uint8_t* out = dst.pixel(x, y);
-      for (int c = 0; c < 3; ++c) {
-        int sum = 0;
-        for (int j = -1; j <= 1; ++j)
-          for (int i = -1; i <= 1; ++i) sum += kKernel[j + 1][i + 1] * src.pixel(x + i, y + j)[c];
-        out[c] = static_cast<uint8_t>(std::min(255, sum >> 4));
-      }
-    }
-  }
+  smooth121Interior(src.data.data(), src.bpp, dst.data.data(), 4, src.width, src.height);
 }
 
 void buildPyramid(const _Image& smoothed, int factor, _Image& coarse) {
@@ -166,3 +155,5 @@ void draw_line_in_mask(int width, int height, uint8_t* mask, uint8_t value, int 
     }
   }
 }
+
+}  // namespace paintselect

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace paintselect {
+
 // An image record: pixels, then width, height and bytes per pixel.
 struct _Image {
   std::vector<uint8_t> data;
@@ -52,3 +54,5 @@ inline int pixelDistance(const uint8_t* a, const uint8_t* b) {
   int d0 = a[0] - b[0], d1 = a[1] - b[1], d2 = a[2] - b[2];
   return (d0 < 0 ? -d0 : d0) + (d1 < 0 ? -d1 : d1) + (d2 < 0 ? -d2 : d2);
 }
+
+}  // namespace paintselect

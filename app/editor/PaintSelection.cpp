@@ -7,6 +7,8 @@
 #include "platform/foundation/Check.h"
 #include "app/editor/SelectionBorder.h"
 
+using namespace paintselect;
+
 namespace {
 
 constexpr int kMaxBackgroundSamples = 1200;

@@ -26,7 +26,7 @@ class PaintSelection {
   static constexpr int kModeErase = 2;
 
   // Keeps the image (4 bytes per pixel); mode add; nothing else is built yet.
-  explicit PaintSelection(_Image& result);
+  explicit PaintSelection(paintselect::_Image& result);
   ~PaintSelection();
   PaintSelection(const PaintSelection&) = delete;
   PaintSelection& operator=(const PaintSelection&) = delete;
@@ -49,7 +49,7 @@ class PaintSelection {
 
   // The image's pixel data; alpha is the selection.
   uint8_t* getResult() { return result_.data.data(); }
-  const _Image& resultImage() const { return result_; }
+  const paintselect::_Image& resultImage() const { return result_; }
 
   // Writes a feathered copy of src (bytes per pixel `bpp`, selection in the last byte)
   // into dst: the unselected side of every edge rises from 0 to 255 over `radius`.
@@ -92,11 +92,11 @@ class PaintSelection {
 
   int32_t& gridCell(int x, int y) { return nodeGrid_[static_cast<size_t>(y + 1) * (coarseW_ + 2) + x + 1]; }
 
-  _Image& result_;
-  _Image smoothed_;
+  paintselect::_Image& result_;
+  paintselect::_Image smoothed_;
   std::vector<uint8_t> fineLabels_;
   std::vector<uint8_t> coarseLabels_;
-  _Image coarse_;
+  paintselect::_Image coarse_;
   std::vector<int32_t> nodeGrid_;
   std::vector<uint8_t> regionMask_;
   double beta_ = 0;
@@ -106,7 +106,7 @@ class PaintSelection {
 
   // The level being worked on: its label map, image and width.
   std::vector<uint8_t>* currentLabels_ = nullptr;
-  const _Image* currentImage_ = nullptr;
+  const paintselect::_Image* currentImage_ = nullptr;
 
   std::array<_Gaussian, kBgComponents> background_{};
   std::array<_Gaussian, kFgComponents> foreground_{};

@@ -2,9 +2,9 @@
 
 #include "platform/foundation/RunLoop.h"
 
-PaintSelectionQueue::PaintSelectionQueue(_Image photo)
+PaintSelectionQueue::PaintSelectionQueue(paintselect::_Image photo)
     : main_(std::make_shared<MainSide>()) {
-  main_->latest = std::make_shared<const _Image>(photo);
+  main_->latest = std::make_shared<const paintselect::_Image>(photo);
   worker_ = std::make_unique<Worker>(std::move(photo));
   queue_.async([w = worker_.get()] { w->engine.initialize(); });
 }
@@ -14,7 +14,7 @@ PaintSelectionQueue::~PaintSelectionQueue() = default;
 void PaintSelectionQueue::setResultHandler(ResultHandler handler) { main_->handler = std::move(handler); }
 
 void PaintSelectionQueue::publish() {
-  auto snapshot = std::make_shared<const _Image>(worker_->image);
+  auto snapshot = std::make_shared<const paintselect::_Image>(worker_->image);
   std::weak_ptr<MainSide> weak = main_;
   kit::MainQueue::async([weak, snapshot] {
     auto side = weak.lock();

@@ -20,14 +20,14 @@
 class PaintSelectionQueue {
  public:
   // The engine's image after a step: RGBA, alpha 0 = selected, 255 = not. Never changes.
-  using Snapshot = std::shared_ptr<const _Image>;
+  using Snapshot = std::shared_ptr<const paintselect::_Image>;
   using ResultHandler = std::function<void(const Snapshot&)>;
 
   static constexpr int kSmoothDiameter = 11;
 
   // Takes the photo's RGBA pixels (4 bytes per pixel). The engine is initialised on the
   // queue, ahead of every stroke.
-  explicit PaintSelectionQueue(_Image photo);
+  explicit PaintSelectionQueue(paintselect::_Image photo);
   // Finishes the steps already queued; results not yet delivered are dropped.
   ~PaintSelectionQueue();
   PaintSelectionQueue(const PaintSelectionQueue&) = delete;
@@ -59,8 +59,8 @@ class PaintSelectionQueue {
  private:
   // What only the queue touches.
   struct Worker {
-    explicit Worker(_Image photo) : image(std::move(photo)), engine(image) {}
-    _Image image;
+    explicit Worker(paintselect::_Image photo) : image(std::move(photo)), engine(image) {}
+    paintselect::_Image image;
     PaintSelection engine;
   };
   // What only the main thread touches.

@@ -6,6 +6,8 @@
 
 #include "platform/foundation/Check.h"
 
+namespace paintselect {
+
 std::vector<ptrdiff_t> generate_address_offsets(int radius, int width, int bpp) {
   std::vector<ptrdiff_t> offsets;
   for (int j = -radius; j <= radius; ++j)
@@ -104,3 +106,5 @@ void featherSelection(const uint8_t* src, uint8_t* dst, int width, int height, i
     }
   }
 }
+
+}  // namespace paintselect

@@ -9,6 +9,8 @@
 
 #include "app/editor/PaintImage.h"
 
+namespace paintselect {
+
 // Byte offsets of the disc i^2 + j^2 <= radius^2 in an image of the given row width and
 // bytes per pixel.
 std::vector<ptrdiff_t> generate_address_offsets(int radius, int width, int bpp);
@@ -42,3 +44,5 @@ std::vector<DiffusionEntry> generate_diffusion_adranddata(const std::vector<int>
 // Copies src to dst, then lets the alpha (last byte of each pixel) of the unselected
 // side of every edge rise from 0 to 255 over `radius` pixels.
 void featherSelection(const uint8_t* src, uint8_t* dst, int width, int height, int bpp, int radius);
+
+}  // namespace paintselect

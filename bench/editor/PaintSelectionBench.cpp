@@ -11,6 +11,8 @@
 #include "app/editor/PaintImage.h"
 #include "app/editor/PaintSelection.h"
 
+using namespace paintselect;
+
 namespace {
 
 // A photo-like test picture: a lit backdrop with a soft gradient, a textured subject

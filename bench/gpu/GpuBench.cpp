@@ -1,7 +1,7 @@
 // Passes per second of the basic GPU stages at the preview size (640 x 852 out of a
-// landscape 852 x 640 camera frame), with and without reading the result back, and the
-// upload of one 852 x 640 BGRA camera frame. Each pass ends in glFinish so the figure
-// is the work done, not the work queued.
+// landscape 852 x 640 camera frame), with and without reading the result back, the
+// upload of one 852 x 640 BGRA camera frame, and the sepia look's still path. Each pass
+// ends in glFinish so the figure is the work done, not the work queued.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -75,6 +75,21 @@ void BM_Sepia(benchmark::State& state) {
   runPasses(state, std::make_shared<GlintSepiaFilter>(), state.range(0) != 0);
 }
 BENCHMARK(BM_Sepia)->ArgName("readback")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The still path: one sepia look of a still of the camera frame's layout through
+// imageByFilteringImage (upload, pass, read-back), to set beside BM_Sepia/readback:1.
+void BM_SepiaStill(benchmark::State& state) {
+  std::vector<uint8_t> rgba = cameraFrameBytes();  // opaque, so the bytes serve as RGBA
+  kit::Image still = kit::Image::fromRGBA(std::move(rgba), kFrameWidth, kFrameHeight);
+  auto filter = std::make_shared<GlintSepiaFilter>();
+  filter->setInputSize({kFrameHeight, kFrameWidth});
+  for (auto _ : state) {
+    kit::Image image = filter->imageByFilteringImage(still);
+    benchmark::DoNotOptimize(image.rgba());
+  }
+  state.counters["stills/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SepiaStill)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_UploadBGRAFrame(benchmark::State& state) {
   std::vector<uint8_t> bytes = cameraFrameBytes();

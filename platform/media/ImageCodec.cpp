@@ -408,22 +408,32 @@ std::vector<uint8_t> encodePNG(const Image& image, std::string* error) {
     return {};
   }
   png_image png;
-  std::memset(&png, 0, sizeof png);
-  png.version = PNG_IMAGE_VERSION;
-  png.width = png_uint_32(image.pixelWidth());
-  png.height = png_uint_32(image.pixelHeight());
-  png.format = PNG_FORMAT_RGBA;
-  png_alloc_size_t length = 0;
-  if (!png_image_write_get_memory_size(png, length, 0, image.rgba(), 0, nullptr)) {
-    setError(error, std::string("PNG: ") + png.message);
-    return {};
+  auto write = [&](Bytes& out, png_alloc_size_t* length) {
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    png.width = png_uint_32(image.pixelWidth());
+    png.height = png_uint_32(image.pixelHeight());
+    png.format = PNG_FORMAT_RGBA;
+    return png_image_write_to_memory(&png, out.data(), length, 0, image.rgba(), 0, nullptr) != 0;
+  };
+  // Compressed once, into a buffer that holds the worst case: deflate never grows its
+  // input (the filtered rows) by more than a few bytes a block, and the file adds a few
+  // small chunks and one chunk header per IDAT.
+  const size_t raw = size_t(image.pixelHeight()) * (size_t(image.pixelWidth()) * 4 + 1);
+  Bytes out(raw + raw / 256 + 4096);
+  png_alloc_size_t length = out.size();
+  bool written = write(out, &length);
+  if (!written && length > out.size()) {
+    // The bound was too small after all: it now knows the size it needs.
+    out.assign(length, 0);
+    written = write(out, &length);
   }
-  Bytes out(length);
-  if (!png_image_write_to_memory(&png, out.data(), &length, 0, image.rgba(), 0, nullptr)) {
+  if (!written) {
     setError(error, std::string("PNG: ") + png.message);
     return {};
   }
   out.resize(length);
+  out.shrink_to_fit();
   return out;
 }
 

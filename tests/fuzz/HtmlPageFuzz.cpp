@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "platform/foundation/Log.h"
-#include "platform/ui/HtmlDocument.h"
-#include "platform/ui/WebPageView.h"
+#include "platform/web/HtmlDocument.h"
+#include "platform/web/WebPageView.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool quiet = (kit::setLogSink([](const std::string&) {}), true);

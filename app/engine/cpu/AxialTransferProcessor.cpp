@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/engine/cpu/ParallelRows.h"
 #include "app/engine/cpu/RecursiveBlur.h"
 
 void AxialTransferProcessor::inplace_blur_8bit_process(uint8_t* data, int width, int height, float sigma) {
@@ -20,23 +21,25 @@ void AxialTransferProcessor::blend(const uint8_t* src, uint8_t* dst, int width, 
                                    Distance distance) const {
   if (!src || !dst || width != width_ || height != height_) return;
   const float span = static_cast<float>(outer - inner);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const size_t i = (static_cast<size_t>(y) * width + x) * 4;
-      const float d = distance(static_cast<float>(x), static_cast<float>(y));
-      const uint8_t* s = src + i;
-      const uint8_t* b = blurred_.data() + i;
-      uint8_t* o = dst + i;
-      if (d < inner) {
-        o[0] = s[0], o[1] = s[1], o[2] = s[2];
-      } else if (d >= outer) {
-        o[0] = b[0], o[1] = b[1], o[2] = b[2];
-      } else {
-        const float t = (d - inner) / span;
-        for (int c = 0; c < 3; ++c) o[c] = static_cast<uint8_t>(s[c] * (1 - t) + b[c] * t);
+  cpuimg::parallelRows(height, [&](int begin, int end) {
+    for (int y = begin; y < end; ++y)
+      for (int x = 0; x < width; ++x) {
+        const size_t i = (static_cast<size_t>(y) * width + x) * 4;
+        const float d = distance(static_cast<float>(x), static_cast<float>(y));
+        const uint8_t* s = src + i;
+        const uint8_t* b = blurred_.data() + i;
+        uint8_t* o = dst + i;
+        if (d < inner) {
+          o[0] = s[0], o[1] = s[1], o[2] = s[2];
+        } else if (d >= outer) {
+          o[0] = b[0], o[1] = b[1], o[2] = b[2];
+        } else {
+          const float t = (d - inner) / span;
+          for (int c = 0; c < 3; ++c) o[c] = static_cast<uint8_t>(s[c] * (1 - t) + b[c] * t);
+        }
+        o[3] = 255;
       }
-      o[3] = 255;
-    }
+  });
 }
 
 void AxialTransferProcessor::blurRound(const uint8_t* src, uint8_t* dst, int width, int height, float cx, float cy,

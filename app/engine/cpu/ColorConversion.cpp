@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/engine/cpu/ParallelRows.h"
+
 namespace colorconv {
 namespace {
 
@@ -86,12 +88,19 @@ void hsv2rgbRow(const unsigned char* src, unsigned char* dst, int n) {
 
 }  // namespace colorconv
 
+// Packed rows of different widths: src and dst must not overlap.
 void rgb2hsv(const unsigned char* src, unsigned char* dst, int width, int height) {
   if (!src || !dst || width <= 0 || height <= 0) return;
-  colorconv::rgb2hsvRow(src, dst, width * height);
+  cpuimg::parallelRows(height, [&](int begin, int end) {
+    const size_t first = static_cast<size_t>(begin) * width;
+    colorconv::rgb2hsvRow(src + first * 4, dst + first * 3, (end - begin) * width);
+  });
 }
 
 void hsv2rgb(const unsigned char* src, unsigned char* dst, int width, int height) {
   if (!src || !dst || width <= 0 || height <= 0) return;
-  colorconv::hsv2rgbRow(src, dst, width * height);
+  cpuimg::parallelRows(height, [&](int begin, int end) {
+    const size_t first = static_cast<size_t>(begin) * width;
+    colorconv::hsv2rgbRow(src + first * 3, dst + first * 4, (end - begin) * width);
+  });
 }

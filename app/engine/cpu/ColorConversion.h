@@ -1,5 +1,6 @@
 // Colour <-> hue-saturation-value bytes in OpenCV's 8-bit convention (hue 0..180), on
 // packed buffers: 4-byte colour pixels with byte 0 read as blue, 3-byte h, s, v pixels.
+// Source and destination are separate buffers.
 #pragma once
 
 void rgb2hsv(const unsigned char* src, unsigned char* dst, int width, int height);

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "app/engine/cpu/PainterRandom.h"
+#include "app/engine/cpu/ParallelRows.h"
 #include "app/engine/cpu/RecursiveBlur.h"
 #include "app/engine/cpu/StrokeField.h"
 
@@ -56,11 +58,13 @@ void InkFilter::convertToGray() {
   grey_.resize(n);
   // The texture's first 256 pixels are a tone curve; without one the plain grey is used.
   const bool curve = static_cast<size_t>(textureWidth_) * textureHeight_ >= 256;
-  for (size_t i = 0; i < n; ++i) {
-    const uint8_t* p = &source_[i * 4];
-    int t = (77 * p[0] + 150 * p[1] + 29 * p[2]) >> 6;
-    grey_[i] = curve ? texture_[(t & ~3) + 1] : static_cast<uint8_t>(t >> 2);
-  }
+  cpuimg::parallelRows(height_, [&](int begin, int end) {
+    for (size_t i = static_cast<size_t>(begin) * width_; i < static_cast<size_t>(end) * width_; ++i) {
+      const uint8_t* p = &source_[i * 4];
+      int t = (77 * p[0] + 150 * p[1] + 29 * p[2]) >> 6;
+      grey_[i] = curve ? texture_[(t & ~3) + 1] : static_cast<uint8_t>(t >> 2);
+    }
+  });
   auto [mn, mx] = std::minmax_element(grey_.begin(), grey_.end());
   int lo = *mn, hi = *mx;
   if (hi > lo)
@@ -73,10 +77,12 @@ void InkFilter::backgroundPaint() {
   for (size_t i = 0; i < n; ++i) plane[i] = grey_[i] < 71 ? 125 : 255;
   inplace_blur_8bit(plane.data(), width_, height_, 10);
   canvas_.resize(n * 4);
-  for (size_t i = 0; i < n; ++i) {
-    canvas_[i * 4] = canvas_[i * 4 + 1] = canvas_[i * 4 + 2] = plane[i];
-    canvas_[i * 4 + 3] = 255;
-  }
+  cpuimg::parallelRows(height_, [&](int begin, int end) {
+    for (size_t i = static_cast<size_t>(begin) * width_; i < static_cast<size_t>(end) * width_; ++i) {
+      canvas_[i * 4] = canvas_[i * 4 + 1] = canvas_[i * 4 + 2] = plane[i];
+      canvas_[i * 4 + 3] = 255;
+    }
+  });
 }
 
 void InkFilter::repaint() {
@@ -114,37 +120,41 @@ void InkFilter::compose(const std::vector<float>& ratio2) {
   const size_t n = static_cast<size_t>(width_) * height_;
   std::vector<float> tmp(n), b(n);
   auto smooth = [&](const std::vector<float>& in, std::vector<float>& out, bool rows) {
-    for (int y = 0; y < height_; ++y)
-      for (int x = 0; x < width_; ++x) {
-        float acc = 0, wsum = 0;
-        for (int o = -2; o <= 2; ++o) {
-          int xx = rows ? x + o : x, yy = rows ? y : y + o;
-          int pos = rows ? xx : yy, limit = rows ? width_ : height_;
-          if (pos <= 0 || pos >= limit) continue;
-          acc += k[std::abs(o)] * in[static_cast<size_t>(yy) * width_ + xx];
-          wsum += k[std::abs(o)];
+    cpuimg::parallelRows(height_, [&](int begin, int end) {
+      for (int y = begin; y < end; ++y)
+        for (int x = 0; x < width_; ++x) {
+          float acc = 0, wsum = 0;
+          for (int o = -2; o <= 2; ++o) {
+            int xx = rows ? x + o : x, yy = rows ? y : y + o;
+            int pos = rows ? xx : yy, limit = rows ? width_ : height_;
+            if (pos <= 0 || pos >= limit) continue;
+            acc += k[std::abs(o)] * in[static_cast<size_t>(yy) * width_ + xx];
+            wsum += k[std::abs(o)];
+          }
+          out[static_cast<size_t>(y) * width_ + x] = wsum > 0 ? acc / wsum : in[static_cast<size_t>(y) * width_ + x];
         }
-        out[static_cast<size_t>(y) * width_ + x] = wsum > 0 ? acc / wsum : in[static_cast<size_t>(y) * width_ + x];
-      }
+    });
   };
   smooth(ratio2, tmp, true);
   smooth(tmp, b, false);
   result_.resize(n * 4);
-  for (size_t i = 0; i < n; ++i) {
-    uint8_t* out = &result_[i * 4];
-    const float ink = b[i] * canvas_[i * 4];
-    if (!hasColor_) {
-      out[0] = out[1] = out[2] = static_cast<uint8_t>(std::clamp(ink, 0.0f, 255.0f));
-    } else {
-      const float d = ink / 255.0f;
-      for (int c = 0; c < 3; ++c) {
-        const float s = source_[i * 4 + c] / 255.0f;
-        const float v = d <= 0.5f ? s * 2 * d * 255 : 255 - 2 * (1 - d) * (1 - s) * 255;
-        out[c] = static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f));
+  cpuimg::parallelRows(height_, [&](int begin, int end) {
+    for (size_t i = static_cast<size_t>(begin) * width_; i < static_cast<size_t>(end) * width_; ++i) {
+      uint8_t* out = &result_[i * 4];
+      const float ink = b[i] * canvas_[i * 4];
+      if (!hasColor_) {
+        out[0] = out[1] = out[2] = static_cast<uint8_t>(std::clamp(ink, 0.0f, 255.0f));
+      } else {
+        const float d = ink / 255.0f;
+        for (int c = 0; c < 3; ++c) {
+          const float s = source_[i * 4 + c] / 255.0f;
+          const float v = d <= 0.5f ? s * 2 * d * 255 : 255 - 2 * (1 - d) * (1 - s) * 255;
+          out[c] = static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f));
+        }
       }
+      out[3] = 255;
     }
-    out[3] = 255;
-  }
+  });
 }
 
 void InkFilter::sealRendering() {
@@ -179,24 +189,29 @@ void InkFilter::sealRendering() {
 
 void InkFilter::paperReanding() {
   if (paper_.size() != result_.size()) return;
-  for (size_t i = 0; i < result_.size(); i += 4)
-    for (int j = 0; j < 3; ++j) {
-      // v + 0.3 paper - 76.5, written so that white paper gives back v exactly.
-      float v = result_[i + j] + 0.3f * (static_cast<float>(paper_[i + j]) - 255.0f);
-      result_[i + j] = static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f));
-    }
+  cpuimg::parallelRows(height_, [&](int begin, int end) {
+    for (size_t i = static_cast<size_t>(begin) * width_ * 4; i < static_cast<size_t>(end) * width_ * 4; i += 4)
+      for (int j = 0; j < 3; ++j) {
+        // v + 0.3 paper - 76.5, written so that white paper gives back v exactly.
+        float v = result_[i + j] + 0.3f * (static_cast<float>(paper_[i + j]) - 255.0f);
+        result_[i + j] = static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f));
+      }
+  });
 }
 
 void InkFilter::paint() {
   if (!valid_ || brushes_.empty() || width_ < 3 || height_ < 3) return;
   const size_t n = static_cast<size_t>(width_) * height_;
   convertToGray();
-  std::vector<float> grad(n * 2);
   flow_.assign(n * 2, 0);
   level_.assign(n, 0);
-  stroke::sobelGrey(grey_.data(), width_, height_, grad.data());
-  stroke::flowAndEdgeLevels(grad.data(), source_.data(), width_, height_, stroke::kernelOfGauss(3), 1, 3,
-                            stroke::FlowRule::Ink, flow_.data(), level_.data());
+  {
+    // Gradients are needed only for the flow: freed before the painting starts.
+    std::unique_ptr<float[]> grad(new float[n * 2]);
+    stroke::sobelGrey(grey_.data(), width_, height_, grad.get());
+    stroke::flowAndEdgeLevels(grad.get(), source_.data(), width_, height_, stroke::kernelOfGauss(3), 1, 3,
+                              stroke::FlowRule::Ink, flow_.data(), level_.data());
+  }
   backgroundPaint();
   ratio1_.assign(n, 0);
   std::vector<float> ratio2(n);

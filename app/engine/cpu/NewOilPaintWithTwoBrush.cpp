@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "app/engine/cpu/PainterRandom.h"
 
@@ -55,12 +56,15 @@ void NewOilPaintWithTwoBrush::paint() {
   result_ = source_;
   if (n == 0 || brushes_.empty() || width_ < 3 || height_ < 3) return;
 
-  std::vector<float> grad(n * 2);
   flow_.assign(n * 2, 0);
   level_.assign(n, 0);
-  stroke::sobelColour(source_.data(), width_, height_, grad.data());
-  stroke::flowAndEdgeLevels(grad.data(), source_.data(), width_, height_, stroke::kernelOfGauss(12), 4, 3,
-                            stroke::FlowRule::Oil, flow_.data(), level_.data());
+  {
+    // Gradients are needed only for the flow: freed before the painting starts.
+    std::unique_ptr<float[]> grad(new float[n * 2]);
+    stroke::sobelColour(source_.data(), width_, height_, grad.get());
+    stroke::flowAndEdgeLevels(grad.get(), source_.data(), width_, height_, stroke::kernelOfGauss(12), 4, 3,
+                              stroke::FlowRule::Oil, flow_.data(), level_.data());
+  }
 
   stroke::Picker picker(width_, height_, radius_, bias_, false);
   const float k = static_cast<float>(bias_ + 255);

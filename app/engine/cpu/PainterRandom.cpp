@@ -16,3 +16,8 @@ int PainterRandom::next() {
   std::lock_guard<std::mutex> lock(mutex_);
   return static_cast<int>(engine_() >> 1);
 }
+
+void PainterRandom::fill(int* out, size_t n) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (size_t i = 0; i < n; ++i) out[i] = static_cast<int>(engine_() >> 1);
+}

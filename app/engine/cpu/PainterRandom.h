@@ -2,6 +2,7 @@
 // from. The program never seeds it; tests seed it to make a painting repeatable.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <random>
@@ -12,6 +13,9 @@ class PainterRandom {
   void seed(uint32_t value);
   // A non-negative number below 2^31, like rand().
   int next();
+  // n numbers of the sequence in one go (the same as n calls of next()), so that work
+  // split between threads can use them in a fixed order.
+  void fill(int* out, size_t n);
 
  private:
   PainterRandom();

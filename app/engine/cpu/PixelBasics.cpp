@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "app/engine/cpu/ColorConversion.h"
+#include "app/engine/cpu/ParallelRows.h"
 #include "platform/foundation/Check.h"
 
 namespace {
@@ -115,8 +116,10 @@ namespace {
 void convertRows(const Image* src, Image* dst, void (*row)(const unsigned char*, unsigned char*, int)) {
   if (!src || !dst) return;
   int w = std::min(src->width, dst->width), h = std::min(src->height, dst->height);
-  for (int y = 0; y < h; ++y)
-    row(src->data + static_cast<size_t>(y) * src->stride, dst->data + static_cast<size_t>(y) * dst->stride, w);
+  cpuimg::parallelRows(h, [&](int begin, int end) {
+    for (int y = begin; y < end; ++y)
+      row(src->data + static_cast<size_t>(y) * src->stride, dst->data + static_cast<size_t>(y) * dst->stride, w);
+  });
 }
 
 }  // namespace
@@ -217,4 +220,26 @@ void apply_curve_to_image(ImageHeader* image, const unsigned char* curve, double
       long long v = (static_cast<long long>(p[c]) * (65536 - a) + static_cast<long long>(a) * curve[3 * p[c] + c]) >> 16;
       p[c] = static_cast<unsigned char>(std::clamp<long long>(v, 0, 255));
     }
+}
+
+void smooth121Interior(const unsigned char* src, int srcBytes, unsigned char* dst, int dstBytes, int width,
+                       int height) {
+  if (!src || !dst || width < 3 || height < 3) return;
+  const size_t srcRow = static_cast<size_t>(width) * srcBytes, dstRow = static_cast<size_t>(width) * dstBytes;
+  cpuimg::parallelRows(height - 2, [&](int begin, int end) {
+    for (int y = begin + 1; y < end + 1; ++y) {
+      const unsigned char* up = src + (y - 1) * srcRow;
+      const unsigned char* mid = up + srcRow;
+      const unsigned char* down = mid + srcRow;
+      unsigned char* out = dst + y * dstRow;
+      for (int x = 1; x < width - 1; ++x) {
+        const int l = (x - 1) * srcBytes, m = x * srcBytes, r = (x + 1) * srcBytes;
+        for (int c = 0; c < 3; ++c) {
+          const int sum = up[l + c] + 2 * up[m + c] + up[r + c] + 2 * mid[l + c] + 4 * mid[m + c] + 2 * mid[r + c] +
+                          down[l + c] + 2 * down[m + c] + down[r + c];
+          out[x * dstBytes + c] = static_cast<unsigned char>(std::min(255, sum >> 4));
+        }
+      }
+    }
+  });
 }

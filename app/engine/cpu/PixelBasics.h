@@ -30,3 +30,10 @@ void imageAutoContrast(const Image* src, Image* dst);
 void image_saturation(Image* image, float amount);
 // curve: 256 triples (entry 3c + n for byte value c of channel n).
 void apply_curve_to_image(ImageHeader* image, const unsigned char* curve, double amount);
+
+// The 3 x 3 smoothing 1 2 1 / 2 4 2 / 1 2 1 (sum >> 4, at most 255) of bytes 0..2 of every
+// pixel off the outer one-pixel frame, from packed src (srcBytes >= 3 a pixel) into packed
+// dst (dstBytes >= 3 a pixel) of the same width and height. The frame, and every byte of
+// dst past the third, are left as they are: callers fill them by their own rule.
+void smooth121Interior(const unsigned char* src, int srcBytes, unsigned char* dst, int dstBytes, int width,
+                       int height);

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/engine/cpu/ParallelRows.h"
+
 namespace {
 
 struct Coefficients {
@@ -29,30 +31,40 @@ void recursive_blur_8bit(unsigned char* data, int width, int height, int pixelBy
   const int channels = pixelBytes == 4 ? 3 : 1;
   const size_t rowBytes = static_cast<size_t>(width) * pixelBytes;
 
-  // Rows: forward over samples 1..w-1, then back over w-1..1 with the same state.
-  for (int y = 0; y < height; ++y) {
-    uint8_t* row = data + rowBytes * y;
-    for (int c = 0; c < channels; ++c) {
-      uint32_t s = 256u * row[c];
-      for (int x = 1; x < width; ++x) row[x * pixelBytes + c] = step(k, row[x * pixelBytes + c], s);
-      for (int x = width - 1; x >= 1; --x) row[x * pixelBytes + c] = step(k, row[x * pixelBytes + c], s);
+  // Rows: forward over samples 1..w-1, then back over w-1..1 with the same state. Rows
+  // are independent.
+  cpuimg::parallelRows(height, [&](int begin, int end) {
+    for (int y = begin; y < end; ++y) {
+      uint8_t* row = data + rowBytes * y;
+      for (int c = 0; c < channels; ++c) {
+        uint32_t s = 256u * row[c];
+        for (int x = 1; x < width; ++x) row[x * pixelBytes + c] = step(k, row[x * pixelBytes + c], s);
+        for (int x = width - 1; x >= 1; --x) row[x * pixelBytes + c] = step(k, row[x * pixelBytes + c], s);
+      }
+      if (pixelBytes == 4)
+        for (int x = 1; x < width; ++x) row[x * 4 + 3] = 255;
     }
-    if (pixelBytes == 4)
-      for (int x = 1; x < width; ++x) row[x * 4 + 3] = 255;
-  }
+  });
 
   // Columns, swept row by row with one state per column (same order per column as a
-  // column walk, but cache-friendly): forward over rows 0..h-2, back over h-1..1.
-  std::vector<uint32_t> state(static_cast<size_t>(width) * channels);
-  for (int x = 0; x < width; ++x)
-    for (int c = 0; c < channels; ++c) state[x * channels + c] = 256u * data[x * pixelBytes + c];
-  auto sweep = [&](int y) {
-    uint8_t* row = data + rowBytes * y;
-    for (int x = 0; x < width; ++x) {
-      for (int c = 0; c < channels; ++c) row[x * pixelBytes + c] = step(k, row[x * pixelBytes + c], state[x * channels + c]);
-      if (pixelBytes == 4) row[x * 4 + 3] = 255;
-    }
-  };
-  for (int y = 0; y <= height - 2; ++y) sweep(y);
-  for (int y = height - 1; y >= 1; --y) sweep(y);
+  // column walk, but cache-friendly): forward over rows 0..h-2, back over h-1..1. Columns
+  // are independent, so each band of columns is swept on its own.
+  cpuimg::parallelRows(
+      width,
+      [&](int x0, int x1) {
+        std::vector<uint32_t> state(static_cast<size_t>(x1 - x0) * channels);
+        for (int x = x0; x < x1; ++x)
+          for (int c = 0; c < channels; ++c) state[(x - x0) * channels + c] = 256u * data[x * pixelBytes + c];
+        auto sweep = [&](int y) {
+          uint8_t* row = data + rowBytes * y;
+          for (int x = x0; x < x1; ++x) {
+            uint32_t* st = &state[(x - x0) * channels];
+            for (int c = 0; c < channels; ++c) row[x * pixelBytes + c] = step(k, row[x * pixelBytes + c], st[c]);
+            if (pixelBytes == 4) row[x * 4 + 3] = 255;
+          }
+        };
+        for (int y = 0; y <= height - 2; ++y) sweep(y);
+        for (int y = height - 1; y >= 1; --y) sweep(y);
+      },
+      64);
 }

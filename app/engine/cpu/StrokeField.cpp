@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 #include "app/engine/cpu/ColorConversion.h"
 #include "app/engine/cpu/PainterRandom.h"
+#include "app/engine/cpu/ParallelRows.h"
 
 namespace stroke {
 
@@ -28,17 +30,55 @@ namespace {
 
 template <typename Sample>
 void sobel(int width, int height, float* grad, Sample sample) {
-  std::fill(grad, grad + static_cast<size_t>(width) * height * 2, 0.0f);
-  for (int y = 1; y < height - 1; ++y)
-    for (int x = 1; x < width - 1; ++x) {
-      float left = sample(x - 1, y - 1) + 2 * sample(x - 1, y) + sample(x - 1, y + 1);
-      float right = sample(x + 1, y - 1) + 2 * sample(x + 1, y) + sample(x + 1, y + 1);
-      float top = sample(x - 1, y - 1) + 2 * sample(x, y - 1) + sample(x + 1, y - 1);
-      float bottom = sample(x - 1, y + 1) + 2 * sample(x, y + 1) + sample(x + 1, y + 1);
-      float* g = grad + (static_cast<size_t>(y) * width + x) * 2;
-      g[0] = (left - right) / 1020.0f;
-      g[1] = (top - bottom) / 1020.0f;
+  cpuimg::parallelRows(height, [&](int begin, int end) {
+    for (int y = begin; y < end; ++y) {
+      float* row = grad + static_cast<size_t>(y) * width * 2;
+      if (y == 0 || y == height - 1) {
+        std::fill(row, row + static_cast<size_t>(width) * 2, 0.0f);
+        continue;
+      }
+      row[0] = row[1] = 0.0f;
+      if (width > 1) row[(width - 1) * 2] = row[(width - 1) * 2 + 1] = 0.0f;
+      for (int x = 1; x < width - 1; ++x) {
+        float left = sample(x - 1, y - 1) + 2 * sample(x - 1, y) + sample(x - 1, y + 1);
+        float right = sample(x + 1, y - 1) + 2 * sample(x + 1, y) + sample(x + 1, y + 1);
+        float top = sample(x - 1, y - 1) + 2 * sample(x, y - 1) + sample(x + 1, y - 1);
+        float bottom = sample(x - 1, y + 1) + 2 * sample(x, y + 1) + sample(x + 1, y + 1);
+        float* g = grad + (static_cast<size_t>(y) * width + x) * 2;
+        g[0] = (left - right) / 1020.0f;
+        g[1] = (top - bottom) / 1020.0f;
+      }
     }
+  });
+}
+
+// The unit flow vector (along the edge) of one smoothed tensor e, f, g.
+void flowOf(float e, float f, float g, FlowRule rule, float* out) {
+  if (rule == FlowRule::Ink && e * g < 0.00000009f) {
+    if (e > 0.0003f) {
+      out[0] = 0.001f;
+      out[1] = -0.99999f;
+    } else if (g > 0.0003f) {
+      out[0] = 1;
+      out[1] = 0;
+    } else {
+      out[0] = out[1] = 0;
+    }
+    return;
+  }
+  float lambda = (e + g + std::sqrt((e - g) * (e - g) + 4 * f * f)) / 2;
+  float d = lambda - e;
+  float norm = std::sqrt(d * d + f * f);
+  if (rule == FlowRule::Oil && norm < 0.00001f) {
+    out[0] = 0;
+    out[1] = 1;
+  } else if (rule == FlowRule::Ink && norm < 0.00003f) {
+    out[0] = 0;
+    out[1] = -1;
+  } else {
+    out[0] = d / norm;
+    out[1] = -f / norm;
+  }
 }
 
 }  // namespace
@@ -57,82 +97,70 @@ void sobelGrey(const uint8_t* grey, int width, int height, float* grad) {
 void structTensor(const float* grad, float* flow, int width, int height, const std::vector<float>& kernel,
                   int tapStep, int taps, FlowRule rule) {
   const size_t n = static_cast<size_t>(width) * height;
-  std::vector<float> prod(n * 3), tmp(n * 3);
-  for (size_t i = 0; i < n; ++i) {
-    float gx = grad[i * 2], gy = grad[i * 2 + 1];
-    prod[i * 3] = gx * gx;
-    prod[i * 3 + 1] = gx * gy;
-    prod[i * 3 + 2] = gy * gy;
-  }
-  auto smooth = [&](const std::vector<float>& in, std::vector<float>& out, bool alongRows) {
-    for (int y = 0; y < height; ++y)
+  // gx^2, gx gy, gy^2 smoothed along rows straight from the gradients (the products are
+  // formed per tap), then along columns straight into the flow: one work plane instead
+  // of three.
+  std::unique_ptr<float[]> rowsSmoothed(new float[n * 3]);
+  float* tmp = rowsSmoothed.get();
+  cpuimg::parallelRows(height, [&](int begin, int end) {
+    for (int y = begin; y < end; ++y)
       for (int x = 0; x < width; ++x) {
         float acc[3] = {0, 0, 0}, wsum = 0;
         for (int t = -taps; t <= taps; ++t) {
-          int off = t * tapStep;
-          int xx = alongRows ? x + off : x, yy = alongRows ? y : y + off;
-          int pos = alongRows ? xx : yy, limit = alongRows ? width : height;
-          if (pos <= 0 || pos >= limit) continue;
-          float w = kernel[std::abs(off)];
-          const float* p = &in[(static_cast<size_t>(yy) * width + xx) * 3];
+          const int off = t * tapStep, xx = x + off;
+          if (xx <= 0 || xx >= width) continue;
+          const float w = kernel[std::abs(off)];
+          const float* g = grad + (static_cast<size_t>(y) * width + xx) * 2;
+          const float gx = g[0], gy = g[1];
+          const float p0 = gx * gx, p1 = gx * gy, p2 = gy * gy;
+          acc[0] += w * p0;
+          acc[1] += w * p1;
+          acc[2] += w * p2;
+          wsum += w;
+        }
+        float* o = tmp + (static_cast<size_t>(y) * width + x) * 3;
+        for (int c = 0; c < 3; ++c) o[c] = wsum > 0 ? acc[c] / wsum : 0.0f;
+      }
+  });
+  cpuimg::parallelRows(height, [&](int begin, int end) {
+    for (int y = begin; y < end; ++y)
+      for (int x = 0; x < width; ++x) {
+        float acc[3] = {0, 0, 0}, wsum = 0;
+        for (int t = -taps; t <= taps; ++t) {
+          const int off = t * tapStep, yy = y + off;
+          if (yy <= 0 || yy >= height) continue;
+          const float w = kernel[std::abs(off)];
+          const float* p = tmp + (static_cast<size_t>(yy) * width + x) * 3;
           acc[0] += w * p[0];
           acc[1] += w * p[1];
           acc[2] += w * p[2];
           wsum += w;
         }
-        float* o = &out[(static_cast<size_t>(y) * width + x) * 3];
-        for (int c = 0; c < 3; ++c) o[c] = wsum > 0 ? acc[c] / wsum : 0.0f;
+        float sm[3];
+        for (int c = 0; c < 3; ++c) sm[c] = wsum > 0 ? acc[c] / wsum : 0.0f;
+        flowOf(sm[0], sm[1], sm[2], rule, flow + (static_cast<size_t>(y) * width + x) * 2);
       }
-  };
-  smooth(prod, tmp, true);
-  smooth(tmp, prod, false);
-  for (size_t i = 0; i < n; ++i) {
-    float e = prod[i * 3], f = prod[i * 3 + 1], g = prod[i * 3 + 2];
-    float* out = flow + i * 2;
-    if (rule == FlowRule::Ink && e * g < 0.00000009f) {
-      if (e > 0.0003f) {
-        out[0] = 0.001f;
-        out[1] = -0.99999f;
-      } else if (g > 0.0003f) {
-        out[0] = 1;
-        out[1] = 0;
-      } else {
-        out[0] = out[1] = 0;
-      }
-      continue;
-    }
-    float lambda = (e + g + std::sqrt((e - g) * (e - g) + 4 * f * f)) / 2;
-    float d = lambda - e;
-    float norm = std::sqrt(d * d + f * f);
-    if (rule == FlowRule::Oil && norm < 0.00001f) {
-      out[0] = 0;
-      out[1] = 1;
-    } else if (rule == FlowRule::Ink && norm < 0.00003f) {
-      out[0] = 0;
-      out[1] = -1;
-    } else {
-      out[0] = d / norm;
-      out[1] = -f / norm;
-    }
-  }
+  });
 }
 
 void differentOfGuass(const uint8_t* pixels, const float* flow, int width, int height, const float d[2],
                       float* response) {
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      size_t i = static_cast<size_t>(y) * width + x;
-      float fx = flow[i * 2], fy = flow[i * 2 + 1];
-      float sum[3] = {0, 0, 0};
-      for (int k = -1; k <= 1; ++k) {
-        int col = x + static_cast<int>(-fy * k) + 1, row = y + static_cast<int>(fx * k) + 1;
-        if (col < 0 || col >= width || row < 0 || row >= height) continue;
-        const uint8_t* p = pixels + (static_cast<size_t>(row) * width + col) * 4;
-        float w = d[std::abs(k)];
-        for (int c = 0; c < 3; ++c) sum[c] += w * p[c];
+  cpuimg::parallelRows(height, [&](int begin, int end) {
+    for (int y = begin; y < end; ++y)
+      for (int x = 0; x < width; ++x) {
+        size_t i = static_cast<size_t>(y) * width + x;
+        float fx = flow[i * 2], fy = flow[i * 2 + 1];
+        float sum[3] = {0, 0, 0};
+        for (int k = -1; k <= 1; ++k) {
+          int col = x + static_cast<int>(-fy * k) + 1, row = y + static_cast<int>(fx * k) + 1;
+          if (col < 0 || col >= width || row < 0 || row >= height) continue;
+          const uint8_t* p = pixels + (static_cast<size_t>(row) * width + col) * 4;
+          float w = d[std::abs(k)];
+          for (int c = 0; c < 3; ++c) sum[c] += w * p[c];
+        }
+        response[i] = std::fabs(0.2f * sum[0] + 0.5f * sum[1] + 0.3f * sum[2]);
       }
-      response[i] = std::fabs(0.2f * sum[0] + 0.5f * sum[1] + 0.3f * sum[2]);
-    }
+  });
 }
 
 void edgeLevels(const float* response, uint8_t* level, size_t count) {
@@ -164,9 +192,9 @@ void flowAndEdgeLevels(const float* grad, const uint8_t* pixels, int width, int 
   structTensor(grad, flow, width, height, kernel, tapStep, taps, rule);
   float dog[2];
   kernelOfDOG(dog, 2.0f, 3.5f, 0.995f);
-  std::vector<float> response(n);
-  differentOfGuass(pixels, flow, width, height, dog, response.data());
-  edgeLevels(response.data(), level, n);
+  std::unique_ptr<float[]> response(new float[n]);  // every entry written
+  differentOfGuass(pixels, flow, width, height, dog, response.get());
+  edgeLevels(response.get(), level, n);
 }
 
 float mapRatio(float o) {
@@ -179,39 +207,42 @@ void brushRatios(const float* flow, int width, int height, float* ratio1, float*
   const std::vector<float> k = kernelOfGauss(10);
   float kSum = 0;
   for (int s = 1; s <= 10; ++s) kSum += 2 * k[s];
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      float S = 0, W = 0;
-      for (int dir = 1; dir >= -1; dir -= 2) {
-        float px = static_cast<float>(x), py = static_cast<float>(y);
-        const float* prev = flow + (static_cast<size_t>(y) * width + x) * 2;
-        for (int s = 1; s <= 10; ++s) {
-          float nx = px + dir * 2 * prev[0], ny = py + dir * 2 * prev[1];
-          if (nx >= 0 && nx < width && ny >= 0 && ny < height) {
-            px = nx;
-            py = ny;
+  cpuimg::parallelRows(height, [&](int begin, int end) {
+    for (int y = begin; y < end; ++y)
+      for (int x = 0; x < width; ++x) {
+        float S = 0, W = 0;
+        for (int dir = 1; dir >= -1; dir -= 2) {
+          float px = static_cast<float>(x), py = static_cast<float>(y);
+          const float* prev = flow + (static_cast<size_t>(y) * width + x) * 2;
+          for (int s = 1; s <= 10; ++s) {
+            float nx = px + dir * 2 * prev[0], ny = py + dir * 2 * prev[1];
+            if (nx >= 0 && nx < width && ny >= 0 && ny < height) {
+              px = nx;
+              py = ny;
+            }
+            const float* t = flow + (static_cast<size_t>(py) * width + static_cast<size_t>(px)) * 2;
+            float dot = std::fabs(t[0] * prev[0] + t[1] * prev[1]);
+            S += dot;
+            W += k[s] * dot;
+            prev = t;
           }
-          const float* t = flow + (static_cast<size_t>(py) * width + static_cast<size_t>(px)) * 2;
-          float dot = std::fabs(t[0] * prev[0] + t[1] * prev[1]);
-          S += dot;
-          W += k[s] * dot;
-          prev = t;
         }
+        size_t i = static_cast<size_t>(y) * width + x;
+        ratio1[i] = mapRatio((1 - S / 20) * 1.7f);
+        if (ratio2) ratio2[i] = mapRatio((1 - W / kSum) * 16.666666f);
       }
-      size_t i = static_cast<size_t>(y) * width + x;
-      ratio1[i] = mapRatio((1 - S / 20) * 1.7f);
-      if (ratio2) ratio2[i] = mapRatio((1 - W / kSum) * 16.666666f);
-    }
+  });
 }
 
 void boostSaturation(const uint8_t* src, uint8_t* dst, int width, int height) {
   size_t n = static_cast<size_t>(width) * height;
   std::vector<uint8_t> hsv(n * 3);
   rgb2hsv(src, hsv.data(), width, height);
-  for (size_t i = 0; i < n; ++i) {
-    int s = hsv[i * 3 + 1];
-    hsv[i * 3 + 1] = static_cast<uint8_t>(std::min(255, static_cast<int>(s * (std::sin(s * 3.14 / 510) + 1))));
-  }
+  // The boost depends on the saturation byte alone.
+  uint8_t boost[256];
+  for (int s = 0; s < 256; ++s)
+    boost[s] = static_cast<uint8_t>(std::min(255, static_cast<int>(s * (std::sin(s * 3.14 / 510) + 1))));
+  for (size_t i = 0; i < n; ++i) hsv[i * 3 + 1] = boost[hsv[i * 3 + 1]];
   hsv2rgb(hsv.data(), dst, width, height);
 }
 

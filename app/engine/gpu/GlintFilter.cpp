@@ -363,7 +363,12 @@ kit::Image GlintFilter::imageByFilteringImage(const kit::Image& image) {
   auto gl = GlintOpenGLESContext::useImageProcessingContext();
   if (image.isEmpty()) return {};
   std::shared_ptr<GlintInput> self = selfAsTarget();
-  auto picture = std::make_shared<GlintPicture>(image);
+  // One source for every still: its texture is loaded again instead of made anew.
+  if (stillPicture_)
+    stillPicture_->replaceImage(image);
+  else
+    stillPicture_ = std::make_shared<GlintPicture>(image);
+  const std::shared_ptr<GlintPicture>& picture = stillPicture_;
   const bool slot0Taken = nextAvailableTextureIndex() != 0;
   picture->addTarget(self);
   // With slot 0 taken the picture's texture is refused and the answer is the look of the

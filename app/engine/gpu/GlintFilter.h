@@ -19,6 +19,8 @@
 #include "app/engine/gpu/GlintOutput.h"
 #include "platform/gl/GLObject.h"
 
+class GlintPicture;
+
 // What a filter draws over its output after every pass (the frame-and-mask overlay).
 class GlintOverlayRenderer {
  public:
@@ -168,4 +170,6 @@ class GlintFilter : public GlintOutput,
   bool fboHasContent_ = false;
   // The output holds the look of the texture now in slot 0.
   bool outputShowsSlot0_ = false;
+  // The still path's source, kept so that every still reuses its texture.
+  std::shared_ptr<GlintPicture> stillPicture_;
 };

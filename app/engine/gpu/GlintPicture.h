@@ -10,6 +10,10 @@ class GlintPicture : public GlintOutput {
   // two and the texture is mipmapped.
   explicit GlintPicture(const kit::Image& image, bool smoothlyScaleOutput = false);
 
+  // Loads another image into the same texture, as the constructor would without smooth
+  // scaling (the texture's storage is kept when the size is the same).
+  void replaceImage(const kit::Image& image);
+
   // Every target renders the image once (newImageReady) at the size it already has.
   void processImage();
 
@@ -18,6 +22,7 @@ class GlintPicture : public GlintOutput {
   kit::Size pixelSizeOfImage() const { return pixelSize_; }
 
  private:
+  void upload(const kit::Image& image, bool smoothlyScaleOutput, bool sameStorage);
   kit::Image imageSource_;
   kit::Size pixelSize_;
 };

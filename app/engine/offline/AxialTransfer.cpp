@@ -1,5 +1,8 @@
 #include "app/engine/offline/AxialTransfer.h"
 
+#include <utility>
+#include <vector>
+
 #include "app/engine/offline/CPUImageFilter.h"
 
 AxialTransfer::AxialTransfer(const kit::Image& image)
@@ -10,9 +13,11 @@ AxialTransfer::AxialTransfer(const kit::Image& image)
 template <typename Blend>
 kit::Image AxialTransfer::render(Blend blend) {
   if (srcImage.empty()) return {};
-  cv::Mat out = srcImage.clone();
-  blend(out.data);
-  return CPUImageFilter::UIImageFromIplImage(out, orientation);
+  // The blend writes every byte and makes every pixel opaque, so its output is already
+  // the image's own straight RGBA: no copy of the source first, no conversion after.
+  std::vector<uint8_t> out(srcImage.total() * 4);
+  blend(out.data());
+  return kit::Image::fromRGBA(std::move(out), srcImage.cols, srcImage.rows, 1.0, orientation);
 }
 
 kit::Image AxialTransfer::blurRoundWithCenterXAndCenterYAndInnerRadiusAndOuterRadius(float cx, float cy, int inner,

@@ -22,18 +22,21 @@ namespace fs = std::filesystem;
 constexpr int kPhotos = 10000;
 constexpr int kThumbnails = 60;
 
-// A temporary library of kPhotos small JPEGs, already indexed once; removed at exit.
-const std::string& libraryRoot() {
-  static const std::string root = [] {
+// A temporary library of kPhotos small JPEGs, already indexed once. The whole temporary
+// folder (photos and program home) goes when the program ends: the folder's name is held
+// by the object that removes it, so the removal cannot read a name already destroyed.
+class TemporaryLibrary {
+ public:
+  TemporaryLibrary() {
     std::string tmpl = (fs::temp_directory_path() / "qvbench-photos-XXXXXX").string();
-    std::string dir = ::mkdtemp(tmpl.data());
-    std::atexit([] { fs::remove_all(libraryRoot()); });
-    ::setenv("QV_HOME", (dir + "/home").c_str(), 1);
+    if (!::mkdtemp(tmpl.data())) std::abort();
+    dir_ = tmpl;
+    ::setenv("QV_HOME", (dir_ + "/home").c_str(), 1);
     kit::Paths::reload();
     kit::Permission::setStatus(kit::Permission::Kind::PhotoLibrary,
                                kit::AuthorizationStatus::Authorized);
-    std::string photos = dir + "/photos";
-    std::string album = kit::joinPath(photos, kit::kSavedPhotosFolder);
+    photos_ = dir_ + "/photos";
+    std::string album = kit::joinPath(photos_, kit::kSavedPhotosFolder);
     kit::makeDirectories(album);
     std::vector<uint8_t> rgba(64 * 48 * 4);
     for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = uint8_t(i * 7);
@@ -43,10 +46,21 @@ const std::string& libraryRoot() {
       std::snprintf(name, sizeof name, "P%05d.jpg", i);
       kit::writeFileAtomic(kit::joinPath(album, name), jpeg);
     }
-    kit::PhotoStore::atFolder(photos)->rescan();  // adopts them and writes the index
-    return photos;
-  }();
-  return root;
+    kit::PhotoStore::atFolder(photos_)->rescan();  // adopts them and writes the index
+  }
+  ~TemporaryLibrary() {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  const std::string& photos() const { return photos_; }
+
+ private:
+  std::string dir_, photos_;
+};
+
+const std::string& libraryRoot() {
+  static const TemporaryLibrary library;
+  return library.photos();
 }
 
 // Waits for the library's thread (thumbnail cache files are written there).

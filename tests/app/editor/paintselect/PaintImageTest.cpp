@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+using namespace paintselect;
+
 namespace {
 
 int countValue(const std::vector<uint8_t>& mask, uint8_t v) { return int(std::count(mask.begin(), mask.end(), v)); }

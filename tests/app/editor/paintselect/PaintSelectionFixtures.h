@@ -12,6 +12,8 @@
 
 namespace paintselect_test {
 
+using namespace paintselect;
+
 struct Rgb {
   uint8_t r, g, b;
 };

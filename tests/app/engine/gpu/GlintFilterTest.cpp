@@ -48,6 +48,24 @@ TEST_F(GlintFilterTest, DefaultCoordinatesTurnALandscapeFrameUpright) {
   EXPECT_EQ(filter->getInputTexture(0), 0u);
 }
 
+TEST_F(GlintFilterTest, StillsThroughOneFilterLookAsThroughAFreshOne) {
+  // The still path keeps its source texture between calls: a second still of the same
+  // size, a translucent one and one of another size each come out as from a new filter.
+  const kit::Image stills[] = {pattern(5, 3), kit::Image::filled(5, 3, {200, 100, 50, 128}), pattern(4, 7),
+                               pattern(5, 3)};
+  auto reused = std::make_shared<GlintFilter>(kGlintPassthroughFragmentShaderString);
+  for (const kit::Image& still : stills) {
+    const kit::Size size{double(still.pixelWidth()), double(still.pixelHeight())};
+    reused->setInputSize(size);
+    kit::Image again = reused->imageByFilteringImage(still);
+    auto fresh = std::make_shared<GlintFilter>(kGlintPassthroughFragmentShaderString);
+    fresh->setInputSize(size);
+    kit::Image expected = fresh->imageByFilteringImage(still);
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(again.toBytes(kit::PixelLayout::RGBA), expected.toBytes(kit::PixelLayout::RGBA));
+  }
+}
+
 TEST_F(GlintFilterTest, FilteringWithoutASizeReportsNoImage) {
   auto filter = std::make_shared<GlintFilter>(kGlintPassthroughFragmentShaderString);
   EXPECT_TRUE(filter->imageByFilteringImage(pattern(4, 4)).isEmpty());

@@ -1,9 +1,11 @@
 #include "platform/media/ImageCodec.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/foundation/Files.h"
@@ -231,3 +233,39 @@ TEST_F(ImageCodecTest, AHugeDeclaredSizeFailsBeforeAnythingIsAllocated) {
 }
 
 }  // namespace
+
+namespace {
+
+// The encoder's earlier form: ask libpng for the size (one compression), then write
+// (a second one).
+Bytes twoPassPNG(const Image& image) {
+  png_image png;
+  std::memset(&png, 0, sizeof png);
+  png.version = PNG_IMAGE_VERSION;
+  png.width = png_uint_32(image.pixelWidth());
+  png.height = png_uint_32(image.pixelHeight());
+  png.format = PNG_FORMAT_RGBA;
+  png_alloc_size_t length = 0;
+  if (!png_image_write_get_memory_size(png, length, 0, image.rgba(), 0, nullptr)) return {};
+  Bytes out(length);
+  if (!png_image_write_to_memory(&png, out.data(), &length, 0, image.rgba(), 0, nullptr)) return {};
+  out.resize(length);
+  return out;
+}
+
+}  // namespace
+
+TEST_F(ImageCodecTest, PNGCompressedOnceHasTheBytesOfTheTwoPassForm) {
+  std::vector<uint8_t> noise(size_t(301) * 257 * 4);
+  uint32_t state = 12345;
+  for (auto& b : noise) b = uint8_t((state = state * 1664525u + 1013904223u) >> 24);
+  const Image cases[] = {gradient(32, 32), Image::filled(1, 1, {1, 2, 3, 4}),
+                         Image::filled(37, 5, {200, 30, 30, 128}),
+                         // incompressible: the output is larger than the pixels
+                         Image::fromRGBA(noise, 301, 257)};
+  for (const Image& image : cases) {
+    const Bytes once = kit::encodePNG(image);
+    ASSERT_FALSE(once.empty());
+    EXPECT_TRUE(once == twoPassPNG(image)) << image.pixelWidth() << " x " << image.pixelHeight();
+  }
+}
