@@ -26,10 +26,10 @@ GlintPicture::GlintPicture(const kit::Image& image, bool smoothlyScaleOutput) : 
 }
 
 void GlintPicture::replaceImage(const kit::Image& image) {
-  const bool sameStorage = !image.isEmpty() && !shouldSmoothlyScaleOutput_ &&
+  const bool sameStorage = !image.isEmpty() && !shouldSmoothlyScaleOutput() &&
                            pixelSize_ == kit::Size{double(image.pixelWidth()), double(image.pixelHeight())};
   imageSource_ = image;
-  shouldSmoothlyScaleOutput_ = false;
+  setShouldSmoothlyScaleOutput(false);
   if (image.isEmpty()) {
     pixelSize_ = {};
     return;
