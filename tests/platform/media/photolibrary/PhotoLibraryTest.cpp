@@ -553,8 +553,10 @@ TEST_F(PhotoLibraryTest, ACrashWhileSavingNeitherDisownsThePhotoNorListsAMissing
     fs::remove_all(Paths::photos());
     {
       auto dying = std::make_shared<PhotoStore>(std::make_shared<DyingPhotoFiles>(Paths::photos(), death));
-      ASSERT_FALSE(dying->addPhoto(jpegPhoto(40, 30), ImageOrientation::Up, nullptr));
-      dying->addPhoto(jpegPhoto(40, 30), ImageOrientation::Up, nullptr);  // dies in it
+      auto photo = photoFromData(jpegPhoto(40, 30), ImageOrientation::Up);
+      ASSERT_TRUE(photo);
+      ASSERT_FALSE(dying->addPhoto(*photo, nullptr));
+      dying->addPhoto(*photo, nullptr);  // dies in it
     }
     open(Backend::Folder);  // the next start
     auto assets = savedPhotos()->assets();
