@@ -9,9 +9,9 @@ struct CaptureSession::Shared {
   SerialQueue* queue = nullptr;
   FrameHandler handler;
   // The open stream and the device it came from (the fallback camera when the input
-  // could not be opened).
-  std::shared_ptr<CaptureStream> stream;
+  // could not be opened); the device is declared first so that it outlives the stream.
   std::shared_ptr<CaptureDevice> streamDevice;
+  std::shared_ptr<CaptureStream> stream;
   std::atomic<bool> inFlight{false};
 };
 
@@ -140,7 +140,14 @@ void CaptureSession::openAndRun(const std::shared_ptr<CaptureDevice>& device) {
   }
   setRunning(true);
   std::shared_ptr<Shared> shared = shared_;
-  reader_ = std::thread([this, shared, stream] {
+  // A stream refers to its device: the reader keeps both, the stream released first.
+  struct Held {
+    std::shared_ptr<CaptureDevice> device;
+    std::shared_ptr<CaptureStream> stream;
+  };
+  auto held = std::make_shared<Held>(Held{streamDevice, stream});
+  reader_ = std::thread([this, shared, held] {
+    const std::shared_ptr<CaptureStream>& stream = held->stream;
     for (;;) {
       auto frame = std::make_shared<CaptureFrame>();
       std::string error;
@@ -188,11 +195,13 @@ void CaptureSession::openAndRun(const std::shared_ptr<CaptureDevice>& device) {
 }
 
 void CaptureSession::stopReader() {
+  // Declared in this order so that the stream goes before the device it refers to.
+  std::shared_ptr<CaptureDevice> streamDevice;
   std::shared_ptr<CaptureStream> stream;
   {
     std::lock_guard<std::mutex> lock(shared_->mutex);
     stream = std::move(shared_->stream);
-    shared_->streamDevice.reset();
+    streamDevice = std::move(shared_->streamDevice);
   }
   if (stream) stream->interrupt();
   if (reader_.joinable()) {
