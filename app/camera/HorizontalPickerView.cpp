@@ -26,8 +26,6 @@ void setOriginX(kit::View& v, double x) {
   v.setFrame({x, f.origin.y, f.size.width, f.size.height});
 }
 
-void setX(kit::View& v, double x) { setOriginX(v, x); }
-
 }  // namespace
 
 HorizontalPickerView::HorizontalPickerView(const kit::Rect& frame) : kit::View(frame) {
@@ -158,19 +156,18 @@ void HorizontalPickerView::setPartsTakeTouches(bool on) {
 void HorizontalPickerView::leftAndRightViewChange() {
   right_->setHidden(false);
   int s = selectedIndex_, n = int(groups_.size());
-  double gw = groupFrame.width, step = groupStep();
+  double step = groupStep();
   int halfGap = groupDistance / 2;
   for (int i = 0; i <= s && i < n; ++i) {
     left_->addSubview(groups_[i]);
-    setX(*groups_[i], i * step + screenDistance);
+    setOriginX(*groups_[i], i * step + screenDistance);
   }
   left_->setFrame({0, 0, screenDistance + (s + 1) * step - halfGap, kPartHeight});
   for (int i = s + 1, j = 0; i < n; ++i, ++j) {
     right_->addSubview(groups_[i]);
-    setX(*groups_[i], j * step + halfGap);
+    setOriginX(*groups_[i], j * step + halfGap);
   }
   right_->setFrame({L(), 0, screenDistance + step * (n - s - 1) - halfGap, kPartHeight});
-  (void)gw;
 }
 
 // ------------------------------------------------------------------ the filters
@@ -211,7 +208,7 @@ void HorizontalPickerView::cancelAutoPick() {
 
 void HorizontalPickerView::midViewShow() {
   double under = -(groupDistance + groupFrame.width);
-  for (auto& icon : filters_) setX(*icon, under);
+  for (auto& icon : filters_) setOriginX(*icon, under);
   mid_->setFrame({L(), 0, 0, kPartHeight});
   mid_->setHidden(false);
   highlight_->removeFromSuperview();
@@ -220,7 +217,7 @@ void HorizontalPickerView::midViewShow() {
   if (k > 0) mid_->addSubview(highlight_);
   auto self = shared_from_this();
   ViewAnimation::animate(speedViewMid, 0, kit::ViewAnimationOptionCurveEaseOut, [this, k] {
-    for (int i = 0; i < k; ++i) setX(*filters_[i], i * filterStep() + filterDistance / 2);
+    for (int i = 0; i < k; ++i) setOriginX(*filters_[i], i * filterStep() + filterDistance / 2);
     if (k > 0) highlight_->setFrame({0, filterUpDistance, filterFrame.width, filterFrame.height});
     mid_->setFrame({L(), 0, k * filterStep(), kPartHeight});
     right_->setFrame({L() + M(), 0, R(), kPartHeight});
@@ -232,7 +229,7 @@ void HorizontalPickerView::midViewHidden() {
   double under = -(groupDistance + groupFrame.width);
   auto self = shared_from_this();
   ViewAnimation::animate(speedViewMid, 0, kInteractive, [this, under] {
-    for (auto& icon : filters_) setX(*icon, under);
+    for (auto& icon : filters_) setOriginX(*icon, under);
     mid_->setFrame({L(), 0, 0, kPartHeight});
     setOriginX(*right_, L());
   }, [self, this](bool) {
@@ -288,7 +285,7 @@ void HorizontalPickerView::selectFilterGroup(int element) {
   double under = -(groupDistance + groupFrame.width);
   auto self = shared_from_this();
   ViewAnimation::animate(speedViewMid, 0, kInteractive, [this, under] {
-    for (auto& icon : filters_) setX(*icon, under);
+    for (auto& icon : filters_) setOriginX(*icon, under);
     mid_->setFrame({L(), 0, 50, kPartHeight});
     setOriginX(*right_, L());
   }, [self, this, element](bool) {

@@ -1182,14 +1182,15 @@ struct Tone {
 };
 
 Tone toneOfFamily(const std::string& family, unsigned seed) {
-  double v = double(seed % 100) / 100.0;  // 0..1 per filter
-  if (family == "黑白") return {0, 0, 0.95 + 0.1 * v, 0.1};
-  if (family == "怀旧") return {0.35, 0.25 + 0.1 * v, 0.95, 0.3};
-  if (family == "经典") return {0.7, 0.15 - 0.3 * v, 0.95, 0.15};
-  if (family == "风景") return {1.25, 0.05 * v, 1.05, 0};
-  if (family == "写真") return {0.85, 0.1 - 0.2 * v, 1.1, 0.1};
-  if (family == "自拍") return {0.9, 0.12, 1.12, 0.05};
-  return {1.0, 0.3 * v - 0.15, 1.0, 0.05 * v};  // 艺术 and the rest
+  double v = double(seed % 1000) / 1000.0;        // 0..1 per filter
+  double u = double((seed / 1000) % 1000) / 1000.0;  // a second, independent one
+  if (family == "黑白") return {0, 0.15 * (v - 0.5), 0.8 + 0.35 * u, 0.1 * v};
+  if (family == "怀旧") return {0.3 + 0.3 * u, 0.3 + 0.4 * v, 0.9 + 0.1 * u, 0.2 + 0.2 * v};
+  if (family == "经典") return {0.6 + 0.3 * u, 0.9 * (v - 0.5), 0.9 + 0.1 * u, 0.1 + 0.1 * v};
+  if (family == "风景") return {1.1 + 0.35 * u, 0.6 * (v - 0.5), 0.95 + 0.2 * u, 0};
+  if (family == "写真") return {0.6 + 0.4 * u, 0.7 * (v - 0.5), 1.0 + 0.15 * v, 0.05 + 0.15 * u};
+  if (family == "自拍") return {0.8 + 0.2 * u, 0.1 + 0.3 * v, 1.05 + 0.1 * u, 0.05};
+  return {0.7 + 0.6 * u, 0.8 * (v - 0.5), 0.9 + 0.2 * u, 0.1 * v};  // 艺术 and the rest
 }
 
 unsigned nameSeed(const std::string& s) {
@@ -1248,11 +1249,11 @@ Draw filterSwatch(std::string family, std::string name) {
   return [family, name](cairo_t* cr, double w, double h, const Palette&) {
     Tone t = toneOfFamily(family, nameSeed(name));
     cairo_save(cr);
-    roundedRect(cr, 5, 3, w - 10, 57, 4);
+    roundedRect(cr, 5, 3, w - 10, 50, 4);
     cairo_clip(cr);
-    tonedScene(cr, 5, 3, w - 10, 57, t, family == "艺术");
+    tonedScene(cr, 5, 3, w - 10, 50, t, family == "艺术");
     cairo_restore(cr);
-    roundedRect(cr, 5, 3, w - 10, 57, 4);
+    roundedRect(cr, 5, 3, w - 10, 50, 4);
     strokeWith(cr, hex(0xffffff, 0.9), 1.5);
     cairo_stroke(cr);
     (void)h;
@@ -1306,7 +1307,7 @@ void addFilterPickerArt(std::vector<Art>& t) {
   t.push_back({"group_bg_pressed", 67, 75, true, Normal,
                [](cairo_t* cr, double w, double h, const Palette& p) { groupBackground(true, cr, w, h, p); }});
   t.push_back({"active_filters", 67, 75, true, Normal, [](cairo_t* cr, double w, double, const Palette& p) {
-                 roundedRect(cr, 3.5, 1.5, w - 7, 60, 5);
+                 roundedRect(cr, 3.5, 1.5, w - 7, 53, 5);
                  strokeWith(cr, p.accent, 3);
                  cairo_stroke(cr);
                }});
