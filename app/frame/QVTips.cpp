@@ -133,7 +133,7 @@ void QVTips::clearTips() {
     kit::RunLoop::main().cancel(removal_);
     scheduled_ = false;
   }
-  removeTips();
+  QVTips::removeTips();
 }
 
 void QVTipsLarge::setImage(const std::string& name) { applyImage(name, {10, 5, 10, 10}); }

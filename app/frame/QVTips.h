@@ -46,7 +46,8 @@ class QVTips : public kit::View {
   std::string description() const;
 
   // The scheduled removal: leaves the superview, then tells the delegate (once).
-  void removeTips();
+  // Subclasses may hold the tip longer (the filter tips show a second text first).
+  virtual void removeTips();
   // Cancels the scheduled removal and removes the tip at once.
   void clearTips();
 

@@ -10,6 +10,7 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -1170,6 +1171,192 @@ void addCameraArt(std::vector<Art>& t) {
   t.push_back({"zoom_slider_pressed", 44, 44, false, Normal, zoomKnob(true)});
 }
 
+// ---------------------------------------------------------------- filter picker art
+// The camera's filter strip: its band, the group tiles and the icons of every filter.
+// Each filter icon is a swatch: the sample landscape toned the way the filter's family
+// looks (black and white, faded, warm, vivid, painterly), varied per filter so that
+// neighbours differ; the strip writes the filter's name under it.
+
+struct Tone {
+  double sat, warm, bright, fade;  // saturation 0..1.3, warm shift, brightness, fade to grey
+};
+
+Tone toneOfFamily(const std::string& family, unsigned seed) {
+  double v = double(seed % 1000) / 1000.0;        // 0..1 per filter
+  double u = double((seed / 1000) % 1000) / 1000.0;  // a second, independent one
+  if (family == "黑白") return {0, 0.15 * (v - 0.5), 0.8 + 0.35 * u, 0.1 * v};
+  if (family == "怀旧") return {0.3 + 0.3 * u, 0.3 + 0.4 * v, 0.9 + 0.1 * u, 0.2 + 0.2 * v};
+  if (family == "经典") return {0.6 + 0.3 * u, 0.9 * (v - 0.5), 0.9 + 0.1 * u, 0.1 + 0.1 * v};
+  if (family == "风景") return {1.1 + 0.35 * u, 0.6 * (v - 0.5), 0.95 + 0.2 * u, 0};
+  if (family == "写真") return {0.6 + 0.4 * u, 0.7 * (v - 0.5), 1.0 + 0.15 * v, 0.05 + 0.15 * u};
+  if (family == "自拍") return {0.8 + 0.2 * u, 0.1 + 0.3 * v, 1.05 + 0.1 * u, 0.05};
+  return {0.7 + 0.6 * u, 0.8 * (v - 0.5), 0.9 + 0.2 * u, 0.1 * v};  // 艺术 and the rest
+}
+
+unsigned nameSeed(const std::string& s) {
+  unsigned h = 2166136261u;
+  for (unsigned char c : s) h = (h ^ c) * 16777619u;
+  return h;
+}
+
+Rgb toned(Rgb c, const Tone& t) {
+  double grey = 0.3 * c.r + 0.59 * c.g + 0.11 * c.b;
+  auto mix = [&](double v, double shift) {
+    double out = grey + (v - grey) * t.sat + shift;
+    out = out * t.bright;
+    out = out * (1 - t.fade) + 0.6 * t.fade;
+    return std::clamp(out, 0.0, 1.0);
+  };
+  return {mix(c.r, 0.12 * t.warm), mix(c.g, 0.02 * t.warm), mix(c.b, -0.12 * t.warm), c.a};
+}
+
+// The sample picture (sky, sun, hills, lawn) in a tone, filling (x, y, w, h).
+void tonedScene(cairo_t* cr, double x, double y, double w, double h, const Tone& t, bool painterly) {
+  cairo_save(cr);
+  cairo_rectangle(cr, x, y, w, h);
+  cairo_clip(cr);
+  verticalGradient(cr, y, y + h * 0.6, toned(hex(0x6fb4ea), t), toned(hex(0xd6ecf8), t));
+  cairo_paint(cr);
+  setColor(cr, toned(hex(0xffcf4a), t));
+  cairo_arc(cr, x + w * 0.7, y + h * 0.26, w * 0.12, 0, 2 * M_PI);
+  cairo_fill(cr);
+  setColor(cr, toned(hex(0x3f8f4f), t));
+  cairo_move_to(cr, x, y + h);
+  cairo_line_to(cr, x, y + h * 0.62);
+  cairo_curve_to(cr, x + w * 0.3, y + h * 0.4, x + w * 0.5, y + h * 0.58, x + w * 0.65, y + h * 0.6);
+  cairo_curve_to(cr, x + w * 0.8, y + h * 0.5, x + w * 0.9, y + h * 0.52, x + w, y + h * 0.56);
+  cairo_line_to(cr, x + w, y + h);
+  cairo_close_path(cr);
+  cairo_fill(cr);
+  setColor(cr, toned(hex(0x7ac35a), t));
+  cairo_rectangle(cr, x, y + h * 0.8, w, h * 0.2);
+  cairo_fill(cr);
+  if (painterly) {  // brush marks for the drawn and painted looks
+    strokeWith(cr, toned(hex(0x2b2b2b, 0.35), t), 1);
+    for (int i = 0; i < 9; ++i) {
+      double sx = x + w * (0.08 + 0.1 * i), sy = y + h * (0.15 + 0.08 * (i % 4));
+      cairo_move_to(cr, sx, sy);
+      cairo_line_to(cr, sx + w * 0.12, sy + h * 0.05);
+    }
+    cairo_stroke(cr);
+  }
+  cairo_restore(cr);
+}
+
+// A 67 x 75 filter icon: the toned picture in a white frame; the strip writes the
+// name over the bottom band.
+Draw filterSwatch(std::string family, std::string name) {
+  return [family, name](cairo_t* cr, double w, double h, const Palette&) {
+    Tone t = toneOfFamily(family, nameSeed(name));
+    cairo_save(cr);
+    roundedRect(cr, 5, 3, w - 10, 50, 4);
+    cairo_clip(cr);
+    tonedScene(cr, 5, 3, w - 10, 50, t, family == "艺术");
+    cairo_restore(cr);
+    roundedRect(cr, 5, 3, w - 10, 50, 4);
+    strokeWith(cr, hex(0xffffff, 0.9), 1.5);
+    cairo_stroke(cr);
+    (void)h;
+  };
+}
+
+// A 57 x 57 group tile: a fan of three toned pictures; the selected form is brighter.
+Draw groupTile(std::string family, bool on) {
+  return [family, on](cairo_t* cr, double w, double h, const Palette&) {
+    for (int k = 0; k < 3; ++k) {
+      Tone t = toneOfFamily(family, unsigned(k * 37 + 11));
+      if (!on) t.bright *= 0.8;
+      cairo_save(cr);
+      cairo_translate(cr, w / 2, h * 0.55);
+      cairo_rotate(cr, (k - 1) * 0.22);
+      double tw = w * 0.56, th = h * 0.5;
+      roundedRect(cr, -tw / 2, -th / 2 - 4, tw, th, 3);
+      cairo_clip(cr);
+      if (family == "原图")
+        photoTile(cr, -tw / 2, -th / 2 - 4, tw, th, true, kDark);
+      else
+        tonedScene(cr, -tw / 2, -th / 2 - 4, tw, th, t, family == "艺术");
+      cairo_reset_clip(cr);
+      roundedRect(cr, -tw / 2, -th / 2 - 4, tw, th, 3);
+      strokeWith(cr, hex(0xffffff, on ? 1 : 0.8), 1.2);
+      cairo_stroke(cr);
+      cairo_restore(cr);
+    }
+  };
+}
+
+void groupBackground(bool pressed, cairo_t* cr, double w, double h, const Palette& p) {
+  roundedRect(cr, 3, 1, w - 6, h - 6, 6);
+  verticalGradient(cr, 1, h - 5, pressed ? p.buttonTop : hex(0x000000, 0.25),
+                   pressed ? p.buttonBottom : hex(0x000000, 0.45));
+  cairo_fill_preserve(cr);
+  strokeWith(cr, pressed ? hex(0xffffff, 0.8) : hex(0xffffff, 0.2), 1);
+  cairo_stroke(cr);
+}
+
+void addFilterPickerArt(std::vector<Art>& t) {
+  using enum Storage;
+  t.push_back({"background", 320, 54, true, Normal, [](cairo_t* cr, double w, double h, const Palette& p) {
+                 verticalGradient(cr, 0, h, p.pink ? hex(0xf0588a, 0.55) : hex(0x000000, 0.45),
+                                  p.pink ? hex(0xd9406f, 0.7) : hex(0x000000, 0.65));
+                 cairo_paint(cr);
+                 fillRect(cr, 0, 0, w, 1, hex(0xffffff, 0.25));
+               }});
+  t.push_back({"group_bg_normal", 67, 75, true, Normal,
+               [](cairo_t* cr, double w, double h, const Palette& p) { groupBackground(false, cr, w, h, p); }});
+  t.push_back({"group_bg_pressed", 67, 75, true, Normal,
+               [](cairo_t* cr, double w, double h, const Palette& p) { groupBackground(true, cr, w, h, p); }});
+  t.push_back({"active_filters", 67, 75, true, Normal, [](cairo_t* cr, double w, double, const Palette& p) {
+                 roundedRect(cr, 3.5, 1.5, w - 7, 53, 5);
+                 strokeWith(cr, p.accent, 3);
+                 cairo_stroke(cr);
+               }});
+  t.push_back({"groupNameBG", 102, 22, false, Normal, [](cairo_t* cr, double w, double h, const Palette&) {
+                 roundedRect(cr, 0, 0, w, h, h / 2);
+                 setColor(cr, hex(0x000000, 0.5));
+                 cairo_fill(cr);
+               }});
+  t.push_back({"icon_delayfilters", 67, 75, false, Normal, [](cairo_t* cr, double w, double, const Palette&) {
+                 // A clock badge in the upper right: seen after the shot.
+                 double cx = w - 14, cy = 11;
+                 setColor(cr, hex(0x000000, 0.55));
+                 cairo_arc(cr, cx, cy, 7, 0, 2 * M_PI);
+                 cairo_fill(cr);
+                 ring(cr, cx, cy, 5.5, hex(0xffffff), 1.2);
+                 strokeWith(cr, hex(0xffffff), 1.2);
+                 cairo_move_to(cr, cx, cy - 3.5);
+                 cairo_line_to(cr, cx, cy);
+                 cairo_line_to(cr, cx + 2.5, cy + 1.5);
+                 cairo_stroke(cr);
+               }});
+  t.push_back({"filter_wait", 16, 16, false, Normal, [](cairo_t* cr, double w, double h, const Palette&) {
+                 ring(cr, w / 2, h / 2, 6.5, hex(0xffffff), 1.4);
+                 strokeWith(cr, hex(0xffffff), 1.4);
+                 cairo_move_to(cr, w / 2, h / 2 - 4);
+                 cairo_line_to(cr, w / 2, h / 2);
+                 cairo_line_to(cr, w / 2 + 3, h / 2 + 2);
+                 cairo_stroke(cr);
+               }});
+  for (const char* g : {"原图", "最爱", "艺术", "自拍", "写真", "风景", "经典", "怀旧", "黑白"}) {
+    t.push_back({std::string(g) + "_off", 57, 57, false, Normal, groupTile(g, false)});
+    t.push_back({std::string(g) + "_on", 57, 57, false, Normal, groupTile(g, true)});
+  }
+  // One icon per look file of the factory list ("<group>_<name>").
+  const char* icons[] = {
+      "自拍_清新美白", "自拍_阳光物语", "自拍_高清自拍", "自拍_美肤", "写真_时尚", "写真_清逸",
+      "写真_淡雅", "写真_幻想", "写真_古典", "写真_银装", "艺术_素描", "艺术_蜡笔", "艺术_版画",
+      "艺术_浪漫卡通", "艺术_抽象卡通", "艺术_水彩", "艺术_油画", "艺术_法国油画", "艺术_水粉",
+      "艺术_彩铅", "艺术_水墨", "艺术_彩墨", "艺术_抽象漫画", "艺术_浪漫漫画", "艺术_黑白漫画",
+      "风景_明亮", "风景_浓郁", "风景_绚丽", "风景_夜景", "经典_秋日私语", "经典_深沉",
+      "经典_咖啡", "经典_戴安娜", "经典_紫罗兰", "怀旧_曾经", "怀旧_往事", "怀旧_青涩年代",
+      "怀旧_纪录片", "黑白_经典黑白", "黑白_清晰黑白", "黑白_干墨"};
+  for (const char* icon : icons) {
+    std::string name = icon;
+    std::string family = name.substr(0, name.find('_'));
+    t.push_back({name, 67, 75, false, Normal, filterSwatch(family, name)});
+  }
+}
+
 std::vector<Art> artTable() {
   using enum Storage;
   std::vector<Art> t = {
@@ -1234,6 +1421,7 @@ std::vector<Art> artTable() {
       t.push_back({std::string(tool.name) + states[state], 50, 50, true, Normal,
                    webToolButton(tool.tool, state)});
   addCameraArt(t);
+  addFilterPickerArt(t);
   // The photo viewer, thumbnail page and album list.
   const char* iconStates[] = {"_normal", "_highlight", "_disable"};
   const struct {
