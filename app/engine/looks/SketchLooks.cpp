@@ -91,13 +91,13 @@ void main() {
 const std::string kNewSketchShader = kHeader + R"(
 void main() {
     float y = lumaAt(vec2(0.0));
-    float line = pow(dodgeLine(y, 2.0), 3.0);
+    float line = pow(dodgeLine(y, 2.0), 4.0) * (1.0 - 0.5 * smoothstep(0.15, 0.5, length(sobel(1.0))));
     vec4 tex = paper(1.0);
     vec4 fine = paper(0.5);
     float shade = 1.0;
-    shade -= tex.g * 0.5 * smoothstep(0.8, 0.55, y);
-    shade -= tex.b * 0.5 * smoothstep(0.55, 0.3, y);
-    shade -= fine.g * 0.45 * smoothstep(0.3, 0.1, y);
+    shade -= tex.g * 0.6 * smoothstep(0.85, 0.6, y);
+    shade -= tex.b * 0.6 * smoothstep(0.62, 0.35, y);
+    shade -= fine.g * 0.5 * smoothstep(0.38, 0.12, y);
     float v = clamp(shade, 0.0, 1.0) * line * mix(1.0, tex.r, 0.25);
     gl_FragColor = vec4(vec3(v) * vec3(0.99, 0.985, 0.97), 1.0);
 }
@@ -112,11 +112,11 @@ void main() {
     float y = luma(c);
     vec4 tex = paper(1.0);
     vec3 pigment = clamp(mix(vec3(y), c, 1.35), 0.0, 1.0);
-    float density = clamp(1.08 - y, 0.0, 1.0);
+    float density = clamp(1.0 - y, 0.0, 1.0) * 0.85;
     float strokes = max(tex.r, tex.g * step(0.45, density));
     float cover = clamp(density * 0.55 + strokes * density * 1.2, 0.0, 1.0) * (0.75 + 0.25 * tex.b);
     vec3 col = mix(vec3(1.0, 0.995, 0.98), pigment * 0.92, cover);
-    float line = pow(dodgeLine(y, 2.0), 2.5);
+    float line = pow(dodgeLine(y, 2.0), 3.5) * (1.0 - 0.35 * smoothstep(0.15, 0.5, length(sobel(1.0))));
     gl_FragColor = vec4(col * line, 1.0);
 }
 )";
@@ -179,7 +179,7 @@ void main() {
     float band = (floor(y * 5.0) + 0.5) / 5.0;
     vec3 fields = clamp(vec3(band) + (c - vec3(y)) * 1.7, 0.0, 1.0);
     float streak = 0.96 + 0.04 * sin(textureCoordinate.x * frameSize().x * 0.9);
-    float edge = smoothstep(0.25, 0.55, length(sobel(1.0)));
+    float edge = smoothstep(0.4, 0.75, length(sobel(1.5)));
     gl_FragColor = vec4(mix(fields * streak, vec3(0.08), edge), 1.0);
 }
 )";
@@ -191,7 +191,7 @@ void main() {
     vec3 c = (at(vec2(0.0)) * 2.0 + at(vec2(1.0, 0.0)) + at(vec2(-1.0, 0.0)) + at(vec2(0.0, 1.0)) +
               at(vec2(0.0, -1.0))) / 6.0;
     vec3 q = floor(c * 6.0 + 0.5) / 6.0;
-    float edge = smoothstep(0.3, 0.5, length(sobel(1.0)));
+    float edge = smoothstep(0.4, 0.7, length(sobel(1.5)));
     gl_FragColor = vec4(q * (1.0 - edge), 1.0);
 }
 )";
@@ -203,11 +203,11 @@ const std::string kDryInkShader = kHeader + R"(
 void main() {
     float y = (lumaAt(vec2(0.0)) * 2.0 + lumaAt(vec2(1.5, 0.0)) + lumaAt(vec2(-1.5, 0.0)) +
                lumaAt(vec2(0.0, 1.5)) + lumaAt(vec2(0.0, -1.5))) / 6.0;
-    float ink = 1.0 - smoothstep(0.12, 0.92, y);
-    ink = floor(ink * 3.0 + 0.6) / 3.0;
+    float ink = pow(1.0 - smoothstep(0.05, 0.85, y), 1.5);
+    ink = floor(ink * 3.0 + 0.5) / 3.0;
     vec2 px = upright() * uprightSize();
-    float bristle = hash(vec2(floor(px.y * 0.7), floor(px.x / 9.0)));
-    ink *= 0.65 + 0.35 * smoothstep(0.25, 0.7, bristle);
+    float bristle = hash(vec2(floor(px.y * 0.4), floor(px.x / 40.0 + hash(vec2(floor(px.y * 0.4), 3.0)))));
+    ink *= 0.75 + 0.25 * smoothstep(0.3, 0.8, bristle);
     float edge = smoothstep(0.12, 0.45, length(sobel(1.5)));
     ink = max(ink, edge * (0.75 + 0.25 * bristle));
     vec3 paperWhite = vec3(0.96, 0.94, 0.88);
@@ -223,8 +223,7 @@ void main() {
     float sharp = lumaAt(vec2(0.0));
     float soft = luma(texture2D(inputImageTexture2, textureCoordinate).rgb);
     float y = min(sharp * 0.35 + soft * 0.65, soft + 0.05);
-    float ink = 1.0 - smoothstep(0.08, 0.95, y);
-    ink = ink * ink * (3.0 - 2.0 * ink);
+    float ink = pow(1.0 - smoothstep(0.04, 0.8, y), 1.7);
     float edge = smoothstep(0.15, 0.5, length(sobel(1.0)));
     ink = max(ink, edge * 0.8);
     vec3 paperWhite = vec3(0.97, 0.95, 0.9);
@@ -234,7 +233,7 @@ void main() {
 
 // Paint: oil-paint brush work by the Kuwahara filter: each pixel takes the mean colour of
 // the least varied of its four neighbouring quadrants (3 x 3 bilinear taps each, about
-// 6 pixels across), which flattens detail into strokes while edges stay crisp; a slight
+// 7 pixels across), which flattens detail into strokes while edges stay crisp; a slight
 // saturation lift finishes the paint.
 const std::string kPaintShader = kHeader + R"(
 void main() {
@@ -245,7 +244,7 @@ void main() {
         vec3 sum = vec3(0.0), sq = vec3(0.0);
         for (int j = 0; j < 3; j++)
             for (int i = 0; i < 3; i++) {
-                vec3 c = at(dir * (vec2(float(i), float(j)) * 2.0 + 0.5));
+                vec3 c = at(dir * (vec2(float(i), float(j)) * 2.5 + 0.5));
                 sum += c;
                 sq += c * c;
             }
@@ -360,7 +359,7 @@ void main() {
     vec3 n = at(vec2(2.0, 0.0)) + at(vec2(-2.0, 0.0)) + at(vec2(0.0, 2.0)) + at(vec2(0.0, -2.0));
     vec3 diag = at(vec2(1.5, 1.5)) + at(vec2(-1.5, 1.5)) + at(vec2(1.5, -1.5)) + at(vec2(-1.5, -1.5));
     vec3 lap = abs(8.0 * c - n - diag);
-    vec3 glow = clamp(pow(lap * 2.2, vec3(0.8)), 0.0, 1.0);
+    vec3 glow = smoothstep(0.06, 0.45, lap);
     gl_FragColor = vec4(glow, 1.0);
 }
 )";
