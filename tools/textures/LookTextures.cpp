@@ -22,6 +22,9 @@ struct CurveSpec {
 // The looks apply these after their colour matrix (the B&W ones after the grey matrix,
 // so their channel differences are the tint). The two-pass looks apply theirs twice.
 const CurveSpec kCurves[] = {
+    // The skin-softening look's light: lifted mid-tones and a soft rosy warmth.
+    {"gradient.jpg", "fair skin: brighter mid-tones, gentle rosy warmth, whites kept clean",
+     {0, 82, 160, 220, 255}, {0, 76, 152, 216, 255}, {0, 74, 148, 212, 252}},
     // Curve2D looks.
     {"nongyu.png", "rich: a firm S-curve with a warm lean, deep but open shadows",
      {0, 50, 134, 214, 255}, {0, 52, 128, 208, 255}, {0, 54, 122, 198, 248}},
@@ -261,6 +264,66 @@ kit::Image filmLayers() {
   return fromRGB(toBytes(cv::min(cv::max(rgb, 0), 1)));
 }
 
+// Noise that tiles: drawn on a 3 x 3 repeat, blurred, and the middle cut out.
+cv::Mat periodicNoise(cv::RNG& rng, int size, double sigma, double blur) {
+  cv::Mat n(size, size, CV_32F);
+  rng.fill(n, cv::RNG::NORMAL, 0, sigma);
+  cv::Mat big;
+  cv::repeat(n, 3, 3, big);
+  if (blur > 0) cv::GaussianBlur(big, big, cv::Size(), blur, blur);
+  return big(cv::Rect(size, size, size, size)).clone();
+}
+
+// Pencil strokes that tile: short, slightly curved strokes along `angle` (radians, in
+// the upright picture), each of uneven pressure, drawn with wrap-around.
+cv::Mat pencilStrokes(cv::RNG& rng, int size, double angle, int count, double spacingJitter) {
+  cv::Mat strokes(size, size, CV_32F, cv::Scalar(0));
+  const cv::Point2d dir(std::cos(angle), std::sin(angle));
+  for (int i = 0; i < count; ++i) {
+    const cv::Point2d a(rng.uniform(0.0, double(size)), rng.uniform(0.0, double(size)));
+    const double length = rng.uniform(18.0, 70.0) * (1.0 + spacingJitter * rng.uniform(-0.3, 0.3));
+    const cv::Point2d b = a + dir * length;
+    const double pressure = rng.uniform(0.35, 1.0);
+    for (int ox = -1; ox <= 1; ++ox)
+      for (int oy = -1; oy <= 1; ++oy) {
+        const cv::Point2d o(ox * size, oy * size);
+        cv::line(strokes, a + o, b + o, cv::Scalar(pressure), 1, cv::LINE_AA);
+      }
+  }
+  cv::Mat grain = periodicNoise(rng, size, 0.25, 0.6);
+  strokes = strokes.mul(0.8 + grain);
+  return cv::min(cv::max(strokes, 0), 1);
+}
+
+// Paper and hatching of the pencil looks, tiled at one texel per output pixel:
+// red = paper grain (1 = clean white paper, fine fibres and tooth below it),
+// green = graphite hatching at 45 degrees, blue = hatching at -45 degrees
+// (1 = full stroke).
+kit::Image sketchPaper() {
+  const int size = 512;
+  cv::RNG rng(0x736b6574);
+  cv::Mat grain = 0.93 + periodicNoise(rng, size, 0.06, 0.8) + periodicNoise(rng, size, 0.05, 6);
+  cv::Mat hatch45 = pencilStrokes(rng, size, -CV_PI / 4, 2600, 0.5);
+  cv::Mat hatchMinus45 = pencilStrokes(rng, size, CV_PI / 4, 2600, 0.5);
+  cv::Mat planes[3] = {cv::min(cv::max(grain, 0), 1), hatch45, hatchMinus45}, rgb;
+  cv::merge(planes, 3, rgb);
+  return fromRGB(toBytes(rgb));
+}
+
+// Coloured-pencil strokes, tiled: red = strokes slanting up to the right (the main
+// direction of a right hand), green = the crossing strokes, blue = paper tooth
+// (1 = the pencil catches fully).
+kit::Image colourPencilStrokes() {
+  const int size = 512;
+  cv::RNG rng(0x636f6c70);
+  cv::Mat main = pencilStrokes(rng, size, -CV_PI / 3, 3200, 0.4);
+  cv::Mat cross = pencilStrokes(rng, size, CV_PI / 7, 1800, 0.4);
+  cv::Mat tooth = 0.75 + periodicNoise(rng, size, 0.3, 0.9);
+  cv::Mat planes[3] = {main, cross, cv::min(cv::max(tooth, 0), 1)}, rgb;
+  cv::merge(planes, 3, rgb);
+  return fromRGB(toBytes(rgb));
+}
+
 }  // namespace
 
 std::vector<std::pair<std::string, kit::Image>> all() {
@@ -269,6 +332,8 @@ std::vector<std::pair<std::string, kit::Image>> all() {
   images.emplace_back("yangguangwuyu.jpg", sunlight());
   images.emplace_back("rainTexture.png", rainLayers());
   images.emplace_back("share_film.jpg", filmLayers());
+  images.emplace_back("sketch.png", sketchPaper());
+  images.emplace_back("colorPencil.png", colourPencilStrokes());
   return images;
 }
 

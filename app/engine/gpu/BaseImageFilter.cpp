@@ -18,3 +18,8 @@ void BaseImageFilter::setInputSize(kit::Size size) {
   if (rotateFlag_ == 1) size = {size.height, size.width};
   GlintFilter::setInputSize(size);
 }
+
+kit::Size BaseImageFilter::sourceTextureSize() const {
+  const kit::Size stored = inputTextureSize();
+  return rotateFlag_ == 1 ? kit::Size{stored.height, stored.width} : stored;
+}

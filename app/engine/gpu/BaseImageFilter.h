@@ -24,6 +24,8 @@ class BaseImageFilter : public GlintFilter {
   void setInputSize(kit::Size size) override;
 
  protected:
+  // The frame as it arrives: the stored input size with its sides swapped back when turned.
+  kit::Size sourceTextureSize() const override;
   // A stage without a program of its own and RotateFlag 0 (a composite).
   BaseImageFilter();
 

@@ -184,7 +184,12 @@ void GlintFilter::renderToTextureWithVerticesTextureCoordinatesSourceTexture(
 
 void GlintFilter::renderCurrentFrame() {
   auto gl = GlintOpenGLESContext::useImageProcessingContext();
+  skipFrame_ = false;
   onDrawFrameGLSL();
+  if (skipFrame_) {
+    skipFrame_ = false;
+    return;
+  }
   renderToTextureWithVerticesTextureCoordinatesSourceTexture(curVertex_.data(),
                                                              curTextureCoordinates_.data(),
                                                              slots_[0].texture);
@@ -316,20 +321,32 @@ void GlintFilter::loadTexture2FromImage(const kit::Image& image) {
   kit::glLoadBoundTexture(image.pixelWidth(), image.pixelHeight(), image.rgba(), kit::GLPixelOrder::RGBA);
 }
 
-void GlintFilter::blurSrcImgToTexture2() {
+bool GlintFilter::blurSrcImgToTexture2() {
   auto gl = GlintOpenGLESContext::useImageProcessingContext();
-  const int w = std::max(int(inputTextureSize().width), 0), h = std::max(int(inputTextureSize().height), 0);
+  const kit::Size source = sourceTextureSize();
+  const int w = std::max(int(source.width), 0), h = std::max(int(source.height), 0);
+  if (!slots_[0].texture) {
+    KIT_LOGE("blurred copy: no input frame to read");
+    return false;
+  }
+  while (glGetError() != GL_NO_ERROR) {
+  }
   std::vector<uint8_t> src(size_t(w) * size_t(h) * 4, 255);
   glActiveTexture(GL_TEXTURE2);
   if (!srcFramebuffer_) srcFramebuffer_ = kit::GLFramebufferObject::generate();
   glBindFramebuffer(GL_FRAMEBUFFER, srcFramebuffer_.get());
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, slots_[0].texture, 0);
-  if (!src.empty()) {
+  const bool readable = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (readable && !src.empty()) {
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, src.data());
   }
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if ((!readable && !src.empty()) || glGetError() != GL_NO_ERROR) {
+    KIT_LOGE("blurred copy: the input frame (%dx%d) cannot be read back", w, h);
+    return false;
+  }
 
   ThirdSizeBlur blurred = thirdSizeBlur(src.data(), w, h);
   glActiveTexture(GL_TEXTURE3);
@@ -340,6 +357,11 @@ void GlintFilter::blurSrcImgToTexture2() {
   kit::glSetLinearClampSampling();
   kit::glLoadBoundTexture(blurred.width, blurred.height, blurred.rgba.empty() ? nullptr : blurred.rgba.data(),
                           kit::GLPixelOrder::RGBA);
+  if (blurred.rgba.empty() || glGetError() != GL_NO_ERROR) {
+    KIT_LOGE("blurred copy: upload of the %dx%d copy failed", blurred.width, blurred.height);
+    return false;
+  }
+  return true;
 }
 
 // Read-back

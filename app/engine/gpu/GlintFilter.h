@@ -97,8 +97,9 @@ class GlintFilter : public GlintOutput,
   void setInputTextureformImage(const kit::Image& image);
 
   // Puts a blurred third-size copy of slot 0 (see thirdSizeBlur) into slot 1, in a
-  // texture of this filter's own. Runs inside a pass.
-  void blurSrcImgToTexture2();
+  // texture of this filter's own. Runs inside a pass. False (logged) when slot 0 could
+  // not be read back or the copy not uploaded; slot 1 then holds nothing usable.
+  bool blurSrcImgToTexture2();
 
   kit::Image imageFromCurrentlyProcessedOutputWithOrientation(kit::ImageOrientation orientation) override;
   // The image run through this one filter at the filter's current input size. When slot
@@ -118,6 +119,10 @@ class GlintFilter : public GlintOutput,
   kit::Size framebufferSize();
   // Creates (when absent) and binds the framebuffer; nothing while there is no size.
   void createFilterFBOIfNeeded();
+  // The size of the slot-0 texture itself (the input size may be stored turned).
+  virtual kit::Size sourceTextureSize() const { return inputTextureSize(); }
+  // From the per-pass hook: this pass draws nothing and the last output stays.
+  void skipThisFrame() { skipFrame_ = true; }
   // Stores an input size, re-making the framebuffer when its size changes.
   void storeInputSize(kit::Size size);
   void destroyFilterFBO();
@@ -168,6 +173,7 @@ class GlintFilter : public GlintOutput,
   int fboWidth_ = 0, fboHeight_ = 0;
   // A pass has drawn into the framebuffer since it was (re)created.
   bool fboHasContent_ = false;
+  bool skipFrame_ = false;
   // The output holds the look of the texture now in slot 0.
   bool outputShowsSlot0_ = false;
   // The still path's source, kept so that every still reuses its texture.

@@ -9,6 +9,7 @@
 #include "app/engine/gpu/GlintOpenGLESContext.h"
 #include "app/engine/gpu/GlintSepiaFilter.h"
 #include "app/engine/looks/ColourLooks.h"
+#include "app/engine/looks/SketchLooks.h"
 #include "app/engine/offline/AverageRoundBlur.h"
 #include "app/engine/offline/CPUGauss.h"
 #include "app/engine/offline/GPUFilterWrapper.h"
@@ -157,6 +158,15 @@ GPUMaker matrixLook() {
   };
 }
 
+// A drawing look with no catalogue data; one whose own texture is missing is not made.
+template <class Look>
+GPUMaker drawingLook() {
+  return [](const GPUCatalogueEntry&) -> std::shared_ptr<GlintFilter> {
+    auto look = std::make_shared<Look>();
+    return look->isComplete() ? look : nullptr;
+  };
+}
+
 const std::map<std::string, GPUMaker>& gpuMakers() {
   static const std::map<std::string, GPUMaker> makers = {
       {"GlintSepiaFilter", [](const GPUCatalogueEntry&) { return std::make_shared<GlintSepiaFilter>(); }},
@@ -193,6 +203,23 @@ const std::map<std::string, GPUMaker>& gpuMakers() {
          auto look = std::make_shared<ShareFilm_1>();
          return look->isComplete() ? look : nullptr;
        }},
+      {"Lens", drawingLook<Lens>()},
+      {"Mark", drawingLook<Mark>()},
+      {"ToonFilter", drawingLook<ToonFilter>()},
+      {"Sketch", drawingLook<Sketch>()},
+      {"NewSketch", drawingLook<NewSketch>()},
+      {"Paint", drawingLook<Paint>()},
+      {"Beauty", drawingLook<Beauty>()},
+      {"DryInk", drawingLook<DryInk>()},
+      {"WetInk", drawingLook<WetInk>()},
+      {"Crayon", drawingLook<Crayon>()},
+      {"ColorPencil", drawingLook<ColorPencil>()},
+      {"ColorPencilFor4", drawingLook<ColorPencilFor4>()},
+      {"MirrorFilter", drawingLook<MirrorFilter>()},
+      {"TimeChannel", drawingLook<TimeChannel>()},
+      {"TwirlFilter", drawingLook<TwirlFilter>()},
+      {"ShareFishEye", drawingLook<ShareFishEye>()},
+      {"ShareLaplacian", drawingLook<ShareLaplacian>()},
   };
   return makers;
 }
@@ -276,6 +303,9 @@ std::vector<std::string> FilterFactory::textureNames() {
     if (row.texture) names.push_back(row.texture);
   names.push_back(MixColorFilter::kTextureName);
   names.push_back(ShareFilm_1::kTextureName);
+  names.push_back(Sketch::kTextureName);
+  names.push_back(Beauty::kTextureName);
+  names.push_back(ColorPencil::kTextureName);
   return names;
 }
 

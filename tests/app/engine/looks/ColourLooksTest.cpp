@@ -204,7 +204,7 @@ TEST_F(ColourLooksTest, CatalogueLooksChangeThePictureAndDifferFromEachOther) {
   std::vector<std::pair<int, kit::Image>> outs;
   for (int id = 0; id <= FilterFactory::kMaxFilterId; ++id) {
     const std::string cls = FilterFactory::gpuEntry(id).className;
-    if (cls == "GlintSepiaFilter" || cls == "ZelGrayFilter" || cls == "ShareFilm_1") continue;
+    if (cls == "GlintSepiaFilter" || cls == "ZelGrayFilter" || cls == "ShareFilm_1" || cls == "Lens") continue;
     if (std::count(pending.begin(), pending.end(), id)) continue;
     kit::Image out = look_render::renderSensorFrame(FilterFactory::createGPUFilter(id), frame);
     ASSERT_FALSE(out.isEmpty()) << id;

@@ -10,6 +10,7 @@
 #include "app/engine/gpu/GlintSepiaFilter.h"
 #include "app/engine/looks/ColourLooks.h"
 #include "app/engine/looks/FilterFactory.h"
+#include "app/engine/looks/SketchLooks.h"
 #include "app/engine/offline/AverageRoundBlur.h"
 #include "app/engine/offline/CPUGauss.h"
 #include "app/engine/offline/GPUFilterWrapper.h"
@@ -24,8 +25,7 @@ namespace {
 
 // Ids whose look classes come with later look families. Each family's work empties its
 // ids from these lists; until then they answer the placeholder.
-const std::vector<int> kPendingGPUIds = {0,  1,  2,  3,  4,  5,  9,  36, 46, 48, 49, 50, 75, 76, 79, 81,
-                                         82, 83, 84, 85, 86, 87, 88, 89, 92, 93, 95, 106, 107, 108, 109, 110};
+const std::vector<int> kPendingGPUIds = {36, 75, 76, 79, 85, 86, 87, 88, 89, 95, 106, 107, 108, 109, 110};
 const std::vector<int> kPendingCPUIds = {12, 13, 14, 29, 30, 31, 32, 33, 34, 35, 74, 77, 78, 96};
 
 // The typed floats (independent of the code under test).
@@ -98,7 +98,15 @@ std::string classOf(const GlintFilter& look) {
       {"VelvoTwoPass", &typeid(VelvoTwoPass)}, {"ZelGrayFilter", &typeid(ZelGrayFilter)},
       {"LittleSunShine", &typeid(LittleSunShine)}, {"ThoseYear", &typeid(ThoseYear)},
       {"MixColorFilter", &typeid(MixColorFilter)}, {"ShareFilm_1", &typeid(ShareFilm_1)},
-      {"GlintSepiaFilter", &typeid(GlintSepiaFilter)}};
+      {"GlintSepiaFilter", &typeid(GlintSepiaFilter)}, {"Lens", &typeid(Lens)},
+      {"Mark", &typeid(Mark)},                 {"ToonFilter", &typeid(ToonFilter)},
+      {"Sketch", &typeid(Sketch)},             {"NewSketch", &typeid(NewSketch)},
+      {"Paint", &typeid(Paint)},               {"Beauty", &typeid(Beauty)},
+      {"DryInk", &typeid(DryInk)},             {"WetInk", &typeid(WetInk)},
+      {"Crayon", &typeid(Crayon)},             {"ColorPencil", &typeid(ColorPencil)},
+      {"ColorPencilFor4", &typeid(ColorPencilFor4)}, {"MirrorFilter", &typeid(MirrorFilter)},
+      {"TimeChannel", &typeid(TimeChannel)},   {"TwirlFilter", &typeid(TwirlFilter)},
+      {"ShareFishEye", &typeid(ShareFishEye)}, {"ShareLaplacian", &typeid(ShareLaplacian)}};
   for (const auto& [name, type] : types)
     if (typeid(look) == *type) return name;
   return "?";
@@ -212,7 +220,10 @@ TEST_F(FilterFactoryTest, TextureManifest) {
     if (name == "cengjing.bmp") {
       EXPECT_GE(image.pixelWidth() * image.pixelHeight(), 33021);
       EXPECT_EQ(image.pixelWidth(), 256);
-    } else if (name.size() > 4 && name.substr(name.size() - 4) == ".png" && name != MixColorFilter::kTextureName) {
+    } else if (name == Beauty::kTextureName) {
+      EXPECT_EQ(image.pixelWidth(), 256);  // a curve, stored lossy
+    } else if (name.size() > 4 && name.substr(name.size() - 4) == ".png" && name != MixColorFilter::kTextureName &&
+               name != Sketch::kTextureName && name != ColorPencil::kTextureName) {
       // A curve: 256 levels wide, and a curve that moves levels (not the identity).
       EXPECT_EQ(image.pixelWidth(), 256);
       int moved = 0;

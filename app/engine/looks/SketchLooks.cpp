@@ -1,0 +1,499 @@
+#include "app/engine/looks/SketchLooks.h"
+
+#include <string>
+
+#include "app/engine/gpu/GlintOpenGLESContext.h"
+#include "platform/foundation/Log.h"
+
+namespace {
+
+constexpr int kSensorWidth = 852, kSensorHeight = 640;
+
+// Pieces shared by the shaders below. `textureCoordinate` is in the input's layout and
+// texel() is one input pixel there. For turned looks upright() is the matching point of
+// the upright output (x right, y down) and fromUpright() its inverse; texture images are
+// laid out upright at one texel per output pixel, tiled (the images are periodic).
+const std::string kHeader = R"(
+precision highp float;
+varying highp vec2 textureCoordinate;
+uniform sampler2D inputImageTexture;
+uniform sampler2D inputImageTexture2;
+uniform int width;
+uniform int height;
+
+vec2 frameSize() { return max(vec2(float(width), float(height)), vec2(1.0)); }
+vec2 texel() { return 1.0 / frameSize(); }
+vec2 upright() { return vec2(1.0 - textureCoordinate.y, textureCoordinate.x); }
+vec2 fromUpright(vec2 uv) { return vec2(uv.y, 1.0 - uv.x); }
+vec2 uprightSize() { return frameSize().yx; }
+float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+float hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453); }
+vec3 at(vec2 pixels) { return texture2D(inputImageTexture, textureCoordinate + pixels * texel()).rgb; }
+float lumaAt(vec2 pixels) { return luma(at(pixels)); }
+vec4 paper(float scale) {
+    return texture2D(inputImageTexture2, fract(upright() * uprightSize() / (512.0 * scale)));
+}
+
+// Sobel gradient of the luma at a spacing of s pixels.
+vec2 sobel(float s) {
+    float tl = lumaAt(vec2(-s, -s)), t = lumaAt(vec2(0.0, -s)), tr = lumaAt(vec2(s, -s));
+    float l = lumaAt(vec2(-s, 0.0)), r = lumaAt(vec2(s, 0.0));
+    float bl = lumaAt(vec2(-s, s)), b = lumaAt(vec2(0.0, s)), br = lumaAt(vec2(s, s));
+    return vec2(tr + 2.0 * r + br - tl - 2.0 * l - bl, bl + 2.0 * b + br - tl - 2.0 * t - tr);
+}
+
+// Mean luma over two rings of eight taps at r and 2r pixels: a cheap wide blur.
+float ringBlur(float r) {
+    float sum = 0.0;
+    for (int i = 0; i < 8; i++) {
+        float a = float(i) * 0.785398 + 0.3927;
+        vec2 d = vec2(cos(a), sin(a)) * r;
+        sum += lumaAt(d) + lumaAt(2.0 * d);
+    }
+    return sum / 16.0;
+}
+
+// Colour-dodge pencil line: the luma divided by its own wide blur. 1 in flat areas,
+// below 1 on the dark side of every edge, the darker the stronger the edge.
+float dodgeLine(float y, float r) {
+    float b = ringBlur(r);
+    return clamp((y + 0.06) / (b + 0.06), 0.0, 1.0);
+}
+)";
+
+// Lens: the frame as it is (turned or straight).
+const char* const kLensShader = R"(
+varying highp vec2 textureCoordinate;
+uniform sampler2D inputImageTexture;
+void main() { gl_FragColor = texture2D(inputImageTexture, textureCoordinate); }
+)";
+
+// Sketch: graphite pencil on paper. Lines by colour dodge (the luma over its wide blur,
+// the classic dodge sketch, close to a difference of Gaussians), sharpened by a Sobel
+// term; dark tones get light diagonal hatching; the paper grain of "sketch.png" (red)
+// shows through everywhere. Flat light areas stay paper white.
+const std::string kSketchShader = kHeader + R"(
+void main() {
+    float y = lumaAt(vec2(0.0));
+    float line = pow(dodgeLine(y, 2.5), 4.0);
+    line *= 1.0 - 0.55 * smoothstep(0.12, 0.5, length(sobel(1.0)));
+    vec4 tex = paper(1.0);
+    float hatch = 1.0 - tex.g * 0.55 * smoothstep(0.5, 0.15, y);
+    float v = line * hatch * mix(1.0, tex.r, 0.22);
+    gl_FragColor = vec4(vec3(v) * vec3(1.0, 0.995, 0.985), 1.0);
+}
+)";
+
+// NewSketch: a shaded drawing (tonal hatching): the dodge outline over three layers of
+// hatching from "sketch.png" (green: strokes at 45 degrees, blue: at -45 degrees, both
+// again at half scale for the darkest tones) that switch on as the tone darkens, on
+// paper grain.
+const std::string kNewSketchShader = kHeader + R"(
+void main() {
+    float y = lumaAt(vec2(0.0));
+    float line = pow(dodgeLine(y, 2.0), 4.0) * (1.0 - 0.5 * smoothstep(0.15, 0.5, length(sobel(1.0))));
+    vec4 tex = paper(1.0);
+    vec4 fine = paper(0.5);
+    float shade = 1.0;
+    shade -= tex.g * 0.6 * smoothstep(0.85, 0.6, y);
+    shade -= tex.b * 0.6 * smoothstep(0.62, 0.35, y);
+    shade -= fine.g * 0.5 * smoothstep(0.38, 0.12, y);
+    float v = clamp(shade, 0.0, 1.0) * line * mix(1.0, tex.r, 0.25);
+    gl_FragColor = vec4(vec3(v) * vec3(0.99, 0.985, 0.97), 1.0);
+}
+)";
+
+// ColorPencil: coloured pencil on white paper: the picture's colour, lightened, laid
+// down in the stroke texture of "colorPencil.png" (red and green: two stroke directions,
+// blue: paper tooth) with pigment density following the tone, plus a soft dodge outline.
+const std::string kColorPencilShader = kHeader + R"(
+void main() {
+    vec3 c = at(vec2(0.0));
+    float y = luma(c);
+    vec4 tex = paper(1.0);
+    vec3 pigment = clamp(mix(vec3(y), c, 1.35), 0.0, 1.0);
+    float density = clamp(1.0 - y, 0.0, 1.0) * 0.85;
+    float strokes = max(tex.r, tex.g * step(0.45, density));
+    float cover = clamp(density * 0.55 + strokes * density * 1.2, 0.0, 1.0) * (0.75 + 0.25 * tex.b);
+    vec3 col = mix(vec3(1.0, 0.995, 0.98), pigment * 0.92, cover);
+    float line = pow(dodgeLine(y, 2.0), 3.5) * (1.0 - 0.35 * smoothstep(0.15, 0.5, length(sobel(1.0))));
+    gl_FragColor = vec4(col * line, 1.0);
+}
+)";
+
+// ColorPencilFor4: bold four-level colour pencil: colours posterised to four lightness
+// levels with fuller saturation, both stroke directions of "colorPencil.png" crossing in
+// the darker levels, and a firmer outline.
+const std::string kColorPencilFor4Shader = kHeader + R"(
+void main() {
+    vec3 c = at(vec2(0.0));
+    float y = luma(c);
+    float level = floor(clamp(y, 0.0, 0.999) * 4.0) / 3.0;
+    vec3 chroma = c - vec3(y);
+    vec3 pigment = clamp(vec3(level * 0.85 + 0.1) + chroma * 1.6, 0.0, 1.0);
+    vec4 tex = paper(1.0);
+    float density = 1.0 - level * 0.8;
+    float strokes = clamp(tex.r + tex.g * step(0.5, density), 0.0, 1.0);
+    float cover = clamp(0.35 + strokes * 0.75, 0.0, 1.0) * (0.8 + 0.2 * tex.b);
+    vec3 col = mix(vec3(1.0, 0.995, 0.98), pigment, cover * clamp(density + 0.3, 0.0, 1.0));
+    float line = pow(dodgeLine(y, 2.0), 4.0) * (1.0 - 0.6 * smoothstep(0.15, 0.5, length(sobel(1.0))));
+    gl_FragColor = vec4(col * line, 1.0);
+}
+)";
+
+// Crayon: wax crayon on rough paper: colours simplified to a few saturated levels, the
+// wax skipping over the paper's tooth (two-scale value noise) in the lighter strokes,
+// and dark waxy outlines from the Sobel gradient.
+const std::string kCrayonShader = kHeader + R"(
+float noise(vec2 p) {
+    vec2 i = floor(p), f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), f.x),
+               mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), f.x), f.y);
+}
+void main() {
+    vec3 c = (at(vec2(0.0)) * 2.0 + at(vec2(1.5, 0.0)) + at(vec2(-1.5, 0.0)) + at(vec2(0.0, 1.5)) +
+              at(vec2(0.0, -1.5))) / 6.0;
+    float y = luma(c);
+    vec3 sat = clamp(mix(vec3(y), c, 1.5), 0.0, 1.0);
+    vec3 wax = floor(sat * 5.0 + 0.5) / 5.0;
+    vec2 px = upright() * uprightSize();
+    vec2 stroke = vec2(px.x * 0.7 + px.y * 0.25, px.y * 0.18 - px.x * 0.05);
+    float tooth = noise(px * 0.7) * 0.5 + noise(stroke * 0.35) * 0.5;
+    float cover = smoothstep(y - 0.25, y + 0.15, tooth * 0.9 + 0.1);
+    vec3 col = mix(vec3(0.98, 0.97, 0.94), wax, cover);
+    float edge = smoothstep(0.18, 0.6, length(sobel(1.5)));
+    col = mix(col, wax * 0.25, edge * 0.85);
+    gl_FragColor = vec4(col, 1.0);
+}
+)";
+
+// Mark: felt-tip marker: colours smoothed and flattened into broad fields (lightness in
+// five bands, saturation raised), ink outlines where the Sobel gradient is strong, and
+// a faint streak of overlapping marker passes.
+const std::string kMarkShader = kHeader + R"(
+void main() {
+    vec3 c = (at(vec2(0.0)) * 4.0 + at(vec2(1.0, 1.0)) + at(vec2(-1.0, 1.0)) + at(vec2(1.0, -1.0)) +
+              at(vec2(-1.0, -1.0))) / 8.0;
+    float y = luma(c);
+    float band = (floor(y * 5.0) + 0.5) / 5.0;
+    vec3 fields = clamp(vec3(band) + (c - vec3(y)) * 1.7, 0.0, 1.0);
+    float streak = 0.96 + 0.04 * sin(textureCoordinate.x * frameSize().x * 0.9);
+    float edge = smoothstep(0.4, 0.75, length(sobel(1.5)));
+    gl_FragColor = vec4(mix(fields * streak, vec3(0.08), edge), 1.0);
+}
+)";
+
+// ToonFilter: cel shading: Sobel edges above a threshold drawn black, each colour
+// channel quantised to six levels after a light smoothing.
+const std::string kToonShader = kHeader + R"(
+void main() {
+    vec3 c = (at(vec2(0.0)) * 2.0 + at(vec2(1.0, 0.0)) + at(vec2(-1.0, 0.0)) + at(vec2(0.0, 1.0)) +
+              at(vec2(0.0, -1.0))) / 6.0;
+    vec3 q = floor(c * 6.0 + 0.5) / 6.0;
+    float edge = smoothstep(0.4, 0.7, length(sobel(1.5)));
+    gl_FragColor = vec4(q * (1.0 - edge), 1.0);
+}
+)";
+
+// DryInk: dry-brush ink: mono washes in three ink tones on rice-paper white, broken by
+// the dry bristles (streaky noise along the stroke), with dark brush outlines from the
+// Sobel gradient.
+const std::string kDryInkShader = kHeader + R"(
+void main() {
+    float y = (lumaAt(vec2(0.0)) * 2.0 + lumaAt(vec2(1.5, 0.0)) + lumaAt(vec2(-1.5, 0.0)) +
+               lumaAt(vec2(0.0, 1.5)) + lumaAt(vec2(0.0, -1.5))) / 6.0;
+    float ink = pow(1.0 - smoothstep(0.05, 0.85, y), 1.5);
+    ink = floor(ink * 3.0 + 0.5) / 3.0;
+    vec2 px = upright() * uprightSize();
+    float bristle = hash(vec2(floor(px.y * 0.4), floor(px.x / 40.0 + hash(vec2(floor(px.y * 0.4), 3.0)))));
+    ink *= 0.75 + 0.25 * smoothstep(0.3, 0.8, bristle);
+    float edge = smoothstep(0.12, 0.45, length(sobel(1.5)));
+    ink = max(ink, edge * (0.75 + 0.25 * bristle));
+    vec3 paperWhite = vec3(0.96, 0.94, 0.88);
+    gl_FragColor = vec4(mix(paperWhite, vec3(0.06, 0.06, 0.07), ink), 1.0);
+}
+)";
+
+// WetInk: ink wash: the tones come from the third-size blurred copy in slot 1, so the
+// dark ink bleeds into the light paper around it, in soft graded washes; thin dark
+// lines from the sharp frame's Sobel gradient keep the drawing readable.
+const std::string kWetInkShader = kHeader + R"(
+void main() {
+    float sharp = lumaAt(vec2(0.0));
+    float soft = luma(texture2D(inputImageTexture2, textureCoordinate).rgb);
+    float y = min(sharp * 0.35 + soft * 0.65, soft + 0.05);
+    float ink = pow(1.0 - smoothstep(0.04, 0.8, y), 1.7);
+    float edge = smoothstep(0.15, 0.5, length(sobel(1.0)));
+    ink = max(ink, edge * 0.8);
+    vec3 paperWhite = vec3(0.97, 0.95, 0.9);
+    gl_FragColor = vec4(mix(paperWhite, vec3(0.05, 0.06, 0.08), ink), 1.0);
+}
+)";
+
+// Paint: oil-paint brush work by the Kuwahara filter: each pixel takes the mean colour of
+// the least varied of its four neighbouring quadrants (3 x 3 bilinear taps each, about
+// 7 pixels across), which flattens detail into strokes while edges stay crisp; a slight
+// saturation lift finishes the paint.
+const std::string kPaintShader = kHeader + R"(
+void main() {
+    vec3 mean[4];
+    float var[4];
+    for (int q = 0; q < 4; q++) {
+        vec2 dir = vec2(q == 0 || q == 3 ? -1.0 : 1.0, q < 2 ? -1.0 : 1.0);
+        vec3 sum = vec3(0.0), sq = vec3(0.0);
+        for (int j = 0; j < 3; j++)
+            for (int i = 0; i < 3; i++) {
+                vec3 c = at(dir * (vec2(float(i), float(j)) * 2.5 + 0.5));
+                sum += c;
+                sq += c * c;
+            }
+        mean[q] = sum / 9.0;
+        vec3 v = sq / 9.0 - mean[q] * mean[q];
+        var[q] = v.r + v.g + v.b;
+    }
+    vec3 best = mean[0];
+    float low = var[0];
+    for (int q = 1; q < 4; q++)
+        if (var[q] < low) { low = var[q]; best = mean[q]; }
+    float y = luma(best);
+    gl_FragColor = vec4(clamp(mix(vec3(y), best, 1.2), 0.0, 1.0), 1.0);
+}
+)";
+
+// Beauty: soft skin: a bilateral filter (spatial rings at 3 and 6 pixels, range weight on
+// the colour difference) smooths blemishes while edges stay, a little of the original
+// detail comes back, and the brightening, warm tone curve of "gradient.jpg" lights the
+// result.
+const std::string kBeautyShader = kHeader + R"(
+vec3 curve(vec3 c) {
+    vec3 x = clamp(c, 0.0, 1.0) * (255.0 / 256.0) + 0.5 / 256.0;
+    return vec3(texture2D(inputImageTexture2, vec2(x.r, 0.5)).r,
+                texture2D(inputImageTexture2, vec2(x.g, 0.5)).g,
+                texture2D(inputImageTexture2, vec2(x.b, 0.5)).b);
+}
+void main() {
+    vec3 c = at(vec2(0.0));
+    vec3 sum = c;
+    float total = 1.0;
+    for (int i = 0; i < 12; i++) {
+        float a = float(i) * 0.5236;
+        float r = mod(float(i), 2.0) < 0.5 ? 3.0 : 6.0;
+        vec3 s = at(vec2(cos(a), sin(a)) * r);
+        vec3 d = s - c;
+        float w = exp(-dot(d, d) * 60.0) * (r < 4.0 ? 1.0 : 0.7);
+        sum += s * w;
+        total += w;
+    }
+    vec3 smoothed = sum / total;
+    vec3 outc = curve(mix(smoothed, c, 0.2));
+    gl_FragColor = vec4(outc, 1.0);
+}
+)";
+
+// MirrorFilter: the left half of the upright picture reflected onto the right half.
+const std::string kMirrorShader = kHeader + R"(
+void main() {
+    vec2 uv = upright();
+    if (uv.x > 0.5) uv.x = 1.0 - uv.x;
+    gl_FragColor = texture2D(inputImageTexture, fromUpright(uv));
+}
+)";
+
+// TimeChannel: the colour channels pulled apart sideways (red left, blue right, by about
+// 1.5 % of the width), as if each had been exposed a moment apart, over slightly
+// raised contrast.
+const std::string kTimeChannelShader = kHeader + R"(
+void main() {
+    vec2 uv = upright();
+    float shift = 0.015;
+    float r = texture2D(inputImageTexture, fromUpright(clamp(uv - vec2(shift, 0.0), 0.0, 1.0))).r;
+    float g = texture2D(inputImageTexture, fromUpright(uv)).g;
+    float b = texture2D(inputImageTexture, fromUpright(clamp(uv + vec2(shift, 0.0), 0.0, 1.0))).b;
+    vec3 c = clamp((vec3(r, g, b) - 0.5) * 1.1 + 0.5, 0.0, 1.0);
+    gl_FragColor = vec4(c, 1.0);
+}
+)";
+
+// TwirlFilter: a whirlpool around the centre: a point at distance d inside the radius
+// (0.48 of the short side) is turned by 2.4 (1 - d / radius)^2 radians, so the centre
+// turns most and the turn fades to nothing at the radius.
+const std::string kTwirlShader = kHeader + R"(
+void main() {
+    vec2 size = uprightSize();
+    vec2 p = (upright() - 0.5) * size;
+    float radius = 0.48 * min(size.x, size.y);
+    float d = length(p);
+    float k = max(0.0, 1.0 - d / radius);
+    float a = 2.4 * k * k;
+    vec2 q = vec2(cos(a) * p.x - sin(a) * p.y, sin(a) * p.x + cos(a) * p.y);
+    gl_FragColor = texture2D(inputImageTexture, fromUpright(q / size + 0.5));
+}
+)";
+
+// ShareFishEye: barrel distortion of a fish-eye lens: an output point at distance r from
+// the centre shows the picture at R tan(r k / R) / tan(k) (R the half diagonal, k 1.1),
+// which magnifies the middle about 1.5 times and squeezes the edges, keeping every line
+// through the centre straight; a soft dark rim like the lens's fall-off.
+const std::string kFishEyeShader = kHeader + R"(
+void main() {
+    vec2 size = uprightSize();
+    vec2 p = (upright() - 0.5) * size;
+    float big = 0.5 * length(size);
+    float r = length(p);
+    float k = 1.1;
+    float source = big * tan(r / big * k) / tan(k);
+    vec2 q = r > 0.0 ? p * (source / r) : p;
+    vec4 c = texture2D(inputImageTexture, fromUpright(clamp(q / size + 0.5, 0.0, 1.0)));
+    float rim = 1.0 - 0.45 * smoothstep(0.75, 1.0, r / big);
+    gl_FragColor = vec4(c.rgb * rim, 1.0);
+}
+)";
+
+// ShareLaplacian: glowing edges on black: the Laplacian of a lightly smoothed picture
+// (taps two pixels apart), its magnitude per channel boosted, so outlines light up in
+// their own colours.
+const std::string kLaplacianShader = kHeader + R"(
+void main() {
+    vec3 c = at(vec2(0.0));
+    vec3 n = at(vec2(2.0, 0.0)) + at(vec2(-2.0, 0.0)) + at(vec2(0.0, 2.0)) + at(vec2(0.0, -2.0));
+    vec3 diag = at(vec2(1.5, 1.5)) + at(vec2(-1.5, 1.5)) + at(vec2(1.5, -1.5)) + at(vec2(-1.5, -1.5));
+    vec3 lap = abs(8.0 * c - n - diag);
+    vec3 glow = smoothstep(0.06, 0.45, lap);
+    gl_FragColor = vec4(glow, 1.0);
+}
+)";
+
+// Focus masks. t runs from 0 at radiusIn to 1 at radiusOut, exactly as the tilt-shift
+// blend weighs its blurred copy; the pixel is veiled towards white by t times the veil.
+const std::string kMaskHeader = R"(
+precision highp float;
+varying highp vec2 textureCoordinate;
+uniform sampler2D inputImageTexture;
+uniform vec2 size;
+uniform float cx;
+uniform float cy;
+uniform float radiusIn;
+uniform float radiusOut;
+vec2 point() { return textureCoordinate * size - 0.5; }
+void veil(float d) {
+    float t = clamp((d - radiusIn) / max(radiusOut - radiusIn, 1e-4), 0.0, 1.0);
+    vec4 c = texture2D(inputImageTexture, textureCoordinate);
+    gl_FragColor = vec4(mix(c.rgb, vec3(1.0), t * VEIL), 1.0);
+}
+)";
+
+std::string maskShader(const char* body) {
+  return "#define VEIL " + std::to_string(kFocusMaskVeil) + "\n" + kMaskHeader + body;
+}
+
+const char* const kRoundMaskBody = R"(
+void main() { veil(length(point() - vec2(cx, cy))); }
+)";
+
+const char* const kOvalMaskBody = R"(
+uniform float A;
+uniform float theta;
+void main() {
+    vec2 d = point() - vec2(cx, cy);
+    float c = cos(-theta), s = sin(-theta);
+    float u = d.x * c - d.y * s;
+    float w = (d.y * c + d.x * s) / A;
+    veil(length(vec2(u, w)));
+}
+)";
+
+const char* const kParallelMaskBody = R"(
+uniform float theta;
+void main() {
+    vec2 d = point() - vec2(cx, cy);
+    veil(abs(d.y * cos(-theta) + d.x * sin(-theta)));
+}
+)";
+
+}  // namespace
+
+DrawingLook::DrawingLook(const std::string& fragmentShader, bool isRotate, bool loadsSize, const char* texture)
+    : ColourLookBase(fragmentShader, isRotate) {
+  if (loadsSize) setWidthAndHeight(kSensorWidth, kSensorHeight);
+  if (texture) complete_ = loadOwnTexture(texture);
+}
+
+Lens::Lens(int flag) : DrawingLook(kLensShader, flag != 0, false) {}
+
+Mark::Mark(int flag) : DrawingLook(kMarkShader, flag != 0, true) {}
+
+ToonFilter::ToonFilter() : DrawingLook(kToonShader, true, true) {}
+
+Sketch::Sketch() : DrawingLook(kSketchShader, true, true, kTextureName) {}
+
+NewSketch::NewSketch() : DrawingLook(kNewSketchShader, true, true, Sketch::kTextureName) {}
+
+Paint::Paint() : DrawingLook(kPaintShader, true, true) {}
+
+Beauty::Beauty() : DrawingLook(kBeautyShader, true, true, kTextureName) {}
+
+DryInk::DryInk() : DrawingLook(kDryInkShader, true, true) {}
+
+WetInk::WetInk() : DrawingLook(kWetInkShader, true, true) {}
+
+void WetInk::onDrawFrameGLSL() {
+  // Without its bleed copy the wash would read whatever slot 1 last held: skip instead.
+  if (!blurSrcImgToTexture2()) {
+    KIT_LOGE("wet ink: no blurred copy of this frame, frame skipped");
+    skipThisFrame();
+  }
+}
+
+Crayon::Crayon() : DrawingLook(kCrayonShader, true, true) {}
+
+ColorPencil::ColorPencil() : DrawingLook(kColorPencilShader, true, true, kTextureName) {}
+
+ColorPencilFor4::ColorPencilFor4() : DrawingLook(kColorPencilFor4Shader, true, true, ColorPencil::kTextureName) {}
+
+MirrorFilter::MirrorFilter() : DrawingLook(kMirrorShader, true, true) {}
+
+TimeChannel::TimeChannel() : DrawingLook(kTimeChannelShader, true, true) {}
+
+TwirlFilter::TwirlFilter() : DrawingLook(kTwirlShader, true, true) {}
+
+// The fish-eye and edge looks keep the sensor size as a starting value too (their maths
+// needs the frame's proportions), until the camera or the offline path loads the real one.
+ShareFishEye::ShareFishEye() : DrawingLook(kFishEyeShader, true, true) {}
+
+ShareLaplacian::ShareLaplacian() : DrawingLook(kLaplacianShader, true, true) {}
+
+FocusMask::FocusMask(const char* shapeShader) : DrawingLook(maskShader(shapeShader), false, false) {}
+
+void FocusMask::setImageWidthAndHeight(float width, float height) {
+  const GLfloat size[2] = {width, height};
+  setFloatVec2ForUniform(size, "size");
+}
+
+void FocusMask::loadCentreAndRadii(float cx, float cy, float radiusIn, float radiusOut) {
+  setFloatForUniform(cx, "cx");
+  setFloatForUniform(cy, "cy");
+  setFloatForUniform(radiusIn, "radiusIn");
+  setFloatForUniform(radiusOut, "radiusOut");
+}
+
+GrayRoundFilter::GrayRoundFilter() : FocusMask(kRoundMaskBody) {}
+
+void GrayRoundFilter::setCenter(float cx, float cy, float radiusIn, float radiusOut) {
+  loadCentreAndRadii(cx, cy, radiusIn, radiusOut);
+}
+
+GrayOvalFilter::GrayOvalFilter() : FocusMask(kOvalMaskBody) {}
+
+void GrayOvalFilter::setCenter(float cx, float cy, float radiusIn, float radiusOut, float a, float theta) {
+  loadCentreAndRadii(cx, cy, radiusIn, radiusOut);
+  setFloatForUniform(a, "A");
+  setFloatForUniform(theta, "theta");
+}
+
+GrayParallelFilter::GrayParallelFilter() : FocusMask(kParallelMaskBody) {}
+
+void GrayParallelFilter::setCenter(float cx, float cy, float radiusIn, float radiusOut, float theta) {
+  loadCentreAndRadii(cx, cy, radiusIn, radiusOut);
+  setFloatForUniform(theta, "theta");
+}
