@@ -237,22 +237,22 @@ std::vector<std::shared_ptr<CaptureDevice>> syntheticDevices(const SyntheticCame
   return devices;
 }
 
-// Chooses from a spec; called with the registry locked.
-void choose(Registry& r, const std::string& spec, CaptureDevicePosition singlePosition) {
+// Chooses the backend a choice text names; called with the registry locked.
+void choose(Registry& r, const std::string& choice, CaptureDevicePosition singlePosition) {
   r.chosen = true;
-  if (spec == "synthetic") {
+  if (choice == "synthetic") {
     r.devices = syntheticDevices({});
     r.description = "synthetic";
     return;
   }
-  if (spec.rfind("file:", 0) == 0) {
-    r.devices = {makeFileCaptureDevice(spec.substr(5), singlePosition)};
-    r.description = spec;
+  if (choice.rfind("file:", 0) == 0) {
+    r.devices = {makeFileCaptureDevice(choice.substr(5), singlePosition)};
+    r.description = choice;
     return;
   }
-  if (!spec.empty()) {
-    r.devices = {makeWebcamCaptureDevice(spec, singlePosition)};
-    r.description = spec;
+  if (!choice.empty()) {
+    r.devices = {makeWebcamCaptureDevice(choice, singlePosition)};
+    r.description = choice;
     return;
   }
   std::string webcam = firstWebcamPath();
@@ -269,8 +269,8 @@ Registry& chosenRegistry(std::unique_lock<std::mutex>& lock) {
   Registry& r = registry();
   lock = std::unique_lock<std::mutex>(r.mutex);
   if (!r.chosen) {
-    const char* spec = std::getenv("QV_CAMERA");
-    choose(r, spec ? spec : "", positionFromEnvironment());
+    const char* choice = std::getenv("QV_CAMERA");
+    choose(r, choice ? choice : "", positionFromEnvironment());
     KIT_LOG("camera backend: %s", r.description.c_str());
   }
   return r;
@@ -296,10 +296,10 @@ std::string CaptureDevices::backendDescription() {
   return chosenRegistry(lock).description;
 }
 
-void CaptureDevices::useBackend(const std::string& spec, CaptureDevicePosition singlePosition) {
+void CaptureDevices::useBackend(const std::string& choice, CaptureDevicePosition singlePosition) {
   Registry& r = registry();
   std::lock_guard<std::mutex> lock(r.mutex);
-  choose(r, spec, singlePosition);
+  choose(r, choice, singlePosition);
 }
 
 void CaptureDevices::useSynthetic(const SyntheticCameraOptions& options) {

@@ -188,9 +188,9 @@ class CaptureDevices {
   // A textual description of the chosen backend ("synthetic", "file:...", "/dev/video0").
   static std::string backendDescription();
 
-  // Replaces the device list (tests, the qvcapture tool): a spec as QV_CAMERA takes, and
+  // Replaces the device list (tests, the qvcapture tool): a choice as QV_CAMERA takes, and
   // the position of a single webcam or file device.
-  static void useBackend(const std::string& spec, CaptureDevicePosition singlePosition = CaptureDevicePosition::Back);
+  static void useBackend(const std::string& choice, CaptureDevicePosition singlePosition = CaptureDevicePosition::Back);
   static void useSynthetic(const SyntheticCameraOptions& options);
   static void useDevices(std::vector<std::shared_ptr<CaptureDevice>> devices);
   // Back to the choice made from the environment on the next call.

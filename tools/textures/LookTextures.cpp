@@ -157,8 +157,8 @@ kit::Image fromRGB(const cv::Mat& rgb8) {
 }
 
 // 256 x 4: every row the same, pixel x = (red, green, blue) curve outputs for level x.
-kit::Image curveImage(const CurveSpec& spec) {
-  const auto r = interpolate(spec.r), g = interpolate(spec.g), b = interpolate(spec.b);
+kit::Image curveImage(const CurveSpec& knots) {
+  const auto r = interpolate(knots.r), g = interpolate(knots.g), b = interpolate(knots.b);
   cv::Mat m(4, 256, CV_8UC3);
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 256; ++x) m.at<cv::Vec3b>(y, x) = cv::Vec3b(r[size_t(x)], g[size_t(x)], b[size_t(x)]);
@@ -328,7 +328,7 @@ kit::Image colourPencilStrokes() {
 
 std::vector<std::pair<std::string, kit::Image>> all() {
   std::vector<std::pair<std::string, kit::Image>> images;
-  for (const CurveSpec& spec : kCurves) images.emplace_back(spec.name, curveImage(spec));
+  for (const CurveSpec& knots : kCurves) images.emplace_back(knots.name, curveImage(knots));
   images.emplace_back("yangguangwuyu.jpg", sunlight());
   images.emplace_back("rainTexture.png", rainLayers());
   images.emplace_back("share_film.jpg", filmLayers());
