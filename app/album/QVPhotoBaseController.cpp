@@ -140,25 +140,25 @@ void QVPhotoBaseController::loadView() {
   root->addSubview(qvNavigationBar_);
   root->addSubview(qvShadowView_);
 
+  // A hidden full-screen cover on the skin's background with a picture in its centre.
+  auto makeCover = [&](const std::shared_ptr<kit::View>& picture) {
+    auto cover = QVSkinFactory::getBackgroundView();
+    cover->setUserInteractionEnabled(true);
+    cover->setHidden(true);
+    picture->setCenter({W / 2, H / 2});
+    cover->addSubview(picture);
+    return cover;
+  };
+
   // The empty album.
-  bgView_ = QVSkinFactory::getBackgroundView();
-  bgView_->setUserInteractionEnabled(true);
-  bgView_->setHidden(true);
-  auto noPhoto = QVViewFactory::createNoPhotoView();
-  noPhoto->setCenter({W / 2, H / 2});
-  bgView_->addSubview(noPhoto);
+  bgView_ = makeCover(QVViewFactory::createNoPhotoView());
   auto emptyBar = makeBackTopBar();
   emptyBar->creatLabel({80, 16, 160, 22})->setText(kit::Bundle::localizedString("相机胶卷"));
   bgView_->addSubview(emptyBar);
   root->addSubview(bgView_);
 
   // No access to the photo library.
-  failView_ = QVSkinFactory::getBackgroundView();
-  failView_->setUserInteractionEnabled(true);
-  failView_->setHidden(true);
-  auto guide = QVViewFactory::createAuthorizedGuide();
-  guide->setCenter({W / 2, H / 2});
-  failView_->addSubview(guide);
+  failView_ = makeCover(QVViewFactory::createAuthorizedGuide());
   auto failBar = makeBackTopBar();
   auto titleImage = std::make_shared<QVImageView>(Rect(103, 16, 112, 24));
   titleImage->setImageName("ap_title.png");
