@@ -6,14 +6,12 @@
 #include "app/harlune/KVApiRegister.h"
 #include "app/harlune/PallowinApiUtil.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Dates.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/UrlSchemes.h"
 
 namespace {
-
-// The platform's distant future: the start of year 4001.
-constexpr double kDistantFuture = 64092211200.0;
 
 // Sends come from the share queue while URLs are handled on the main thread.
 struct State {
@@ -127,7 +125,7 @@ bool TJApi::handleAuthOpenUrl(const kit::Url& url, TJApiDelegate* delegate) {
     auto expires = param(params, "expires_in");
     long long seconds = expires ? std::atoll(expires->c_str()) : 0;
     resp->expireDate = seconds != 0 ? kit::Date{kit::Clock::date() + double(seconds)}
-                                    : kit::Date{kDistantFuture};
+                                    : kit::distantFuture();
   } else {
     resp->errCode = -4;
     resp->errStr = param(params, "reason");

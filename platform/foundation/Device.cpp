@@ -1,6 +1,9 @@
 #include "platform/foundation/Device.h"
 
+#include <unistd.h>
+
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <random>
@@ -85,6 +88,15 @@ bool validId(const std::string& id) {
 std::string Device::machineName() { return text("machineName", "iPhone5,2"); }
 
 std::string Device::systemVersion() { return text("systemVersion", "6.0"); }
+
+std::string Device::deviceName() {
+  char host[256] = {};
+  if (gethostname(host, sizeof host - 1) != 0 || host[0] == 0)
+    std::snprintf(host, sizeof host, "localhost");
+  return text("deviceName", host);
+}
+
+bool Device::supportsMultitasking() { return lookup("multitasking").toBool(false); }
 
 std::string Device::deviceId() {
   auto& s = state();

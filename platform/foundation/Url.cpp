@@ -1,5 +1,7 @@
 #include "platform/foundation/Url.h"
 
+#include "platform/foundation/TextEncoding.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -189,41 +191,6 @@ std::string percentDecode(std::string_view text, bool plusAsSpace) {
   return out;
 }
 
-namespace {
-
-bool isUtf8(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size()) {
-    auto c = static_cast<unsigned char>(s[i]);
-    size_t extra;
-    uint32_t cp;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if ((c & 0xE0) == 0xC0) {
-      extra = 1, cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      extra = 2, cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      extra = 3, cp = c & 0x07;
-    } else {
-      return false;
-    }
-    if (i + extra >= s.size()) return false;  // cut short
-    for (size_t k = 1; k <= extra; ++k) {
-      auto cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-    static const uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-    if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += extra + 1;
-  }
-  return true;
-}
-
-}  // namespace
 
 std::optional<std::string> percentDecodeUtf8(std::string_view text) {
   std::string out;
@@ -239,7 +206,7 @@ std::optional<std::string> percentDecodeUtf8(std::string_view text) {
     out += char(hi * 16 + lo);
     i += 2;
   }
-  if (!isUtf8(out)) return std::nullopt;
+  if (!isValidUtf8(out)) return std::nullopt;
   return out;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/foundation/SystemNotifications.h"
 #include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
 namespace kit {
@@ -225,6 +226,14 @@ void Application::sendEvent(const Event& event) {
     seen.push_back(w);
     w->sendEvent(event);
   }
+}
+
+int Application::statusBarOrientation() const {
+  Window* window = keyWindow_ ? keyWindow_ : (windows_.empty() ? nullptr : windows_.front());
+  ViewController* root = window ? window->rootViewController() : nullptr;
+  if (!root) return 1;
+  int orientation = root->frontmostController()->interfaceOrientation();
+  return orientation >= 1 && orientation <= 4 ? orientation : 1;
 }
 
 }  // namespace kit

@@ -102,6 +102,10 @@ class Application : public Responder {
   // The status bar does not exist here; these keep the flag and do nothing else.
   void setStatusBarHidden(bool hidden, bool animated = false) { statusBarHidden_ = hidden; }
   bool isStatusBarHidden() const { return statusBarHidden_; }
+  // The orientation the interface is drawn in (device orientation codes, 1 portrait):
+  // that of the frontmost screen of the key window (else the first window), which turns
+  // only when the device turned and the screen allows it; portrait without a screen.
+  int statusBarOrientation() const;
 
  private:
   void becomeActive();

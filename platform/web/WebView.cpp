@@ -1,13 +1,12 @@
 #include "platform/web/WebView.h"
 
-#include <iconv.h>
-
 #include <algorithm>
 #include <cctype>
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Multipart.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/TextEncoding.h"
 #include "platform/foundation/Url.h"
 #include "platform/media/ImageCodec.h"
 #include "platform/ui/ScrollView.h"
@@ -52,29 +51,7 @@ std::string charsetOf(const std::string& contentType, const Data& body) {
 std::string decodeText(const Data& body, const std::string& charset) {
   std::string text(body.begin(), body.end());
   if (charset != "gbk" && charset != "gb2312" && charset != "gb18030") return text;
-  iconv_t cd = iconv_open("UTF-8", "GB18030");
-  if (cd == iconv_t(-1)) return text;
-  std::string out(text.size() * 2 + 16, '\0');
-  char* in = text.data();
-  size_t inLeft = text.size();
-  char* outp = out.data();
-  size_t outLeft = out.size();
-  while (inLeft > 0) {
-    if (iconv(cd, &in, &inLeft, &outp, &outLeft) != size_t(-1)) break;
-    if (errno == E2BIG) {
-      size_t used = size_t(outp - out.data());
-      out.resize(out.size() * 2);
-      outp = out.data() + used;
-      outLeft = out.size() - used;
-    } else {
-      // An invalid byte: skip it and go on.
-      ++in;
-      --inLeft;
-    }
-  }
-  iconv_close(cd);
-  out.resize(size_t(outp - out.data()));
-  return out;
+  return gb18030ToUtf8(text);
 }
 
 }  // namespace

@@ -1100,6 +1100,45 @@ void albumTitle(cairo_t* cr, double w, double h, const Palette& p) {
 
 // ---------------------------------------------------------------- the table
 
+// ---------------------------------------------------------------- share bar
+
+// One share target: a flat badge in the service's colour with its mark, and the
+// service's name under it. A service that is not ready is drawn greyed out.
+struct ShareService {
+  const char* mark;     // one or two characters on the badge
+  unsigned colour;
+  const char* caption;  // Chinese name
+  const char* english;  // name on the English bar
+};
+
+Draw shareButton(ShareService s, bool ready, bool english) {
+  return [s, ready, english](cairo_t* cr, double w, double h, const Palette&) {
+    Rgb c = hex(s.colour);
+    if (!ready) {
+      double grey = 0.3 * c.r + 0.59 * c.g + 0.11 * c.b;
+      c = {grey * 0.7 + 0.15, grey * 0.7 + 0.15, grey * 0.7 + 0.15, 0.75};
+    }
+    double side = 42, x = (w - side) / 2, y = 6;
+    roundedRect(cr, x, y, side, side, 10);
+    setColor(cr, c);
+    cairo_fill_preserve(cr);
+    strokeWith(cr, hex(0xffffff, ready ? 0.55 : 0.25), 1.5);
+    cairo_stroke(cr);
+    TextSpec mark{std::string(s.mark).size() > 2 ? 18.0 : 24.0, true, hex(0xffffff, ready ? 1 : 0.7)};
+    text(cr, s.mark, x, y + side / 2, side, mark);
+    TextSpec caption{english ? 10.5 : 11.0, false, hex(0xffffff, ready ? 0.95 : 0.5)};
+    text(cr, english ? s.english : s.caption, 0, h - 11, w, caption);
+  };
+}
+
+// The strip behind the share row: the top bar's colours (dark enough in both skins for
+// the white captions of the pictures), with a light top edge.
+void shareStrip(cairo_t* cr, double w, double h, const Palette& p) {
+  verticalGradient(cr, 0, h, p.barTop0, p.barTop1);
+  cairo_paint(cr);
+  fillRect(cr, 0, 0, w, 1, hex(0xffffff, p.pink ? 0.45 : 0.12));
+}
+
 enum class Storage {
   Normal,      // name.png at 1x and name@2x.png
   Only2x,      // only name@2x.png
@@ -1456,6 +1495,36 @@ std::vector<Art> artTable() {
   t.push_back({"ap_end", 288, 38, true, Normal, albumListEnd});
   t.push_back({"ap_bg_bottom", 320, 35, true, Normal, albumListBottom});
   t.push_back({"ap_title", 112, 24, true, Normal, albumTitle});
+  // The share bar: one picture per service, ready and not ready, the localised ones
+  // again under "e_" for the English bar; the pictures are the same in both skins.
+  {
+    struct Entry {
+      const char* stem;
+      ShareService service;
+      bool localised;
+    };
+    const Entry entries[] = {
+        {"share_yomi", {"Y", 0x2dbd5a, "Yomi好友", "Yomi"}, true},
+        {"share_tj", {"P", 0x3a8ee6, "Pallowin", "Pallowin"}, true},
+        {"share_moments", {"◎", 0x8a5ad6, "朋友圈", "Moments"}, true},
+        {"share_ywb", {"微", 0x2aa7e0, "Harlune微博", "Microblog"}, true},
+        {"share_swb", {"S", 0xe6162d, "新浪微博", "Sina Weibo"}, true},
+        {"share_tessaly", {"T", 0xf2a900, "Tessaly", "Tessaly"}, true},
+        {"share_renren", {"人", 0x005baa, "人人网", "Renren"}, false},
+        {"share_douban", {"豆", 0x2e963d, "豆瓣", "Douban"}, false},
+        {"share_twitter", {"t", 0x1da1f2, "Twitter", "Twitter"}, false},
+        {"share_fackbook", {"f", 0x3b5998, "Facebook", "Facebook"}, false},
+    };
+    for (const auto& e : entries) {
+      for (bool ready : {true, false}) {
+        std::string suffix = ready ? "_normal" : "_disable";
+        t.push_back({e.stem + suffix, 67, 70, false, Normal, shareButton(e.service, ready, false)});
+        if (e.localised)
+          t.push_back({std::string("e_") + e.stem + suffix, 67, 70, false, Normal, shareButton(e.service, ready, true)});
+      }
+    }
+    t.push_back({"background_faceshare", 320, 64, true, Normal, shareStrip});
+  }
   // Launch images, shown before any skin is known: the default skin's look.
   t.push_back({"Default", 320, 480, false, Normal, launchImage});
   t.push_back({"Default-568h", 320, 568, false, Only2x, launchImage});

@@ -7,7 +7,7 @@
 #include "app/harlune/YomiArchiveFields.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "tests/app/harlune/messenger/MessengerFixture.h"
-#include "tests/app/harlune/messenger/YomiMessengerDouble.h"
+#include "tests/fakes/messenger/YomiMessengerDouble.h"
 
 namespace yomi_test {
 namespace {

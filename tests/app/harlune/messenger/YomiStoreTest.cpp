@@ -9,7 +9,7 @@
 #include "platform/foundation/Plist.h"
 #include "platform/services/Pasteboard.h"
 #include "tests/app/harlune/messenger/MessengerFixture.h"
-#include "tests/app/harlune/messenger/YomiMessengerDouble.h"
+#include "tests/fakes/messenger/YomiMessengerDouble.h"
 
 namespace yomi_test {
 namespace {

@@ -8,7 +8,7 @@
 #include "platform/foundation/Crypto.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "tests/app/harlune/messenger/MessengerFixture.h"
-#include "tests/app/harlune/messenger/YomiMessengerDouble.h"
+#include "tests/fakes/messenger/YomiMessengerDouble.h"
 
 namespace yomi_test {
 namespace {

@@ -60,6 +60,11 @@ TEST_F(DeviceBundleTest, DefaultsTakeTheNewestDevicePaths) {
   EXPECT_EQ(Device::screenWidth(), 320);
   EXPECT_EQ(Device::screenHeight(), 568);
   EXPECT_EQ(Device::screenScale(), 2);
+  // The computer's own name, and no side-by-side apps to hand a login to.
+  char host[256] = {};
+  ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+  EXPECT_EQ(Device::deviceName(), host[0] ? std::string(host) : "localhost");
+  EXPECT_FALSE(Device::supportsMultitasking());
 }
 
 TEST_F(DeviceBundleTest, ConfigurationFileAndSettersOverrideDefaults) {
@@ -75,6 +80,10 @@ TEST_F(DeviceBundleTest, ConfigurationFileAndSettersOverrideDefaults) {
   EXPECT_EQ(Device::preferredLanguages(), (std::vector<std::string>{"en", "fr"}));
   Device::set("systemVersion", Value("5.1"));
   EXPECT_EQ(Device::systemVersion(), "5.1");
+  Device::set("deviceName", Value("Desk camera"));
+  Device::set("multitasking", Value(true));
+  EXPECT_EQ(Device::deviceName(), "Desk camera");
+  EXPECT_TRUE(Device::supportsMultitasking());
   ::setenv("QV_DEVICE_CONFIG", dirs().file("missing.plist").c_str(), 1);
   Device::reset();
   EXPECT_EQ(Device::machineName(), "iPhone5,2");

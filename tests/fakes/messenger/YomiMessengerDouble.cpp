@@ -1,4 +1,4 @@
-#include "tests/app/harlune/messenger/YomiMessengerDouble.h"
+#include "tests/fakes/messenger/YomiMessengerDouble.h"
 
 #include <functional>
 

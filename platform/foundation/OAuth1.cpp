@@ -1,0 +1,75 @@
+#include "platform/foundation/OAuth1.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/foundation/Crypto.h"
+
+namespace kit {
+
+namespace {
+
+std::string lower(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+}  // namespace
+
+std::string OAuth1::encode(std::string_view text) { return percentEncode(text); }
+
+std::string OAuth1::normalizedUrl(const Url& url) {
+  std::string scheme = lower(url.scheme);
+  std::string out = scheme + "://" + lower(url.host);
+  int defaultPort = scheme == "http" ? 80 : scheme == "https" ? 443 : -1;
+  if (url.port >= 0 && url.port != defaultPort) out += ":" + std::to_string(url.port);
+  out += url.path.empty() ? "/" : url.path;
+  return out;
+}
+
+std::string OAuth1::normalizedParameters(const Params& params) {
+  std::vector<std::pair<std::string, std::string>> encoded;
+  encoded.reserve(params.size());
+  for (const auto& [name, value] : params) encoded.emplace_back(encode(name), encode(value));
+  std::sort(encoded.begin(), encoded.end());
+  std::string out;
+  for (const auto& [name, value] : encoded) {
+    if (!out.empty()) out += '&';
+    out += name + "=" + value;
+  }
+  return out;
+}
+
+std::string OAuth1::signatureBaseString(std::string_view method, std::string_view normalizedUrl,
+                                        const Params& params) {
+  return std::string(method) + "&" + encode(normalizedUrl) + "&" +
+         encode(normalizedParameters(params));
+}
+
+std::string OAuth1::signingKey(std::string_view consumerSecret, std::string_view tokenSecret) {
+  return encode(consumerSecret) + "&" + encode(tokenSecret);
+}
+
+std::string OAuth1::hmacSha1Signature(std::string_view baseString, std::string_view key) {
+  return Crypto::base64Encode(Crypto::hmacSha1(Crypto::bytes(key), Crypto::bytes(baseString)));
+}
+
+OAuth1::Params OAuth1::sign(std::string_view method, const Url& url, const Params& params,
+                            const Credentials& credentials, std::string_view nonce,
+                            std::string_view timestamp, std::string_view version) {
+  Params protocol{{"oauth_consumer_key", credentials.consumerKey}};
+  if (!credentials.token.empty()) protocol.emplace_back("oauth_token", credentials.token);
+  protocol.emplace_back("oauth_signature_method", "HMAC-SHA1");
+  protocol.emplace_back("oauth_timestamp", std::string(timestamp));
+  protocol.emplace_back("oauth_nonce", std::string(nonce));
+  if (!version.empty()) protocol.emplace_back("oauth_version", std::string(version));
+  Params all = params;
+  all.insert(all.end(), protocol.begin(), protocol.end());
+  std::string base = signatureBaseString(method, normalizedUrl(url), all);
+  protocol.emplace_back("oauth_signature",
+                        hmacSha1Signature(base, signingKey(credentials.consumerSecret,
+                                                           credentials.tokenSecret)));
+  return protocol;
+}
+
+}  // namespace kit
