@@ -9,6 +9,7 @@
 #include "app/engine/gpu/GlintOpenGLESContext.h"
 #include "app/engine/gpu/GlintSepiaFilter.h"
 #include "app/engine/looks/ColourLooks.h"
+#include "app/engine/looks/PortraitLooks.h"
 #include "app/engine/looks/FilterFactory.h"
 #include "app/engine/looks/SketchLooks.h"
 #include "app/engine/offline/AverageRoundBlur.h"
@@ -25,7 +26,7 @@ namespace {
 
 // Ids whose look classes come with later look families. Each family's work empties its
 // ids from these lists; until then they answer the placeholder.
-const std::vector<int> kPendingGPUIds = {36, 75, 76, 79, 85, 86, 87, 88, 89, 95, 106, 107, 108, 109, 110};
+const std::vector<int> kPendingGPUIds = {36, 75, 76, 79, 106, 107, 108, 109, 110};
 const std::vector<int> kPendingCPUIds = {12, 13, 14, 29, 30, 31, 32, 33, 34, 35, 74, 77, 78, 96};
 
 // The typed floats (independent of the code under test).
@@ -106,7 +107,8 @@ std::string classOf(const GlintFilter& look) {
       {"Crayon", &typeid(Crayon)},             {"ColorPencil", &typeid(ColorPencil)},
       {"ColorPencilFor4", &typeid(ColorPencilFor4)}, {"MirrorFilter", &typeid(MirrorFilter)},
       {"TimeChannel", &typeid(TimeChannel)},   {"TwirlFilter", &typeid(TwirlFilter)},
-      {"ShareFishEye", &typeid(ShareFishEye)}, {"ShareLaplacian", &typeid(ShareLaplacian)}};
+      {"ShareFishEye", &typeid(ShareFishEye)}, {"ShareLaplacian", &typeid(ShareLaplacian)},
+      {"PortraitBeauty", &typeid(PortraitBeauty)}, {"MarkForSave", &typeid(MarkForSave)}};
   for (const auto& [name, type] : types)
     if (typeid(look) == *type) return name;
   return "?";
