@@ -6,6 +6,7 @@
 #include <mutex>
 #include <set>
 
+#include "app/engine/face/FaceBeautify.h"
 #include "app/engine/gpu/GlintOpenGLESContext.h"
 #include "app/engine/gpu/GlintSepiaFilter.h"
 #include "app/engine/looks/ColourLooks.h"
@@ -240,6 +241,7 @@ const std::map<std::string, CPUMaker>& cpuMakers() {
       {"OilPaintPro", [](const CPUCatalogueEntry& row) { return std::make_shared<OilPaintPro>(int(row.args[0])); }},
       {"AverageRoundBlur", [](const CPUCatalogueEntry&) { return std::make_shared<AverageRoundBlur>(); }},
       {"CPUGauss", [](const CPUCatalogueEntry& row) { return std::make_shared<CPUGauss>(int(row.args[0])); }},
+      {"FaceBeautify", [](const CPUCatalogueEntry& row) { return std::make_shared<FaceBeautify>(int(row.args[0])); }},
       {"InkWra",
        [](const CPUCatalogueEntry& row) { return std::make_shared<InkWra>(int(row.args[0]), int(row.args[1])); }},
   };
