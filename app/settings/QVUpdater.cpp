@@ -22,17 +22,17 @@ constexpr const char* kCloseTitle = "确定";
 std::atomic<double> gTimeoutOverride{0};
 std::atomic<int> gLive{0};
 
-std::string backendHost(bool production) {
-  if (production) return kit::Bundle::infoString("BackendHost");
-  int port = int(kit::Bundle::infoValue("BackendTestPort").toInt(kDefaultBackendTestPort));
-  return kit::Bundle::infoString("BackendTestHost") + ":" + std::to_string(port);
-}
-
 std::shared_ptr<QVPushStatic> noticeFlags() {
   return QVSettingManager::getUserDefaults("app_pushStatic").objectAs<QVPushStatic>();
 }
 
 }  // namespace
+
+std::string QVUpdater::backendHost(bool production) {
+  if (production) return kit::Bundle::infoString("BackendHost");
+  int port = int(kit::Bundle::infoValue("BackendTestPort").toInt(kDefaultBackendTestPort));
+  return kit::Bundle::infoString("BackendTestHost") + ":" + std::to_string(port);
+}
 
 double QVUpdater::requestTimeout() {
   double t = gTimeoutOverride.load();

@@ -48,6 +48,8 @@ class QVUpdater : public kit::ModalPanelDelegate, public std::enable_shared_from
   // The request's address for a type: the version check always asks the production
   // host, the activity check the host "NetServerStype" selects.
   static std::string requestURL(int type);
+  // "host" or "host:port" of the backend: production, or the test server on its port.
+  static std::string backendHost(bool production);
   // Checks alive now (tests: every check ends and releases itself).
   static int liveCount();
 

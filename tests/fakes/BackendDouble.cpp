@@ -4,10 +4,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <regex>
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Plist.h"
 
 namespace kit_test {
 namespace {
@@ -60,6 +62,8 @@ Reply BackendDouble::answer(Host host, const RecordedRequest& r) {
   } else if (r.method == "POST" && r.path == "/feedback" && r.query.empty() && !encoded &&
              r.bodyText().rfind("suggest=", 0) == 0) {
     reply = feedbackReply_;
+  } else if (r.method == "GET" && hasNoBody(r)) {
+    reply = tipsAnswer(r);
   }
   requests_.push_back(Request{host, r, reply.has_value()});
   changed_.notify_all();
@@ -89,6 +93,76 @@ std::string BackendDouble::vistrelDocument(const std::vector<Attributes>& elemen
     xml += "/>";
   }
   return xml + "</vistrels>\n";
+}
+
+std::optional<Reply> BackendDouble::tipsAnswer(const RecordedRequest& r) {
+  static const std::regex range("offset=([0-9]+)&limit=([0-9]+)");
+  static const std::regex one("id=([0-9]+)");
+  if (r.path.rfind("/pictures/", 0) == 0 && r.query.empty()) {
+    auto it = pictures_.find(r.path.substr(10));
+    if (it == pictures_.end()) return std::nullopt;
+    Reply reply;
+    reply.body = it->second;
+    reply.header("Content-Type", "image/png");
+    return reply;
+  }
+  long low = 0, high = -1;  // ids answered, inclusive
+  std::smatch m;
+  const long top = tips_.empty() ? -1 : long(tips_.back()["id"].toInt());
+  if (r.path == "/camusages_lastest" && r.query.empty()) {
+    low = top - newestCount_ + 1;
+    high = top;
+  } else if (r.path == "/camusage" && std::regex_match(r.query, m, range)) {
+    low = std::stol(m[1]);
+    high = low + std::stol(m[2]) - 1;
+  } else if (r.path == "/camusage" && std::regex_match(r.query, m, one)) {
+    low = high = std::stol(m[1]);
+  } else {
+    return std::nullopt;
+  }
+  kit::Value::Array answer;
+  for (const auto& item : tips_) {
+    long id = long(item["id"].toInt());
+    if (id >= low && id <= high) answer.push_back(item);
+  }
+  auto xml = kit::Plist::writeXml(kit::Value(answer));
+  Reply reply = Reply::ok(xml.value_or(""), "text/xml");
+  if (tipsPieces_ > 1) reply = Reply::inPieces(reply, tipsPieces_, tipsHold_);
+  return reply;
+}
+
+void BackendDouble::setTips(kit::Value::Array items, int newestCount) {
+  std::sort(items.begin(), items.end(),
+            [](const kit::Value& a, const kit::Value& b) { return a["id"].toInt() < b["id"].toInt(); });
+  std::lock_guard lock(mutex_);
+  tips_ = std::move(items);
+  newestCount_ = newestCount;
+}
+
+kit::Value BackendDouble::tip(int id, const std::string& title) {
+  kit::Value item = kit::Value::Dictionary{};
+  item.set("id", kit::Value(id));
+  item.set("title", kit::Value(title.empty() ? "技巧 " + std::to_string(id) : title));
+  item.set("date", kit::Value("2013-08-" + std::to_string(10 + id % 20)));
+  item.set("desc", kit::Value("第" + std::to_string(id) + "个小技巧的简介"));
+  item.set("imageUrl", kit::Value(pictureAddress(std::to_string(id) + ".png")));
+  item.set("htmlUrl", kit::Value("http://" + kit::Bundle::infoString("BackendHost") + "/tips/" + std::to_string(id)));
+  return item;
+}
+
+void BackendDouble::setTipsPieces(int pieces, double holdSeconds) {
+  std::lock_guard lock(mutex_);
+  tipsPieces_ = pieces;
+  tipsHold_ = holdSeconds;
+}
+
+void BackendDouble::setPicture(const std::string& name, const kit::Data& png) {
+  std::lock_guard lock(mutex_);
+  pictures_[name] = png;
+}
+
+std::string BackendDouble::pictureAddress(const std::string& name) {
+  return "http://" + kit::Bundle::infoString("BackendHost") + "/pictures/" + name;
 }
 
 std::vector<BackendDouble::Request> BackendDouble::requests() const {

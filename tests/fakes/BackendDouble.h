@@ -7,7 +7,12 @@
 //   POST /Token    "Token=<hex>&AppID=1&DeviceID=<uid>&Language=<0|1|2>", no
 //                  "Content-Encoding"                                        -> token reply
 //   POST /feedback "suggest=...", no "Content-Encoding"                      -> feedback reply
-// Check replies are XML documents of "vistrel" elements (see vistrelDocument).
+//   GET  /camusages_lastest                 the newest tips of the tips table
+//   GET  /camusage?offset=N&limit=M         the tips with ids N .. N+M-1
+//   GET  /camusage?id=N                     the tip N (an empty array when there is none)
+//   GET  /pictures/<name>                   a picture set with setPicture, as PNG
+// Check replies are XML documents of "vistrel" elements (see vistrelDocument); tips
+// replies are XML property lists whose root is an array of tips in ascending id order.
 #pragma once
 
 #include <condition_variable>
@@ -37,6 +42,16 @@ class BackendDouble {
   void setTokenReply(Reply reply);     // default 200, empty
   void setFeedbackReply(Reply reply);  // default 200, empty
 
+  // The tips table (items with an integer "id"); the newest-tips request answers the
+  // `newestCount` highest ids.
+  void setTips(kit::Value::Array items, int newestCount = 10);
+  // A tip item whose picture is "/pictures/<id>.png" on the production host.
+  static kit::Value tip(int id, const std::string& title = {});
+  // The tips replies go chunked in `pieces` pieces, `holdSeconds` apart (0: at once).
+  void setTipsPieces(int pieces, double holdSeconds);
+  void setPicture(const std::string& name, const kit::Data& png);
+  static std::string pictureAddress(const std::string& name);
+
   // A reply document with one "vistrel" element per entry, attributes as given.
   static std::string vistrelDocument(const std::vector<Attributes>& elements);
 
@@ -59,6 +74,7 @@ class BackendDouble {
 
  private:
   Reply answer(Host host, const RecordedRequest& request);
+  std::optional<Reply> tipsAnswer(const RecordedRequest& request);  // with mutex_ held
 
   LoopbackServer production_;
   LoopbackServer test_;
@@ -71,6 +87,11 @@ class BackendDouble {
   Reply tokenReply_;
   Reply feedbackReply_;
   std::vector<Request> requests_;
+  kit::Value::Array tips_;
+  int newestCount_ = 10;
+  int tipsPieces_ = 0;
+  double tipsHold_ = 0;
+  std::map<std::string, kit::Data> pictures_;
 };
 
 }  // namespace kit_test
