@@ -54,6 +54,11 @@ function(qv_glob_library name)
   endif()
 endfunction()
 
+# Test programs mostly drive library code built with the release flags; their own sources
+# (GoogleTest macros, fixtures) compile about 40 % faster at -O1 with line tables only, and
+# they are half of the build. A later flag wins, so these override the build type's.
+set(QV_TEST_CXX_FLAGS -O1 -g1 CACHE STRING "Extra compile flags of the test programs' own sources")
+
 # qv_test(name SOURCES a_test.cpp ... DEPS lib ...)
 # A GoogleTest binary; each test case becomes a CTest test.
 function(qv_test name)
@@ -62,7 +67,7 @@ function(qv_test name)
     set(A_TIMEOUT 120)
   endif()
   add_executable(${name} ${A_SOURCES})
-  target_compile_options(${name} PRIVATE ${QV_WARNINGS})
+  target_compile_options(${name} PRIVATE ${QV_WARNINGS} ${QV_TEST_CXX_FLAGS})
   target_link_libraries(${name} PRIVATE ${A_DEPS} qv_test_support GTest::gtest GTest::gmock)
   # A second tree (the sanitized one) may borrow the resources another build made.
   if(QV_TEST_RESOURCES)
