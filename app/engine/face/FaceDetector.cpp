@@ -105,8 +105,9 @@ std::vector<FaceFeature> FaceDetector::featuresInImage(const cv::Mat& rgba) {
       for (cv::CascadeClassifier* cascade : {&eyes_, &glasses_}) {
         if (best[0] && best[1]) break;
         std::vector<cv::Rect> eyes;
-        cascade->detectMultiScale(eyeRegion, eyes, 1.05, 3, 0, cv::Size(kEyeBandWidth / 10, kEyeBandWidth / 10),
-                                  cv::Size(kEyeBandWidth / 2, kEyeBandWidth / 2));
+        // An eye is a ninth to a third of the face's width.
+        cascade->detectMultiScale(eyeRegion, eyes, 1.05, 3, 0, cv::Size(kEyeBandWidth / 9, kEyeBandWidth / 9),
+                                  cv::Size(kEyeBandWidth / 3, kEyeBandWidth / 3));
         for (const cv::Rect& eye : eyes) {
           const cv::Point2d c(eye.x + eye.width / 2.0, eye.y + eye.height / 2.0);
           for (int side = 0; side < 2; ++side) {
