@@ -296,8 +296,9 @@ void just_whiten_face(unsigned char* px, int width, int height, _Rect face, _Rec
   }
   const std::vector<unsigned char>& mask = cached->mask;
   const int w = maskRect.width, h = cached->maskHeight;
-  const int t = static_cast<int>(a * 255);
-  const int k = static_cast<int>(std::fabs(c - 0.5) * 255 * (c <= 0.5 ? 0.42 : 1.5));
+  // Amounts beyond 0..1 would overflow the 16-bit blend weights.
+  const int t = std::clamp(static_cast<int>(a * 255), 0, 255);
+  const int k = std::clamp(static_cast<int>(std::fabs(c - 0.5) * 255 * (c <= 0.5 ? 0.42 : 1.5)), 0, 255);
   const unsigned char* table = s.flashA ? s.flashA->data() : nullptr;
   for (int r = 0; r < h; ++r) {
     const int y = maskRect.y + r;

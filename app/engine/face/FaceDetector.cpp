@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include <opencv2/imgproc.hpp>
 
@@ -12,7 +13,8 @@ namespace {
 
 constexpr const char* kFaceCascade = "haarcascade_frontalface_default.xml";
 constexpr const char* kEyeCascade = "haarcascade_eye.xml";
-// The eye search works on the face box's eye band brought to this width.
+constexpr const char* kGlassesCascade = "haarcascade_eye_tree_eyeglasses.xml";
+// The eye search works on the face box brought to this width.
 constexpr int kEyeBandWidth = 200;
 
 }  // namespace
@@ -43,7 +45,8 @@ std::shared_ptr<FaceDetector> FaceDetector::shared() {
 }
 
 bool FaceDetector::load(const std::string& folder) {
-  for (auto [classifier, name] : {std::pair{&face_, kFaceCascade}, {&eyes_, kEyeCascade}}) {
+  for (auto [classifier, name] :
+       {std::pair{&face_, kFaceCascade}, {&eyes_, kEyeCascade}, {&glasses_, kGlassesCascade}}) {
     const std::string path = kit::joinPath(folder, name);
     bool loaded = false;
     try {
@@ -83,30 +86,43 @@ std::vector<FaceFeature> FaceDetector::featuresInImage(const cv::Mat& rgba) {
     FaceFeature feature;
     feature.bounds = cv::Rect2d(box.x, height - (box.y + box.height), box.width, box.height);
 
-    // Eyes in the band from 18 % to 60 % of the face's height, one on each half.
-    const cv::Rect band = cv::Rect(cv::Point(int(box.x), int(box.y + box.height * 0.18)),
-                                   cv::Point(int(box.x + box.width), int(box.y + box.height * 0.6))) &
-                          cv::Rect(0, 0, width, height);
-    if (band.width >= 8 && band.height >= 4) {
-      const double f = double(kEyeBandWidth) / band.width;
-      cv::Mat eyeBand;
-      cv::resize(grey(band), eyeBand, cv::Size(), f, f, f > 1 ? cv::INTER_LINEAR : cv::INTER_AREA);
-      cv::equalizeHist(eyeBand, eyeBand);
-      std::vector<cv::Rect> eyes;
-      eyes_.detectMultiScale(eyeBand, eyes, 1.1, 3, 0, cv::Size(kEyeBandWidth / 10, kEyeBandWidth / 10),
-                             cv::Size(kEyeBandWidth / 2, kEyeBandWidth / 2));
-      const cv::Rect* best[2] = {nullptr, nullptr};
-      for (const cv::Rect& eye : eyes) {
-        const int side = eye.x + eye.width / 2 < eyeBand.cols / 2 ? 0 : 1;
-        if (!best[side] || eye.area() > best[side]->area()) best[side] = &eye;
+    // Eyes in the upper 62 % of the face box, one on each side: of the candidates the
+    // one nearest where an eye sits (30 % or 70 % across, 38 % down), within a quarter
+    // of the face's width. The plain eye cascade first, the one that sees through
+    // glasses for a side it missed.
+    const cv::Rect region = cv::Rect(cv::Point(int(box.x), int(box.y)),
+                                     cv::Point(int(box.x + box.width), int(box.y + box.height * 0.62))) &
+                            cv::Rect(0, 0, width, height);
+    if (region.width >= 8 && region.height >= 8) {
+      const double f = double(kEyeBandWidth) / box.width;
+      cv::Mat eyeRegion;
+      cv::resize(grey(region), eyeRegion, cv::Size(), f, f, f > 1 ? cv::INTER_LINEAR : cv::INTER_AREA);
+      // Expected centres in the scaled region.
+      const cv::Point2d expected[2] = {{(box.x + box.width * 0.3 - region.x) * f, (box.y + box.height * 0.38 - region.y) * f},
+                                       {(box.x + box.width * 0.7 - region.x) * f, (box.y + box.height * 0.38 - region.y) * f}};
+      std::optional<cv::Point2d> best[2];
+      double bestDistance[2] = {kEyeBandWidth * 0.25, kEyeBandWidth * 0.25};
+      for (cv::CascadeClassifier* cascade : {&eyes_, &glasses_}) {
+        if (best[0] && best[1]) break;
+        std::vector<cv::Rect> eyes;
+        // An eye is a ninth to a third of the face's width.
+        cascade->detectMultiScale(eyeRegion, eyes, 1.05, 3, 0, cv::Size(kEyeBandWidth / 9, kEyeBandWidth / 9),
+                                  cv::Size(kEyeBandWidth / 3, kEyeBandWidth / 3));
+        for (const cv::Rect& eye : eyes) {
+          const cv::Point2d c(eye.x + eye.width / 2.0, eye.y + eye.height / 2.0);
+          for (int side = 0; side < 2; ++side) {
+            const double d = cv::norm(c - expected[side]);
+            if (d < bestDistance[side]) {
+              best[side] = c;
+              bestDistance[side] = d;
+            }
+          }
+        }
       }
       if (best[0] && best[1]) {
-        auto centre = [&](const cv::Rect& eye) {
-          const double x = band.x + (eye.x + eye.width / 2.0) / f, y = band.y + (eye.y + eye.height / 2.0) / f;
-          return cv::Point2d(x, height - y);
-        };
-        feature.leftEyePosition = centre(*best[0]);
-        feature.rightEyePosition = centre(*best[1]);
+        auto toPicture = [&](cv::Point2d c) { return cv::Point2d(region.x + c.x / f, height - (region.y + c.y / f)); };
+        feature.leftEyePosition = toPicture(*best[0]);
+        feature.rightEyePosition = toPicture(*best[1]);
         feature.hasLeftEyePosition = feature.hasRightEyePosition = true;
         feature.mouthPosition = cv::Point2d(box.x + box.width / 2, height - (box.y + box.height * 0.78));
         feature.hasMouthPosition = true;

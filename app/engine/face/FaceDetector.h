@@ -5,7 +5,8 @@
 //
 // Detection runs on a copy scaled down to a long side of about 640 pixels and maps back;
 // the eyes are searched in the upper part of each face box, cut from the full picture and
-// brought to a fixed working size. The mouth is not searched: it is placed from the face
+// brought to a fixed working size (with the glasses cascade for an eye the plain one
+// missed). The mouth is not searched: it is placed from the face
 // box (centre, 78 % of the way down), and reported only when both eyes were found.
 #pragma once
 
@@ -45,5 +46,5 @@ class FaceDetector {
   bool load(const std::string& folder);
 
   std::mutex lock_;
-  cv::CascadeClassifier face_, eyes_;
+  cv::CascadeClassifier face_, eyes_, glasses_;
 };

@@ -157,7 +157,7 @@ void main() {
     float skin = skinLikelihood(original);
     float amount = s * fineTexture(original, blurred) * mix(0.3, 0.92, skin);
     vec3 smoothed = mix(original, blurred, amount);
-    gl_FragColor = vec4(mix(smoothed, toneCurve(smoothed), s * mix(0.3, 0.75, skin)), 1.0);
+    gl_FragColor = vec4(mix(smoothed, toneCurve(smoothed), s * mix(0.2, 0.5, skin)), 1.0);
 }
 )";
 

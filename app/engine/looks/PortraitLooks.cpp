@@ -12,14 +12,15 @@ namespace {
 
 constexpr int kUprightWidth = 640, kUprightHeight = 852;
 
-// Spatial weights of the portrait passes: 13 taps one pixel apart, a Gaussian of sigma 4.
+// Spatial weights of the portrait passes: 9 taps 1.5 pixels apart (bilinear reads between
+// pixels), a Gaussian of sigma 4.
 const std::string kPortraitBlur = R"(
 vec3 portraitBlur(vec2 direction, vec3 centre) {
     vec3 sum = vec3(0.0);
     float total = 0.0;
-    for (int k = -6; k <= 6; k++) {
-        vec3 s = at(direction * float(k));
-        float w = exp(-float(k * k) / 32.0) * rangeWeight(s, centre);
+    for (int k = -4; k <= 4; k++) {
+        vec3 s = at(direction * (float(k) * 1.5));
+        float w = exp(-float(k * k) * 2.25 / 32.0) * rangeWeight(s, centre);
         sum += s * w;
         total += w;
     }
