@@ -173,6 +173,8 @@ struct SyntheticCameraOptions {
   bool front = true;        // a front camera exists
   bool backFlash = true, backTorch = true;
   bool frontFlash = false, frontTorch = false;
+  // The back camera's still as stored (landscape); empty: 1704 x 1280.
+  Size backStill{};
 };
 
 // The devices of this process, chosen once by QV_CAMERA: "synthetic", "file:PATH" (a

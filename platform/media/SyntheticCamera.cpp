@@ -19,9 +19,11 @@ namespace {
 
 constexpr double kFramesPerSecond = 30;
 
-// Still sizes as stored (landscape): four times the frame area at the back.
-Size stillSize(CaptureDevicePosition position) {
-  return position == CaptureDevicePosition::Front ? Size{1280, 960} : Size{1704, 1280};
+// Still sizes as stored (landscape): four times the frame area at the back, unless the
+// options ask for another back still.
+Size stillSize(CaptureDevicePosition position, Size backStill) {
+  if (position == CaptureDevicePosition::Front) return {1280, 960};
+  return backStill.isEmpty() ? Size{1704, 1280} : backStill;
 }
 
 cv::Mat turnedToSensor(const cv::Mat& upright) {
@@ -32,7 +34,8 @@ cv::Mat turnedToSensor(const cv::Mat& upright) {
 
 class SyntheticStream : public CaptureStream {
  public:
-  SyntheticStream(CaptureDevice& device, bool manualStep) : device_(device), manualStep_(manualStep) {
+  SyntheticStream(CaptureDevice& device, bool manualStep, Size backStill)
+      : device_(device), manualStep_(manualStep), backStill_(backStill) {
     if (manualStep_) CaptureDevices::manualStepper().reset();
   }
 
@@ -57,7 +60,7 @@ class SyntheticStream : public CaptureStream {
   }
 
   std::vector<uint8_t> captureStill(std::string* error) override {
-    const Size size = stillSize(device_.position());
+    const Size size = stillSize(device_.position(), backStill_);
     const int width = int(size.width), height = int(size.height);
     const bool lit = device_.flashMode() == CaptureFlashMode::On || device_.isTorchActive();
     std::vector<uint8_t> upright = drawSyntheticScene(height, width, frameNumber_, device_.position(), lit);
@@ -93,6 +96,7 @@ class SyntheticStream : public CaptureStream {
 
   CaptureDevice& device_;
   const bool manualStep_;
+  const Size backStill_;
   std::atomic<bool> interrupted_{false};
   std::mutex mutex_;
   std::condition_variable cv_;
@@ -164,10 +168,12 @@ std::shared_ptr<CaptureDevice> makeSyntheticCaptureDevice(CaptureDevicePosition 
   capabilities.exposurePoint = true;
   capabilities.maxZoom = 4;
   const bool manual = options.manualStep;
+  const Size backStill = options.backStill;
   return std::make_shared<CaptureDevice>(
       front ? "synthetic-front" : "synthetic-back", front ? "Synthetic front camera" : "Synthetic back camera",
-      position, capabilities, [manual](CaptureDevice& device, std::string*) -> std::unique_ptr<CaptureStream> {
-        return std::make_unique<SyntheticStream>(device, manual);
+      position, capabilities,
+      [manual, backStill](CaptureDevice& device, std::string*) -> std::unique_ptr<CaptureStream> {
+        return std::make_unique<SyntheticStream>(device, manual, backStill);
       });
 }
 
