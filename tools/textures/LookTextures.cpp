@@ -324,6 +324,32 @@ kit::Image colourPencilStrokes() {
   return fromRGB(toBytes(rgb));
 }
 
+// The colour grades of the five portrait looks, one row each (256 x 5): row f holds the
+// red, green and blue curves of the look with flag f.
+const CurveSpec kPortraitGrades[] = {
+    {"natural", "natural: a gentle lift of the mid-tones, colours as they were",
+     {0, 70, 146, 212, 255}, {0, 68, 142, 210, 255}, {0, 66, 138, 206, 252}},
+    {"porcelain", "porcelain: bright, clean and slightly cool skin, open shadows",
+     {8, 82, 156, 218, 255}, {8, 84, 158, 220, 255}, {12, 88, 162, 222, 255}},
+    {"rosy", "rosy: a pink flush in the mid-tones, greens held back",
+     {4, 80, 156, 216, 255}, {0, 66, 140, 208, 252}, {4, 74, 146, 210, 252}},
+    {"golden", "golden: warm sunlit skin, blues pulled down in the shadows",
+     {8, 80, 156, 218, 255}, {2, 70, 144, 210, 252}, {0, 56, 124, 192, 240}},
+    {"soft focus", "soft focus: lifted blacks and lower contrast under the glow",
+     {24, 84, 150, 212, 250}, {22, 82, 148, 210, 248}, {26, 84, 148, 208, 246}},
+};
+
+kit::Image portraitGrades() {
+  const int rows = int(std::size(kPortraitGrades));
+  cv::Mat m(rows, 256, CV_8UC3);
+  for (int y = 0; y < rows; ++y) {
+    const auto r = interpolate(kPortraitGrades[y].r), g = interpolate(kPortraitGrades[y].g),
+               b = interpolate(kPortraitGrades[y].b);
+    for (int x = 0; x < 256; ++x) m.at<cv::Vec3b>(y, x) = cv::Vec3b(r[size_t(x)], g[size_t(x)], b[size_t(x)]);
+  }
+  return fromRGB(m);
+}
+
 }  // namespace
 
 std::vector<std::pair<std::string, kit::Image>> all() {
@@ -334,6 +360,7 @@ std::vector<std::pair<std::string, kit::Image>> all() {
   images.emplace_back("share_film.jpg", filmLayers());
   images.emplace_back("sketch.png", sketchPaper());
   images.emplace_back("colorPencil.png", colourPencilStrokes());
+  images.emplace_back("portraitbeauty.png", portraitGrades());
   return images;
 }
 

@@ -14,6 +14,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "app/engine/gpu/ScrambledTexture.h"
+#include "tools/textures/FaceTextures.h"
 #include "tools/textures/LookTextures.h"
 #include "platform/foundation/Files.h"
 
@@ -178,6 +179,13 @@ int main(int argc, char** argv) {
       ok &= write(root, name, greyImage(brushTip(64, aspects[i], set ? 0.6 : 0.4, set ? 0.25 : 0.4)));
     }
   for (const auto& [name, image] : look_textures::all()) ok &= write(root, "Filter/" + name, image);
+  for (const auto& [name, image] : face_textures::textures()) ok &= write(root, "Filter/" + name, image);
+  for (const auto& [name, bytes] : face_textures::files()) {
+    if (!kit::writeFileAtomic(kit::joinPath(root, name), bytes)) {
+      std::fprintf(stderr, "qv_texture_gen: cannot write %s\n", name.c_str());
+      ok = false;
+    }
+  }
   if (ok && argc == 3) ok &= kit::writeFileAtomic(argv[2], std::string("ok\n"));
   return ok ? 0 : 1;
 }

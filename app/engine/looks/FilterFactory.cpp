@@ -6,9 +6,11 @@
 #include <mutex>
 #include <set>
 
+#include "app/engine/face/FaceBeautify.h"
 #include "app/engine/gpu/GlintOpenGLESContext.h"
 #include "app/engine/gpu/GlintSepiaFilter.h"
 #include "app/engine/looks/ColourLooks.h"
+#include "app/engine/looks/PortraitLooks.h"
 #include "app/engine/looks/SketchLooks.h"
 #include "app/engine/offline/AverageRoundBlur.h"
 #include "app/engine/offline/CPUGauss.h"
@@ -220,6 +222,12 @@ const std::map<std::string, GPUMaker>& gpuMakers() {
       {"TwirlFilter", drawingLook<TwirlFilter>()},
       {"ShareFishEye", drawingLook<ShareFishEye>()},
       {"ShareLaplacian", drawingLook<ShareLaplacian>()},
+      {"PortraitBeauty",
+       [](const GPUCatalogueEntry& row) -> std::shared_ptr<GlintFilter> {
+         auto look = std::make_shared<PortraitBeauty>(int(row.args[0]));
+         return look->isComplete() ? look : nullptr;
+       }},
+      {"MarkForSave", [](const GPUCatalogueEntry&) { return std::make_shared<MarkForSave>(); }},
   };
   return makers;
 }
@@ -233,6 +241,7 @@ const std::map<std::string, CPUMaker>& cpuMakers() {
       {"OilPaintPro", [](const CPUCatalogueEntry& row) { return std::make_shared<OilPaintPro>(int(row.args[0])); }},
       {"AverageRoundBlur", [](const CPUCatalogueEntry&) { return std::make_shared<AverageRoundBlur>(); }},
       {"CPUGauss", [](const CPUCatalogueEntry& row) { return std::make_shared<CPUGauss>(int(row.args[0])); }},
+      {"FaceBeautify", [](const CPUCatalogueEntry& row) { return std::make_shared<FaceBeautify>(int(row.args[0])); }},
       {"InkWra",
        [](const CPUCatalogueEntry& row) { return std::make_shared<InkWra>(int(row.args[0]), int(row.args[1])); }},
   };
@@ -306,6 +315,7 @@ std::vector<std::string> FilterFactory::textureNames() {
   names.push_back(Sketch::kTextureName);
   names.push_back(Beauty::kTextureName);
   names.push_back(ColorPencil::kTextureName);
+  names.push_back(PortraitBeautyVertical::kTextureName);
   return names;
 }
 

@@ -6,9 +6,11 @@
 #include <string>
 #include <typeinfo>
 
+#include "app/engine/face/FaceBeautify.h"
 #include "app/engine/gpu/GlintOpenGLESContext.h"
 #include "app/engine/gpu/GlintSepiaFilter.h"
 #include "app/engine/looks/ColourLooks.h"
+#include "app/engine/looks/PortraitLooks.h"
 #include "app/engine/looks/FilterFactory.h"
 #include "app/engine/looks/SketchLooks.h"
 #include "app/engine/offline/AverageRoundBlur.h"
@@ -25,8 +27,8 @@ namespace {
 
 // Ids whose look classes come with later look families. Each family's work empties its
 // ids from these lists; until then they answer the placeholder.
-const std::vector<int> kPendingGPUIds = {36, 75, 76, 79, 85, 86, 87, 88, 89, 95, 106, 107, 108, 109, 110};
-const std::vector<int> kPendingCPUIds = {12, 13, 14, 29, 30, 31, 32, 33, 34, 35, 74, 77, 78, 96};
+const std::vector<int> kPendingGPUIds = {36, 75, 76, 79, 106, 107, 108, 109, 110};
+const std::vector<int> kPendingCPUIds = {12, 13, 14, 29, 30, 31, 32, 33, 34, 35, 74, 96};
 
 // The typed floats (independent of the code under test).
 const std::map<std::string, std::vector<float>> kMatrices = {
@@ -106,7 +108,8 @@ std::string classOf(const GlintFilter& look) {
       {"Crayon", &typeid(Crayon)},             {"ColorPencil", &typeid(ColorPencil)},
       {"ColorPencilFor4", &typeid(ColorPencilFor4)}, {"MirrorFilter", &typeid(MirrorFilter)},
       {"TimeChannel", &typeid(TimeChannel)},   {"TwirlFilter", &typeid(TwirlFilter)},
-      {"ShareFishEye", &typeid(ShareFishEye)}, {"ShareLaplacian", &typeid(ShareLaplacian)}};
+      {"ShareFishEye", &typeid(ShareFishEye)}, {"ShareLaplacian", &typeid(ShareLaplacian)},
+      {"PortraitBeauty", &typeid(PortraitBeauty)}, {"MarkForSave", &typeid(MarkForSave)}};
   for (const auto& [name, type] : types)
     if (typeid(look) == *type) return name;
   return "?";
@@ -181,7 +184,7 @@ TEST_F(FilterFactoryTest, OfflineCatalogueAndPredicates) {
     const std::type_info& type;
   } made[] = {{6, typeid(OilPaint)},     {7, typeid(OilPaint)},         {8, typeid(OilPaintPro)},
               {80, typeid(OilPaintPro)}, {90, typeid(AverageRoundBlur)}, {91, typeid(CPUGauss)},
-              {94, typeid(CPUGauss)},    {104, typeid(InkWra)},         {105, typeid(InkWra)},
+              {94, typeid(CPUGauss)},    {77, typeid(FaceBeautify)},    {78, typeid(FaceBeautify)},    {104, typeid(InkWra)},         {105, typeid(InkWra)},
               {0, typeid(GPUFilterWrapper)}, {108, typeid(GPUFilterWrapper)}, {-1, typeid(GPUFilterWrapper)},
               {200, typeid(GPUFilterWrapper)}};
   for (const auto& m : made) {

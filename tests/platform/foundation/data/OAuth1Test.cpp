@@ -24,7 +24,7 @@ TEST(OAuth1Test, SignsTheRequestOfTheProtocolsIntroduction) {
             (std::pair<std::string, std::string>("oauth_signature", "MdpQcU8iPSUjWoN/UDMsK2sui9I=")));
 }
 
-TEST(OAuth1Test, BaseStringOfTheSpecificationsExample) {
+TEST(OAuth1Test, BaseStringOfTheRfcExample) {
   // RFC 5849 section 3.4.1.1: query, form body and protocol parameters together, a
   // repeated name and empty values; the Url parser keeps the escapes raw, so decode them.
   auto u = url("http://EXAMPLE.COM:80/request?b5=%3D%253D&a3=a&c%40=&a2=r%20b");
