@@ -152,13 +152,9 @@ int OpenApi::parseFriendPage(const std::string& text, const std::string& format)
   return std::atoi(data.child_value("hasnext"));
 }
 
-std::vector<std::shared_ptr<UserInfoOfFriends>>
-OpenApi::getMyFriendNickListReqnumStartIndexInstallPageCount(const std::string& format,
-                                                             const std::string& reqnum,
-                                                             const std::string& /*startIndex*/,
-                                                             const std::string& install,
-                                                             int pageCount) {
-  std::vector<std::shared_ptr<UserInfoOfFriends>> friends;
+bool OpenApi::pageThroughFollowed(const std::string& format, const std::string& reqnum,
+                                  const std::string& install, int pageCount,
+                                  const std::function<int(const std::string&)>& readPage) {
   int pageSize = std::atoi(reqnum.c_str());
   int page = 1;
   std::string start = "0";
@@ -167,14 +163,26 @@ OpenApi::getMyFriendNickListReqnumStartIndexInstallPageCount(const std::string& 
     getPublicParams();
     setFriendListParamsReqnumStartIndexModeInstall(format, reqnum, start, std::nullopt, install);
     auto reply = send("friends/idollist_s", "GET");
-    if (!reply) break;
-    scanFriends(*reply, friends);
-    int hasnext = parseFriendPage(*reply, format);
-    if (hasnext < 0) break;
+    if (!reply) return false;
+    int hasnext = readPage(*reply);
+    if (hasnext < 0) return true;
     start = std::to_string(static_cast<long long>(pageSize) * page);
     ++page;
-    if (hasnext != 1 || page >= pageCount) break;
+    if (hasnext != 1 || page >= pageCount) return true;
   }
+}
+
+std::vector<std::shared_ptr<UserInfoOfFriends>>
+OpenApi::getMyFriendNickListReqnumStartIndexInstallPageCount(const std::string& format,
+                                                             const std::string& reqnum,
+                                                             const std::string& /*startIndex*/,
+                                                             const std::string& install,
+                                                             int pageCount) {
+  std::vector<std::shared_ptr<UserInfoOfFriends>> friends;
+  pageThroughFollowed(format, reqnum, install, pageCount, [&](const std::string& page) {
+    scanFriends(page, friends);
+    return parseFriendPage(page, format);
+  });
   return friends;
 }
 
@@ -184,23 +192,11 @@ void OpenApi::getMyIdollistReqnumStartIndexInstallPageCount(const std::string& f
                                                             const std::string& install,
                                                             int pageCount) {
   std::string pages;
-  int pageSize = std::atoi(reqnum.c_str());
-  int page = 1;
-  std::string start = "0";
-  for (;;) {
-    publishParams_.clear();
-    getPublicParams();
-    setFriendListParamsReqnumStartIndexModeInstall(format, reqnum, start, std::nullopt, install);
-    auto reply = send("friends/idollist_s", "GET");
-    if (!reply) return;
-    pages += *reply;
-    int hasnext = parseMyIdollist(*reply);
-    if (hasnext < 0) break;
-    start = std::to_string(static_cast<long long>(pageSize) * page);
-    ++page;
-    if (hasnext != 1 || page >= pageCount) break;
-  }
-  OpenSdkBase::showMessageBox(pages);
+  bool answered = pageThroughFollowed(format, reqnum, install, pageCount, [&](const std::string& page) {
+    pages += page;
+    return parseMyIdollist(page);
+  });
+  if (answered) OpenSdkBase::showMessageBox(pages);
 }
 
 void OpenApi::getMyFanslistReqnumStartIndexModeInstall(const std::string& format,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -99,6 +100,12 @@ class OpenApi : private OpenSdkRequestDelegate {
                                                       const std::optional<std::string>& mode,
                                                       const std::optional<std::string>& install);
   void setFriendAddParamWithID(const std::string& format, const std::string& name);
+  // Requests "friends/idollist_s" page by page from start 0: `readPage` answers a page's
+  // "hasnext" (-1 ends). At most pageCount - 1 pages, at least one. False when a
+  // request got no reply.
+  bool pageThroughFollowed(const std::string& format, const std::string& reqnum,
+                           const std::string& install, int pageCount,
+                           const std::function<int(const std::string&)>& readPage);
   std::optional<std::string> send(const std::string& path, const std::string& method,
                                   const std::optional<kit::Data>& file = std::nullopt);
 

@@ -65,31 +65,33 @@ void AccountStore::requestAccessToAccountsWithType(const std::string& type,
 void AccountStore::saveAccountWithCredential(const SystemAccount& account,
                                              const AccountCredential& credential,
                                              std::function<void(bool, int)> completion) {
-  storeQueue().async([account, credential, completion = std::move(completion)] {
-    bool saved = false;
-    int code = 0;
-    {
-      std::lock_guard lock(storeMutex());
-      auto accounts = load();
-      bool exists = false;
-      for (auto& a : accounts) exists = exists || (a.type == account.type && a.username == account.username);
-      SystemAccount entry = account;
-      if (entry.identifier.empty()) entry.identifier = account.type + ":" + account.username;
-      if (exists) {
-        code = kErrorAccountAlreadyExists;
-      } else if (!Keychain::setPassword(keychainService(entry.type), entry.identifier,
-                                        credential.token + "\n" + credential.secret)) {
+  // The work is done here (the keychain's cipher stays on the caller's thread); only the
+  // answer goes through the store's queue.
+  bool saved = false;
+  int code = 0;
+  {
+    std::lock_guard lock(storeMutex());
+    auto accounts = load();
+    bool exists = false;
+    for (auto& a : accounts) exists = exists || (a.type == account.type && a.username == account.username);
+    SystemAccount entry = account;
+    if (entry.identifier.empty()) entry.identifier = account.type + ":" + account.username;
+    if (exists) {
+      code = kErrorAccountAlreadyExists;
+    } else if (!Keychain::setPassword(keychainService(entry.type), entry.identifier,
+                                      credential.token + "\n" + credential.secret)) {
+      code = -1;
+    } else {
+      accounts.push_back(entry);
+      saved = store(accounts);
+      if (!saved) {
+        Keychain::deletePassword(keychainService(entry.type), entry.identifier);
+        KIT_LOGE("accounts: the account list was not stored");
         code = -1;
-      } else {
-        accounts.push_back(entry);
-        saved = store(accounts);
-        if (!saved) {
-          Keychain::deletePassword(keychainService(entry.type), entry.identifier);
-          KIT_LOGE("accounts: the account list was not stored");
-          code = -1;
-        }
       }
     }
+  }
+  storeQueue().async([saved, code, completion = std::move(completion)] {
     if (completion) completion(saved, code);
   });
 }

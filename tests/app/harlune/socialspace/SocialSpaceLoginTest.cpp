@@ -63,6 +63,10 @@ TEST_F(SocialLoginTest, FullLoginOnTheManualClock) {
   auto* view = dialog();
   EXPECT_EQ(view->superview(), window.get());
   EXPECT_EQ(view->cancelButton()->labelText(), "取消");
+  std::string title;
+  for (auto& sub : view->topBar()->subviews())
+    if (auto* label = dynamic_cast<QVLabel*>(sub.get())) title = label->text();
+  EXPECT_EQ(title, "登录Tessaly");
   EXPECT_EQ(view->webView()->frame(), kit::Rect(0, 54, 320, 514));
   // It slides up from below the screen over 0.4 s.
   EXPECT_GT(shownCenterY(), 284 + 500);
