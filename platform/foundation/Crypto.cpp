@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
+#include <openssl/rand.h>
 
 #include <memory>
 
@@ -131,5 +132,11 @@ std::string Crypto::hex(const Data& bytes) {
 
 std::string Crypto::md5Hex(std::string_view text) { return hex(md5(bytes(text))); }
 std::string Crypto::sha1Hex(std::string_view text) { return hex(sha1(bytes(text))); }
+
+Data Crypto::randomBytes(size_t count) {
+  Data out(count);
+  if (count > 0 && RAND_bytes(out.data(), int(count)) != 1) return {};
+  return out;
+}
 
 }  // namespace kit

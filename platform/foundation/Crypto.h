@@ -32,6 +32,9 @@ struct Crypto {
   static std::string md5Hex(std::string_view text);
   static std::string sha1Hex(std::string_view text);
 
+  // `count` bytes from the system's cryptographic random source; empty on failure.
+  static Data randomBytes(size_t count);
+
   static Data bytes(std::string_view text) { return Data(text.begin(), text.end()); }
 };
 

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "platform/foundation/Value.h"
@@ -26,6 +27,12 @@ class ApplicationDelegate {
   virtual void didEnterBackground(Application&) {}
   virtual void willEnterForeground(Application&) {}
   virtual void willTerminate(Application&) {}
+  // Push notices (kit::PushNotifications): the device token after a registration, a
+  // registration that failed, and each payload that arrives while the program runs.
+  virtual void didRegisterForRemoteNotificationsWithDeviceToken(Application&, const Data& token) {}
+  virtual void didFailToRegisterForRemoteNotificationsWithError(Application&,
+                                                                const std::string& error) {}
+  virtual void didReceiveRemoteNotification(Application&, const Value& payload) {}
 };
 
 // One finger as the shell reports it, in screen points.
@@ -88,6 +95,10 @@ class Application : public Responder {
   bool isIdleTimerDisabled() const { return idleTimerDisabled_; }
   void setApplicationIconBadgeNumber(int n) { badge_ = n; }
   int applicationIconBadgeNumber() const { return badge_; }
+  // Local notifications scheduled by the program (each a dictionary; nothing fires them
+  // here). Assigning replaces the list.
+  const std::vector<Value>& scheduledLocalNotifications() const { return localNotifications_; }
+  void setScheduledLocalNotifications(std::vector<Value> list) { localNotifications_ = std::move(list); }
   // The status bar does not exist here; these keep the flag and do nothing else.
   void setStatusBarHidden(bool hidden, bool animated = false) { statusBarHidden_ = hidden; }
   bool isStatusBarHidden() const { return statusBarHidden_; }
@@ -104,6 +115,7 @@ class Application : public Responder {
   int ignoreCount_ = 0;
   bool idleTimerDisabled_ = false;
   int badge_ = 0;
+  std::vector<Value> localNotifications_;
   bool statusBarHidden_ = false;
 
   TouchList active_;           // fingers down, in order of touch-down
