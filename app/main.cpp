@@ -1,6 +1,6 @@
 // Process entry of the camera program.
 //   qvcamera [--headless] [--quit-after SECONDS] [--screenshot FILE] [--zoom FACTOR]
-//            [--open-url URL [--source-app ID]]
+//            [--open-url URL [--source-app ID]] [--push-payload FILE]
 // Without --headless it opens the window (SDL); with it, no display is needed. Both end
 // through the same quit path: the screenshot (when asked), the application's
 // terminate sequence, and saving what a quit saves. A URL given with --open-url goes to
@@ -19,6 +19,7 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/services/PushNotifications.h"
 #include "platform/services/UrlInbox.h"
 #include "platform/services/UrlInboxSocket.h"
 #include "platform/shell/HeadlessDriver.h"
@@ -35,6 +36,7 @@ struct Options {
   double zoom = 0;
   std::string openUrl;
   std::string sourceApp;  // the app that sent openUrl, when known
+  std::string pushPayload;  // a JSON file: the push notice the program is started from
 };
 
 bool parseOptions(int argc, char** argv, Options& o) {
@@ -62,6 +64,10 @@ bool parseOptions(int argc, char** argv, Options& o) {
       const char* v = value("a factor");
       if (!v) return false;
       o.zoom = std::atof(v);
+    } else if (a == "--push-payload") {
+      const char* v = value("a JSON file");
+      if (!v) return false;
+      o.pushPayload = v;
     } else if (a == "--open-url" || a == "--source-app") {
       const char* v = value(a == "--open-url" ? "a URL" : "an app identifier");
       if (!v) return false;
@@ -69,7 +75,7 @@ bool parseOptions(int argc, char** argv, Options& o) {
     } else {
       std::fprintf(stderr,
                    "usage: qvcamera [--headless] [--quit-after SECONDS] [--screenshot FILE] "
-                   "[--zoom FACTOR] [--open-url URL [--source-app ID]]\n");
+                   "[--zoom FACTOR] [--open-url URL [--source-app ID]] [--push-payload FILE]\n");
       return false;
     }
   }
@@ -122,7 +128,10 @@ int main(int argc, char** argv) {
   auto delegate = std::make_shared<CameraAppDelegate>();
   app.setDelegate(delegate);
   kit::UrlInbox::shared().setHandler([delegate](const kit::OpenedURL& opened) { return delegate->openURL(opened); });
-  app.launch();
+  kit::Value launchOptions;
+  if (!options.pushPayload.empty())
+    launchOptions = kit::PushNotifications::launchOptionsWithPayloadFile(options.pushPayload);
+  app.launch(launchOptions);
 
   // The one quit path: screenshot of the screen as it was, terminate, save.
   int status = 0;

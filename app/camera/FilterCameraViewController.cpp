@@ -755,7 +755,7 @@ void FilterCameraViewController::backToCamera() {
 
 // --- Pager drag decision
 
-bool FilterCameraViewController::pointInFrame(kit::Point p) const {
+bool FilterCameraViewController::pointInFrame(kit::Point p) {
   auto inside = [&](const kit::View* v) {
     return v && !v->isHidden() && v->convertRectToView(v->bounds(), view().get()).contains(p);
   };

@@ -121,7 +121,7 @@ class FilterCameraViewController : public QVViewController,
   void enableCameraEventsExceptPhoto();
   void disableCameraEventsExceptPhoto();
   void changeImageViewTransFormToDefault(bool up, bool animated);
-  bool pointInFrame(kit::Point p) const;
+  bool pointInFrame(kit::Point p);
   kit::AffineTransform getSlideTipsTransform();
   void cameraActive();
 

@@ -1,7 +1,5 @@
 #include "app/frame/root/CameraAppDelegate.h"
 
-#include <cstdio>
-
 #include "app/base/QVAuthorization.h"
 #include "app/base/QVPushStatic.h"
 #include "app/base/QVSettingManager.h"
@@ -15,7 +13,7 @@
 #include "app/harlune/YomiApi.h"
 #include "app/settings/QVFeedBack.h"
 #include "platform/foundation/Bundle.h"
-#include "platform/foundation/Log.h"
+#include "platform/services/PushNotifications.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Window.h"
 
@@ -32,7 +30,10 @@ constexpr int kMessengerFeedbackBit = 2;
 // point of its own part of the program and does nothing until that part lands.
 namespace notices {
 void didReceiveRemoteNotification(const kit::Value&) {}
-void checkRemoteNotificationTypes() {}
+void checkRemoteNotificationTypes() {
+  kit::PushNotifications::shared().registerForRemoteNotificationTypes(
+      kit::PushNotifications::Badge | kit::PushNotifications::Sound | kit::PushNotifications::Alert);
+}
 void reporttoken(const std::string&) {}
 bool hasUrlSet() { return false; }
 bool hasUsageID() { return false; }
@@ -73,7 +74,7 @@ CameraAppDelegate::~CameraAppDelegate() { kit::RunLoop::main().cancelAll(this); 
 
 bool CameraAppDelegate::didFinishLaunching(kit::Application& app, const kit::Value& launchOptions) {
   runLaunchStep("pushPayload", [&] {
-    const kit::Value& payload = launchOptions[kRemoteNotificationKey];
+    const kit::Value& payload = launchOptions[kit::PushNotifications::kLaunchOptionsRemoteNotificationKey];
     if (!payload.isNull()) notices::didReceiveRemoteNotification(payload);
   });
   runLaunchStep("preStartCameraDevice", [] { QVCameraView::preStartCameraDevice(); });
@@ -232,23 +233,21 @@ void CameraAppDelegate::onResp(const std::shared_ptr<BaseResp>&) {
 
 // --- Push
 
-void CameraAppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(const kit::Data& token) {
+void CameraAppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(kit::Application&,
+                                                                         const kit::Data& token) {
   kit::RunLoop::main().after(kTokenReportDelay, [this, token] { reportToken(token); }, this);
 }
 
 std::string CameraAppDelegate::tokenText(const kit::Data& token) {
   std::string text;
-  char digits[3];
-  for (uint8_t byte : token) {
-    std::snprintf(digits, sizeof digits, "%02x", byte);
-    text += digits;
-  }
+  for (char c : kit::PushNotifications::tokenDescription(token))
+    if (c != '<' && c != '>' && c != ' ') text += c;
   return text;
 }
 
 void CameraAppDelegate::reportToken(const kit::Data& token) { notices::reporttoken(tokenText(token)); }
 
-void CameraAppDelegate::didReceiveRemoteNotification(const kit::Value& payload) {
+void CameraAppDelegate::didReceiveRemoteNotification(kit::Application&, const kit::Value& payload) {
   notices::didReceiveRemoteNotification(payload);
 }
 

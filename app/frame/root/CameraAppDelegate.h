@@ -23,7 +23,6 @@ class Window;
 
 class CameraAppDelegate : public kit::ApplicationDelegate, public TJApiDelegate {
  public:
-  static constexpr const char* kRemoteNotificationKey = "UIApplicationLaunchOptionsRemoteNotificationKey";
   static constexpr double kInitEnvDelay = 4.0;
   static constexpr double kCheckDelay = 1.0;
   static constexpr double kPuzzleCheckDelay = 2.0;
@@ -48,8 +47,9 @@ class CameraAppDelegate : public kit::ApplicationDelegate, public TJApiDelegate 
   bool openURL(const kit::OpenedURL& opened);
   // The older entry point, without a sender.
   bool handleOpenURL(const kit::Url& url);
-  void didRegisterForRemoteNotificationsWithDeviceToken(const kit::Data& token);
-  void didReceiveRemoteNotification(const kit::Value& payload);
+  void didRegisterForRemoteNotificationsWithDeviceToken(kit::Application&, const kit::Data& token) override;
+  void didFailToRegisterForRemoteNotificationsWithError(kit::Application&, const std::string&) override {}
+  void didReceiveRemoteNotification(kit::Application&, const kit::Value& payload) override;
   // The token as the backend wants it: lower-case hex without spaces or brackets.
   static std::string tokenText(const kit::Data& token);
 

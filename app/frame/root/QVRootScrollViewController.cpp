@@ -131,7 +131,7 @@ void QVRootScrollView::loadDelayedView2() {
 void QVRootScrollView::settle() {
   double width = bounds().width();
   if (width <= 0) return;
-  int page = int(std::floor((contentOffset().x() + kPageThreshold) / width));
+  int page = int(std::floor((contentOffset().x + kPageThreshold) / width));
   if (page == currentPage_) return;
   changePage();
   if (isCameraPage()) {
@@ -169,7 +169,7 @@ void QVRootScrollView::changePage() {
     cameraController_->endAppearanceTransition();
     if (photoController_) photoController_->setAlbumReloadType(0);
   }
-  setContentOffset(kit::Point(bounds().width() * currentPage_, contentOffset().y()));
+  setContentOffset(kit::Point(bounds().width() * currentPage_, contentOffset().y));
 }
 
 bool QVRootScrollView::touchesShouldBegin(const kit::TouchList& touches, const kit::Event&, kit::View*) {
