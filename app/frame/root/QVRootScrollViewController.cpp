@@ -433,14 +433,15 @@ void QVRootScrollViewController::checkShareControlStatus() {
   if (scrollView_) scrollView_->checkShareControlStatus();
 }
 
-kit::ViewController* QVRootScrollViewController::topController() const {
-  return navigation_ ? navigation_->topViewController() : nullptr;
+kit::ViewControllerPtr QVRootScrollViewController::topController() const {
+  if (!navigation_ || navigation_->viewControllers().empty()) return nullptr;
+  return navigation_->viewControllers().back();
 }
 
 // --- Album callbacks
 
 void QVRootScrollViewController::albumDataReady() {
-  if (!scrollView_) return;
+  if (!scrollView_ || !navigation_) return;
   const auto& stack = navigation_->viewControllers();
   if (stack.size() <= 1) {
     scrollView_->albumDataReady();
@@ -455,7 +456,7 @@ void QVRootScrollViewController::albumDataReady() {
 }
 
 void QVRootScrollViewController::ablumLibraryChanged() {
-  if (!scrollView_) return;
+  if (!scrollView_ || !navigation_) return;
   scrollView_->ablumLibraryChanged();
   const auto& stack = navigation_->viewControllers();
   for (size_t i = 1; i < stack.size(); ++i) {
@@ -466,7 +467,7 @@ void QVRootScrollViewController::ablumLibraryChanged() {
 }
 
 void QVRootScrollViewController::albumFailure() {
-  if (!scrollView_) return;
+  if (!scrollView_ || !navigation_) return;
   scrollView_->albumFailure();
   const auto& stack = navigation_->viewControllers();
   for (size_t i = 1; i < stack.size(); ++i) {
@@ -511,7 +512,8 @@ void QVRootScrollViewController::removeCover() {
 }
 
 void QVRootScrollViewController::qvDidBackGroud() {
-  kit::ViewController* top = topController();
+  kit::ViewControllerPtr held = topController();
+  kit::ViewController* top = held.get();
   if (top == this && isShareControlOn()) return;
   if (dynamic_cast<QVPhotoBaseController*>(top) && sharePanelOpen(top)) return;
   if (!isAlbumScreen(top, true)) return;
@@ -521,7 +523,9 @@ void QVRootScrollViewController::qvDidBackGroud() {
 }
 
 void QVRootScrollViewController::qvWillForeGround() {
-  kit::ViewController* top = topController();
+  // Taken once at the start, and kept alive while the steps below pop it.
+  kit::ViewControllerPtr held = topController();
+  kit::ViewController* top = held.get();
   FilterCameraViewController* camera = cameraController();
   if (camera && camera->fromOhterApp()) {
     qvBackToCameraByHome();
@@ -569,5 +573,6 @@ void QVRootScrollViewController::willRotateToInterfaceOrientation(int, double) {
 
 void QVRootScrollViewController::didRotateFromInterfaceOrientation(int) {
   kit::ViewAnimation::setAnimationsEnabled(true);
-  qvOrientationChanged(deviceOrientation_);
+  // The interface has just taken the device's orientation.
+  qvOrientationChanged(interfaceOrientation());
 }

@@ -176,7 +176,7 @@ class QVRootScrollViewController : public kit::ViewController, public QVRootCont
   void removeCover();
   // The last controller of the stack is one the cover and the return care about.
   static bool isAlbumScreen(kit::ViewController* top, bool rootIncluded);
-  kit::ViewController* topController() const;
+  kit::ViewControllerPtr topController() const;
 
   std::shared_ptr<QVNavgation> navigation_;
   std::shared_ptr<QVRootScrollView> scrollView_;

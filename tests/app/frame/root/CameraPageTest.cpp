@@ -30,9 +30,10 @@ class CameraPageTest : public RootTest {
     }
     return done();
   }
-  // The shot reached the page: saving, compare or preview.
+  // The shot reached the page: saving (or saved), compare or preview.
   bool shotArrived() {
-    return camera().queuedPhotos() > 0 || camera().compareView() || camera().previewView();
+    return camera().queuedPhotos() > 0 || camera().compareView() || camera().previewView() ||
+           linesWithID(3) > 0;
   }
   bool queueEmpty() { return camera().queuedPhotos() == 0; }
 
@@ -100,7 +101,8 @@ TEST_F(CameraPageTest, AnOfflineLookShowsTheCompareViewAndCancelRecordsTheTouche
   launchAndSettle();
   camera().switchFilterWithIndex(16);
   pressShutter();
-  ASSERT_TRUE(waitFor([&] { return shotArrived(); }));
+  bool ok = waitFor([&] { return shotArrived(); });
+  ASSERT_TRUE(ok);
   ASSERT_NE(camera().compareView(), nullptr);
   EXPECT_EQ(camera().touchGateCount(), 0);
   EXPECT_EQ(camera().queuedPhotos(), 0u);
