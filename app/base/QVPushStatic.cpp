@@ -69,14 +69,16 @@ void QVPushStatic::addNotify(int noticeId) {
   bool* flag = flagForNotice(noticeId);
   if (!flag) return;
   *flag = true;
-  kit::NotificationCenter::defaultCenter().post(kNotifyPushs);
+  updateStatus();
 }
+
+void QVPushStatic::updateStatus() { kit::NotificationCenter::defaultCenter().post(kNotifyPushs); }
 
 void QVPushStatic::removeNotify(int noticeId) {
   bool* flag = flagForNotice(noticeId);
   if (!flag) return;
   *flag = false;
-  kit::NotificationCenter::defaultCenter().post(kNotifyPushs);
+  updateStatus();
 }
 
 int QVPushStatic::getNotifyStatus(int noticeId) const {

@@ -40,6 +40,8 @@ class QVPushStatic : public kit::Archivable {
   // Clears the id's flag and posts "notifyPushs"; ids without a flag of their own do
   // nothing and post nothing.
   void removeNotify(int noticeId);
+  // Posts "notifyPushs" so every badge re-reads its notice.
+  void updateStatus();
 
   // Archiving: the six flags under their own names; a missing key reads as NO.
   std::string className() const override { return kClassName; }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/foundation/Gzip.h"
@@ -174,6 +175,12 @@ Reply Reply::closed() {
   Reply r;
   r.closeConnection = true;
   return r;
+}
+
+Reply Reply::inPieces(Reply reply, int count, double holdSeconds) {
+  reply.pieces = count;
+  reply.pieceHoldSeconds = holdSeconds;
+  return reply;
 }
 
 Reply Reply::delayed(double seconds, Reply reply) {
@@ -364,10 +371,31 @@ void LoopbackServer::serve(int fd) {
         out += k + ": " + v + "\r\n";
         hasLength = hasLength || ::strcasecmp(k.c_str(), "Content-Length") == 0;
       }
-      if (!hasLength) out += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
-      out += "Connection: close\r\n\r\n";
-      out.append(reply.body.begin(), reply.body.end());
-      sendAll(fd, out);
+      if (reply.pieces > 1) {
+        out += "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+        sendAll(fd, out);
+        const size_t n = reply.body.size(), step = (n + size_t(reply.pieces) - 1) / size_t(reply.pieces);
+        for (size_t at = 0; at < n; at += step) {
+          if (at > 0) {
+            std::unique_lock lock(mutex_);
+            changed_.wait_for(lock, std::chrono::duration<double>(reply.pieceHoldSeconds),
+                              [&] { return stopping_; });
+          }
+          const size_t len = std::min(step, n - at);
+          char size[32];
+          std::snprintf(size, sizeof size, "%zx\r\n", len);
+          std::string chunk = size;
+          chunk.append(reply.body.begin() + long(at), reply.body.begin() + long(at + len));
+          chunk += "\r\n";
+          sendAll(fd, chunk);
+        }
+        sendAll(fd, "0\r\n\r\n");
+      } else {
+        if (!hasLength) out += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
+        out += "Connection: close\r\n\r\n";
+        out.append(reply.body.begin(), reply.body.end());
+        sendAll(fd, out);
+      }
     }
   }
 

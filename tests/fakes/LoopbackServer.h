@@ -55,6 +55,10 @@ struct Reply {
   kit::Data body;
   double delaySeconds = 0;     // hold the reply this long (real time, server thread)
   bool closeConnection = false;  // close without sending anything
+  // When above 1, the body goes chunked in this many pieces, each flushed, with
+  // `pieceHoldSeconds` (real time) between them.
+  int pieces = 0;
+  double pieceHoldSeconds = 0;
 
   static Reply ok(std::string body = {}, std::string contentType = "text/plain");
   static Reply withStatus(int status, std::string body = {});
@@ -62,6 +66,8 @@ struct Reply {
   // `reply`, held back for `seconds`.
   static Reply delayed(double seconds, Reply reply);
   static Reply delayed(double seconds) { return delayed(seconds, Reply()); }
+  // `reply`'s body sent chunked in `count` pieces, `holdSeconds` apart.
+  static Reply inPieces(Reply reply, int count, double holdSeconds);
   Reply& header(std::string name, std::string value);
 };
 

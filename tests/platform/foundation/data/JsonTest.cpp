@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -23,7 +24,7 @@ TEST(JsonTest, MapsEveryKindIntoTheValueTree) {
 }
 
 TEST(JsonTest, RefusesWhatIsNotOneWholeDocument) {
-  for (std::string bad : {"", "{", "{\"a\":1} trailing", "[1,]", "nul", "{'a':1}",
+  for (const std::string& bad : std::vector<std::string>{"", "{", "{\"a\":1} trailing", "[1,]", "nul", "{'a':1}",
                           std::string(1000, '[') + std::string(1000, ']')}) {
     EXPECT_FALSE(kit::valueFromJson(bad)) << bad.substr(0, 20);
   }
