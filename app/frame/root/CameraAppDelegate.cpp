@@ -12,6 +12,9 @@
 #include "app/frame/root/QVRootScrollViewController.h"
 #include "app/harlune/YomiApi.h"
 #include "app/settings/QVFeedBack.h"
+#include "app/settings/QVPushFactory.h"
+#include "app/settings/QVUpdater.h"
+#include "app/settings/pages/QVWelcomePage.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/services/PushNotifications.h"
 #include "platform/ui/AlertView.h"
@@ -28,19 +31,10 @@ constexpr int kMessengerFeedbackBit = 2;
 
 // --- Calls into screens and services that are not built yet. Each is the named entry
 // point of its own part of the program and does nothing until that part lands.
-namespace notices {
-void didReceiveRemoteNotification(const kit::Value&) {}
-void checkRemoteNotificationTypes() {
-  kit::PushNotifications::shared().registerForRemoteNotificationTypes(
-      kit::PushNotifications::Badge | kit::PushNotifications::Sound | kit::PushNotifications::Alert);
-}
-void reporttoken(const std::string&) {}
-bool hasUrlSet() { return false; }
-bool hasUsageID() { return false; }
-void attentionFeedBack() {}
-void checkVersion() {}
-void checkActivity() {}
-}  // namespace notices
+namespace tips {
+// The tips page for the single pushed tip.
+void pushSkillPage() {}
+}  // namespace tips
 
 namespace collage {
 bool checkDownLoadStatus() { return false; }
@@ -55,9 +49,6 @@ bool handleOpenURL(const kit::Url&) { return false; }
 void handleDidBecomeActive() {}
 void close() {}
 }  // namespace facebook
-
-// The welcome pages are not built yet: they end as soon as they are shown.
-void showWelcomePages(const std::function<void()>& finished) { kit::MainQueue::async(finished); }
 
 // Seconds since the stored date (an absent date counts as 1970).
 double secondsSince(const char* key) {
@@ -75,7 +66,7 @@ CameraAppDelegate::~CameraAppDelegate() { kit::RunLoop::main().cancelAll(this); 
 bool CameraAppDelegate::didFinishLaunching(kit::Application& app, const kit::Value& launchOptions) {
   runLaunchStep("pushPayload", [&] {
     const kit::Value& payload = launchOptions[kit::PushNotifications::kLaunchOptionsRemoteNotificationKey];
-    if (!payload.isNull()) notices::didReceiveRemoteNotification(payload);
+    if (!payload.isNull()) QVPushFactory::didReceiveRemoteNotification(payload);
   });
   runLaunchStep("preStartCameraDevice", [] { QVCameraView::preStartCameraDevice(); });
   runLaunchStep("initSkin", [] { QVSkinFactory::initDefaultFactory(); });
@@ -120,10 +111,14 @@ void CameraAppDelegate::welcomControlInit() {
   }
   QVSettingManager::setUserDefaultsWithBOOLValue(kFirstStart, true);
   if (auto* camera = qvRootController_->cameraController()) camera->setTakePhotoEnabled(false);
-  showWelcomePages([this] { welcomePageFinished(); });
+  welcomePage_ = std::make_shared<QVWelcomePage>(QVSkinFactory::getFullScreenBound());
+  welcomePage_->setDelegate(this);
+  welcomePage_->setHiddenAnimationEnable(true);
+  window_->addSubview(welcomePage_);
 }
 
 void CameraAppDelegate::welcomePageFinished() {
+  welcomePage_.reset();  // it has taken itself off the window
   if (qvRootController_)
     if (auto* camera = qvRootController_->cameraController()) camera->setTakePhotoEnabled(true);
   kit::RunLoop::main().after(kCheckDelay, [this] { checkInDelay(); }, this);
@@ -133,20 +128,20 @@ void CameraAppDelegate::welcomePageFinished() {
 }
 
 void CameraAppDelegate::checkInDelay() {
-  notices::attentionFeedBack();
+  QVFeedBack::attentionFeedBack();
   checkUpdate();
-  notices::checkRemoteNotificationTypes();
+  QVPushFactory::checkRemoteNotificationTypes();
 }
 
 void CameraAppDelegate::checkUpdate() {
   double now = kit::Clock::date();
   if (secondsSince(kUpdateDate) / kDay > 5) {
-    notices::checkVersion();
+    QVUpdater::checkUpdateWhenFinish(true, nullptr);
     QVSettingManager::setUserDefaultsWithValue(kUpdateDate, kit::Value(kit::Date{now}));
   }
   bool activityDue = secondsSince(kCheckActivityDate) / kDay > 1;
   if (activityDue) {
-    notices::checkActivity();
+    QVUpdater::checkUpdateWithtypeWhenFinish(true, 1, nullptr);
     QVSettingManager::setUserDefaultsWithValue(kCheckActivityDate, kit::Value(kit::Date{now}));
   }
   if (collage::checkDownLoadStatus()) return;
@@ -183,7 +178,7 @@ void CameraAppDelegate::didBecomeActive(kit::Application& app) {
     hasEnterBackground_ = false;
   }
   popPushUrl();
-  if (notices::hasUsageID()) pushSkill();
+  if (QVPushFactory::GetUsageID()) pushSkill();
   // Restarts the keep-awake window when it is on.
   app.setIdleTimerDisabled(app.isIdleTimerDisabled());
 }
@@ -213,7 +208,7 @@ bool CameraAppDelegate::YomiHandleOpenURL(const kit::OpenedURL& opened) {
   // Whatever the messenger sent back, it was used: that counts towards the rating prompt.
   YomiApi::handleOpenURL(opened);
   QVFeedBack::addfeedBackCheck(kMessengerFeedbackBit);
-  notices::attentionFeedBack();
+  QVFeedBack::attentionFeedBack();
   return true;
 }
 
@@ -228,7 +223,7 @@ void CameraAppDelegate::onReq(const std::shared_ptr<BaseReq>& req) {
 
 void CameraAppDelegate::onResp(const std::shared_ptr<BaseResp>&) {
   QVFeedBack::addfeedBackCheck(kMessengerFeedbackBit);
-  notices::attentionFeedBack();
+  QVFeedBack::attentionFeedBack();
 }
 
 // --- Push
@@ -238,21 +233,16 @@ void CameraAppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(kit::Ap
   kit::RunLoop::main().after(kTokenReportDelay, [this, token] { reportToken(token); }, this);
 }
 
-std::string CameraAppDelegate::tokenText(const kit::Data& token) {
-  std::string text;
-  for (char c : kit::PushNotifications::tokenDescription(token))
-    if (c != '<' && c != '>' && c != ' ') text += c;
-  return text;
+void CameraAppDelegate::reportToken(const kit::Data& token) {
+  QVPushFactory::reporttoken(QVPushFactory::tokenText(token));
 }
 
-void CameraAppDelegate::reportToken(const kit::Data& token) { notices::reporttoken(tokenText(token)); }
-
 void CameraAppDelegate::didReceiveRemoteNotification(kit::Application&, const kit::Value& payload) {
-  notices::didReceiveRemoteNotification(payload);
+  QVPushFactory::didReceiveRemoteNotification(payload);
 }
 
 void CameraAppDelegate::popPushUrl() {
-  if (!notices::hasUrlSet()) return;
+  if (!QVPushFactory::hasUrlSet()) return;
 }
 
-void CameraAppDelegate::pushSkill() {}
+void CameraAppDelegate::pushSkill() { tips::pushSkillPage(); }

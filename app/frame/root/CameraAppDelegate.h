@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/harlune/TJApi.h"
+#include "app/settings/pages/QVWelcomePage.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/UrlSchemes.h"
 #include "platform/ui/Application.h"
@@ -21,7 +22,7 @@ namespace kit {
 class Window;
 }
 
-class CameraAppDelegate : public kit::ApplicationDelegate, public TJApiDelegate {
+class CameraAppDelegate : public kit::ApplicationDelegate, public TJApiDelegate, public QVWelcomePageDelegate {
  public:
   static constexpr double kInitEnvDelay = 4.0;
   static constexpr double kCheckDelay = 1.0;
@@ -50,13 +51,11 @@ class CameraAppDelegate : public kit::ApplicationDelegate, public TJApiDelegate 
   void didRegisterForRemoteNotificationsWithDeviceToken(kit::Application&, const kit::Data& token) override;
   void didFailToRegisterForRemoteNotificationsWithError(kit::Application&, const std::string&) override {}
   void didReceiveRemoteNotification(kit::Application&, const kit::Value& payload) override;
-  // The token as the backend wants it: lower-case hex without spaces or brackets.
-  static std::string tokenText(const kit::Data& token);
 
   // --- Steps
   void initEnv();
   void welcomControlInit();
-  void welcomePageFinished();
+  void welcomePageFinished() override;
   void checkInDelay();
   void checkUpdate();
   void checkPuzzleDownload();
@@ -72,6 +71,8 @@ class CameraAppDelegate : public kit::ApplicationDelegate, public TJApiDelegate 
   kit::Window* window() const { return window_.get(); }
   const std::shared_ptr<QVRootScrollViewController>& qvRootController() const { return qvRootController_; }
   bool hasEnterBackground() const { return hasEnterBackground_; }
+  // The welcome pages while they are shown.
+  QVWelcomePage* welcomePage() const { return welcomePage_.get(); }
 
  protected:
   // Runs one named step of the launch; tests record the order here.
@@ -82,5 +83,6 @@ class CameraAppDelegate : public kit::ApplicationDelegate, public TJApiDelegate 
 
   std::shared_ptr<QVRootScrollViewController> qvRootController_;
   std::shared_ptr<kit::Window> window_;
+  std::shared_ptr<QVWelcomePage> welcomePage_;
   bool hasEnterBackground_ = false;
 };

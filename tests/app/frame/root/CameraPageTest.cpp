@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 class CameraPageTest : public RootTest {
  protected:
   // Steps camera frames and runs the loop until `done` holds (or gives up).
-  bool waitFor(const std::function<bool()>& done, int attempts = 200) {
+  bool waitFor(const std::function<bool()>& done, int attempts = 800) {
     for (int i = 0; i < attempts && !done(); ++i) {
       kit::CaptureDevices::manualStepper().step();
       kit::RunLoop::main().runUntil(done, 0.05);

@@ -198,8 +198,14 @@ TEST_F(RootTest, IncomingUrlsGoByHost) {
 TEST_F(RootTest, FirstLaunchHoldsTheShutterUntilTheWelcomeEndsThenChecks) {
   launch(true);
   EXPECT_TRUE(QVSettingManager::getBOOLUserDefaults("app_firstStart"));
+  ASSERT_NE(delegate->welcomePage(), nullptr);
+  EXPECT_EQ(delegate->welcomePage()->superview(), delegate->window());
   EXPECT_FALSE(camera().takePhotoEnabled());
-  kit::RunLoop::main().runUntilIdle();  // the welcome pages end
+  advance(5);  // the deferred checks wait for the welcome pages
+  EXPECT_TRUE(QVSettingManager::getUserDefaults("app_updateDate").isNull());
+  EXPECT_FALSE(camera().takePhotoEnabled());
+  delegate->welcomePage()->hiddenWithAnimation(false);
+  EXPECT_EQ(delegate->welcomePage(), nullptr);
   EXPECT_TRUE(camera().takePhotoEnabled());
   EXPECT_TRUE(QVSettingManager::getUserDefaults("app_updateDate").isNull());
   advance(CameraAppDelegate::kCheckDelay + 0.01);
@@ -207,11 +213,6 @@ TEST_F(RootTest, FirstLaunchHoldsTheShutterUntilTheWelcomeEndsThenChecks) {
   EXPECT_FALSE(QVSettingManager::getUserDefaults("app_updateDate").isNull());
   EXPECT_FALSE(QVSettingManager::getUserDefaults("app_checkActivityDate").isNull());
   EXPECT_EQ(kit::PushNotifications::shared().registrationCount(), 1);
-}
-
-TEST_F(RootTest, TokenTextIsLowerCaseHexWithoutSpacesOrBrackets) {
-  kit::Data token{0x0a, 0x1b, 0x2c, 0x3d, 0x4e, 0x5f, 0x60, 0x71, 0xff};
-  EXPECT_EQ(CameraAppDelegate::tokenText(token), "0a1b2c3d4e5f6071ff");
 }
 
 TEST_F(RootTest, BackgroundAndForegroundOpenAndCloseStatisticsPeriods) {

@@ -20,6 +20,7 @@
 #include "app/frame/root/CameraAppDelegate.h"
 #include "app/frame/root/QVApplication.h"
 #include "app/frame/root/QVRootScrollViewController.h"
+#include "platform/foundation/HttpClient.h"
 #include "platform/media/CaptureDevice.h"
 #include "platform/services/PushNotifications.h"
 #include "platform/services/UrlInbox.h"
@@ -51,6 +52,8 @@ class RootTest : public SkinTest {
     kit::PushNotifications::shared().resetForTesting();
     kit::UrlSchemes::shared().removeAll();
     kit::UrlInbox::shared().reset();
+    // Nothing here reaches a backend: the checks and uploads see no connection.
+    kit::HttpClient::setSimulatesNoConnection(true);
     kit::SyntheticCameraOptions camera;
     camera.manualStep = true;
     kit::CaptureDevices::useSynthetic(camera);
@@ -68,6 +71,7 @@ class RootTest : public SkinTest {
     Statistics::resetForTesting();
     QVAuthorization::resetForTesting();
     ::unsetenv("QV_PASTEBOARDS");
+    kit::HttpClient::setSimulatesNoConnection(false);
     SkinTest::TearDown();
   }
 
