@@ -14,11 +14,16 @@ class Screen {
   double scale() const { return scale_; }
   // Set before any window exists (the program's start, or a test).
   void configure(Size size, double scale);
+  // The backlight level 0..1 the program asked for (kept for the session; the desktop's
+  // own backlight is not touched). Values outside 0..1 are clamped.
+  double brightness() const { return brightness_; }
+  void setBrightness(double brightness);
 
  private:
   Screen();
   Size size_{320, 568};
   double scale_ = 2;
+  double brightness_ = 0.5;
 };
 
 }  // namespace kit

@@ -865,6 +865,45 @@ void zoomTrack(cairo_t* cr, double w, double h, const Palette&) {
   strokeWith(cr, hex(0xffffff, 0.85), 1);
 }
 
+// The focus indicator: a square of corner brackets with small ticks at the middle of each
+// side, amber with a dark halo so it reads over bright and dark pictures alike.
+void focusBox(cairo_t* cr, double w, double h, const Palette&) {
+  const double m = 4, arm = w * 0.22, tick = 5;
+  auto bracketPath = [&] {
+    const double x0 = m, y0 = m, x1 = w - m, y1 = h - m;
+    cairo_move_to(cr, x0, y0 + arm), cairo_line_to(cr, x0, y0), cairo_line_to(cr, x0 + arm, y0);
+    cairo_move_to(cr, x1 - arm, y0), cairo_line_to(cr, x1, y0), cairo_line_to(cr, x1, y0 + arm);
+    cairo_move_to(cr, x1, y1 - arm), cairo_line_to(cr, x1, y1), cairo_line_to(cr, x1 - arm, y1);
+    cairo_move_to(cr, x0 + arm, y1), cairo_line_to(cr, x0, y1), cairo_line_to(cr, x0, y1 - arm);
+    cairo_move_to(cr, w / 2, y0), cairo_line_to(cr, w / 2, y0 + tick);
+    cairo_move_to(cr, w / 2, y1), cairo_line_to(cr, w / 2, y1 - tick);
+    cairo_move_to(cr, x0, h / 2), cairo_line_to(cr, x0 + tick, h / 2);
+    cairo_move_to(cr, x1, h / 2), cairo_line_to(cr, x1 - tick, h / 2);
+  };
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
+  bracketPath();
+  strokeWith(cr, hex(0x000000, 0.35), 3.5);
+  bracketPath();
+  strokeWith(cr, hex(0xffc83c), 1.5);
+}
+
+// The exposure indicator: a sun (disc and eight rays) in a thin ring.
+void exposureSun(cairo_t* cr, double w, double h, const Palette&) {
+  const double cx = w / 2, cy = h / 2, r = std::min(w, h) / 2;
+  ring(cr, cx, cy, r - 3, hex(0x000000, 0.3), 3);
+  ring(cr, cx, cy, r - 3, hex(0xffc83c), 1.2);
+  setColor(cr, hex(0xffc83c));
+  cairo_arc(cr, cx, cy, r * 0.22, 0, 2 * M_PI);
+  cairo_fill(cr);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  for (int k = 0; k < 8; ++k) {
+    const double a = k * M_PI / 4;
+    cairo_move_to(cr, cx + std::cos(a) * r * 0.33, cy + std::sin(a) * r * 0.33);
+    cairo_line_to(cr, cx + std::cos(a) * r * 0.5, cy + std::sin(a) * r * 0.5);
+  }
+  strokeWith(cr, hex(0xffc83c), 2);
+}
+
 // The zoom knob, drawn at twice the size it is shown.
 Draw zoomKnob(bool pressed) {
   return [pressed](cairo_t* cr, double w, double h, const Palette&) {
@@ -1169,6 +1208,9 @@ void addCameraArt(std::vector<Art>& t) {
   t.push_back({"zoom_bar", 12, 40, false, Normal, zoomTrack});
   t.push_back({"zoom_slider_normal", 44, 44, false, Normal, zoomKnob(false)});
   t.push_back({"zoom_slider_pressed", 44, 44, false, Normal, zoomKnob(true)});
+  // The preview's focus and exposure indicators, the same in both skins.
+  t.push_back({"focus_box", 81, 81, false, Normal, focusBox});
+  t.push_back({"exposure", 70, 70, false, Normal, exposureSun});
 }
 
 // ---------------------------------------------------------------- filter picker art
