@@ -170,7 +170,7 @@ void FilterCameraViewController::viewDidUnload() {
 }
 
 void FilterCameraViewController::viewWillAppear(bool animated) {
-  QVViewController::viewWillAppear(animated);
+  FilterEditController::viewWillAppear(animated);
   filterGroup();
   disableCameraEvents();
   // Once per process the rest of the start follows the running camera; a camera that
@@ -196,8 +196,7 @@ void FilterCameraViewController::rootScrollDelayLoadView() {
 }
 
 void FilterCameraViewController::viewDidAppear(bool animated) {
-  QVViewController::viewDidAppear(animated);
-  becomeFirstResponder();
+  FilterEditController::viewDidAppear(animated);  // takes the first responder
   cameraView_->startCamera();
   cameraView_->resumeCamera();
   isDidAppear_ = true;
@@ -211,7 +210,7 @@ void FilterCameraViewController::viewDidAppear(bool animated) {
 void FilterCameraViewController::cameraActive() { cameraView_->setActive(true); }
 
 void FilterCameraViewController::viewWillDisappear(bool animated) {
-  QVViewController::viewWillDisappear(animated);
+  FilterEditController::viewWillDisappear(animated);
   // A compare view still open counts as cancelled; without one there is nothing to record.
   bool comparing = isDuringCompare();
   removeCompareView(false);

@@ -18,6 +18,7 @@
 #include "app/album/QVRootControllerDelegate.h"
 #include "app/base/QVAuthorization.h"
 #include "app/camera/CameraModeBar.h"
+#include "app/camera/FilterEditController.h"
 #include "app/camera/QVCameraToolBar.h"
 #include "app/camera/QVCameraView.h"
 #include "app/camera/QVCountdownView.h"
@@ -28,7 +29,6 @@
 #include "app/camera/QVTimerView.h"
 #include "app/frame/AnimationUIImageView.h"
 #include "app/frame/QVTips.h"
-#include "app/frame/QVViewController.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Value.h"
 #include "platform/media/PhotoLibrary.h"
@@ -38,7 +38,7 @@ class QVImageView;
 class QVProgressView;
 class VolumeKeyCapture;
 
-class FilterCameraViewController : public QVViewController,
+class FilterCameraViewController : public FilterEditController,
                                    public QVCameraViewDelegate,
                                    public QVCameraToolBarDelegate,
                                    public CameraModeBarDelegate,
@@ -153,7 +153,6 @@ class FilterCameraViewController : public QVViewController,
   void viewWillAppear(bool animated) override;
   void viewDidAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
-  bool canBecomeFirstResponder() const override { return true; }
   void updateSkin() override;
 
   // QVCameraViewDelegate

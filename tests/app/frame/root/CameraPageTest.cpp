@@ -13,6 +13,8 @@
 #include "platform/foundation/Files.h"
 #include "platform/media/ImageCodec.h"
 #include "platform/ui/Application.h"
+#include "app/engine/gpu/GlintView.h"
+#include "tests/app/camera/capture/CaptureTestSupport.h"
 #include "tests/app/frame/root/RootTestSupport.h"
 
 namespace {
@@ -21,15 +23,22 @@ namespace fs = std::filesystem;
 
 class CameraPageTest : public RootTest {
  protected:
-  // Steps camera frames and runs the loop until `done` holds (or gives up).
-  bool waitFor(const std::function<bool()>& done, int attempts = 800) {
-    for (int i = 0; i < attempts && !done(); ++i) {
-      kit::CaptureDevices::manualStepper().step();
-      kit::RunLoop::main().runUntil(done, 0.05);
-      kit::RunLoop::main().runUntilIdle();
-    }
-    return done();
+  // Stills of 1200 x 1600 (the offline looks run on them in a moment), frames one step
+  // at a time.
+  void SetUp() override {
+    RootTest::SetUp();
+    capture_test::useCameras({});
   }
+  void TearDown() override {
+    if (HasFailure())
+      for (const auto& line : logLines()) std::cerr << "log: " << line << "\n";
+    CPUImageFilter::waitUntilAllOperationsAreFinished();
+    kit::RunLoop::main().runUntilIdle();
+    RootTest::TearDown();
+  }
+
+  // Runs the loop (and the workers) until `done` holds; stills need no frame steps.
+  bool waitFor(const std::function<bool()>& done) { return kit::RunLoop::main().runUntil(done, 60); }
   // The shot reached the page: saving (or saved), compare or preview.
   bool shotArrived() {
     return camera().queuedPhotos() > 0 || camera().compareView() || camera().previewView() ||
@@ -97,23 +106,29 @@ TEST_F(CameraPageTest, ALandscapeShotIsTaggedUpright) {
   EXPECT_EQ(camera().photoOrientation(), 3);
 }
 
+// The capture view's answer for an offline look (index 16) that asks for the compare view.
 TEST_F(CameraPageTest, AnOfflineLookShowsTheCompareViewAndCancelRecordsTheTouches) {
   launchAndSettle();
   camera().switchFilterWithIndex(16);
-  pressShutter();
-  bool ok = waitFor([&] { return shotArrived(); });
-  ASSERT_TRUE(ok);
+  kit::Image raw = capture_test::testCard(640, 852), processed = capture_test::testCard(640, 852);
+  camera().photoProcessStarted();
+  camera().photoSucceedWithRawAndProcessedShouldVS(raw, processed, true);
   ASSERT_NE(camera().compareView(), nullptr);
+  EXPECT_TRUE(camera().cameraView()->isHidden());
+  EXPECT_TRUE(stillPaused());
   EXPECT_EQ(camera().touchGateCount(), 0);
   EXPECT_EQ(camera().queuedPhotos(), 0u);
   camera().compareView()->setCompareCount(2);
   camera().compareCancel();
   auto lines = linesOf(4);
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0].substr(lines[0].size() - 5), ",0,2]");
+  EXPECT_EQ(lines[0].substr(lines[0].size() - 5), ",0,2]");  // cancelled, after 2 touches
   EXPECT_TRUE(camera().takePhotoEnabled());
   EXPECT_FALSE(stillPaused());
+  EXPECT_FALSE(camera().cameraView()->isHidden());
   EXPECT_EQ(camera().touchGateCount(), 0);
+  advance(0.3);
+  EXPECT_EQ(camera().compareView(), nullptr);
   EXPECT_TRUE(cameraRoll().empty());
 
   // Leaving the page without a compare view records nothing more.
@@ -125,16 +140,18 @@ TEST_F(CameraPageTest, AnOfflineLookShowsTheCompareViewAndCancelRecordsTheTouche
 TEST_F(CameraPageTest, CompareOkSavesTheResult) {
   launchAndSettle();
   camera().switchFilterWithIndex(16);
-  pressShutter();
-  ASSERT_TRUE(waitFor([&] { return camera().compareView() != nullptr; }));
-  kit::Image result = camera().compareView()->resultView()->image();
-  EXPECT_TRUE(camera().compareOk(result));
+  kit::Image raw = capture_test::testCard(640, 852), processed = capture_test::testCard(640, 852);
+  camera().photoSucceedWithRawAndProcessedShouldVS(raw, processed, true);
+  ASSERT_NE(camera().compareView(), nullptr);
+  EXPECT_TRUE(camera().compareOk(processed));
+  EXPECT_EQ(camera().touchGateCount() + camera().queuedPhotos(), 2u);
   ASSERT_TRUE(waitFor([&] { return queueEmpty(); }));
   EXPECT_EQ(cameraRoll().size(), 1u);
   EXPECT_EQ(linesOf(4).size(), 1u);
   EXPECT_EQ(linesOf(3).size(), 1u);
-  advance(0.25);
+  advance(0.25);  // the flight starts: the compare view goes, the camera comes back
   EXPECT_EQ(camera().compareView(), nullptr);
+  EXPECT_FALSE(stillPaused());
   EXPECT_EQ(camera().touchGateCount(), 0);
 }
 
