@@ -1,6 +1,6 @@
 // Process entry of the camera program.
 //   qvcamera [--headless] [--quit-after SECONDS] [--screenshot FILE] [--zoom FACTOR]
-//            [--open-url URL [--source-app ID]]
+//            [--open-url URL [--source-app ID]] [--push-payload FILE]
 // Without --headless it opens the window (SDL); with it, no display is needed. Both end
 // through the same quit path: the screenshot (when asked), the application's
 // terminate sequence, and saving what a quit saves. A URL given with --open-url goes to
@@ -14,18 +14,18 @@
 #include <string>
 
 #include "app/base/QVProcessEntry.h"
+#include "app/frame/root/CameraAppDelegate.h"
+#include "app/frame/root/QVApplication.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Files.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/services/PushNotifications.h"
 #include "platform/services/UrlInbox.h"
 #include "platform/services/UrlInboxSocket.h"
 #include "platform/shell/HeadlessDriver.h"
 #include "platform/shell/SdlShell.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/Window.h"
 
 namespace {
 
@@ -36,6 +36,7 @@ struct Options {
   double zoom = 0;
   std::string openUrl;
   std::string sourceApp;  // the app that sent openUrl, when known
+  std::string pushPayload;  // a JSON file: the push notice the program is started from
 };
 
 bool parseOptions(int argc, char** argv, Options& o) {
@@ -63,6 +64,10 @@ bool parseOptions(int argc, char** argv, Options& o) {
       const char* v = value("a factor");
       if (!v) return false;
       o.zoom = std::atof(v);
+    } else if (a == "--push-payload") {
+      const char* v = value("a JSON file");
+      if (!v) return false;
+      o.pushPayload = v;
     } else if (a == "--open-url" || a == "--source-app") {
       const char* v = value(a == "--open-url" ? "a URL" : "an app identifier");
       if (!v) return false;
@@ -70,39 +75,12 @@ bool parseOptions(int argc, char** argv, Options& o) {
     } else {
       std::fprintf(stderr,
                    "usage: qvcamera [--headless] [--quit-after SECONDS] [--screenshot FILE] "
-                   "[--zoom FACTOR] [--open-url URL [--source-app ID]]\n");
+                   "[--zoom FACTOR] [--open-url URL [--source-app ID]] [--push-payload FILE]\n");
       return false;
     }
   }
   return true;
 }
-
-// Until the root pager exists: the window shows a plain start screen.
-class PlaceholderDelegate : public kit::ApplicationDelegate {
- public:
-  bool didFinishLaunching(kit::Application& app, const kit::Value&) override {
-    kit::Rect screen = kit::Screen::main().bounds();
-    window_ = std::make_shared<kit::Window>(screen);
-    window_->setBackgroundColor(kit::Color::fromBytes(27, 27, 27));
-    auto title = std::make_shared<kit::Label>(kit::Rect(0, screen.height() / 2 - 40, screen.width(), 40));
-    title->setText("QV Camera");
-    title->setFont(kit::Font::boldSystemFont(30));
-    title->setTextColor(kit::Color::white());
-    title->setTextAlignment(kit::TextAlignment::Center);
-    auto subtitle = std::make_shared<kit::Label>(kit::Rect(0, screen.height() / 2 + 5, screen.width(), 24));
-    subtitle->setText("相机");
-    subtitle->setFont(kit::Font::systemFont(18));
-    subtitle->setTextColor(kit::Color::fromBytes(160, 160, 160));
-    subtitle->setTextAlignment(kit::TextAlignment::Center);
-    window_->addSubview(title);
-    window_->addSubview(subtitle);
-    window_->makeKeyAndVisible();
-    return true;
-  }
-
- private:
-  std::shared_ptr<kit::Window> window_;
-};
 
 volatile std::sig_atomic_t gSignalled = 0;
 void onSignal(int) { gSignalled = 1; }
@@ -119,6 +97,7 @@ int main(int argc, char** argv) {
     return 0;  // the running program took it
   }
   qvRedirectLogUnlessPublish();
+  qvInstallUncaughtExceptionHandler();
   std::printf("qvcamera: home %s\n", kit::Paths::home().c_str());
   kit::Screen::main().configure({kit::Device::screenWidth(), kit::Device::screenHeight()},
                                 kit::Device::screenScale());
@@ -142,9 +121,17 @@ int main(int argc, char** argv) {
   if (!options.openUrl.empty() && !kit::UrlInbox::shared().deliver(options.openUrl, options.sourceApp))
     std::fprintf(stderr, "qvcamera: not a URL: %s\n", options.openUrl.c_str());
 
+  // The application object keeps the screen awake while the camera runs; the delegate
+  // builds the window, the pager and the camera page.
+  kit::Application::install(std::make_shared<QVApplication>());
   kit::Application& app = kit::Application::shared();
-  app.setDelegate(std::make_shared<PlaceholderDelegate>());
-  app.launch();
+  auto delegate = std::make_shared<CameraAppDelegate>();
+  app.setDelegate(delegate);
+  kit::UrlInbox::shared().setHandler([delegate](const kit::OpenedURL& opened) { return delegate->openURL(opened); });
+  kit::Value launchOptions;
+  if (!options.pushPayload.empty())
+    launchOptions = kit::PushNotifications::launchOptionsWithPayloadFile(options.pushPayload);
+  app.launch(launchOptions);
 
   // The one quit path: screenshot of the screen as it was, terminate, save.
   int status = 0;

@@ -99,6 +99,17 @@ struct Root : QVRootControllerDelegate {
   void startCameraDevice() override {}
   void stopCameraDevice() override {}
   void updateScrollState(bool) override {}
+  void backToCameraAction() override {}
+  void forceUpdateScrollState(bool) override {}
+  bool isAlbumFailure() override { return false; }
+  QVPhotoRootController* getPhotoScrollController() override { return nullptr; }
+  void qvDidBackGroud() override {}
+  void qvWillForeGround() override {}
+  void locationStatusChangedTo(bool) override {}
+  kit::View* getRootView() override { return nullptr; }
+  void setScrollEnabled(bool) override {}
+  bool scrollEnabled() override { return true; }
+  void loadDelayedView() override {}
 };
 
 struct Viewer {

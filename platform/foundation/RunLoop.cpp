@@ -307,11 +307,17 @@ bool RunLoop::runUntil(const std::function<bool()>& predicate, double realTimeou
 }
 
 void RunLoop::reset() {
-  std::lock_guard lock(impl_->mutex);
-  impl_->posted.clear();
-  impl_->calls.clear();
-  impl_->keyOf.clear();
-  impl_->stopRequested = false;
+  // The dropped tasks are destroyed after the lock is released: what they hold may
+  // cancel its own calls from its destructor.
+  std::deque<Task> posted;
+  std::map<Impl::Key, Impl::Call> calls;
+  {
+    std::lock_guard lock(impl_->mutex);
+    posted.swap(impl_->posted);
+    calls.swap(impl_->calls);
+    impl_->keyOf.clear();
+    impl_->stopRequested = false;
+  }
 }
 
 size_t RunLoop::pendingCount() const {

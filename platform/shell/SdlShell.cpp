@@ -213,9 +213,17 @@ bool SdlShell::step(int waitMs) {
           if (d.textHandler) d.textHandler(e.text.text);
           else Keyboard::typeText(e.text.text);
           break;
-        case SDL_WINDOWEVENT:
+        case SDL_WINDOWEVENT: {
+          // Minimising the window is going to the background; restoring it comes back.
+          Application& app = Application::shared();
           if (e.window.event == SDL_WINDOWEVENT_EXPOSED) d.drawnGeneration = 0;
+          if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && app.applicationState() == Application::State::Active)
+            app.enterBackground();
+          if (e.window.event == SDL_WINDOWEVENT_RESTORED &&
+              app.applicationState() == Application::State::Background)
+            app.enterForeground();
           break;
+        }
         default: break;
       }
     } while (!d.quit && SDL_PollEvent(&e));

@@ -108,6 +108,17 @@ class RecordingRoot : public kit::ViewController, public QVRootControllerDelegat
     if (onChanged) onChanged();
   }
   void albumFailure() override { ++failures; }
+  void backToCameraAction() override {}
+  void forceUpdateScrollState(bool) override {}
+  bool isAlbumFailure() override { return false; }
+  QVPhotoRootController* getPhotoScrollController() override { return nullptr; }
+  void qvDidBackGroud() override {}
+  void qvWillForeGround() override {}
+  void locationStatusChangedTo(bool) override {}
+  kit::View* getRootView() override { return nullptr; }
+  void setScrollEnabled(bool) override {}
+  bool scrollEnabled() override { return true; }
+  void loadDelayedView() override {}
 };
 
 class AlbumTest : public kit_test::UiTest {

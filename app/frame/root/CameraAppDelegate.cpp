@@ -1,0 +1,248 @@
+#include "app/frame/root/CameraAppDelegate.h"
+
+#include "app/base/QVAuthorization.h"
+#include "app/base/QVPushStatic.h"
+#include "app/base/QVSettingManager.h"
+#include "app/base/Statistics.h"
+#include "app/camera/FilterCameraViewController.h"
+#include "app/camera/QVCameraView.h"
+#include "app/camera/QVFilterManager.h"
+#include "app/frame/QVImageView.h"
+#include "app/frame/QVSkinFactory.h"
+#include "app/frame/root/QVRootScrollViewController.h"
+#include "app/harlune/YomiApi.h"
+#include "app/settings/QVFeedBack.h"
+#include "app/settings/QVPushFactory.h"
+#include "app/settings/QVUpdater.h"
+#include "app/settings/pages/QVWelcomePage.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/services/PushNotifications.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Window.h"
+
+namespace {
+
+constexpr const char* kFirstStart = "app_firstStart";
+constexpr const char* kUpdateDate = "app_updateDate";
+constexpr const char* kCheckActivityDate = "app_checkActivityDate";
+constexpr const char* kPushStatic = "app_pushStatic";
+constexpr int kNewFiltersNotice = 7;
+constexpr int kMessengerFeedbackBit = 2;
+
+// --- Calls into screens and services that are not built yet. Each is the named entry
+// point of its own part of the program and does nothing until that part lands.
+namespace tips {
+// The tips page for the single pushed tip.
+void pushSkillPage() {}
+}  // namespace tips
+
+namespace collage {
+bool checkDownLoadStatus() { return false; }
+void setDownLoadStatus(bool) {}
+bool stuffHasComplete() { return true; }
+void setStuffsCompleteStatus(bool) {}
+void checkUpdatePuzzle() {}
+}  // namespace collage
+
+namespace facebook {
+bool handleOpenURL(const kit::Url&) { return false; }
+void handleDidBecomeActive() {}
+void close() {}
+}  // namespace facebook
+
+// Seconds since the stored date (an absent date counts as 1970).
+double secondsSince(const char* key) {
+  kit::Value stored = QVSettingManager::getUserDefaults(key);
+  double then = stored.date() ? stored.date()->secondsSince1970 : 0;
+  return kit::Clock::date() - then;
+}
+
+}  // namespace
+
+CameraAppDelegate::CameraAppDelegate() = default;
+
+CameraAppDelegate::~CameraAppDelegate() { kit::RunLoop::main().cancelAll(this); }
+
+bool CameraAppDelegate::didFinishLaunching(kit::Application& app, const kit::Value& launchOptions) {
+  runLaunchStep("pushPayload", [&] {
+    const kit::Value& payload = launchOptions[kit::PushNotifications::kLaunchOptionsRemoteNotificationKey];
+    if (!payload.isNull()) QVPushFactory::didReceiveRemoteNotification(payload);
+  });
+  runLaunchStep("preStartCameraDevice", [] { QVCameraView::preStartCameraDevice(); });
+  runLaunchStep("initSkin", [] { QVSkinFactory::initDefaultFactory(); });
+  runLaunchStep("hideStatusBar", [&] { app.setStatusBarHidden(true); });
+  runLaunchStep("createWindow", [&] {
+    window_ = std::make_shared<kit::Window>(QVSkinFactory::getFullScreenBound());
+  });
+  runLaunchStep("scheduleInitEnv", [this] {
+    kit::RunLoop::main().after(kInitEnvDelay, [this] { initEnv(); }, this);
+  });
+  runLaunchStep("windowBackground", [this] { window_->setBackgroundColor(kit::Color::clear()); });
+  runLaunchStep("rootController", [this] {
+    qvRootController_ = QVRootScrollViewController::defaultQVRootScrollView();
+    qvRootController_->setQvwindow(window_.get());
+  });
+  runLaunchStep("rootViewController", [this] {
+    window_->setRootViewController(
+        std::static_pointer_cast<kit::ViewController>(qvRootController_->navigation()->shared_from_this()));
+  });
+  runLaunchStep("backgroundView", [this] { window_->insertSubview(QVSkinFactory::getBackgroundView(), 0); });
+  runLaunchStep("makeKeyAndVisible", [this] { window_->makeKeyAndVisible(); });
+  runLaunchStep("placeCameraPage", [this] {
+    // The camera page sits on the pager's second page, inside its margin.
+    double x = qvRootController_->pager()->bounds().width() + QVRootScrollView::kPageMargin;
+    qvRootController_->cameraController()->view()->setFrame(
+        kit::Rect(x, 0, QVSkinFactory::getFullScreenWidth(), QVSkinFactory::getFullScreenHeight()));
+  });
+  runLaunchStep("welcomControlInit", [this] { welcomControlInit(); });
+  runLaunchStep("onAppBegin", [] { Statistics::instance().onAppBegin(); });
+  return true;
+}
+
+void CameraAppDelegate::initEnv() {
+  std::string appId = kit::Bundle::infoString(kYomiAppIdKey);
+  if (!appId.empty()) YomiApi::registerPluginWithId("Yomi" + appId);
+}
+
+void CameraAppDelegate::welcomControlInit() {
+  if (QVSettingManager::getBOOLUserDefaults(kFirstStart)) {
+    kit::RunLoop::main().after(kCheckDelay, [this] { checkInDelay(); }, this);
+    return;
+  }
+  QVSettingManager::setUserDefaultsWithBOOLValue(kFirstStart, true);
+  if (auto* camera = qvRootController_->cameraController()) camera->setTakePhotoEnabled(false);
+  welcomePage_ = std::make_shared<QVWelcomePage>(QVSkinFactory::getFullScreenBound());
+  welcomePage_->setDelegate(this);
+  welcomePage_->setHiddenAnimationEnable(true);
+  window_->addSubview(welcomePage_);
+}
+
+void CameraAppDelegate::welcomePageFinished() {
+  welcomePage_.reset();  // it has taken itself off the window
+  if (qvRootController_)
+    if (auto* camera = qvRootController_->cameraController()) camera->setTakePhotoEnabled(true);
+  kit::RunLoop::main().after(kCheckDelay, [this] { checkInDelay(); }, this);
+  if (QVFilterManager::defaultManager().newFiltersCount() > 0)
+    if (auto pushStatic = QVSettingManager::getUserDefaults(kPushStatic).objectAs<QVPushStatic>())
+      pushStatic->addNotify(kNewFiltersNotice);
+}
+
+void CameraAppDelegate::checkInDelay() {
+  QVFeedBack::attentionFeedBack();
+  checkUpdate();
+  QVPushFactory::checkRemoteNotificationTypes();
+}
+
+void CameraAppDelegate::checkUpdate() {
+  double now = kit::Clock::date();
+  if (secondsSince(kUpdateDate) / kDay > 5) {
+    QVUpdater::checkUpdateWhenFinish(true, nullptr);
+    QVSettingManager::setUserDefaultsWithValue(kUpdateDate, kit::Value(kit::Date{now}));
+  }
+  bool activityDue = secondsSince(kCheckActivityDate) / kDay > 1;
+  if (activityDue) {
+    QVUpdater::checkUpdateWithtypeWhenFinish(true, 1, nullptr);
+    QVSettingManager::setUserDefaultsWithValue(kCheckActivityDate, kit::Value(kit::Date{now}));
+  }
+  if (collage::checkDownLoadStatus()) return;
+  if (collage::stuffHasComplete() && !activityDue) return;
+  collage::setDownLoadStatus(true);
+  collage::setStuffsCompleteStatus(false);
+  kit::RunLoop::main().after(kPuzzleCheckDelay, [this] { checkPuzzleDownload(); }, this);
+}
+
+void CameraAppDelegate::checkPuzzleDownload() { collage::checkUpdatePuzzle(); }
+
+// --- Life cycle
+
+void CameraAppDelegate::didEnterBackground(kit::Application& app) {
+  hasEnterBackground_ = true;
+  if (qvRootController_)
+    if (auto* camera = qvRootController_->cameraController()) camera->applicationEvent(0);
+  if (app.applicationIconBadgeNumber() > 0) app.setApplicationIconBadgeNumber(0);
+  Statistics::instance().onAppStop();
+}
+
+void CameraAppDelegate::willEnterForeground(kit::Application&) {
+  if (qvRootController_ && qvRootController_->cameraController())
+    QVAuthorization::authorization().setDelegate(FilterCameraViewController::getInstance());
+  Statistics::instance().onAppBegin();
+  kit::RunLoop::main().after(kCheckDelay, [this] { checkInDelay(); }, this);
+}
+
+void CameraAppDelegate::didBecomeActive(kit::Application& app) {
+  facebook::handleDidBecomeActive();
+  if (hasEnterBackground_) {
+    if (qvRootController_)
+      if (auto* camera = qvRootController_->cameraController()) camera->applicationEvent(1);
+    hasEnterBackground_ = false;
+  }
+  popPushUrl();
+  if (QVPushFactory::GetUsageID()) pushSkill();
+  // Restarts the keep-awake window when it is on.
+  app.setIdleTimerDisabled(app.isIdleTimerDisabled());
+}
+
+void CameraAppDelegate::willTerminate(kit::Application&) { facebook::close(); }
+
+// --- URLs
+
+bool CameraAppDelegate::openURL(const kit::OpenedURL& opened) { return routeURL(opened, true); }
+
+bool CameraAppDelegate::handleOpenURL(const kit::Url& url) {
+  kit::OpenedURL opened;
+  opened.url = url;
+  return routeURL(opened, false);
+}
+
+bool CameraAppDelegate::routeURL(const kit::OpenedURL& opened, bool withSource) {
+  const std::string& host = opened.url.host;
+  if (host == "response_from_yomi") return YomiHandleOpenURL(opened);
+  if (host == "authorize") return facebook::handleOpenURL(opened.url);
+  if (withSource) TJApi::registerApp(kit::Bundle::infoString(kTJAppIdKey));
+  // The chat library refuses commands from any other named sender.
+  return TJApi::handleOpenURL(opened.url, this, opened.sourceApplication);
+}
+
+bool CameraAppDelegate::YomiHandleOpenURL(const kit::OpenedURL& opened) {
+  // Whatever the messenger sent back, it was used: that counts towards the rating prompt.
+  YomiApi::handleOpenURL(opened);
+  QVFeedBack::addfeedBackCheck(kMessengerFeedbackBit);
+  QVFeedBack::attentionFeedBack();
+  return true;
+}
+
+void CameraAppDelegate::onReq(const std::shared_ptr<BaseReq>& req) {
+  if (std::dynamic_pointer_cast<GetMessageFromTJReq>(req)) {
+    if (qvRootController_)
+      if (auto* camera = qvRootController_->cameraController()) camera->setFromOhterApp(true);
+  } else if (std::dynamic_pointer_cast<ShowMessageFromTJReq>(req)) {
+    kit::AlertView::make("title", "message", nullptr, "OK", {})->show();
+  }
+}
+
+void CameraAppDelegate::onResp(const std::shared_ptr<BaseResp>&) {
+  QVFeedBack::addfeedBackCheck(kMessengerFeedbackBit);
+  QVFeedBack::attentionFeedBack();
+}
+
+// --- Push
+
+void CameraAppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(kit::Application&,
+                                                                         const kit::Data& token) {
+  kit::RunLoop::main().after(kTokenReportDelay, [this, token] { reportToken(token); }, this);
+}
+
+void CameraAppDelegate::reportToken(const kit::Data& token) {
+  QVPushFactory::reporttoken(QVPushFactory::tokenText(token));
+}
+
+void CameraAppDelegate::didReceiveRemoteNotification(kit::Application&, const kit::Value& payload) {
+  QVPushFactory::didReceiveRemoteNotification(payload);
+}
+
+void CameraAppDelegate::popPushUrl() {
+  if (!QVPushFactory::hasUrlSet()) return;
+}
+
+void CameraAppDelegate::pushSkill() { tips::pushSkillPage(); }

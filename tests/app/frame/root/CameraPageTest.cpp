@@ -1,0 +1,237 @@
+// The road of a shot on the camera page, the program launched as it runs: the shutter,
+// the save into "Camera Roll" with the orientation of the device, the statistics line,
+// the thumbnail flight, compare, countdown, the save queue, send-back mode, and the
+// touch gate after each path.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/album/QVAlbumData.h"
+#include "app/camera/QVFilterManager.h"
+#include "app/frame/QVButton.h"
+#include "platform/foundation/Files.h"
+#include "platform/media/ImageCodec.h"
+#include "platform/ui/Application.h"
+#include "app/engine/gpu/GlintView.h"
+#include "tests/app/camera/capture/CaptureTestSupport.h"
+#include "tests/app/frame/root/RootTestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class CameraPageTest : public RootTest {
+ protected:
+  // Stills of 1200 x 1600 (the offline looks run on them in a moment), frames one step
+  // at a time.
+  void SetUp() override {
+    RootTest::SetUp();
+    capture_test::useCameras({});
+  }
+  void TearDown() override {
+    if (HasFailure())
+      for (const auto& line : logLines()) std::cerr << "log: " << line << "\n";
+    CPUImageFilter::waitUntilAllOperationsAreFinished();
+    kit::RunLoop::main().runUntilIdle();
+    RootTest::TearDown();
+  }
+
+  // Runs the loop (and the workers) until `done` holds; stills need no frame steps.
+  bool waitFor(const std::function<bool()>& done) { return kit::RunLoop::main().runUntil(done, 60); }
+  // The shot reached the page: saving (or saved), compare or preview.
+  bool shotArrived() {
+    return camera().queuedPhotos() > 0 || camera().compareView() || camera().previewView() ||
+           linesWithID(3) > 0;
+  }
+  bool queueEmpty() { return camera().queuedPhotos() == 0; }
+
+  static std::vector<std::string> cameraRoll() {
+    std::vector<std::string> files;
+    std::string folder = kit::Paths::photos() + "/Camera Roll";
+    if (!fs::exists(folder)) return files;
+    for (auto& entry : fs::directory_iterator(folder))
+      if (entry.path().extension() == ".jpg" || entry.path().extension() == ".JPG") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+  static std::optional<kit::ImageOrientation> orientationOf(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return kit::readJPEGOrientation(bytes);
+  }
+  bool stillPaused() { return QVCameraView::stillCamera()->pause(); }
+  void pressShutter() { camera().btnPhotoPressed(*camera().toolbar()->btnPhoto()); }
+};
+
+TEST_F(CameraPageTest, AShotIsSavedWithItsOrientationRecordedFlownAndTheCameraResumes) {
+  launchAndSettle();
+  pressShutter();
+  EXPECT_EQ(camera().touchGateCount(), 1);
+  EXPECT_FALSE(camera().takePhotoEnabled());
+  ASSERT_TRUE(waitFor([&] { return shotArrived(); }));
+  ASSERT_NE(camera().animView(), nullptr);  // the flight is set up with the save
+  ASSERT_TRUE(waitFor([&] { return queueEmpty(); }));
+
+  auto files = cameraRoll();
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(orientationOf(files[0]), kit::orientationFromExif(6));
+  auto lines = linesOf(3);
+  ASSERT_EQ(lines.size(), 1u);
+  // cameraViewMode, front, flash, filter, landscape, volume key, timer, manual focus,
+  // manual exposure, mode, countdown type, zoom
+  EXPECT_NE(lines[0].find(",0,0,"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find(",0,0,0,0,0,1,1,1.000000]"), std::string::npos) << lines[0];
+  EXPECT_EQ(camera().touchGateCount(), 0);
+  EXPECT_TRUE(camera().takePhotoEnabled());
+
+  // The flight starts 0.2 s after the save, and with it the camera comes back.
+  advance(0.25);
+  EXPECT_FALSE(stillPaused());
+  advance(1.0);
+  EXPECT_EQ(camera().animView(), nullptr);
+}
+
+TEST_F(CameraPageTest, ALandscapeShotIsTaggedUpright) {
+  launchAndSettle();
+  ShakeDelegateCtrl::getShakeDelegate().checkOrientation2({-1, 0, 0});
+  ASSERT_EQ(ShakeDelegateCtrl::getShakeDelegate().qvGetOrientation(), 3);
+  pressShutter();
+  ASSERT_TRUE(waitFor([&] { return shotArrived() && queueEmpty(); }));
+  auto files = cameraRoll();
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(orientationOf(files[0]), kit::orientationFromExif(1));
+  auto lines = linesOf(3);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(camera().photoOrientation(), 3);
+}
+
+// The capture view's answer for an offline look (index 16) that asks for the compare view.
+TEST_F(CameraPageTest, AnOfflineLookShowsTheCompareViewAndCancelRecordsTheTouches) {
+  launchAndSettle();
+  camera().switchFilterWithIndex(16);
+  kit::Image raw = capture_test::testCard(640, 852), processed = capture_test::testCard(640, 852);
+  camera().photoProcessStarted();
+  camera().photoSucceedWithRawAndProcessedShouldVS(raw, processed, true);
+  ASSERT_NE(camera().compareView(), nullptr);
+  EXPECT_TRUE(camera().cameraView()->isHidden());
+  EXPECT_TRUE(stillPaused());
+  EXPECT_EQ(camera().touchGateCount(), 0);
+  EXPECT_EQ(camera().queuedPhotos(), 0u);
+  camera().compareView()->setCompareCount(2);
+  camera().compareCancel();
+  auto lines = linesOf(4);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].substr(lines[0].size() - 5), ",0,2]");  // cancelled, after 2 touches
+  EXPECT_TRUE(camera().takePhotoEnabled());
+  EXPECT_FALSE(stillPaused());
+  EXPECT_FALSE(camera().cameraView()->isHidden());
+  EXPECT_EQ(camera().touchGateCount(), 0);
+  advance(0.3);
+  EXPECT_EQ(camera().compareView(), nullptr);
+  EXPECT_TRUE(cameraRoll().empty());
+
+  // Leaving the page without a compare view records nothing more.
+  camera().beginAppearanceTransition(false, false);
+  camera().endAppearanceTransition();
+  EXPECT_EQ(linesOf(4).size(), 1u);
+}
+
+TEST_F(CameraPageTest, CompareOkSavesTheResult) {
+  launchAndSettle();
+  camera().switchFilterWithIndex(16);
+  kit::Image raw = capture_test::testCard(640, 852), processed = capture_test::testCard(640, 852);
+  camera().photoSucceedWithRawAndProcessedShouldVS(raw, processed, true);
+  ASSERT_NE(camera().compareView(), nullptr);
+  EXPECT_TRUE(camera().compareOk(processed));
+  EXPECT_EQ(camera().touchGateCount() + camera().queuedPhotos(), 2u);
+  ASSERT_TRUE(waitFor([&] { return queueEmpty(); }));
+  EXPECT_EQ(cameraRoll().size(), 1u);
+  EXPECT_EQ(linesOf(4).size(), 1u);
+  EXPECT_EQ(linesOf(3).size(), 1u);
+  advance(0.25);  // the flight starts: the compare view goes, the camera comes back
+  EXPECT_EQ(camera().compareView(), nullptr);
+  EXPECT_FALSE(stillPaused());
+  EXPECT_EQ(camera().touchGateCount(), 0);
+}
+
+TEST_F(CameraPageTest, ACountdownShotIsMarkedAsTimed) {
+  launchAndSettle();
+  camera().countdownTypeChangeNotify(1);  // 3 s
+  pressShutter();
+  ASSERT_TRUE(camera().countdown()->isRunning());
+  // The shutter again stops it and gives the volume keys back.
+  pressShutter();
+  EXPECT_FALSE(camera().countdown()->isRunning());
+  EXPECT_TRUE(camera().takePhotoEnabled());
+  pressShutter();
+  ASSERT_TRUE(camera().countdown()->isRunning());
+  advance(3.5);
+  ASSERT_TRUE(waitFor([&] { return shotArrived() && queueEmpty(); }));
+  auto lines = linesOf(3);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find(",0,0,1,"), std::string::npos) << lines[0];  // shutter 0, timer 1
+  EXPECT_EQ(camera().touchGateCount(), 0);
+}
+
+TEST_F(CameraPageTest, QueuedPhotosAreWrittenOneAfterTheOtherInOrder) {
+  launchAndSettle();
+  kit::Image first = kit::Image::filled(64, 48, {250, 10, 10, 255});
+  kit::Image second = kit::Image::filled(64, 48, {10, 10, 250, 255});
+  camera().savePhoto(first, {});
+  camera().savePhoto(second, {});
+  EXPECT_EQ(camera().queuedPhotos(), 2u);
+  ASSERT_TRUE(waitFor([&] { return queueEmpty(); }));
+  auto files = cameraRoll();
+  ASSERT_EQ(files.size(), 2u);
+  kit::Image a = kit::decodeImageFile(files[0]), b = kit::decodeImageFile(files[1]);
+  EXPECT_GT(a.pixelAt(5, 5).r, 200);
+  EXPECT_GT(b.pixelAt(5, 5).b, 200);
+  EXPECT_EQ(linesOf(3).size(), 2u);
+  EXPECT_EQ(camera().touchGateCount(), 0);
+}
+
+TEST_F(CameraPageTest, SendBackModeShowsThePreviewInsteadOfSaving) {
+  launchAndSettle();
+  camera().setFromOhterApp(true);
+  pressShutter();
+  ASSERT_TRUE(waitFor([&] { return camera().previewView() != nullptr; }));
+  EXPECT_EQ(camera().queuedPhotos(), 0u);
+  EXPECT_EQ(camera().touchGateCount(), 0);
+  camera().previewSendToApp(camera().previewView()->imageView()->image());
+  EXPECT_TRUE(camera().takePhotoEnabled());
+  EXPECT_EQ(linesOf(19).size(), 1u);
+  EXPECT_TRUE(cameraRoll().empty());
+  // The next background entry ends send-back mode.
+  kit::Application::shared().enterBackground();
+  EXPECT_FALSE(camera().fromOhterApp());
+}
+
+TEST_F(CameraPageTest, VolumeKeysShootOnlyWhenThePageMayTakeAShot) {
+  launchAndSettle();
+  camera().setTakePhotoEnabled(false);
+  camera().volumeKeys()->volumeUp()();
+  EXPECT_EQ(camera().touchGateCount(), 0);
+  camera().setTakePhotoEnabled(true);
+  kit::Application::shared().beginIgnoringInteractionEvents();
+  camera().volumeKeys()->volumeUp()();
+  EXPECT_EQ(camera().touchGateCount(), 0);
+  kit::Application::shared().endIgnoringInteractionEvents();
+  camera().volumeKeys()->volumeDown()();
+  EXPECT_EQ(camera().touchGateCount(), 1);
+  ASSERT_TRUE(waitFor([&] { return shotArrived() && queueEmpty(); }));
+  auto lines = linesOf(3);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find(",0,1,0,"), std::string::npos) << lines[0];  // shutter 1, timer 0
+}
+
+TEST_F(CameraPageTest, ACaptureErrorGivesTheShutterBack) {
+  launchAndSettle();
+  pressShutter();
+  camera().photoCaptureError();
+  EXPECT_EQ(camera().touchGateCount(), 0);
+  EXPECT_TRUE(camera().takePhotoEnabled());
+  waitFor([&] { return shotArrived() && queueEmpty(); });  // the real shot still lands
+}
+
+}  // namespace

@@ -1,0 +1,230 @@
+// The launch, the root pager and the application delegate, driven as the program runs:
+// launch steps in order, the touch gate of the start, page settling, the paging gate,
+// album callbacks with pushed screens, the background cover and the return, the
+// keep-awake window, incoming URLs and the deferred checks.
+#include <gtest/gtest.h>
+
+#include "app/album/QVAlbumData.h"
+#include "app/album/QVPhotoRootController.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/ui/Touch.h"
+#include "platform/ui/Window.h"
+#include "tests/app/frame/root/RootTestSupport.h"
+#include "tests/fakes/chat/FakeChatApp.h"
+
+namespace {
+
+using kit::Application;
+
+TEST_F(RootTest, LaunchRunsItsStepsInOrderAndHoldsTouchesUntilTheViewerExists) {
+  launch();
+  EXPECT_EQ(delegate->steps,
+            (std::vector<std::string>{"pushPayload", "preStartCameraDevice", "initSkin", "hideStatusBar",
+                                      "createWindow", "scheduleInitEnv", "windowBackground", "rootController",
+                                      "rootViewController", "backgroundView", "makeKeyAndVisible",
+                                      "placeCameraPage", "welcomControlInit", "onAppBegin"}));
+  EXPECT_TRUE(Application::shared().isStatusBarHidden());
+  ASSERT_NE(delegate->window(), nullptr);
+  EXPECT_TRUE(delegate->window()->isKeyWindow());
+  EXPECT_EQ(delegate->window()->rootViewController(), root()->navigation());
+  EXPECT_EQ(pager().getCurrentPage(), 1);
+  EXPECT_DOUBLE_EQ(pager().contentOffset().x, 350);
+  EXPECT_DOUBLE_EQ(camera().view()->frame().x(), 365);
+  EXPECT_NE(QVCameraView::stillCamera(), nullptr);
+
+  // Touches stay off until the viewer page is added, 0.2 s after the running camera asked.
+  EXPECT_TRUE(Application::shared().isIgnoringInteractionEvents());
+  frames(2);
+  advance(FilterCameraViewController::kLoadRestDelay + 0.1);
+  EXPECT_TRUE(Application::shared().isIgnoringInteractionEvents());
+  EXPECT_EQ(pager().getPhotoScrollController(), nullptr);
+  advance(0.15);
+  ASSERT_NE(pager().getPhotoScrollController(), nullptr);
+  EXPECT_FALSE(Application::shared().isIgnoringInteractionEvents());
+  // The album data starts at 0.5 s and, before the album was ever opened, lists nothing.
+  EXPECT_EQ(pager().albumData()->library(), nullptr);
+  advance(0.3);
+  EXPECT_NE(pager().albumData()->library(), nullptr);
+  EXPECT_EQ(pager().albumData()->getCurrentGroup(), nullptr);
+  EXPECT_EQ(pager().getPhotoScrollController()->currentIndex(), -1);
+}
+
+TEST_F(RootTest, TouchesComeBackWhenTheCameraNeverDeliversAFrame) {
+  launch();
+  // No frame ever comes: the start finishes after the grace time all the same.
+  advance(FilterCameraViewController::kCameraStartGrace + QVRootScrollView::kDelayedLoad1 + 0.1);
+  EXPECT_FALSE(Application::shared().isIgnoringInteractionEvents());
+  EXPECT_NE(pager().getPhotoScrollController(), nullptr);
+}
+
+TEST_F(RootTest, ARestingOffsetPicksThePageEightyPointsBeforeIt) {
+  launchAndSettle();
+  ASSERT_DOUBLE_EQ(pager().bounds().width(), 350);
+  pager().setContentOffset(kit::Point(270, 0));
+  pager().scrollViewDidEndDecelerating(pager());
+  EXPECT_EQ(pager().getCurrentPage(), 1);
+  EXPECT_TRUE(camera().isAppeared());
+
+  pager().setContentOffset(kit::Point(269, 0));
+  pager().scrollViewDidEndDecelerating(pager());
+  EXPECT_EQ(pager().getCurrentPage(), 0);
+  EXPECT_DOUBLE_EQ(pager().contentOffset().x, 0);
+  EXPECT_FALSE(camera().isAppeared());
+  EXPECT_TRUE(QVSettingManager::getBOOLUserDefaults("app_slideToPhotoTips"));
+  EXPECT_EQ(Statistics::instance().getStatRecorderByID(15)->count, 1);
+  EXPECT_EQ(pager().getPhotoScrollController()->albumReloadType(), 1);
+
+  pager().setContentOffset(kit::Point(271, 0));
+  pager().scrollViewDidEndDecelerating(pager());
+  EXPECT_EQ(pager().getCurrentPage(), 1);
+  EXPECT_TRUE(camera().isAppeared());
+  EXPECT_EQ(pager().getPhotoScrollController()->albumReloadType(), 0);
+}
+
+TEST_F(RootTest, TheCameraCannotBeSwipedAwayBeforeTheAlbumWasOpened) {
+  launchAndSettle();
+  auto touch = std::make_shared<kit::Touch>();
+  kit::TouchList touches{touch};
+  kit::Event event;
+  pager().touchesShouldBegin(touches, event, camera().view().get());
+  EXPECT_FALSE(pager().isScrollEnabled());
+
+  QVSettingManager::setUserDefaultsWithBOOLValue("app_clickedAlbum", true);
+  pager().touchesShouldBegin(touches, event, camera().view().get());
+  EXPECT_TRUE(pager().isScrollEnabled());
+}
+
+TEST_F(RootTest, AlbumReadyWithAScreenPushedReachesThePagerASecondLater) {
+  launchAndSettle();
+  root()->getRootNavigation()->pushViewController(std::make_shared<kit::ViewController>(), false);
+  root()->albumDataReady();
+  EXPECT_EQ(linesWithID(60), 0);
+  advance(0.9);
+  EXPECT_EQ(linesWithID(60), 0);
+  advance(0.2);
+  EXPECT_EQ(linesWithID(60), 1);
+
+  // With only the pager on the stack it is handled at once.
+  root()->getRootNavigation()->popToRootViewControllerAnimated(false);
+  root()->albumDataReady();
+  EXPECT_EQ(linesWithID(60), 2);
+}
+
+TEST_F(RootTest, BackgroundCoverOnlyWhenTheCameraIsNotHandlingIt) {
+  launchAndSettle();
+  ASSERT_TRUE(camera().isFirstResponder());
+  Application::shared().enterBackground();
+  EXPECT_EQ(root()->cover(), nullptr);  // the camera page handled it
+  Application::shared().enterForeground();
+  advance(0.1);
+
+  camera().resignFirstResponder();
+  Application::shared().enterBackground();
+  ASSERT_NE(root()->cover(), nullptr);
+  EXPECT_EQ(root()->cover()->superview(), delegate->window());
+  Application::shared().enterForeground();
+  EXPECT_NE(root()->cover(), nullptr);
+  advance(QVRootScrollViewController::kCoverRemovalDelay + 0.05);
+  EXPECT_EQ(root()->cover(), nullptr);
+  EXPECT_EQ(pager().getCurrentPage(), 1);
+}
+
+TEST_F(RootTest, ReturnInSendBackModePopsEverythingAndUncoversAtOnce) {
+  launchAndSettle();
+  camera().setFromOhterApp(true);
+  camera().resignFirstResponder();
+  root()->getRootNavigation()->pushViewController(std::make_shared<kit::ViewController>(), false);
+  pager().setContentOffset(kit::Point(0, 0));
+  pager().scrollViewDidEndDecelerating(pager());
+  ASSERT_EQ(pager().getCurrentPage(), 0);
+  root()->qvWillForeGround();
+  EXPECT_EQ(root()->getRootNavigation()->viewControllers().size(), 1u);
+  EXPECT_EQ(pager().getCurrentPage(), 1);
+  EXPECT_EQ(root()->cover(), nullptr);
+}
+
+TEST_F(RootTest, KeepAwakeRestartsOnTouchesThatBeginOrEndButNotOnMoves) {
+  launchAndSettle();
+  Application& app = Application::shared();
+  app.setIdleTimerDisabled(true);
+  ASSERT_TRUE(app.isIdleTimerDisabled());
+  kit::Point p(160, 200);
+  advance(100);
+  down(p);  // restarts: awake until 220
+  advance(60);
+  move(kit::Point(170, 210));  // does not restart
+  advance(61);
+  EXPECT_FALSE(app.isIdleTimerDisabled());
+  up(kit::Point(170, 210));  // restarts again
+  EXPECT_TRUE(app.isIdleTimerDisabled());
+  advance(119);
+  EXPECT_TRUE(app.isIdleTimerDisabled());
+  advance(2);
+  EXPECT_FALSE(app.isIdleTimerDisabled());
+
+  app.setIdleTimerDisabled(false);
+  tap(p);
+  EXPECT_FALSE(app.isIdleTimerDisabled());
+}
+
+TEST_F(RootTest, IncomingUrlsGoByHost) {
+  launchAndSettle();
+  kit::OpenedURL facebook{"qvfb://authorize?code=1", *kit::Url::parse("qvfb://authorize?code=1"), ""};
+  EXPECT_FALSE(delegate->openURL(facebook));  // no Facebook client here
+  EXPECT_TRUE(TJApi::registeredAppId().empty());
+
+  kit::OpenedURL yomi{"qv://response_from_yomi?x=1", *kit::Url::parse("qv://response_from_yomi?x=1"), ""};
+  EXPECT_TRUE(delegate->openURL(yomi));
+  EXPECT_EQ(QVSettingManager::getIntUserDefaults("app_feedBackCheck") & (1 << 2), 1 << 2);
+
+  // Anything else is the chat library's, with the chat app id registered first.
+  std::string appId = kit::Bundle::infoString(CameraAppDelegate::kTJAppIdKey);
+  kit::UrlInbox::shared().claimScheme(appId);
+  kit_test::FakeChatApp chat;
+  kit::Value::Dictionary askForPicture{{"command", "2000"}, {"returnFromApp", "0"}, {"result", "1"},
+                                       {"account", "friend-42"}, {"sdkver", "1.2"}};
+  // From another app the request is refused.
+  chat.writeRecord(appId, askForPicture);
+  kit::OpenedURL forged{appId + "://pallowin/cmd", *kit::Url::parse(appId + "://pallowin/cmd"), "com.example.other"};
+  EXPECT_FALSE(delegate->openURL(forged));
+  EXPECT_EQ(TJApi::registeredAppId(), appId);
+  EXPECT_FALSE(camera().fromOhterApp());
+
+  ASSERT_TRUE(chat.openProgram(appId + "://pallowin/cmd"));
+  kit::RunLoop::main().runUntilIdle();
+  EXPECT_TRUE(camera().fromOhterApp());
+}
+
+TEST_F(RootTest, FirstLaunchHoldsTheShutterUntilTheWelcomeEndsThenChecks) {
+  launch(true);
+  EXPECT_TRUE(QVSettingManager::getBOOLUserDefaults("app_firstStart"));
+  ASSERT_NE(delegate->welcomePage(), nullptr);
+  EXPECT_EQ(delegate->welcomePage()->superview(), delegate->window());
+  EXPECT_FALSE(camera().takePhotoEnabled());
+  advance(5);  // the deferred checks wait for the welcome pages
+  EXPECT_TRUE(QVSettingManager::getUserDefaults("app_updateDate").isNull());
+  EXPECT_FALSE(camera().takePhotoEnabled());
+  delegate->welcomePage()->hiddenWithAnimation(false);
+  EXPECT_EQ(delegate->welcomePage(), nullptr);
+  EXPECT_TRUE(camera().takePhotoEnabled());
+  EXPECT_TRUE(QVSettingManager::getUserDefaults("app_updateDate").isNull());
+  advance(CameraAppDelegate::kCheckDelay + 0.01);
+  // No stored date: the version check ran and was stamped; push registration followed.
+  EXPECT_FALSE(QVSettingManager::getUserDefaults("app_updateDate").isNull());
+  EXPECT_FALSE(QVSettingManager::getUserDefaults("app_checkActivityDate").isNull());
+  EXPECT_EQ(kit::PushNotifications::shared().registrationCount(), 1);
+}
+
+TEST_F(RootTest, BackgroundAndForegroundOpenAndCloseStatisticsPeriods) {
+  launchAndSettle();
+  int periods = Statistics::instance().getStatRecorderByID(Statistics::kPeriodCounterID)->count;
+  Application::shared().setApplicationIconBadgeNumber(3);
+  Application::shared().enterBackground();
+  EXPECT_EQ(Application::shared().applicationIconBadgeNumber(), 0);
+  EXPECT_TRUE(delegate->hasEnterBackground());
+  Application::shared().enterForeground();
+  EXPECT_FALSE(delegate->hasEnterBackground());
+  EXPECT_EQ(Statistics::instance().getStatRecorderByID(Statistics::kPeriodCounterID)->count, periods + 1);
+}
+
+}  // namespace
