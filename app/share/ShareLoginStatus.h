@@ -9,9 +9,9 @@ class ShareLoginStatus {
  public:
   // The Info key of the app id the chat app knows the program by.
   static constexpr const char* kChatAppIdKey = "TJAppId";
-  // The Info key of the scheme id the program registers with the messenger at launch
-  // (its picture sends need it registered).
-  static constexpr const char* kMessengerSchemeIdKey = "YomiSchemeId";
+  // The Info key of the app id the program registers with the messenger at launch, as
+  // "Yomi" followed by it (its picture sends need it registered).
+  static constexpr const char* kMessengerAppIdKey = "YomiAppId";
 
   static bool isYomiWeiBoLoginIn();
   static bool isSinaWeiBologinIn();
