@@ -9,6 +9,7 @@
 #include "app/camera/QVFilterManager.h"
 #include "app/frame/QVImageView.h"
 #include "app/frame/QVSkinFactory.h"
+#include "app/frame/root/QVPushedWebPage.h"
 #include "app/frame/root/QVRootScrollViewController.h"
 #include "app/harlune/YomiApi.h"
 #include "app/settings/QVFeedBack.h"
@@ -242,7 +243,15 @@ void CameraAppDelegate::didReceiveRemoteNotification(kit::Application&, const ki
 }
 
 void CameraAppDelegate::popPushUrl() {
-  if (!QVPushFactory::hasUrlSet()) return;
+  if (!QVPushFactory::hasUrlSet() || !window_) return;
+  if (!pushedWebPage_) {
+    pushedWebPage_ = std::make_shared<QVPushedWebPage>();
+    auto page = pushedWebPage_->view();
+    page->setFrame(QVSkinFactory::getFullScreenBound());
+    window_->addSubview(page);
+  }
+  pushedWebPage_->showPage(QVPushFactory::GetTitle(), QVPushFactory::GetUrl());
+  QVPushFactory::ResetUrlFlag();
 }
 
 void CameraAppDelegate::pushSkill() { tips::pushSkillPage(); }

@@ -16,6 +16,7 @@
 #include "platform/services/UrlSchemes.h"
 #include "platform/ui/Application.h"
 
+class QVPushedWebPage;
 class QVRootScrollViewController;
 
 namespace kit {
@@ -73,6 +74,8 @@ class CameraAppDelegate : public kit::ApplicationDelegate, public TJApiDelegate,
   bool hasEnterBackground() const { return hasEnterBackground_; }
   // The welcome pages while they are shown.
   QVWelcomePage* welcomePage() const { return welcomePage_.get(); }
+  // The pushed web page once one was shown (kept, hidden, after it is left).
+  QVPushedWebPage* pushedWebPage() const { return pushedWebPage_.get(); }
 
  protected:
   // Runs one named step of the launch; tests record the order here.
@@ -84,5 +87,6 @@ class CameraAppDelegate : public kit::ApplicationDelegate, public TJApiDelegate,
   std::shared_ptr<QVRootScrollViewController> qvRootController_;
   std::shared_ptr<kit::Window> window_;
   std::shared_ptr<QVWelcomePage> welcomePage_;
+  std::shared_ptr<QVPushedWebPage> pushedWebPage_;
   bool hasEnterBackground_ = false;
 };

@@ -6,6 +6,9 @@
 
 #include "app/album/QVAlbumData.h"
 #include "app/album/QVPhotoRootController.h"
+#include "app/frame/root/QVPushedWebPage.h"
+#include "app/settings/QVPushFactory.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/Window.h"
@@ -225,6 +228,44 @@ TEST_F(RootTest, BackgroundAndForegroundOpenAndCloseStatisticsPeriods) {
   Application::shared().enterForeground();
   EXPECT_FALSE(delegate->hasEnterBackground());
   EXPECT_EQ(Statistics::instance().getStatRecorderByID(Statistics::kPeriodCounterID)->count, periods + 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RootTest, APushedPageShowsOnActivationAndStaysBuiltAfterBack) {
+  launchAndSettle();
+  auto page = [](const std::string& title, const std::string& address) {
+    return R"({"type":"activity","seed":2,"aps":{"alert":{"body":")" + title + R"(","action-loc-key":")" +
+           address + R"("}}})";
+  };
+  QVPushFactory::didReceiveRemoteNotification(*kit::valueFromJson(page("活动页", "http://127.0.0.1:9/a")));
+  ASSERT_TRUE(QVPushFactory::hasUrlSet());
+  Application::shared().enterBackground();
+  Application::shared().enterForeground();
+  QVPushedWebPage* shown = delegate->pushedWebPage();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_FALSE(QVPushFactory::hasUrlSet());
+  EXPECT_EQ(shown->view()->superview(), delegate->window());
+  EXPECT_FALSE(shown->view()->isHidden());
+  EXPECT_EQ(shown->titleString(), "活动页");
+  EXPECT_EQ(shown->urlString(), "http://127.0.0.1:9/a");
+
+  shown->webBackButtonPressed();
+  EXPECT_TRUE(shown->view()->isHidden());
+
+  // The next pushed page reuses the built one; an activation with nothing pending shows nothing.
+  QVPushFactory::didReceiveRemoteNotification(*kit::valueFromJson(page("第二页", "http://127.0.0.1:9/b")));
+  Application::shared().enterBackground();
+  Application::shared().enterForeground();
+  EXPECT_EQ(delegate->pushedWebPage(), shown);
+  EXPECT_FALSE(shown->view()->isHidden());
+  EXPECT_EQ(shown->titleString(), "第二页");
+  shown->webBackButtonPressed();
+  Application::shared().enterBackground();
+  Application::shared().enterForeground();
+  EXPECT_TRUE(shown->view()->isHidden());
 }
 
 }  // namespace
