@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/View.h"
@@ -194,18 +195,27 @@ Point Path::pointAt(double t) const {
 
 double Animation::activeDuration(double parentDuration) const {
   double cycle = duration > 0 ? duration : parentDuration;
-  return cycle * std::max(1.0, repeatCount);
+  if (repeatsForever() && cycle > 0) return std::numeric_limits<double>::infinity();
+  return cycle * std::max(1.0, repeatCount) * (autoreverses ? 2 : 1);
 }
 
 void Animation::applyAt(LayerState& state, double localTime, double parentDuration) const {
   double cycle = duration > 0 ? duration : parentDuration;
   double active = activeDuration(parentDuration);
   if (cycle <= 0) {
-    applyProgress(state, timingFunction.evaluate(1), 0, 0);
+    applyProgress(state, timingFunction.evaluate(autoreverses ? 0 : 1), 0, 0);
     return;
   }
   double t = std::clamp(localTime, 0.0, active);
-  double inCycle = t >= active ? cycle : std::fmod(t, cycle);
+  double inCycle;
+  if (autoreverses) {
+    // One period is the forward run and the way back; the end is where it started.
+    double period = 2 * cycle;
+    double inPeriod = t >= active ? period : std::fmod(t, period);
+    inCycle = inPeriod <= cycle ? inPeriod : period - inPeriod;
+  } else {
+    inCycle = t >= active ? cycle : std::fmod(t, cycle);
+  }
   double progress = timingFunction.evaluate(inCycle / cycle);
   applyProgress(state, progress, progress * cycle, cycle);
 }
@@ -347,11 +357,13 @@ void View::addAnimation(std::shared_ptr<Animation> animation, const std::string&
     AnimationPtr a = s->animation;
     if (a->delegate) a->delegate->animationDidStart(*a);
   });
-  slot->endCall = RunLoop::main().after(std::max(0.0, slot->end - now - kSlack), [weak, weakSlot] {
-    auto view = weak.lock();
-    auto s = weakSlot.lock();
-    if (view && s) view->finishAnimation(s, true);
-  });
+  // One that repeats for ever ends only when it is removed.
+  if (std::isfinite(slot->end))
+    slot->endCall = RunLoop::main().after(std::max(0.0, slot->end - now - kSlack), [weak, weakSlot] {
+      auto view = weak.lock();
+      auto s = weakSlot.lock();
+      if (view && s) view->finishAnimation(s, true);
+    });
 }
 
 void View::finishAnimation(const std::shared_ptr<AnimationSlot>& slot, bool finished) {

@@ -108,6 +108,9 @@ class AnimationCallbacks : public AnimationDelegate {
 
 class Animation {
  public:
+  // The repeat count of an animation that runs until it is removed: the largest float.
+  static constexpr double kRepeatForever = 3.40282346638528859811704183484516925e+38;
+
   virtual ~Animation() = default;
 
   // Seconds of one cycle. 0 means the default: 0.25 s for an animation added to a view,
@@ -116,7 +119,9 @@ class Animation {
   // When the animation begins, on Clock::now()'s scale; 0 means when it is added. Inside
   // a group, seconds after the group begins.
   double beginTime = 0;
-  double repeatCount = 0;  // cycles; 0 means one
+  double repeatCount = 0;  // cycles; 0 means one; kRepeatForever: never ends by itself
+  // Each cycle runs forwards and then backwards over the same duration again.
+  bool autoreverses = false;
   TimingFunction timingFunction;
   FillMode fillMode = FillMode::Removed;
   bool removedOnCompletion = true;
@@ -125,8 +130,10 @@ class Animation {
   // Set by view block animations: the view takes no touches while this runs.
   bool blocksInteraction = false;
 
-  // Seconds of the whole animation with `parentDuration` as the default cycle length.
+  // Seconds of the whole animation with `parentDuration` as the default cycle length
+  // (infinite when it repeats for ever).
   double activeDuration(double parentDuration = 0.25) const;
+  bool repeatsForever() const { return repeatCount >= kRepeatForever; }
   // Applies the animation at `localTime` seconds after its begin (clamped to its active
   // time) over `state`, whose values before it are the "current" ones.
   void applyAt(LayerState& state, double localTime, double parentDuration = 0.25) const;

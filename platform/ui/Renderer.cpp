@@ -38,14 +38,36 @@ void drawBody(const View& view, const LayerState& s, GraphicsContext& g) {
   }
 }
 
+// The body drawn through the mask view's alpha. The mask sits in the bounds space, as
+// the subviews do.
+void drawMasked(const View& view, const View& mask, const LayerState& s, GraphicsContext& g) {
+  cairo_t* cr = g.cairo();
+  cairo_push_group(cr);
+  drawBody(view, s, g);
+  cairo_pattern_t* content = cairo_pop_group(cr);
+  cairo_push_group(cr);
+  cairo_translate(cr, -s.bounds.x(), -s.bounds.y());
+  renderView(mask, cr, g.scale());
+  cairo_pattern_t* alpha = cairo_pop_group(cr);
+  cairo_set_source(cr, content);
+  cairo_mask(cr, alpha);
+  cairo_pattern_destroy(alpha);
+  cairo_pattern_destroy(content);
+}
+
 void drawWithAlpha(const View& view, const LayerState& s, cairo_t* cr, double scale) {
   GraphicsContext g(cr, scale);
+  const View* mask = view.maskView().get();
+  auto draw = [&] {
+    if (mask) drawMasked(view, *mask, s, g);
+    else drawBody(view, s, g);
+  };
   if (s.alpha >= 1) {
-    drawBody(view, s, g);
+    draw();
     return;
   }
   cairo_push_group(cr);
-  drawBody(view, s, g);
+  draw();
   cairo_pop_group_to_source(cr);
   cairo_paint_with_alpha(cr, s.alpha);
 }

@@ -115,6 +115,13 @@ void View::setClipsToBounds(bool clips) {
   markDisplayChanged();
 }
 
+void View::setMaskView(std::shared_ptr<View> mask) {
+  if (mask.get() == this || mask == maskView_) return;
+  if (mask) mask->removeFromSuperview();
+  maskView_ = std::move(mask);
+  markDisplayChanged();
+}
+
 void View::setContentMode(ContentMode mode) {
   if (contentMode_ == mode) return;
   contentMode_ = mode;

@@ -88,6 +88,14 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   virtual void setBackgroundColor(const Color& c);
   bool clipsToBounds() const { return clipsToBounds_; }
   void setClipsToBounds(bool clips);
+  // A view whose drawn alpha masks this view's whole drawing (background, content,
+  // subviews and border): where the mask is transparent this view is not seen. The mask
+  // stands outside any view tree (setting it takes it out of its superview) and is
+  // placed by its frame in this view's bounds coordinates, like a subview. A plain
+  // opaque view masks to its rectangle, a rounded one to its rounded rectangle. Null
+  // removes the mask. Drawing only: hit testing ignores it.
+  const std::shared_ptr<View>& maskView() const { return maskView_; }
+  void setMaskView(std::shared_ptr<View> mask);
   double cornerRadius() const { return state_.cornerRadius; }
   void setCornerRadius(double radius);
   double borderWidth() const { return state_.borderWidth; }
@@ -246,6 +254,7 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   View* superview_ = nullptr;
   Responder* owningResponder_ = nullptr;
   std::vector<ViewPtr> subviews_;
+  std::shared_ptr<View> maskView_;
   std::vector<std::shared_ptr<GestureRecognizer>> recognizers_;
 };
 

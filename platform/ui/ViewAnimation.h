@@ -28,6 +28,9 @@ enum ViewAnimationOptions : unsigned {
 
 class ViewAnimation {
  public:
+  // The duration of an animation that names none (a named begin/commit animation).
+  static constexpr double kDefaultDuration = 0.2;
+
   using Block = std::function<void()>;
   using Completion = std::function<void(bool finished)>;
 

@@ -1438,6 +1438,72 @@ void addFilterPickerArt(std::vector<Art>& t) {
   }
 }
 
+// ---------------------------------------------------------------- filter library art
+// The filter library's boxes: the frame around a filter's picture, the corner marks of
+// its state (new, shown, hidden, remove from the favourites), the header's arrow, the
+// shadow over the scrolled normal groups and the folded group pictures.
+
+// A round badge for the 35 x 26 corner marks, centred over the picture's corner.
+void markBadge(cairo_t* cr, const Rgb& fill, const Rgb& edge) {
+  const double cx = 22, cy = 12, r = 9.5;
+  cairo_arc(cr, cx, cy + 0.8, r, 0, 2 * M_PI);  // drop shadow
+  setColor(cr, hex(0x000000, 0.35));
+  cairo_fill(cr);
+  cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+  setColor(cr, fill);
+  cairo_fill_preserve(cr);
+  strokeWith(cr, edge, 1.5);
+}
+
+void addFilterLibraryArt(std::vector<Art>& t) {
+  using enum Storage;
+  t.push_back({"filter_border", 67, 75, true, Normal, [](cairo_t* cr, double w, double, const Palette& p) {
+                 // A rim around the picture (5, 3, 57, 50) of the filter icons.
+                 roundedRect(cr, 3, 1, w - 6, 54, 5.5);
+                 strokeWith(cr, p.pink ? hex(0xe8a9b6) : hex(0x5c5c62), 1.5);
+               }});
+  t.push_back({"filter_new", 35, 26, true, Normal, [](cairo_t* cr, double, double, const Palette&) {
+                 // A red tab reading NEW.
+                 roundedRect(cr, 5, 4.8, 29, 15, 7.5);
+                 setColor(cr, hex(0x000000, 0.35));
+                 cairo_fill(cr);
+                 roundedRect(cr, 5, 4, 29, 15, 7.5);
+                 setColor(cr, hex(0xff3b30));
+                 cairo_fill_preserve(cr);
+                 strokeWith(cr, hex(0xffffff), 1.2);
+                 text(cr, "NEW", 5, 11.5, 29, {8, true, hex(0xffffff)});
+               }});
+  t.push_back({"filter_tick", 35, 26, true, Normal, [](cairo_t* cr, double, double, const Palette& p) {
+                 markBadge(cr, p.pink ? hex(0xff699d) : hex(0x2dbd5a), hex(0xffffff));
+                 checkMark(cr, 22, 12, 11, hex(0xffffff));
+               }});
+  t.push_back({"filter_not_exist", 35, 26, true, Normal, [](cairo_t* cr, double, double, const Palette&) {
+                 // Grey with a bar: not in the camera's strip.
+                 markBadge(cr, hex(0x6a6a70), hex(0xd0d0d4));
+                 cairo_move_to(cr, 17.5, 12);
+                 cairo_line_to(cr, 26.5, 12);
+                 strokeWith(cr, hex(0xffffff), 2.2);
+               }});
+  t.push_back({"filter_cross", 35, 26, true, Normal, [](cairo_t* cr, double, double, const Palette&) {
+                 markBadge(cr, hex(0xe0403a), hex(0xffffff));
+                 crossMark(cr, 22, 12, 11, hex(0xffffff));
+               }});
+  t.push_back({"arrow", 13, 13, true, Normal, [](cairo_t* cr, double w, double h, const Palette& p) {
+                 // Points right while folded; the header turns it down when open.
+                 cairo_move_to(cr, w * 0.36, h * 0.18);
+                 cairo_line_to(cr, w * 0.68, h * 0.5);
+                 cairo_line_to(cr, w * 0.36, h * 0.82);
+                 strokeWith(cr, p.pink ? hex(0xd9406f) : hex(0xc8c8cc), 2);
+               }});
+  t.push_back({"fake_table_header", 320, 18, true, Normal, [](cairo_t* cr, double, double h, const Palette& p) {
+                 // The page colour fading out downwards over the scrolled boxes.
+                 verticalGradient(cr, 0, h, p.page1, Rgb{p.page1.r, p.page1.g, p.page1.b, 0});
+                 cairo_paint(cr);
+               }});
+  for (const char* g : {"最爱", "艺术", "自拍", "写真", "风景", "经典", "怀旧", "黑白"})
+    t.push_back({std::string(g) + "_setting_off", 57, 57, false, Normal, groupTile(g, false)});
+}
+
 std::vector<Art> artTable() {
   using enum Storage;
   std::vector<Art> t = {
@@ -1503,6 +1569,7 @@ std::vector<Art> artTable() {
                    webToolButton(tool.tool, state)});
   addCameraArt(t);
   addFilterPickerArt(t);
+  addFilterLibraryArt(t);
   // The photo viewer, thumbnail page and album list.
   const char* iconStates[] = {"_normal", "_highlight", "_disable"};
   const struct {

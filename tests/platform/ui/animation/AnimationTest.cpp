@@ -135,6 +135,55 @@ TEST_F(LayerAnimationTest, RemovedOrReplacedAnimationsStopUnfinished) {
   EXPECT_EQ(second->calls.size(), 1u);  // no late finish
 }
 
+// An autoreversing animation runs there and back in each cycle; one that repeats for
+// ever never stops by itself, keeps its key until removed, and then tells its delegate.
+TEST_F(LayerAnimationTest, AutoreversesAndRepeatsForeverUntilRemovedByKey) {
+  auto rec = std::make_shared<Recorder>();
+  auto wiggle = BasicAnimation::make("transform.rotation.z");
+  wiggle->fromValue = 0.1;
+  wiggle->toValue = -0.1;
+  wiggle->duration = 0.1;
+  wiggle->autoreverses = true;
+  wiggle->repeatCount = Animation::kRepeatForever;
+  wiggle->delegate = rec;
+  view->addAnimation(wiggle, "wiggle");
+  auto angle = [&] { return std::get<double>(*valueForKeyPath(view->presentationState(), "transform.rotation")); };
+  EXPECT_NEAR(angle(), 0.1, 1e-9);
+  advance(0.05);
+  EXPECT_NEAR(angle(), 0, 1e-9);
+  advance(0.05);
+  EXPECT_NEAR(angle(), -0.1, 1e-9);
+  advance(0.05);  // on the way back
+  EXPECT_NEAR(angle(), 0, 1e-9);
+  advance(0.04);
+  EXPECT_NEAR(angle(), 0.08, 1e-6);
+  advance(3600);
+  EXPECT_EQ(view->animationForKey("wiggle"), wiggle);
+  EXPECT_TRUE(animationsInFlight());
+  EXPECT_EQ(rec->calls, (std::vector<std::string>{"start"}));
+  view->removeAnimation("wiggle");
+  advance(0.01);
+  EXPECT_EQ(rec->calls, (std::vector<std::string>{"start", "stop:no"}));
+  EXPECT_FALSE(animationsInFlight());
+  EXPECT_EQ(view->presentationState().transform, AffineTransform());
+
+  // A counted autoreversing animation lasts twice its cycles and ends where it began.
+  auto twice = BasicAnimation::make("opacity");
+  twice->fromValue = 1.0;
+  twice->toValue = 0.0;
+  twice->duration = 0.5;
+  twice->autoreverses = true;
+  twice->repeatCount = 2;
+  twice->fillMode = FillMode::Forwards;
+  twice->removedOnCompletion = false;
+  EXPECT_DOUBLE_EQ(twice->activeDuration(), 2.0);
+  view->addAnimation(twice, "fade");
+  advance(0.75);
+  EXPECT_NEAR(view->presentationState().alpha, 0.5, 1e-9);
+  advance(1.5);
+  EXPECT_NEAR(view->presentationState().alpha, 1.0, 1e-9);
+}
+
 TEST_F(LayerAnimationTest, BeginTimeInTheFutureWaitsAndStartsThen) {
   auto rec = std::make_shared<Recorder>();
   auto a = BasicAnimation::make("position.x");

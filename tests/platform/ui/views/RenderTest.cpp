@@ -168,6 +168,56 @@ TEST_F(RenderTest, AlphaCornerClipAndCustomDrawing) {
   EXPECT_EQ(img.pixelAt(60, 30), (RGBA8{255, 255, 255, 255}));
 }
 
+// A mask view cuts the masked view's whole drawing (background, subviews, border) to
+// where the mask draws, in the masked view's bounds space; the view's alpha still
+// applies, and a snapshot of the view honours the mask too.
+TEST_F(RenderTest, MaskViewCutsDrawingToTheMasksShape) {
+  auto root = std::make_shared<View>(Rect(0, 0, 100, 100));
+  root->setBackgroundColor(Color::white());
+  auto box = std::make_shared<View>(Rect(0, 0, 100, 100));
+  box->setBackgroundColor(Color::red());
+  box->setBorderColor(Color::blue());
+  box->setBorderWidth(4);
+  auto inner = std::make_shared<View>(Rect(0, 50, 100, 50));
+  inner->setBackgroundColor(Color::green());
+  box->addSubview(inner);
+  root->addSubview(box);
+
+  // A rectangle mask over the middle band, rows 30..70.
+  auto band = std::make_shared<View>(Rect(0, 30, 100, 40));
+  band->setBackgroundColor(Color::black());
+  box->setMaskView(band);
+  Image img = renderViewToImage(*root, 1);
+  EXPECT_EQ(img.pixelAt(50, 10), (RGBA8{255, 255, 255, 255}));  // cut away
+  EXPECT_EQ(img.pixelAt(50, 40), (RGBA8{255, 0, 0, 255}));
+  EXPECT_EQ(img.pixelAt(50, 60), (RGBA8{0, 255, 0, 255}));      // subviews masked alike
+  EXPECT_EQ(img.pixelAt(1, 50), (RGBA8{0, 0, 255, 255}));       // and the border
+  EXPECT_EQ(img.pixelAt(1, 80), (RGBA8{255, 255, 255, 255}));
+  EXPECT_EQ(img.pixelAt(50, 90), (RGBA8{255, 255, 255, 255}));
+
+  // A rounded mask: its corners let nothing through; a half-transparent mask halves.
+  auto round = std::make_shared<View>(Rect(0, 0, 100, 100));
+  round->setBackgroundColor(Color::white(1, 0.5));
+  round->setCornerRadius(40);
+  box->setMaskView(round);
+  img = renderViewToImage(*root, 1);
+  EXPECT_EQ(img.pixelAt(2, 2), (RGBA8{255, 255, 255, 255}));
+  EXPECT_NEAR(img.pixelAt(50, 30).g, 128, 3);  // red at half over white
+  EXPECT_EQ(img.pixelAt(50, 30).r, 255);
+
+  // The view's own snapshot keeps the mask; removing it shows everything again.
+  box->setMaskView(band);
+  Image own = renderViewToImage(*box, 1);
+  EXPECT_EQ(own.pixelAt(50, 10).a, 0);
+  EXPECT_EQ(own.pixelAt(50, 40), (RGBA8{255, 0, 0, 255}));
+  box->setMaskView(nullptr);
+  EXPECT_EQ(renderViewToImage(*box, 1).pixelAt(50, 10), (RGBA8{255, 0, 0, 255}));
+  // A mask stands outside the tree.
+  root->addSubview(band);
+  box->setMaskView(band);
+  EXPECT_EQ(band->superview(), nullptr);
+}
+
 TEST_F(RenderTest, TextMeasuresByFontLinesAndWidth) {
   Font f = Font::systemFont(16);
   Size one = measureText("关闭", f);
