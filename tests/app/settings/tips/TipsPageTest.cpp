@@ -13,9 +13,11 @@
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/NavigationController.h"
 #include "tests/app/settings/screens/ScreensFixture.h"
+#include "tests/app/settings/tips/TipsTestSupport.h"
 
 using namespace screens_test;
 using kit_test::BackendDouble;
+using tips_test::writeCache;
 
 namespace {
 
@@ -51,15 +53,6 @@ class TipsPageTest : public ScreensTest {
     return ok;
   }
   void settle() { advance(QVPullRefreshTableView::kAnimationDuration + 0.01); }
-  static void writeCache(std::vector<int> idsNewestFirst) {
-    kit::Value::Array items;
-    for (int id : idsNewestFirst) items.push_back(BackendDouble::tip(id));
-    kit::Value root = kit::Value::Dictionary{};
-    root.set("latestID", kit::Value(idsNewestFirst.front()));
-    root.set("oldestID", kit::Value(idsNewestFirst.back()));
-    root.set("skillsArray", kit::Value(items));
-    ASSERT_TRUE(kit::Plist::writeFile(QVSkillsDataCache::cachePath(), root));
-  }
   std::vector<std::string> targets() const {
     std::vector<std::string> out;
     for (auto& r : backend->requests())
