@@ -287,7 +287,16 @@ void ScrollView::endDrag(Point velocity) {
   if (turnedPage) m.duration = 0;
   bool moves = m.kind != MotionKind::None &&
                (m.kind == MotionKind::Decelerate || target != off || turnedPage);
+  const EdgeInsets insetsBefore = contentInset_;
   if (delegate_) delegate_->scrollViewDidEndDragging(*this, moves);
+  // A delegate may open or close insets as the drag ends (a pull-to-load header that
+  // stays in sight): the bounce goes to the range as it is now.
+  if (contentInset_ != insetsBefore && !paging_ && m.kind != MotionKind::Decelerate) {
+    target = clamp(off);
+    m.kind = target != off ? MotionKind::Snap : MotionKind::None;
+    m.duration = kPageSnapDuration;
+    moves = m.kind != MotionKind::None;
+  }
   if (!moves) return;
   decelerating_ = true;
   if (delegate_) delegate_->scrollViewWillBeginDecelerating(*this);

@@ -1504,6 +1504,27 @@ void addFilterLibraryArt(std::vector<Art>& t) {
     t.push_back({std::string(g) + "_setting_off", 57, 57, false, Normal, groupTile(g, false)});
 }
 
+// The tips list: the pull-to-refresh arrow (pointing up; the list turns it) and the
+// dotted rule between a card's description and its "详细" line.
+void addTipsArt(std::vector<Art>& t) {
+  using enum Storage;
+  t.push_back({"pull_arrow", 18, 28, true, Normal, [](cairo_t* cr, double w, double h, const Palette& p) {
+    const Rgb ink = p.pink ? hex(0x866356) : hex(0x929292);
+    const double cx = w / 2;
+    cairo_move_to(cr, cx, h - 2);
+    cairo_line_to(cr, cx, 5);
+    strokeWith(cr, ink, 2.4);
+    cairo_move_to(cr, cx - 6.5, 9.5);
+    cairo_line_to(cr, cx, 2);
+    cairo_line_to(cr, cx + 6.5, 9.5);
+    strokeWith(cr, ink, 2.4);
+  }});
+  t.push_back({"skill_cell_line", 276, 1, true, Normal, [](cairo_t* cr, double w, double h, const Palette& p) {
+    const Rgb ink = p.pink ? hex(0xeabfc2) : hex(0x5a5a5e);
+    for (double x = 0; x < w; x += 4) fillRect(cr, x, 0, 2, h, ink);
+  }});
+}
+
 std::vector<Art> artTable() {
   using enum Storage;
   std::vector<Art> t = {
@@ -1570,6 +1591,7 @@ std::vector<Art> artTable() {
   addCameraArt(t);
   addFilterPickerArt(t);
   addFilterLibraryArt(t);
+  addTipsArt(t);
   // The photo viewer, thumbnail page and album list.
   const char* iconStates[] = {"_normal", "_highlight", "_disable"};
   const struct {

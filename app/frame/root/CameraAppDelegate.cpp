@@ -15,6 +15,7 @@
 #include "app/settings/QVFeedBack.h"
 #include "app/settings/QVPushFactory.h"
 #include "app/settings/QVUpdater.h"
+#include "app/settings/pages/QVSkillsViewController.h"
 #include "app/settings/pages/QVWelcomePage.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/services/PushNotifications.h"
@@ -32,11 +33,6 @@ constexpr int kMessengerFeedbackBit = 2;
 
 // --- Calls into screens and services that are not built yet. Each is the named entry
 // point of its own part of the program and does nothing until that part lands.
-namespace tips {
-// The tips page for the single pushed tip.
-void pushSkillPage() {}
-}  // namespace tips
-
 namespace collage {
 bool checkDownLoadStatus() { return false; }
 void setDownLoadStatus(bool) {}
@@ -254,4 +250,9 @@ void CameraAppDelegate::popPushUrl() {
   QVPushFactory::ResetUrlFlag();
 }
 
-void CameraAppDelegate::pushSkill() { tips::pushSkillPage(); }
+void CameraAppDelegate::pushSkill() {
+  if (!qvRootController_) return;
+  if (auto* navigation = qvRootController_->getRootNavigation())
+    navigation->pushViewController(QVSkillsViewController::controllerWithType(QVSkillsViewController::kModeSingleTip),
+                                   false);
+}

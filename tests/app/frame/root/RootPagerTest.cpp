@@ -8,6 +8,7 @@
 #include "app/album/QVPhotoRootController.h"
 #include "app/frame/root/QVPushedWebPage.h"
 #include "app/settings/QVPushFactory.h"
+#include "app/settings/pages/QVSkillsViewController.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/Touch.h"
@@ -266,6 +267,24 @@ TEST_F(RootTest, APushedPageShowsOnActivationAndStaysBuiltAfterBack) {
   Application::shared().enterBackground();
   Application::shared().enterForeground();
   EXPECT_TRUE(shown->view()->isHidden());
+}
+
+TEST_F(RootTest, APushedTipOpensTheTipsPageForThatTipOnActivation) {
+  launchAndSettle();
+  QVPushFactory::didReceiveRemoteNotification(
+      *kit::valueFromJson(R"({"type":"activity","seed":3,"aps":{"alert":{"action-loc-key":"12"}}})"));
+  ASSERT_TRUE(QVPushFactory::GetUsageID());
+  Application::shared().enterBackground();
+  Application::shared().enterForeground();
+  auto* page = dynamic_cast<QVSkillsViewController*>(root()->getRootNavigation()->topViewController());
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->modeType(), QVSkillsViewController::kModeSingleTip);
+  EXPECT_FALSE(QVPushFactory::GetUsageID());  // taken by the page
+  // Nothing pending: the next activation pushes nothing more.
+  const size_t depth = root()->getRootNavigation()->viewControllers().size();
+  Application::shared().enterBackground();
+  Application::shared().enterForeground();
+  EXPECT_EQ(root()->getRootNavigation()->viewControllers().size(), depth);
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 #include "platform/foundation/Plist.h"
 #include "platform/media/ImageCodec.h"
 #include "tests/app/settings/notices/NoticesFixture.h"
+#include "tests/app/settings/tips/TipsTestSupport.h"
 
 using namespace notices_test;
 using kit_test::BackendDouble;
+using tips_test::writeCache;
 
 namespace {
 
@@ -40,15 +42,6 @@ class TipsDataTest : public NoticesTest {
     std::vector<int> out;
     for (int i = 0; i < source.numOfSkills(); i++) out.push_back(source.IDAtIndex(i));
     return out;
-  }
-  static void writeCache(std::vector<int> idsNewestFirst) {
-    kit::Value::Array items;
-    for (int id : idsNewestFirst) items.push_back(BackendDouble::tip(id));
-    kit::Value root = kit::Value::Dictionary{};
-    root.set("latestID", kit::Value(idsNewestFirst.front()));
-    root.set("oldestID", kit::Value(idsNewestFirst.back()));
-    root.set("skillsArray", kit::Value(items));
-    ASSERT_TRUE(kit::Plist::writeFile(QVSkillsDataCache::cachePath(), root));
   }
   std::vector<std::string> targets() const {
     std::vector<std::string> out;
