@@ -133,6 +133,7 @@ FaceEditViewController::FaceEditViewController(const kit::Image& image, std::wea
 }
 
 FaceEditViewController::~FaceEditViewController() {
+  link_->gone = true;
   queue_->cancelAllOperations();
   queue_->waitUntilAllOperationsAreFinished();
   for (auto* tips : {compareTips_.get(), faceNotFoundTips_.get()})
@@ -143,13 +144,18 @@ FaceEditViewController::~FaceEditViewController() {
 }
 
 void FaceEditViewController::setFaceHandle(std::shared_ptr<QVFaceHandle> handle) {
-  std::lock_guard<std::mutex> hold(handleLock_);
-  faceHandle_ = std::move(handle);
+  std::lock_guard<std::mutex> hold(link_->lock);
+  link_->handle = std::move(handle);
 }
 
 void FaceEditViewController::setQueue(std::shared_ptr<kit::OperationQueue> queue) {
-  std::lock_guard<std::mutex> hold(handleLock_);
-  faceDetectQueue_ = std::move(queue);
+  std::lock_guard<std::mutex> hold(link_->lock);
+  link_->detectQueue = std::move(queue);
+}
+
+std::shared_ptr<QVFaceHandle> FaceEditViewController::faceHandle() const {
+  std::lock_guard<std::mutex> hold(link_->lock);
+  return link_->handle;
 }
 
 double FaceEditViewController::amountFromSlider(int type, double v) {
@@ -260,17 +266,15 @@ void FaceEditViewController::detectFace() {
   myProgressView_->startProgress();
   view()->setUserInteractionEnabled(false);
   std::weak_ptr<kit::ViewController> weak = weak_from_this();
-  queue_->addOperation([weak] {
-    for (;;) {
+  std::shared_ptr<EngineLink> link = link_;
+  queue_->addOperation([weak, link] {
+    while (!link->gone) {
       std::shared_ptr<QVFaceHandle> handle;
       std::shared_ptr<kit::OperationQueue> detectQueue;
       {
-        auto strong = weak.lock();
-        if (!strong) return;
-        auto& editor = static_cast<FaceEditViewController&>(*strong);
-        std::lock_guard<std::mutex> hold(editor.handleLock_);
-        handle = editor.faceHandle_;
-        detectQueue = editor.faceDetectQueue_;
+        std::lock_guard<std::mutex> hold(link->lock);
+        handle = link->handle;
+        detectQueue = link->detectQueue;
       }
       if (handle && handle->done()) break;
       if (handle) {
@@ -291,11 +295,7 @@ void FaceEditViewController::finishDetectFace() {
   view()->setUserInteractionEnabled(true);
   upDownButton_->setHidden(false);
   selectBar_->setButtonEnabled(QVFaceSelectBar::kWhiten | QVFaceSelectBar::kSmooth, true);
-  std::shared_ptr<QVFaceHandle> handle;
-  {
-    std::lock_guard<std::mutex> hold(handleLock_);
-    handle = faceHandle_;
-  }
+  std::shared_ptr<QVFaceHandle> handle = faceHandle();
   if (handle && handle->faceFound()) {
     selectBar_->setButtonEnabled(QVFaceSelectBar::kAll & ~(QVFaceSelectBar::kWhiten | QVFaceSelectBar::kSmooth), true);
   } else {
@@ -336,11 +336,7 @@ void FaceEditViewController::tipsWillRemove(QVTips& tips) {
 void FaceEditViewController::render(bool final) {
   backButton_->setEnabled(false);
   overlayButton_->setEnabled(false);
-  std::shared_ptr<QVFaceHandle> handle;
-  {
-    std::lock_guard<std::mutex> hold(handleLock_);
-    handle = faceHandle_;
-  }
+  std::shared_ptr<QVFaceHandle> handle = faceHandle();
   if (!handle) return;
   const double flash = faceFlash_, tone = skinTone_, smooth = smoothSkin_, eye = enlargeEye_, slim = slimFace_,
                colour = skinColor_;
@@ -420,11 +416,7 @@ void FaceEditViewController::touchesBegan(const kit::TouchList& touches, const k
 
 void FaceEditViewController::touchesEnded(const kit::TouchList&, const kit::Event&) {
   if (slider_->isTracking() || busy_) return;
-  std::shared_ptr<QVFaceHandle> handle;
-  {
-    std::lock_guard<std::mutex> hold(handleLock_);
-    handle = faceHandle_;
-  }
+  std::shared_ptr<QVFaceHandle> handle = faceHandle();
   if (handle) showImageView_->setImage(handle->handledImage());
 }
 
@@ -471,11 +463,7 @@ void FaceEditViewController::backToEdit() {
 
 void FaceEditViewController::overlayEdit() {
   if (closing_) return;
-  std::shared_ptr<QVFaceHandle> handle;
-  {
-    std::lock_guard<std::mutex> hold(handleLock_);
-    handle = faceHandle_;
-  }
+  std::shared_ptr<QVFaceHandle> handle = faceHandle();
   if (!handle) return;
   closing_ = true;
   slider_->setUserInteractionEnabled(false);

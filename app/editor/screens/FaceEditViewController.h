@@ -5,6 +5,7 @@
 // whitening and smoothing are offered. Confirm hands the render to the hub.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -131,9 +132,16 @@ class FaceEditViewController : public QVViewController, public QVFaceSelectBarDe
   kit::Image rawImage_;
   std::weak_ptr<PhotoEditDelegate> photoEdit_;
   std::unique_ptr<kit::OperationQueue> queue_;
-  mutable std::mutex handleLock_;  // faceHandle_ and faceDetectQueue_, read by the worker
-  std::shared_ptr<QVFaceHandle> faceHandle_;
-  std::shared_ptr<kit::OperationQueue> faceDetectQueue_;
+  // The hub's engine and detection queue as the worker reads them: shared with the
+  // worker, so the editor itself is never held (and never released) off the main thread.
+  struct EngineLink {
+    std::mutex lock;
+    std::shared_ptr<QVFaceHandle> handle;
+    std::shared_ptr<kit::OperationQueue> detectQueue;
+    std::atomic<bool> gone{false};
+  };
+  std::shared_ptr<QVFaceHandle> faceHandle() const;
+  std::shared_ptr<EngineLink> link_ = std::make_shared<EngineLink>();
 
   double smoothSkin_ = 0.5, skinTone_ = 0.5, enlargeEye_ = 0.25, slimFace_ = 0.35, faceFlash_ = 0.4,
          skinColor_ = 0.75;

@@ -1,6 +1,7 @@
 #include "app/editor/screens/PhotoEditViewController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/album/QVPhotoBaseController.h"
 #include "app/album/QVPhotoDataDelegate.h"
@@ -22,6 +23,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/ViewAnimation.h"
 
 using kit::AffineTransform;
@@ -56,6 +58,19 @@ const ToolButton kToolButtons[] = {
     {199, "axialmove_normal.png", "axialmove_press.png", "axialmove_normal.png",
      PhotoEditViewController::Tool::AxialTransfer},
 };
+
+// What the image view shows: the photo at most at the screen's pixel size for `box`, so a
+// large photo is resampled once instead of at every frame drawn. Same point size.
+kit::Image screenCopy(const kit::Image& image, kit::Size box) {
+  if (image.isEmpty()) return image;
+  const double screenScale = kit::Screen::main().scale();
+  const double f = std::min(box.width * screenScale / image.uprightPixelWidth(),
+                            box.height * screenScale / image.uprightPixelHeight());
+  if (f >= 1) return image;
+  const int w = std::max(1, int(std::lround(image.pixelWidth() * f)));
+  const int h = std::max(1, int(std::lround(image.pixelHeight() * f)));
+  return image.resized(w, h, kit::ResizeFilter::Area).withScale(image.scale() * f);
+}
 
 PhotoEditViewController::ToolFactory& toolFactory() {
   static PhotoEditViewController::ToolFactory factory;
@@ -111,7 +126,7 @@ std::shared_ptr<PhotoEditViewController> PhotoEditViewController::self() {
 }
 
 void PhotoEditViewController::showImage() {
-  if (showImageView_) showImageView_->setImage(rawImage_);
+  if (showImageView_) showImageView_->setImage(screenCopy(rawImage_, showImageView_->bounds().size));
 }
 
 Rect PhotoEditViewController::calRawImageRect() const {
@@ -138,7 +153,7 @@ void PhotoEditViewController::viewDidLoad() {
 
   showImageView_ = std::make_shared<kit::ImageView>(Rect(0, bar, W, H - 2 * bar));
   showImageView_->setContentMode(kit::ContentMode::ScaleAspectFit);
-  showImageView_->setImage(rawImage_);
+  showImage();
   root->addSubview(showImageView_);
 
   topBar_ = QVTopBar::createTopBarWilthOffset({0, 0}, false);
