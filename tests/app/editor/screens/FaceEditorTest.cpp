@@ -14,13 +14,10 @@ namespace {
 
 class FaceEditorTest : public EditorTest {
  protected:
-  // The hub on `image`, its face editor opened and its first render landed.
+  // The hub on `image` and its face editor opened (detection still running).
   FaceEditViewController* openEditor(const kit::Image& image) {
     hub = openHub(image);
-    auto* editor = openTool<FaceEditViewController>(*hub, Tool::Face);
-    if (!editor) return nullptr;
-    waitFor([&] { return editor->rendersFinished() > 0; }, 60);
-    return editor;
+    return openTool<FaceEditViewController>(*hub, Tool::Face);
   }
   void chooseTool(FaceEditViewController& editor, int tag) {
     editor.selectBar()->buttonPressed(tag);
@@ -49,10 +46,11 @@ TEST_F(FaceEditorTest, SliderMapsToEachToolsAmount) {
 TEST_F(FaceEditorTest, WithoutAFaceOnlyWhitenAndSmoothAndTheSnap) {
   auto* editor = openEditor(faceFreePicture(640, 852));
   ASSERT_NE(editor, nullptr);
-  ASSERT_TRUE(waitFor([&] { return editor->overlayButton()->isEnabled(); }, 60));
-  EXPECT_FALSE(editor->successCheckFace());
+  // The tip comes with the detection's end and leaves by itself 2 s later.
+  ASSERT_TRUE(waitFor([&] { return !editor->successCheckFace(); }, 60));
   ASSERT_NE(editor->faceNotFoundTips(), nullptr);
   EXPECT_EQ(editor->faceNotFoundTips()->description(), "未检测到人脸");
+  ASSERT_TRUE(waitFor([&] { return editor->overlayButton()->isEnabled(); }, 60));
   EXPECT_NEAR(editor->amount(F::kSkinTone), 0.2, 1e-9);
   auto* bar = editor->selectBar();
   EXPECT_TRUE(bar->button(QVFaceSelectBar::kWhiten)->enabled());
