@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/base/QVProcessEntry.h"
+#include "app/editor/screens/PhotoEditViewController.h"
 #include "app/frame/root/CameraAppDelegate.h"
 #include "app/frame/root/QVApplication.h"
 #include "platform/foundation/Device.h"
@@ -124,6 +125,8 @@ int main(int argc, char** argv) {
   // The application object keeps the screen awake while the camera runs; the delegate
   // builds the window, the pager and the camera page.
   kit::Application::install(std::make_shared<QVApplication>());
+  // The viewer's edit button opens the photo editor's hub.
+  PhotoEditViewController::installAsViewerEditor();
   kit::Application& app = kit::Application::shared();
   auto delegate = std::make_shared<CameraAppDelegate>();
   app.setDelegate(delegate);

@@ -9,6 +9,7 @@
 // Everything runs on the main thread; full-screen images are read on the resource queue.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -113,6 +114,13 @@ class QVPhotoBaseController : public QVViewController,
   kit::Rect frameForPageAtIndex(int index) const;
   // The editor works on 640 x 852: camera-sized photos of 716 or 720 x 960 are scaled and cut.
   static kit::Image formatImageForEdit(const kit::Image& image);
+  // The photo editor the edit button opens, installed once by the program (the editor
+  // sits above the album).
+  using PhotoEditorOpener = std::function<void(QVPhotoBaseController& viewer, const kit::Image& image)>;
+  static PhotoEditorOpener& photoEditorOpener() {
+    static PhotoEditorOpener opener;
+    return opener;
+  }
 
   // --- What tests and the root pager read.
   int currentIndex() const { return currentIndex_; }
@@ -153,7 +161,9 @@ class QVPhotoBaseController : public QVViewController,
   virtual void changeCameraDeviceWhenScroll();
   void enableFailView(bool show);
   // Hands the prepared photo to the photo editor; until one is installed, nothing.
-  virtual void pushPhotoEditor(const kit::Image& image) {}
+  virtual void pushPhotoEditor(const kit::Image& image) {
+    if (photoEditorOpener()) photoEditorOpener()(*this, image);
+  }
   // Opens the collage photo picker; until one is installed, the busy flag is cleared.
   virtual void pushCollagePicker() { isIgNoreEvents_ = false; }
 

@@ -49,6 +49,11 @@ void Slider::setMinimumTrackTintColor(const Color& c) {
   setNeedsDisplay();
 }
 
+void Slider::setMaximumTrackTintColor(const Color& c) {
+  maxTint_ = c;
+  setNeedsDisplay();
+}
+
 const Image& Slider::pick(const std::map<unsigned, Image>& table) const {
   static const Image none;
   auto it = table.find(state());
@@ -112,7 +117,7 @@ void Slider::drawRect(GraphicsContext& g, const Rect&) {
   }
   if (!maxImg.isEmpty()) g.drawImage(maxImg, right, maxCaps_);
   else {
-    g.setFillColor(Color::fromBytes(183, 183, 183));
+    g.setFillColor(maxTint_);
     g.fillRoundedRect(right, trackH / 2);
   }
   const Image& t = pick(thumbs_);

@@ -28,6 +28,8 @@ class Slider : public Control {
   void setMaximumTrackImage(const Image& image, unsigned state, const EdgeInsets& caps = {});
   const Color& minimumTrackTintColor() const { return minTint_; }
   void setMinimumTrackTintColor(const Color& c);
+  const Color& maximumTrackTintColor() const { return maxTint_; }
+  void setMaximumTrackTintColor(const Color& c);
 
   // The thumb's frame for the current value.
   Rect thumbRect() const;
@@ -47,6 +49,7 @@ class Slider : public Control {
   std::map<unsigned, Image> thumbs_, minTracks_, maxTracks_;
   EdgeInsets minCaps_, maxCaps_;
   Color minTint_ = Color::fromBytes(0, 122, 255);
+  Color maxTint_ = Color::fromBytes(183, 183, 183);
 };
 
 }  // namespace kit
