@@ -207,16 +207,18 @@ void main() {
 )";
 }
 
-// Print: the extended DoG (XDoG) with tau 0.72, so that the difference carries the tone
-// as well as the edges: dark areas fall below `par` and print solid, edges get an
-// outline on their dark side and a light halo on the other.
+// Print: Winnemoeller's extended DoG (XDoG), u = Gc + p (Gc - Gs) with p = 12, so that
+// it carries the tone as well as the edges: areas darker than about 2.2 `par` (29 %
+// grey for the print's 0.13) print solid, and every edge gets an ink outline on its dark
+// side and a light halo on the other.
 const std::string kEdgePrintShader = kHeader + kStepUnit + kAcrossDoG + R"(
 uniform float par;
 void main() {
     vec2 n = normalAt(inputImageTexture, textureCoordinate);
     vec2 g = acrossFlow(inputImageTexture2, textureCoordinate, n, unit(), 1.0);
-    float D = g.x - 0.72 * g.y;
-    float paper = D >= par ? 1.0 : 1.0 + tanhOf(45.0 * (D - par));
+    float u = g.x + 12.0 * (g.x - g.y);
+    float threshold = 2.2 * par;
+    float paper = u >= threshold ? 1.0 : 1.0 + tanhOf(25.0 * (u - threshold));
     gl_FragColor = vec4(vec3(paper), 1.0);
 }
 )";
@@ -225,8 +227,17 @@ void main() {
 // `radius` steps each way along the flow, keeping the heading where the (sign-free)
 // flow turns, with Gaussian weights; then a gentle re-contrast removes the faint
 // remains of speckles that had no extent along the flow.
-std::string lineBlurShader(const std::string& unitSource, const char* contrast) {
-  return kHeader + unitSource + R"(
+// With `hatching`, where the picture has no clear edge (tensor strength low) the walk
+// leans to the diagonal, so shading dots become parallel pencil strokes.
+std::string lineBlurShader(const std::string& unitSource, const char* contrast, bool hatching = false) {
+  return kHeader + unitSource + (hatching ? R"(
+vec2 flowAt(vec2 p) {
+    vec4 t = texture2D(inputImageTexture2, p);
+    return normalize(mix(vec2(0.7071, 0.7071), flowOf(t), smoothstep(0.03, 0.12, t.a)) + vec2(1e-4, 0.0));
+}
+)" : R"(
+vec2 flowAt(vec2 p) { return flowOf(texture2D(inputImageTexture2, p)); }
+)") + R"(
 uniform int radius;
 uniform float inv_2sigma;
 void main() {
@@ -237,11 +248,11 @@ void main() {
     float total = 1.0;
     for (int side = 0; side < 2; side++) {
         vec2 p = textureCoordinate;
-        vec2 dir = flowOf(texture2D(inputImageTexture2, p)) * (side == 0 ? 1.0 : -1.0);
+        vec2 dir = flowAt(p) * (side == 0 ? 1.0 : -1.0);
         for (int i = 1; i <= 8; i++) {
             if (i > steps) break;
             p += dir * u;
-            vec2 next = flowOf(texture2D(inputImageTexture2, p));
+            vec2 next = flowAt(p);
             dir = dot(next, dir) < 0.0 ? -next : next;
             float w = exp(-float(i * i) / twoSigma2);
             sum += w * texture2D(inputImageTexture, p).r;
@@ -448,9 +459,9 @@ void main() {
     float h = sum / total;
     float ink = smoothstep(0.04 * par, 0.16 * par, -h);
     float y = luma(texture2D(inputImageTexture3, textureCoordinate).rgb);
-    float shade = 1.0 - smoothstep(0.4 * par_b, 2.2 * par_b, y);
+    float shade = 1.0 - smoothstep(0.3 * par_b, 1.8 * par_b, y);
     float grain = hash(floor(textureCoordinate / u));
-    float hatch = step(grain, shade * 0.85) * 0.8;
+    float hatch = step(grain, shade * 0.6) * 0.75;
     float paper = (1.0 - ink) * (1.0 - hatch);
     gl_FragColor = vec4(vec3(paper), 1.0);
 }
@@ -543,7 +554,7 @@ void main() {
     float grain = texture2D(inputImageTexture2, fract(textureCoordinate / u / 256.0)).r;
     float d = 1.0 + 0.9 * (0.86 - grain);
     vec3 outc = c - (c - c * c) * (d - 1.0);
-    outc = mix(outc, vec3(0.98, 0.97, 0.94), 0.06);
+    outc = mix(outc, vec3(0.98, 0.97, 0.94), 0.1 + 0.1 * (1.0 - luma(outc)));
     gl_FragColor = vec4(clamp(outc, 0.0, 1.0), 1.0);
 }
 )";
@@ -696,7 +707,7 @@ void EdgeBlurEdit::informTargetsAboutNewFrameAtTime(GlintFrameTime time) {
   informTargetsOfSizeAtTime({own.width / 2, own.height / 2}, time);
 }
 
-FlowBasedBlur::FlowBasedBlur() : FlowLineBlur(kGlintVertexShaderString, lineBlurShader(sizeUnit(1), kPencilContrast), false) {
+FlowBasedBlur::FlowBasedBlur() : FlowLineBlur(kGlintVertexShaderString, lineBlurShader(sizeUnit(1), kPencilContrast, true), false) {
   setWidthAndHeight(kFrameWidth, kFrameHeight);
 }
 
