@@ -30,7 +30,7 @@ namespace {
 
 cv::Mat photoBGR() {
   const char* env = std::getenv("QV_BENCH_PHOTO");
-  for (const std::string path : {std::string(env ? env : ""),
+  for (const std::string& path : {std::string(env ? env : ""),
                                  std::string("/usr/share/doc/opencv-doc/examples/data/fruits.jpg")}) {
     if (path.empty()) continue;
     cv::Mat m = cv::imread(path, cv::IMREAD_COLOR);

@@ -35,22 +35,30 @@ float tanhOf(float x) {
 float hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453); }
 )";
 
-// One working pixel from the texel steps (the steps name the landscape frame).
+// One working pixel from the texel steps (which name the landscape frame: s / 852 is one
+// pixel of a frame run at 1/s). When the composite has forwarded the frame size, the
+// pixel is made square for that size; before that the steps alone give it.
 const std::string kStepUnit = R"(
 uniform float oneInvWidth;
 uniform float oneInvHeight;
-vec2 unit() { return vec2(oneInvHeight, oneInvWidth); }
+uniform int width;
+uniform int height;
+vec2 unit() {
+    if (width <= 0 || height <= 0) return vec2(oneInvHeight, oneInvWidth);
+    vec2 size = vec2(float(height), float(width));
+    return oneInvWidth * 852.0 * max(1.0, min(size.x, size.y) / 640.0) / size;
+}
 )";
 
-// One working pixel from the integer frame size, never finer than the preview's pixel
-// at the stage's scale. Straight stages see the upright picture (sides swapped).
+// One working pixel from the integer frame size: a pixel of the frame at 1/scale, but
+// for frames larger than the preview the preview's share of the picture, so a large
+// still gets the preview's drawing at its own resolution. Square for any frame shape.
+// Straight stages see the upright picture (sides swapped).
 std::string sizeUnit(float scale, bool turned = false) {
-  const std::string s = std::to_string(scale);
   const std::string size = turned ? "vec2(float(width), float(height))" : "vec2(float(height), float(width))";
-  const std::string preview = turned ? "vec2(" + s + " / 852.0, " + s + " / 640.0)"
-                                     : "vec2(" + s + " / 640.0, " + s + " / 852.0)";
-  return "uniform int width;\nuniform int height;\nvec2 unit() { return max(1.0 / max(" + size +
-         ", vec2(1.0)), " + preview + "); }\n";
+  return "uniform int width;\nuniform int height;\nvec2 unit() {\n    vec2 size = max(" + size +
+         ", vec2(1.0));\n    return max(1.0, min(size.x, size.y) * " + std::to_string(scale) +
+         " / 640.0) / size;\n}\n";
 }
 
 // ---- grey preparation: the colour lightly smoothed over the four diagonal taps, its
@@ -71,10 +79,24 @@ void main() {
 // ---- gradient: the 3 x 3 Sobel operator on the luma. The taps of the eight-neighbour
 // vertex shader are dx, dy apart, which in the upright picture are stepPx working pixels;
 // dividing by them gives the gradient per working pixel in both axes.
+// Colour edges without a luma step (orange against blue of the same lightness) count
+// too: each colour channel gets its own Sobel pair, and the strongest of the luma and
+// the (weighted down) channels is the gradient. On grey pictures that is the luma's.
 const std::string kSobel = R"(
+vec4 C(vec2 uv) { vec3 c = texture2D(inputImageTexture, uv).rgb; return vec4(c, luma(c)); }
 float L(vec2 uv) { return luma(texture2D(inputImageTexture, uv).rgb); }
-vec2 sobel(float tl, float l, float bl, float t, float b, float tr, float r, float br) {
-    return vec2(tr + 2.0 * r + br - tl - 2.0 * l - bl, bl + 2.0 * b + br - tl - 2.0 * t - tr);
+vec2 strongest(vec4 gx, vec4 gy) {
+    vec2 best = vec2(gx.a, gy.a);
+    float m = dot(best, best);
+    for (int i = 0; i < 3; i++) {
+        vec2 g = vec2(gx[i], gy[i]) * 0.7;
+        float n = dot(g, g);
+        if (n > m) { m = n; best = g; }
+    }
+    return best;
+}
+vec2 sobel(vec4 tl, vec4 l, vec4 bl, vec4 t, vec4 b, vec4 tr, vec4 r, vec4 br) {
+    return strongest(tr + 2.0 * r + br - tl - 2.0 * l - bl, bl + 2.0 * b + br - tl - 2.0 * t - tr);
 }
 vec4 gradientTexel(vec2 g) {
     return vec4(encodeVec(g), min(length(g), 1.0), L(textureCoordinate));
@@ -96,8 +118,8 @@ std::string directionShader(bool threshold) {
   return kHeader + kStepUnit + kEightNeighbourVaryings + kSobel + (threshold ? "uniform float threshold;\n" : "") +
          R"(
 void main() {
-    vec2 s = sobel(L(vTexture0), L(vTexture1), L(vTexture2), L(vTexture3), L(vTexture4), L(vTexture5),
-                   L(vTexture6), L(vTexture7));
+    vec2 s = sobel(C(vTexture0), C(vTexture1), C(vTexture2), C(vTexture3), C(vTexture4), C(vTexture5),
+                   C(vTexture6), C(vTexture7));
     vec2 stepPx = (vTexture7 - textureCoordinate) / unit();
     vec2 g = s / (4.0 * stepPx);
 )" + (threshold ? "    if (length(g) < threshold) g = vec2(0.0);\n" : "") +
@@ -110,8 +132,8 @@ const std::string kDirectionEditShader = kHeader + sizeUnit(2) + kSobel + R"(
 void main() {
     vec2 u = unit();
     vec2 c = textureCoordinate;
-    vec2 g = sobel(L(c - u), L(c + vec2(-u.x, 0.0)), L(c + vec2(-u.x, u.y)), L(c + vec2(0.0, -u.y)),
-                   L(c + vec2(0.0, u.y)), L(c + vec2(u.x, -u.y)), L(c + vec2(u.x, 0.0)), L(c + u)) / 4.0;
+    vec2 g = sobel(C(c - u), C(c + vec2(-u.x, 0.0)), C(c + vec2(-u.x, u.y)), C(c + vec2(0.0, -u.y)),
+                   C(c + vec2(0.0, u.y)), C(c + vec2(u.x, -u.y)), C(c + vec2(u.x, 0.0)), C(c + u)) / 4.0;
     gl_FragColor = gradientTexel(g);
 }
 )";
@@ -145,7 +167,7 @@ vec4 tensorTexel(vec2 c, vec2 inner, vec2 outerStep) {
 }
 )";
 
-const std::string kTensorShader = kHeader + kStepUnit + kEightNeighbourVaryings + kTensor + R"(
+const std::string kTensorShader = kHeader + kEightNeighbourVaryings + kTensor + R"(
 void main() {
     vec2 inner = vTexture7 - textureCoordinate;
     gl_FragColor = tensorTexel(textureCoordinate, inner, 2.0 * inner);
@@ -154,7 +176,7 @@ void main() {
 
 // The print's tensor also holds the size pair; the ring never comes closer than one
 // pixel of that size.
-const std::string kTensorPShader = kHeader + kStepUnit + kEightNeighbourVaryings + R"(
+const std::string kTensorPShader = kHeader + kEightNeighbourVaryings + R"(
 uniform int width;
 uniform int height;
 )" + kTensor + R"(
@@ -187,6 +209,21 @@ vec2 acrossFlow(sampler2D picture, vec2 c, vec2 n, vec2 u, float sigmaC) {
     }
     return vec2(sc / wc, ss / ws);
 }
+// The line measure: the most negative difference of Gaussians (tau 0.99) of the luma
+// and, weighted down, of each colour channel, so that colour edges get lines too.
+float lineDoG(sampler2D picture, vec2 c, vec2 n, vec2 u) {
+    vec4 sc = vec4(0.0), ss = vec4(0.0);
+    float wc = 0.0, ws = 0.0;
+    for (int i = -5; i <= 5; i++) {
+        float x = float(i) * 0.8;
+        vec3 rgb = texture2D(picture, c + n * x * u).rgb;
+        vec4 v = vec4(rgb, luma(rgb));
+        float a = exp(-x * x / 2.0), b = exp(-x * x / (2.0 * 1.6 * 1.6));
+        sc += a * v; wc += a; ss += b * v; ws += b;
+    }
+    vec4 D = sc / wc - 0.99 * ss / ws;
+    return min(D.a, 0.7 * min(D.r, min(D.g, D.b)));
+}
 vec2 normalAt(sampler2D tensor, vec2 c) {
     vec2 t = flowOf(texture2D(tensor, c));
     return vec2(t.y, -t.x);
@@ -199,8 +236,7 @@ std::string edgeLinesShader(const std::string& unitSource) {
 uniform float par;
 void main() {
     vec2 n = normalAt(inputImageTexture, textureCoordinate);
-    vec2 g = acrossFlow(inputImageTexture2, textureCoordinate, n, unit(), 1.0);
-    float D = g.x - 0.99 * g.y;
+    float D = lineDoG(inputImageTexture2, textureCoordinate, n, unit());
     float paper = D >= par ? 1.0 : 1.0 + tanhOf(120.0 * (D - par));
     gl_FragColor = vec4(vec3(paper), 1.0);
 }
@@ -427,9 +463,9 @@ const std::string kFlowDoGEdgeShader = kHeader + kStepUnit + kAcrossDoG + R"(
 uniform float par;
 void main() {
     vec2 n = normalAt(inputImageTexture2, textureCoordinate);
-    vec2 g = acrossFlow(inputImageTexture, textureCoordinate, n, unit(), 1.0);
-    float D = g.x - 0.99 * g.y;
-    gl_FragColor = vec4(0.5 + 0.5 * clamp(D / max(par, 1e-4), -1.0, 1.0), g.x, 0.0, 1.0);
+    float D = lineDoG(inputImageTexture, textureCoordinate, n, unit());
+    float y = luma(texture2D(inputImageTexture, textureCoordinate).rgb);
+    gl_FragColor = vec4(0.5 + 0.5 * clamp(D / max(par, 1e-4), -1.0, 1.0), y, 0.0, 1.0);
 }
 )";
 
@@ -459,9 +495,9 @@ void main() {
     float h = sum / total;
     float ink = smoothstep(0.04 * par, 0.16 * par, -h);
     float y = luma(texture2D(inputImageTexture3, textureCoordinate).rgb);
-    float shade = 1.0 - smoothstep(0.3 * par_b, 1.8 * par_b, y);
+    float shade = 1.0 - smoothstep(0.3 * par_b, 3.4 * par_b, y);
     float grain = hash(floor(textureCoordinate / u));
-    float hatch = step(grain, shade * 0.6) * 0.75;
+    float hatch = step(grain, shade * shade * 0.7) * 0.7;
     float paper = (1.0 - ink) * (1.0 - hatch);
     gl_FragColor = vec4(vec3(paper), 1.0);
 }
@@ -483,10 +519,17 @@ void main() {
 }
 
 // ---- watercolour. `width`/`height` are floats: the working size.
+// `frameSize` is the landscape frame size the composite forwards (0 until then); the
+// working pixel is square for it, as the other stages' (see sizeUnit).
 const std::string kWaterUnit = R"(
 uniform float width;
 uniform float height;
-vec2 unit() { return 1.0 / max(vec2(height, width), vec2(1.0)); }
+uniform vec2 frameSize;
+vec2 unit() {
+    if (frameSize.x <= 0.0 || frameSize.y <= 0.0) return 1.0 / max(vec2(height, width), vec2(1.0));
+    vec2 size = frameSize.yx;
+    return 852.0 / max(width, 1.0) * max(1.0, min(size.x, size.y) / 640.0) / size;
+}
 )";
 
 // WarterColor: pigment abstraction by the Kuwahara filter (mean colour of the least
@@ -814,13 +857,17 @@ WarterColor::WarterColor(float oilScale)
   loadWorkingSize(*this, oilScale);
 }
 
-void WarterColor::setWidthAndHeight(int, int) {}
+void WarterColor::setWidthAndHeight(int width, int height) {
+  setSizeForUniform({double(width), double(height)}, "frameSize");
+}
 
 WarterColor2::WarterColor2(float oilScale) : FlowStage(kGlintVertexShaderString, kWaterColour2Shader, false) {
   loadWorkingSize(*this, oilScale);
 }
 
-void WarterColor2::setWidthAndHeight(int, int) {}
+void WarterColor2::setWidthAndHeight(int width, int height) {
+  setSizeForUniform({double(width), double(height)}, "frameSize");
+}
 
 MixTextureFilter::MixTextureFilter(float oilScale)
     : FlowStage(kGlintVertexShaderString, kMixTextureShader, false, oilScale) {

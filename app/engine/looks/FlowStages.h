@@ -15,8 +15,10 @@
 //             rgb = colour (lightly smoothed by the grey stages), a = its luma (Rec. 601)
 //             where the stage writes it. Readers take grey as luma(rgb), never from a.
 //   gradient  (Direction*)
-//             rg = Sobel gradient of the luma, vector encoded, in grey levels per working
-//             pixel: a step from black to white gives length 1 (clamped to -1..1);
+//             rg = Sobel gradient of the luma (or of one colour channel, weighted 0.7,
+//             where that one is stronger: colour edges of equal lightness), vector
+//             encoded, in grey levels per working pixel: a step from black to white
+//             gives length 1 (clamped to -1..1);
 //             b  = gradient length, clamped to 1; a = the luma of the centre pixel.
 //             DirectionFilterP zeroes gradients shorter than its `threshold`.
 //   tensor    (StructTensor*; nearest-filtered so that no reader blends two directions)
@@ -27,19 +29,21 @@
 //             a  = edge strength sqrt(l1), same unit as the gradient length.
 //   lines     (EdgeBinarization*, EdgeFilterEdit, EdgeBlur*, FlowBasedDoG, FlowBasedBlur)
 //             rgb = paper tone: 1 white paper, 0 full ink; a = 1.
-//   dog       (FlowBasedDoGForEdge) r = difference of Gaussians across the edge,
+//   dog       (FlowBasedDoGForEdge) r = difference of Gaussians across the edge (the
+//             most negative of the luma's and, weighted 0.7, the colour channels'),
 //             D / `par` vector encoded in one channel (0.5 = no difference, below 0.5 the
-//             dark side of an edge); g = smoothed luma; b = 0; a = 1.
+//             dark side of an edge); g = luma; b = 0; a = 1.
 //   colour    (ColorToon*, outputs of the mixing stages) rgb = colour, a = 1.
 //
 // Units. Kernels are sized in "working pixels": one pixel of the upright picture at the
-// size the stage's composite runs it, never finer than the camera preview's pixel at
-// that size. The stages whose texel steps come from `oneInvWidth`/`oneInvHeight` take
-// (oneInvHeight, oneInvWidth) as that pixel (the steps name the landscape frame, whose
-// sides the upright picture swaps); the stages with integer `width`/`height` (the
-// landscape frame size the camera or the offline path loads) take
-// 1 / (height, width), but at least the preview's pixel. So an offline photo gets the
-// same drawing as the preview, at its own resolution, on pictures of the camera's 3:4.
+// size the stage's composite runs it, except that a frame larger than the preview
+// (852 x 640) counts the preview's share of the picture as one pixel, so an offline
+// still gets the same drawing as the preview, at its own resolution. Working pixels
+// are square whatever the frame's shape: every stage also takes the landscape frame
+// size that its composite forwards (`width`/`height`, or `frameSize` for the
+// watercolour passes). Until a size is forwarded, the stages with texel steps take
+// (oneInvHeight, oneInvWidth) as the pixel (the steps name the landscape frame, whose
+// sides the upright picture swaps).
 #pragma once
 
 #include <atomic>
@@ -326,7 +330,8 @@ class GaussBlurH : public FlowStage {
 
 // ---- watercolour ---------------------------------------------------------------------
 // `width`/`height` are float uniforms holding the working size (852/o, 640/o); the
-// integer size the composite forwards does not apply to them.
+// integer size the composite forwards does not apply to them (it only goes to the
+// separate `frameSize`, which keeps the working pixel square on any frame shape).
 
 // Pigment abstraction at 1/o of the size: a generalised Kuwahara filter.
 class WarterColor : public FlowStage {
