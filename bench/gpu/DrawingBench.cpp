@@ -73,6 +73,8 @@ void runComposite(benchmark::State& state, const Maker& make, int width, int hei
   auto provider = std::make_shared<ImageProvider>();
   look->setWidthAndHeight(frame.pixelWidth(), frame.pixelHeight());
   provider->addTarget(look);
+  // One untimed frame first: the GL driver compiles the stages' shaders at their first draw.
+  provider->openImage(frame);
   for (auto _ : state) {
     provider->openImage(frame);
     kit::Image out = look->imageFromCurrentlyProcessedOutput();

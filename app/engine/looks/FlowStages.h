@@ -34,6 +34,9 @@
 //             D / `par` vector encoded in one channel (0.5 = no difference, below 0.5 the
 //             dark side of an edge); g = luma; b = 0; a = 1.
 //   colour    (ColorToon*, outputs of the mixing stages) rgb = colour, a = 1.
+//   lab       (ConvertToLAB and the cartoon looks' stages after it up to ConvertFromLAB)
+//             r = L* / 100, g = (a* + 128) / 255, b = (b* + 128) / 255 (CIE L*a*b*,
+//             D65, from sRGB), a = 1.
 //
 // Units. Kernels are sized in "working pixels": one pixel of the upright picture at the
 // size the stage's composite runs it, except that a frame larger than the preview
@@ -267,7 +270,7 @@ class FlowBilateral : public FlowStage {
   float inv_sigma_root_2pi() const { return invSigmaRoot2Pi_; }
 
  protected:
-  FlowBilateral(const std::string& fragmentShader, float inv2Sigma2, float invSigmaRoot2Pi);
+  FlowBilateral(const std::string& fragmentShader, float inv2Sigma2, float invSigmaRoot2Pi, bool isRotate = false);
 
  private:
   float inv2Sigma2_, invSigmaRoot2Pi_;
@@ -352,4 +355,52 @@ class WarterColor2 : public FlowStage {
 class MixTextureFilter : public FlowStage {
  public:
   explicit MixTextureFilter(float oilScale = scaleForOilPaint);
+};
+
+// ---- the cartoon looks' stages (all turned; `width`/`height` where they have them)
+
+// sRGB to the lab contract.
+class ConvertToLAB : public FlowStage {
+ public:
+  ConvertToLAB();
+};
+
+// The lab contract back to sRGB.
+class ConvertFromLAB : public FlowStage {
+ public:
+  ConvertFromLAB();
+};
+
+// Bilateral smoothing in lab: `BilateralFilter` over a "+" of taps, `BilateralFilter2`
+// over an "x", so that the pair covers every direction however the chain turns the
+// frame between them. `inv_2sigma2` weighs the lab distance, `inv_sigma_root_2pi`
+// scales the spatial Gaussian; the setters only store.
+class BilateralFilter : public FlowBilateral {
+ public:
+  BilateralFilter();
+};
+
+class BilateralFilter2 : public FlowBilateral {
+ public:
+  BilateralFilter2();
+};
+
+// Lab in slot 0, the black-on-white edge image its user loads into slot 1: L* darkened
+// to ink where the edge image is dark.
+class MixDOG : public FlowStage {
+ public:
+  MixDOG();
+};
+
+// Lab: L* quantised to soft cel levels (Winnemoeller's tanh steps).
+class LuminanceFilter : public FlowStage {
+ public:
+  LuminanceFilter();
+};
+
+// A one-pass toon over sRGB: light smoothing, luma in soft cel levels with the chroma
+// kept, and Sobel outlines in dark ink.
+class ToonBlur : public FlowStage {
+ public:
+  ToonBlur();
 };

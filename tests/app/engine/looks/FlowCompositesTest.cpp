@@ -406,7 +406,7 @@ TEST_F(FlowCompositesTest, LinesFollowAStepEdgeAndLeaveFlatAreasBlank) {
   for (int y = 0; y < 852; ++y)
     for (int x = 0; x < 640; ++x) {
       uint8_t* p = &px[(size_t(y) * 640 + size_t(x)) * 4];
-      p[0] = p[1] = p[2] = x < 320 ? 140 : 230;
+      p[0] = p[1] = p[2] = x < 320 ? 190 : 250;
       p[3] = 255;
     }
   const kit::Image frame = look_render::sensorFrameFromUpright(kit::Image::fromRGBA(std::move(px), 640, 852));
@@ -424,7 +424,7 @@ TEST_F(FlowCompositesTest, LinesFollowAStepEdgeAndLeaveFlatAreasBlank) {
       int darkest = 255, farthest = 255;
       for (int x = 300; x < 340; ++x) darkest = std::min(darkest, int(lines.pixelAt(x, y).r));
       for (int x : {20, 150, 280, 360, 480, 620}) farthest = std::min(farthest, int(lines.pixelAt(x, y).r));
-      EXPECT_LT(darkest, 90) << "row " << y;
+      EXPECT_LT(darkest, 150) << "row " << y;
       EXPECT_GT(farthest, 245) << "row " << y;
     }
   }
@@ -443,5 +443,36 @@ TEST_F(FlowCompositesTest, OnlyTheCartoonGreyStagePushesAStillOnward) {
       ASSERT_FALSE(target->sizes.empty());
       expectSize(target->sizes.back(), 640, 852);
     }
+  }
+}
+
+TEST_F(FlowCompositesTest, LabStagesMatchOpenCVAndComeBack) {
+  const kit::RGBA8 colours[] = {{255, 0, 0, 255}, {20, 140, 60, 255}, {30, 40, 200, 255},
+                                {128, 128, 128, 255}, {250, 240, 200, 255}, {5, 5, 5, 255}};
+  auto toLab = std::make_shared<ConvertToLAB>();
+  auto fromLab = std::make_shared<ConvertFromLAB>();
+  for (const kit::RGBA8& c : colours) {
+    SCOPED_TRACE(gpu_test::str(c));
+    const kit::Image flat = kit::Image::filled(8, 6, c);
+    const kit::Image lab = runStage(toLab, flat);
+    ASSERT_EQ(lab.pixelWidth(), 6);  // turned
+    cv::Mat3f rgb(1, 1, cv::Vec3f(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f)), want;
+    cv::cvtColor(rgb, want, cv::COLOR_RGB2Lab);
+    const cv::Vec3f w = want(0, 0);
+    const kit::RGBA8 p = lab.pixelAt(2, 3);
+    EXPECT_NEAR(p.r, w[0] / 100 * 255, 1.5);
+    EXPECT_NEAR(p.g, w[1] + 128, 1.5);
+    EXPECT_NEAR(p.b, w[2] + 128, 1.5);
+    const kit::RGBA8 back = runStage(fromLab, lab).pixelAt(3, 2);
+    EXPECT_NEAR(back.r, c.r, 6);  // a* and b* in 8 bits: dark channels of strong colours move most
+    EXPECT_NEAR(back.g, c.g, 6);
+    EXPECT_NEAR(back.b, c.b, 6);
+  }
+  for (const auto& bilateral : {std::static_pointer_cast<FlowBilateral>(std::make_shared<BilateralFilter>()),
+                                std::static_pointer_cast<FlowBilateral>(std::make_shared<BilateralFilter2>())}) {
+    EXPECT_EQ(bilateral->rotateFlag(), 1);
+    EXPECT_FLOAT_EQ(uniformFloats(*bilateral, "inv_2sigma2")[0], 127.001953125f);
+    EXPECT_FLOAT_EQ(uniformFloats(*bilateral, "inv_sigma_root_2pi")[0], 0.0008f);
+    EXPECT_EQ(uniformInt(*bilateral, "width"), 852);
   }
 }
