@@ -204,10 +204,14 @@ void GlintFilter::newFrameReadyAtTime(GlintFrameTime time) {
 void GlintFilter::newImageReady() { renderCurrentFrame(); }
 
 void GlintFilter::informTargetsAboutNewFrameAtTime(GlintFrameTime time) {
+  informTargetsOfSizeAtTime(inputTextureSize(), time);
+}
+
+void GlintFilter::informTargetsOfSizeAtTime(kit::Size size, GlintFrameTime time) {
   std::vector<std::shared_ptr<GlintInput>> targets = this->targets();  // a target may detach itself
   for (const auto& target : targets) {
     if (target == targetToIgnoreForUpdates()) continue;
-    target->setInputSize(inputTextureSize());
+    target->setInputSize(size);
     target->newFrameReadyAtTime(time);
   }
 }

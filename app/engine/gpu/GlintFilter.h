@@ -126,8 +126,10 @@ class GlintFilter : public GlintOutput,
   // Stores an input size, re-making the framebuffer when its size changes.
   void storeInputSize(kit::Size size);
   void destroyFilterFBO();
-  // Hands this filter's size and the frame to every target but the ignored one.
-  void informTargetsAboutNewFrameAtTime(GlintFrameTime time);
+  // Hands this filter's size and the frame to every target but the ignored one. A stage
+  // that tells its targets another size overrides it with informTargetsOfSizeAtTime.
+  virtual void informTargetsAboutNewFrameAtTime(GlintFrameTime time);
+  void informTargetsOfSizeAtTime(kit::Size size, GlintFrameTime time);
   // `this` as a target, for attaching to a source within one call.
   std::shared_ptr<GlintInput> selfAsTarget();
 

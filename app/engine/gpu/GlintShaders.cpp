@@ -25,6 +25,42 @@ void main()
 }
 )";
 
+#define QV_NEIGHBOUR_VERTEX_SHADER(VARYINGS, BODY)                 \
+  "attribute vec4 position;\n"                                     \
+  "attribute vec4 inputTextureCoordinate;\n"                       \
+  "uniform float oneInvWidth;\n"                                   \
+  "uniform float oneInvHeight;\n"                                  \
+  "varying vec2 textureCoordinate;\n" VARYINGS                     \
+  "void main()\n{\n"                                               \
+  "    gl_Position = position;\n"                                  \
+  "    vec2 c = inputTextureCoordinate.xy;\n"                      \
+  "    float dx = oneInvWidth;\n"                                  \
+  "    float dy = oneInvHeight;\n"                                 \
+  "    textureCoordinate = c;\n" BODY "}\n"
+
+const char* const kGlintFourCornerVertexShaderString = QV_NEIGHBOUR_VERTEX_SHADER(
+    "varying vec2 vTexture0;\nvarying vec2 vTexture1;\nvarying vec2 vTexture2;\nvarying vec2 vTexture3;\n",
+    "    vTexture0 = c + vec2(-dx, -dy);\n    vTexture1 = c + vec2(-dx, dy);\n"
+    "    vTexture2 = c + vec2(dx, -dy);\n    vTexture3 = c + vec2(dx, dy);\n");
+
+const char* const kGlintHorizontalPairVertexShaderString = QV_NEIGHBOUR_VERTEX_SHADER(
+    "varying vec2 vTexture0;\nvarying vec2 vTexture1;\n",
+    "    vTexture0 = c + vec2(-dx, 0.0);\n    vTexture1 = c + vec2(dx, 0.0);\n");
+
+const char* const kGlintVerticalPairVertexShaderString = QV_NEIGHBOUR_VERTEX_SHADER(
+    "varying vec2 vTexture0;\nvarying vec2 vTexture1;\n",
+    "    vTexture0 = c + vec2(0.0, -dy);\n    vTexture1 = c + vec2(0.0, dy);\n");
+
+const char* const kGlintEightNeighbourVertexShaderString = QV_NEIGHBOUR_VERTEX_SHADER(
+    "varying vec2 vTexture0;\nvarying vec2 vTexture1;\nvarying vec2 vTexture2;\nvarying vec2 vTexture3;\n"
+    "varying vec2 vTexture4;\nvarying vec2 vTexture5;\nvarying vec2 vTexture6;\nvarying vec2 vTexture7;\n",
+    "    vTexture0 = c + vec2(-dx, -dy);\n    vTexture1 = c + vec2(-dx, 0.0);\n"
+    "    vTexture2 = c + vec2(-dx, dy);\n    vTexture3 = c + vec2(0.0, -dy);\n"
+    "    vTexture4 = c + vec2(0.0, dy);\n    vTexture5 = c + vec2(dx, -dy);\n"
+    "    vTexture6 = c + vec2(dx, 0.0);\n    vTexture7 = c + vec2(dx, dy);\n");
+
+#undef QV_NEIGHBOUR_VERTEX_SHADER
+
 namespace {
 
 constexpr char kPackedPrefix[] = "zud";

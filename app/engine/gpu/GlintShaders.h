@@ -16,6 +16,19 @@ extern const char* const kGlintVertexShaderString;
 // Samples `inputImageTexture` at `textureCoordinate`.
 extern const char* const kGlintPassthroughFragmentShaderString;
 
+// Neighbour vertex shaders of the edge and flow stages: as the standard one, plus the
+// float uniforms `oneInvWidth` (dx) and `oneInvHeight` (dy) and varyings holding
+// neighbour coordinates (offsets added to `textureCoordinate`):
+//   four-corner:     vTexture0 (-dx,-dy), vTexture1 (-dx,+dy), vTexture2 (+dx,-dy), vTexture3 (+dx,+dy)
+//   horizontal pair: vTexture0 (-dx, 0), vTexture1 (+dx, 0)
+//   vertical pair:   vTexture0 (0, -dy), vTexture1 (0, +dy)
+//   eight-neighbour: vTexture0 (-dx,-dy), vTexture1 (-dx,0), vTexture2 (-dx,+dy), vTexture3 (0,-dy),
+//                    vTexture4 (0,+dy), vTexture5 (+dx,-dy), vTexture6 (+dx,0), vTexture7 (+dx,+dy)
+extern const char* const kGlintFourCornerVertexShaderString;
+extern const char* const kGlintHorizontalPairVertexShaderString;
+extern const char* const kGlintVerticalPairVertexShaderString;
+extern const char* const kGlintEightNeighbourVertexShaderString;
+
 // The text of a packed string; nullopt for plain text (no "zud" prefix) and for a packed
 // string that is malformed (bad length, a non-number, too few numbers), which is logged.
 std::optional<std::string> unpackShaderString(const std::string& packed);

@@ -9,6 +9,7 @@
 #include "app/engine/face/FaceBeautify.h"
 #include "app/engine/gpu/GlintOpenGLESContext.h"
 #include "app/engine/gpu/GlintSepiaFilter.h"
+#include "app/engine/looks/CartoonComposites.h"
 #include "app/engine/looks/ColourLooks.h"
 #include "app/engine/looks/PortraitLooks.h"
 #include "app/engine/looks/SketchLooks.h"
@@ -228,6 +229,15 @@ const std::map<std::string, GPUMaker>& gpuMakers() {
          return look->isComplete() ? look : nullptr;
        }},
       {"MarkForSave", [](const GPUCatalogueEntry&) { return std::make_shared<MarkForSave>(); }},
+      {"Magic",
+       [](const GPUCatalogueEntry& row) { return std::make_shared<Magic>(int(row.args[0]), int(row.args[1])); }},
+      {"PrintFilter", [](const GPUCatalogueEntry&) { return std::make_shared<PrintFilter>(); }},
+      {"OilPaintFilter",
+       [](const GPUCatalogueEntry& row) -> std::shared_ptr<GlintFilter> {
+         auto look = std::make_shared<OilPaintFilter>(int(row.args[0]));
+         return look->isComplete() ? look : nullptr;
+       }},
+      {"NewPrintFilter", [](const GPUCatalogueEntry& row) { return std::make_shared<NewPrintFilter>(int(row.args[0])); }},
   };
   return makers;
 }
@@ -316,6 +326,7 @@ std::vector<std::string> FilterFactory::textureNames() {
   names.push_back(Beauty::kTextureName);
   names.push_back(ColorPencil::kTextureName);
   names.push_back(PortraitBeautyVertical::kTextureName);
+  names.push_back(OilPaintFilter::kTextureName);
   return names;
 }
 

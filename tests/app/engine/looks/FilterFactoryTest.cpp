@@ -9,6 +9,7 @@
 #include "app/engine/face/FaceBeautify.h"
 #include "app/engine/gpu/GlintOpenGLESContext.h"
 #include "app/engine/gpu/GlintSepiaFilter.h"
+#include "app/engine/looks/CartoonComposites.h"
 #include "app/engine/looks/ColourLooks.h"
 #include "app/engine/looks/PortraitLooks.h"
 #include "app/engine/looks/FilterFactory.h"
@@ -27,7 +28,7 @@ namespace {
 
 // Ids whose look classes come with later look families. Each family's work empties its
 // ids from these lists; until then they answer the placeholder.
-const std::vector<int> kPendingGPUIds = {36, 75, 76, 79, 106, 107, 108, 109, 110};
+const std::vector<int> kPendingGPUIds = {106, 107};
 const std::vector<int> kPendingCPUIds = {12, 13, 14, 29, 30, 31, 32, 33, 34, 35, 74, 96};
 
 // The typed floats (independent of the code under test).
@@ -109,7 +110,9 @@ std::string classOf(const GlintFilter& look) {
       {"ColorPencilFor4", &typeid(ColorPencilFor4)}, {"MirrorFilter", &typeid(MirrorFilter)},
       {"TimeChannel", &typeid(TimeChannel)},   {"TwirlFilter", &typeid(TwirlFilter)},
       {"ShareFishEye", &typeid(ShareFishEye)}, {"ShareLaplacian", &typeid(ShareLaplacian)},
-      {"PortraitBeauty", &typeid(PortraitBeauty)}, {"MarkForSave", &typeid(MarkForSave)}};
+      {"PortraitBeauty", &typeid(PortraitBeauty)}, {"MarkForSave", &typeid(MarkForSave)},
+      {"Magic", &typeid(Magic)},               {"PrintFilter", &typeid(PrintFilter)},
+      {"OilPaintFilter", &typeid(OilPaintFilter)}, {"NewPrintFilter", &typeid(NewPrintFilter)}};
   for (const auto& [name, type] : types)
     if (typeid(look) == *type) return name;
   return "?";
@@ -226,7 +229,8 @@ TEST_F(FilterFactoryTest, TextureManifest) {
     } else if (name == Beauty::kTextureName) {
       EXPECT_EQ(image.pixelWidth(), 256);  // a curve, stored lossy
     } else if (name.size() > 4 && name.substr(name.size() - 4) == ".png" && name != MixColorFilter::kTextureName &&
-               name != Sketch::kTextureName && name != ColorPencil::kTextureName) {
+               name != Sketch::kTextureName && name != ColorPencil::kTextureName &&
+               name != OilPaintFilter::kTextureName) {
       // A curve: 256 levels wide, and a curve that moves levels (not the identity).
       EXPECT_EQ(image.pixelWidth(), 256);
       int moved = 0;
