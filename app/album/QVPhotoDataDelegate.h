@@ -69,7 +69,7 @@ class QVPhotoDataDelegate {
   // The full-resolution photo drawn upright at scale 1.
   virtual kit::Image originalImageAtIndex(int) { return {}; }
   virtual bool supportGetImageSize() { return false; }
-  // Stored pixel size of the full-resolution photo.
+  // Pixel size of the full-resolution photo as it stands upright.
   virtual kit::Size imageSizeAtIndex(int) { return {}; }
   // Representation type -> asset URL.
   virtual kit::Value imageURLsAtIndex(int) { return {}; }
