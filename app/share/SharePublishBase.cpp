@@ -194,6 +194,14 @@ void SharePublishBase::viewDidLoad() {
 
 void SharePublishBase::viewDidUnload() { unregisterKeyboardNotification(); }
 
+void SharePublishBase::updateSkin() {
+  kit::RunLoop::main().after(0, [this] {
+    if (!textNumber_) return;
+    if (auto colour = QVSkinFactory::getColor(kCounterBackgroundColour)) textNumber_->setBackgroundColor(*colour);
+    calculateTextLength();
+  }, this);
+}
+
 // ---------------------------------------------------------------- layout
 
 void SharePublishBase::registerKeyboardNotification() {

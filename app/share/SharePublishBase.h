@@ -185,7 +185,8 @@ class SharePublishBase : public QVViewController,
 
   void viewDidLoad() override;
   void viewDidUnload() override;
-  void updateSkin() override {}
+  // The counter's colours follow the skin (once its label has taken the new style).
+  void updateSkin() override;
 
   // ---- State and parts of the built screen (null before viewDidLoad)
   bool isSharing() const { return isSharing_; }

@@ -62,6 +62,17 @@ TEST_F(ComposeTest, CountingRules) {
   }
 }
 
+TEST_F(ComposeTest, CounterKeepsItsGreyThroughASkinChange) {
+  open();
+  type(repeat("x", 141));
+  useSkin(1);
+  advance(0);
+  EXPECT_EQ(screen->textNumber()->textColor(), kit::Color::fromBytes(160, 160, 160));
+  EXPECT_EQ(screen->textNumber()->backgroundColor(), *QVSkinFactory::getColor(11));
+  kit::Keyboard::deleteBackward();
+  EXPECT_EQ(screen->textNumber()->textColor(), *QVSkinFactory::getColor(12));
+}
+
 TEST_F(ComposeTest, TextPostedWithOrWithoutTheTag) {
   // "#来自Vistrel#" is 11 UTF-16 units.
   struct Case {
