@@ -86,7 +86,8 @@ function(qv_test name)
   elseif(A_SANITIZED)
     set(labels sanitized)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+  # Listing the cases runs the binary, which takes seconds on a loaded machine.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES TIMEOUT ${A_TIMEOUT} LABELS ${labels}
                        ENVIRONMENT "QV_RESOURCES=${resources};QV_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()

@@ -304,10 +304,9 @@ void SharePublishBase::btnAttenPress() {
 
 // ---------------------------------------------------------------- publishing
 
-void SharePublishBase::addToTopWindow(std::shared_ptr<kit::View> v) {
+kit::View* SharePublishBase::topHost() {
   kit::View* host = kit::Application::shared().topmostWindow();
-  if (!host) host = view().get();
-  host->addSubview(std::move(v));
+  return host ? host : view().get();
 }
 
 void SharePublishBase::publishWeibo() {
@@ -318,10 +317,10 @@ void SharePublishBase::publishWeibo() {
   const double height = QVSkinFactory::getFullScreenHeight();
   btnShadow_ = std::make_shared<kit::Button>(kit::Rect(0, kShieldTop, 320, height - kShieldTop));
   btnShadow_->setBackgroundColor(kit::Color::clear());
-  addToTopWindow(btnShadow_);
+  topHost()->addSubview(btnShadow_);
   processView_ = std::make_shared<QVProgressView>();
   processView_->initWithCenterAndStyle({kTipCenterX, kTipCenterY}, kSendingStyle);
-  addToTopWindow(processView_);
+  topHost()->addSubview(processView_);
   processView_->startProgress();
 
   attentionUs();
@@ -449,24 +448,26 @@ void SharePublishBase::rejectLogin() {
   viewCancel();
 }
 
-void SharePublishBase::ShareResultAnimation(int style) {
-  auto tip = std::make_shared<QVSquareTips>();
-  tip->initWithCenterWithStyle({kTipCenterX, kTipCenterY}, style);
-  addToTopWindow(tip);
-  std::weak_ptr<QVSquareTips> weak = tip;
+namespace {
+
+// A tip of `style` centred on `host`, removed once it has faded.
+template <class Tip>
+void showFadingTip(kit::View* host, int style) {
+  auto tip = std::make_shared<Tip>();
+  tip->initWithCenterWithStyle({SharePublishBase::kTipCenterX, SharePublishBase::kTipCenterY}, style);
+  host->addSubview(tip);
+  std::weak_ptr<Tip> weak = tip;
   tip->disappearAnimation([weak] {
     if (auto t = weak.lock()) t->removeFromSuperview();
   });
 }
 
+}  // namespace
+
+void SharePublishBase::ShareResultAnimation(int style) { showFadingTip<QVSquareTips>(topHost(), style); }
+
 void SharePublishBase::ShareLongResultAnimation(int style) {
-  auto tip = std::make_shared<QVLongTextSquareTips>();
-  tip->initWithCenterWithStyle({kTipCenterX, kTipCenterY}, style);
-  addToTopWindow(tip);
-  std::weak_ptr<QVLongTextSquareTips> weak = tip;
-  tip->disappearAnimation([weak] {
-    if (auto t = weak.lock()) t->removeFromSuperview();
-  });
+  showFadingTip<QVLongTextSquareTips>(topHost(), style);
 }
 
 void SharePublishBase::removeShadow() {

@@ -225,7 +225,8 @@ class SharePublishBase : public QVViewController,
   void placeSubviews(kit::Size keyboardSize);
   void sendMessage(const kit::Image& picture, const std::string& text);
   void setAttenTag(int tag);
-  void addToTopWindow(std::shared_ptr<kit::View> view);
+  // The topmost window, which the shield, the spinner and the tips go on.
+  kit::View* topHost();
   // The reaction to an outcome: the sender and the screen both stay alive until it ends.
   template <class Reaction>
   void onOutcome(SharePhotoBase& sender, Reaction reaction);
