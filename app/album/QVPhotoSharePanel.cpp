@@ -1,7 +1,9 @@
 #include "app/album/QVPhotoSharePanel.h"
 
 #include "app/album/QVPhotoBaseController.h"
-#include "app/album/QVPhotoDataDelegate.h"
+#include "app/base/QVPhotoDataDelegate.h"
+#include "app/frame/DIYUIImageUtils.h"
+#include "app/frame/QVNavigationAnimation.h"
 #include "app/base/Recorder.h"
 #include "app/base/Statistics.h"
 #include "app/base/UIImageUtils.h"
@@ -9,6 +11,7 @@
 #include "app/frame/QVSkinFactory.h"
 #include "app/frame/QVSquareTips.h"
 #include "app/harlune/TJApi.h"
+#include "app/settings/QVFeedBack.h"
 #include "app/harlune/YomiApi.h"
 #include "app/share/ShareLoginStatus.h"
 #include "app/share/SharePhotoMessage.h"
@@ -16,6 +19,9 @@
 #include "app/share/ShareServices.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
 
 namespace {
 
@@ -33,12 +39,16 @@ QVPhotoSharePanel::~QVPhotoSharePanel() {
   if (shareLoginControl_) shareLoginControl_->setDelegate(nullptr);
   for (auto* tip : {&tipYomiVersionLow_, &tipTovanuVersionLow_})
     if (*tip) (*tip)->setDelegate(nullptr);
+  if (auto screen = publishScreen_.lock())
+    if (screen->delegate() == this) screen->setDelegate(nullptr);
 }
 
 void QVPhotoSharePanel::viewerWillGo() {
   viewer_ = nullptr;
   bar_->setDelegate(nullptr);
   if (shareLoginControl_) shareLoginControl_->setDelegate(nullptr);
+  if (auto screen = publishScreen_.lock())
+    if (screen->delegate() == this) screen->setDelegate(nullptr);
 }
 
 // ---------------------------------------------------------------- the picture
@@ -176,7 +186,32 @@ void QVPhotoSharePanel::pushComposeScreen(ShareLoginBase& login) {
     KIT_LOGE("share: the service made no compose screen");
     return;
   }
-  KIT_LOGE("share: compose screens are not wired yet");
+  animationPushPublishView(screen);
+}
+
+void QVPhotoSharePanel::animationPushPublishView(const std::shared_ptr<SharePublishBase>& screen) {
+  if (!viewer_) return;
+  screen->setDelegate(this);
+  auto& source = viewer_->dataSource();
+  screen->setImage(source->imageAtIndex(sharePhotoIndex_));
+  // The screen builds what it uploads from the album itself.
+  screen->setImageFromAlbumWithIndex(source, sharePhotoIndex_);
+  publishScreen_ = screen;
+  animationPushView(screen);
+}
+
+void QVPhotoSharePanel::animationPushView(const std::shared_ptr<kit::ViewController>& screen) {
+  if (!viewer_) return;
+  auto root = viewer_->qvRootController();
+  kit::NavigationController* navigation = root ? root->getRootNavigation() : nullptr;
+  if (!navigation) return;
+  kit::Image snapshot;
+  if (auto* window = kit::Application::shared().keyWindow())
+    snapshot = DIYUIImageUtils::renderImageFromViewAndScale(window->shared_from_this(), 1);
+  auto animation = QVNavigationAnimation::animationWithNavigation(navigation);
+  animation->setType(QVNavigationAnimation::kTypeMoveIn);
+  animation->setDirection(1);
+  animation->pushViewControllerAndImage(screen, snapshot);
 }
 
 // ---------------------------------------------------------------- Twitter
@@ -203,11 +238,16 @@ void QVPhotoSharePanel::twitterPublish(const std::shared_ptr<ShareLoginBase>& lo
       if (!panel || !panel->viewer_) return;
       if (auto* progress = panel->viewer_->processView()) progress->stopProgress();
       panel->blockViewer(false);
-      if (!login) {
+      auto screen = login ? login->createSharePhotoBase() : nullptr;
+      if (!screen) {
         KIT_LOGE("share: Twitter has no client yet");
         return;
       }
-      panel->pushComposeScreen(*login);
+      // No composer of the system here: the service's own screen sends the picture.
+      screen->setDelegate(panel.get());
+      screen->setImage(picture);
+      panel->publishScreen_ = screen;
+      panel->animationPushView(screen);
     });
   });
 }
@@ -225,11 +265,32 @@ void QVPhotoSharePanel::ShareScrollEndDecelerate() {
   if (auto root = viewer_->qvRootController()) root->updateScrollState(true);
 }
 
+void QVPhotoSharePanel::SharePublishSuccess(SharePublishBase&) {
+  QVFeedBack::addfeedBackCheck(2);
+  ShareResultAnimation(kSuccessToast);
+  QVFeedBack::attentionFeedBack();
+}
+
+void QVPhotoSharePanel::SharePublishWrongToken(SharePublishBase&) {
+  if (!viewer_) return;
+  bar_->reloadButtonStatus();
+  auto toast = std::make_shared<QVLongTextSquareTips>();
+  toast->initWithCenterWithStyle(kToastCenter, kWrongTokenToast);
+  auto& windows = kit::Application::shared().windows();
+  kit::View* host = windows.empty() ? viewer_->view().get() : windows.back();
+  host->addSubview(toast);
+  fadeToast(toast);
+}
+
 void QVPhotoSharePanel::ShareResultAnimation(int style) {
   if (!viewer_) return;
   auto toast = std::make_shared<QVSquareTips>();
   toast->initWithCenterWithStyle(kToastCenter, style);
   viewer_->view()->addSubview(toast);
+  fadeToast(toast);
+}
+
+void QVPhotoSharePanel::fadeToast(const std::shared_ptr<QVSquareTips>& toast) {
   blockViewer(true);
   toast_ = toast;
   std::weak_ptr<QVPhotoSharePanel> weak = weak_from_this();

@@ -12,6 +12,7 @@
 #include "app/frame/QVTips.h"
 #include "app/share/PhotoShareControl.h"
 #include "app/share/ShareLoginBase.h"
+#include "app/share/SharePublishBase.h"
 #include "platform/media/Image.h"
 
 class QVPhotoBaseController;
@@ -20,6 +21,7 @@ class QVSquareTips;
 
 class QVPhotoSharePanel : public PhotoShareControlProtocol,
                           public ShareLoginDelegate,
+                          public SharePublishBaseDelegate,
                           public QVTipsDelegate,
                           public std::enable_shared_from_this<QVPhotoSharePanel> {
  public:
@@ -73,6 +75,12 @@ class QVPhotoSharePanel : public PhotoShareControlProtocol,
   void shareDidNotNetWork(ShareLoginBase&) override { ShareResultAnimation(kNoNetworkToast); }
   void shareDidLoginTimeOut(ShareLoginBase&) override { ShareResultAnimation(kTimeOutToast); }
 
+  // --- SharePublishBaseDelegate
+  // A post went out: a rating-prompt trigger and the success toast.
+  void SharePublishSuccess(SharePublishBase&) override;
+  // The service refused the stored login (now wiped): the long toast "非法token".
+  void SharePublishWrongToken(SharePublishBase&) override;
+
   void tipsWillRemove(QVTips& tips) override;
 
   // A toast of `style` over the viewer, which takes no touches until it has faded.
@@ -98,6 +106,11 @@ class QVPhotoSharePanel : public PhotoShareControlProtocol,
   void twitterPublish(const std::shared_ptr<ShareLoginBase>& login);
   // Opens the compose screen that `login` makes for the photo at sharePhotoIndex.
   void pushComposeScreen(ShareLoginBase& login);
+  void animationPushPublishView(const std::shared_ptr<SharePublishBase>& screen);
+  // Pushes `screen` over a snapshot of the key window, moving in from below.
+  void animationPushView(const std::shared_ptr<kit::ViewController>& screen);
+  // Shows `toast` over the viewer, which takes no touches until it has faded.
+  void fadeToast(const std::shared_ptr<QVSquareTips>& toast);
   // The screen keeps the viewer's view from touches while something runs on it.
   void blockViewer(bool block);
 
@@ -108,4 +121,5 @@ class QVPhotoSharePanel : public PhotoShareControlProtocol,
   int sharePhotoIndex_ = -1;
   std::shared_ptr<QVTips> tipYomiVersionLow_, tipTovanuVersionLow_;
   std::shared_ptr<QVSquareTips> toast_;
+  std::weak_ptr<SharePublishBase> publishScreen_;
 };

@@ -12,8 +12,10 @@
 #include "app/harlune/TJApi.h"
 #include "app/harlune/YomiApi.h"
 #include "app/harlune/YomiApiDatastore.h"
+#include "app/share/ShareLoginStatus.h"
 #include "app/share/ShareQueue.h"
 #include "app/share/ShareServices.h"
+#include "app/share/SharePublishBase.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/media/ImageCodec.h"
 #include "platform/services/UrlInbox.h"
@@ -33,6 +35,7 @@ class RecordingLogin : public ShareLoginBase {
  public:
   int starts = 0;
   void shareLogin() override { ++starts; }
+  std::shared_ptr<SharePublishBase> createSharePhotoBase() override { return std::make_shared<SharePublishBase>(); }
 };
 
 class SharePanelTest : public AlbumTest {
@@ -43,6 +46,7 @@ class SharePanelTest : public AlbumTest {
     AlbumTest::SetUp();
     ::setenv("QV_PASTEBOARDS", dirs().file("boards").c_str(), 1);
     kit::Bundle::reload();
+    kit::Bundle::setInfoValueForTesting(ShareLoginStatus::kChatAppIdKey, kit::Value("tj00aa11bb22cc33dd"));
     YomiApiDatastore::instance().resetForTesting();
     TJApi::resetForTesting();
     ShareServices::resetForTesting();
@@ -53,6 +57,7 @@ class SharePanelTest : public AlbumTest {
     kit::UrlInbox::shared().reset();
     TJApi::resetForTesting();
     ::unsetenv("QV_PASTEBOARDS");
+    kit::Bundle::reload();
     AlbumTest::TearDown();
   }
 
@@ -71,7 +76,9 @@ class SharePanelTest : public AlbumTest {
     });
   }
   static void tapTarget(QVPhotoBaseController& viewer, int code) {
-    viewer.shareControl()->buttonForService(code)->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
+    kit::Button* button = viewer.shareControl()->buttonForService(code);
+    ASSERT_TRUE(button) << "no button for service " << code;
+    button->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
   }
   // Waits for the share queue, then runs the main loop dry.
   static void settleShares() {
@@ -80,6 +87,9 @@ class SharePanelTest : public AlbumTest {
   }
   static std::string toastText(QVPhotoSharePanel& panel) {
     return panel.toast() && panel.toast()->description() ? panel.toast()->description()->text() : "";
+  }
+  SharePublishBase* composeScreen() {
+    return dynamic_cast<SharePublishBase*>(root->navigation->topViewController());
   }
   static bool viewerTakesTouches(QVPhotoBaseController& viewer) { return viewer.view()->isUserInteractionEnabled(); }
 
@@ -187,14 +197,17 @@ TEST_F(SharePanelTest, MessengerAndChatGetThePictureOrAnInstallTip) {
   EXPECT_EQ(sent.pixelWidth(), expected.pixelWidth());
   EXPECT_EQ(sent.pixelHeight(), expected.pixelHeight());
   EXPECT_FALSE(panel->tipYomiVersionLow());
-  ASSERT_EQ(linesOf(18).size(), 1u);
-  EXPECT_TRUE(endsWith(linesOf(18)[0], ",1,1]")) << linesOf(18)[0];
+  auto shares = linesOf(18);  // the bar counts every app tap, sent or not
+  ASSERT_EQ(shares.size(), 3u);
+  EXPECT_TRUE(endsWith(shares.back(), ",1,1]")) << shares.back();
 
   // The chat app: the timeline message goes out the same way.
   kit_test::FakeChatApp chat;
   tapTarget(*viewer, QVPhotoSharePanel::kChatTimeline);
   settleShares();
-  EXPECT_TRUE(chat.takeRecords().has_value());
+  EXPECT_FALSE(panel->tipTovanuVersionLow());
+  EXPECT_EQ(chat.openedUrls().size(), 1u);
+  EXPECT_TRUE(chat.payload().has_value());
   EXPECT_TRUE(viewerTakesTouches(*viewer));
 }
 
@@ -236,4 +249,80 @@ TEST_F(SharePanelTest, LoginFailuresShowTheirToastsAndMissingClientsDoNothing) {
   tapTarget(*viewer, QVPhotoSharePanel::kSina);
   lastLogin->delegate()->shareDidNotLogin(*lastLogin);
   EXPECT_FALSE(panel->toast());
+}
+
+TEST_F(SharePanelTest, ALoginLeadsToTheComposeScreenOfThePhotoTappedAndPostsEndInToasts) {
+  fillLibrary(3, false);
+  startAlbum();
+  auto viewer = openViewerWithBars();
+  auto* panel = viewer->sharePanel();
+  registerLogin(QVPhotoSharePanel::kSina);
+  const int tapped = viewer->currentIndex();
+  tapTarget(*viewer, QVPhotoSharePanel::kSina);
+  ASSERT_TRUE(lastLogin);
+  viewer->reloadWithIndex(0);  // the user pages on while the login runs
+  lastLogin->delegate()->shareDidLogin(*lastLogin);
+  advanceAndSettle(0.5);
+  auto* screen = composeScreen();
+  ASSERT_TRUE(screen);
+  EXPECT_EQ(screen->delegate(), panel);
+  EXPECT_TRUE(screen->imageFromAlbum());
+  EXPECT_EQ(screen->indexInAlbum(), tapped);
+  EXPECT_EQ(screen->image().size(), album->imageAtIndex(tapped).size());
+
+  // The service refused the stored login: the long toast over everything.
+  panel->SharePublishWrongToken(*screen);
+  auto& windows = kit::Application::shared().windows();
+  auto* last = windows.back();
+  bool shown = false;
+  for (auto& view : last->subviews())
+    if (auto* toast = dynamic_cast<QVLongTextSquareTips*>(view.get()))
+      shown = toast->description() && toast->description()->text() == "非法token";
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(viewerTakesTouches(*viewer));
+  advanceAndSettle(2.1);
+  EXPECT_TRUE(viewerTakesTouches(*viewer));
+
+  // A post went out: the success toast and the rating-prompt trigger.
+  panel->SharePublishSuccess(*screen);
+  EXPECT_EQ(toastText(*panel), "分享成功");
+  EXPECT_EQ(QVSettingManager::getIntUserDefaults("app_feedBackCheck") & 4, 4);
+  advanceAndSettle(1.6);
+  root->navigation->popToRootViewControllerAnimated(false);
+  advanceAndSettle(0.1);
+
+  // Logged in already: straight to the compose screen, no login.
+  QVSettingManager::setShareDefaultsWithValue("share_SinaAccessToken", kit::Value("token"));
+  QVSettingManager::setShareDefaultsWithValue("share_SinaExpireTime",
+                                              kit::Value(int64_t(kit::Clock::date()) + 3600));
+  int logins = lastLogin->starts;
+  tapTarget(*viewer, QVPhotoSharePanel::kSina);
+  advanceAndSettle(0.5);
+  ASSERT_TRUE(composeScreen());
+  EXPECT_EQ(composeScreen()->indexInAlbum(), 0);
+  EXPECT_EQ(lastLogin->starts, 0);  // a fresh login object, never started
+  EXPECT_EQ(logins, 1);
+}
+
+TEST_F(SharePanelTest, TwitterPreparesThePictureForItsComposeScreenAfterItsLogin) {
+  fillLibrary(2, false);
+  startAlbum();
+  auto viewer = openViewerWithBars();
+  registerLogin(QVPhotoSharePanel::kTwitter);
+  // The Chinese bar has no Twitter button; the English one sends the same call.
+  viewer->sharePanel()->TwitterShare(*viewer->shareControl());
+  ASSERT_TRUE(lastLogin);
+  EXPECT_EQ(lastLogin->starts, 1);
+  lastLogin->delegate()->shareDidLogin(*lastLogin);
+  EXPECT_FALSE(viewer->processView()->isHidden());
+  settleShares();
+  advanceAndSettle(0.5);
+  auto* screen = composeScreen();
+  ASSERT_TRUE(screen);
+  EXPECT_FALSE(screen->imageFromAlbum());
+  EXPECT_EQ(screen->image().size(), album->imageAtIndex(viewer->currentIndex()).size());
+  EXPECT_TRUE(viewer->processView()->isHidden());
+  auto shares = linesOf(18);
+  ASSERT_EQ(shares.size(), 1u);
+  EXPECT_TRUE(endsWith(shares[0], ",9,1]")) << shares[0];
 }
