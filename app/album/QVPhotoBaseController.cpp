@@ -1201,6 +1201,8 @@ void QVPhotoBaseController::btnSharePress() {
 void QVPhotoBaseController::doSharePress() {
   if (shareBar_ && shareBar_->isHidden()) {
     QVSettingManager::setUserDefaultsWithBOOLValue("app_sharePhotoTips", true);
+    // The hints point at the tool bar and would cover the bar's row.
+    removeNotifyTips();
     shareBar_->setHidden(false);
     switchShareControl(true);
     shareBar_->reloadButtonStatus();

@@ -1577,6 +1577,8 @@ std::vector<Art> artTable() {
   t.push_back({"puzzle_button_pressed", 50, 50, true, Normal, barIcon(BarIcon::Collage, false, 1)});
   t.push_back({"puzzle_button_highlight", 50, 50, true, Normal, barIcon(BarIcon::Collage, false, 2)});
   t.push_back({"share_normal", 50, 50, true, Normal, barIcon(BarIcon::Share, false, 0)});
+  // The share button while the share bar is open.
+  t.push_back({"share_highlight", 50, 50, true, Normal, barIcon(BarIcon::Share, false, 1)});
   t.push_back({"share_disable", 50, 50, true, Normal, barIcon(BarIcon::Share, false, 2)});
   t.push_back({"del_photo_m-normal", 50, 50, true, Normal, deleteButton(true, false)});
   t.push_back({"del_photo_m-disable", 50, 50, true, Normal, deleteButton(true, true)});
