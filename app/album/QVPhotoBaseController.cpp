@@ -771,6 +771,7 @@ void QVPhotoBaseController::btnPuzzlePressed() {
   isIgNoreEvents_ = true;
   QVSettingManager::setUserDefaultsWithBOOLValue("app_puzzleTips", true);
   pushCollagePicker();
+  if (isShareControlOpen()) switchShareControl(false);
 }
 
 // ---------------------------------------------------------------- album callbacks
