@@ -59,10 +59,12 @@ endfunction()
 # they are half of the build. A later flag wins, so these override the build type's.
 set(QV_TEST_CXX_FLAGS -O1 -g1 CACHE STRING "Extra compile flags of the test programs' own sources")
 
-# qv_test(name SOURCES a_test.cpp ... DEPS lib ...)
-# A GoogleTest binary; each test case becomes a CTest test.
+# qv_test(name [SANITIZED] SOURCES a_test.cpp ... DEPS lib ...)
+# A GoogleTest binary; each test case becomes a CTest test. The platform libraries' tests
+# and those marked SANITIZED (write it on the qv_test line itself, where
+# tests/fuzz/sanitized-build.sh finds it) also run in the sanitized tree.
 function(qv_test name)
-  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "SANITIZED" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 120)
   endif()
@@ -76,12 +78,16 @@ function(qv_test name)
     set(resources ${CMAKE_BINARY_DIR}/resources)
     add_dependencies(${name} qv_resources)
   endif()
-  # The platform libraries' tests also run in the sanitized tree, chosen by this label.
+  # The tests that also run in the sanitized tree are those labelled "platform" and
+  # "sanitized" (one label each: a list would not pass through the discovery's properties).
   set(labels app)
   if(name MATCHES "^kit_")
     set(labels platform)
+  elseif(A_SANITIZED)
+    set(labels sanitized)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+  # Listing the cases runs the binary, which takes seconds on a loaded machine.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES TIMEOUT ${A_TIMEOUT} LABELS ${labels}
                        ENVIRONMENT "QV_RESOURCES=${resources};QV_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()

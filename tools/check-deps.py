@@ -37,7 +37,7 @@ INCLUDE_RE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 COMMAND_RE = re.compile(r"\b(qv_glob_library|qv_library|qv_test|qv_bench|add_library|add_executable"
                         r"|target_link_libraries)\s*\(([^()]*(?:\([^()]*\)[^()]*)*)\)", re.S)
 KEYWORDS = {"SOURCES", "DEPS", "PRIVATE_DEPS", "TIMEOUT", "PUBLIC", "PRIVATE", "INTERFACE",
-            "STATIC", "SHARED", "OBJECT"}
+            "STATIC", "SHARED", "OBJECT", "SANITIZED"}
 
 
 class Target:

@@ -328,7 +328,10 @@ bool QVAlbumData::supportGetImageSize() {
 
 kit::Size QVAlbumData::imageSizeAtIndex(int index) {
   auto asset = snapshot()->assetAt(index);
-  return asset ? asset->dimensions() : kit::Size{};
+  if (!asset) return {};
+  // As the photo stands: a portrait shot stored on its side is taller than wide.
+  kit::Size stored = asset->dimensions();
+  return kit::orientationSwapsSides(asset->orientation()) ? kit::Size{stored.height, stored.width} : stored;
 }
 
 kit::Value QVAlbumData::imageURLsAtIndex(int index) {

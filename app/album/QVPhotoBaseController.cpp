@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "app/album/QVPhotoSharePanel.h"
 #include "app/album/QVThumbsViewController.h"
 #include "app/album/QVTurnedFrame.h"
 #include "app/base/QVAuthorization.h"
@@ -10,7 +11,9 @@
 #include "app/frame/QVImageView.h"
 #include "app/frame/QVLabel.h"
 #include "app/frame/QVLabelButton.h"
+#include "app/frame/DIYUIImageUtils.h"
 #include "app/frame/QVNavigationAnimation.h"
+#include "app/frame/QVProgressView.h"
 #include "app/base/QVSettingManager.h"
 #include "app/frame/QVSkinFactory.h"
 #include "app/frame/QVToolBar.h"
@@ -18,6 +21,7 @@
 #include "app/base/ResourceLoaderQueue.h"
 #include "app/base/Recorder.h"
 #include "app/base/Statistics.h"
+#include "app/share/PhotoShareControl.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -29,11 +33,13 @@ namespace {
 using kit::AffineTransform;
 using kit::Point;
 using kit::Rect;
+using kit::Size;
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kBarHeight = QVPhotoBaseController::kBarHeight;
 constexpr int kThumbsPageCounter = 13;
 constexpr int kCollageCounter = 63;
+constexpr int kShareCounter = 62;
 
 double screenWidth() { return QVSkinFactory::getFullScreenWidth(); }
 double screenHeight() { return QVSkinFactory::getFullScreenHeight(); }
@@ -71,6 +77,13 @@ QVPhotoBaseController::QVPhotoBaseController(std::shared_ptr<QVPhotoDataDelegate
 
 QVPhotoBaseController::~QVPhotoBaseController() {
   kit::RunLoop::main().cancelAll(this);
+  deleteWatchdog_ = 0;
+  if (alertView_) alertView_->setDelegate(nullptr);
+  dismissAlert();
+  if (sysPhotoTips_) sysPhotoTips_->setDelegate(nullptr);
+  if (delPhotoAnimView_) delPhotoAnimView_->setDelegate(nullptr);
+  endDeleteState();
+  if (sharePanel_) sharePanel_->viewerWillGo();
   for (auto& page : photoViews_)
     if (page) page->setScroller(nullptr);
   if (scrollView_) scrollView_->setDelegate(nullptr);
@@ -218,6 +231,7 @@ void QVPhotoBaseController::showBarsAtOnce() {
 }
 
 void QVPhotoBaseController::viewDidLoad() {
+  kit::RunLoop::main().after(kShareControlDelay, [this] { loadShareControl(); }, this);
   photoCount_ = dataSource_->numberOfPhotos();
   prePhotoIndex_ = photoCount_;
   setScrollViewContentSize();
@@ -456,11 +470,19 @@ void QVPhotoBaseController::scrollViewDidScroll(kit::ScrollView& scroll) {
   if (scroll.isDragging()) enjoyFromThumb_ = false;
   if (index != currentIndex_ && index >= 0) {
     setCurrentIndex(index);
-    if (scroll.isDragging()) updateFingerDirection(currentIndex_);
+    // A page reached while the paging view still coasts from the user's drag counts.
+    if (scrollBeginDrag_) updateFingerDirection(currentIndex_);
   }
 }
 
-void QVPhotoBaseController::scrollViewDidEndDragging(kit::ScrollView&, bool) { changeCameraDeviceWhenScroll(); }
+void QVPhotoBaseController::scrollViewDidEndDragging(kit::ScrollView&, bool willDecelerate) {
+  if (!willDecelerate) {
+    // Nothing coasts: the drag ends here, and so does the delete button's pause.
+    scrollBeginDrag_ = false;
+    delPhotoBtn_->setUserInteractionEnabled(true);
+  }
+  changeCameraDeviceWhenScroll();
+}
 
 void QVPhotoBaseController::changeCameraDeviceWhenScroll() {
   if (!bFullScreen_) return;
@@ -530,6 +552,10 @@ void QVPhotoBaseController::changeFullScreen() {
     if (shareButton_) {
       shareButton_->setImageName("share_normal.png", 0);
       shareButton_->setImageName("share_normal.png", 1);
+    }
+    if (shareBar_) {
+      shareBar_->setHidden(true);
+      shareBar_->setTransform(AffineTransform::identity());
     }
   } else {
     hideDeleteBtnIfNeeded(true);
@@ -602,6 +628,7 @@ void QVPhotoBaseController::animationFullScreenAndIndex(bool fullScreen, int ind
 
 void QVPhotoBaseController::changeToFullScreen() {
   if (!isViewLoaded()) view();
+  dismissAlert();
   if (dataSource_->isAlbumFailure()) {
     qvNavigationBar_->setTransform(topBarShown());
     qvShadowView_->setTransform(shadowShown());
@@ -614,6 +641,7 @@ void QVPhotoBaseController::changeToFullScreen() {
     bar->setTransform(AffineTransform::identity());
     bar->setHidden(true);
   }
+  if (isShareControlOpen()) doSharePress();
 }
 
 // ---------------------------------------------------------------- bubble hints
@@ -668,6 +696,7 @@ void QVPhotoBaseController::goToAlbum() {
   animation->setType(QVNavigationAnimation::kTypePush);
   animation->setDirection(2);
   animation->pushViewControllerAndImage(thumbs, {});
+  if (isShareControlOpen()) switchShareControl(false);
 }
 
 void QVPhotoBaseController::btnbackToCamera() {
@@ -698,9 +727,17 @@ void QVPhotoBaseController::editImage() {
   kit::Image image = formatImageForEdit(dataSource_->imageAtIndex(currentIndex_));
   AffineTransform toolShown = qvToolBar_->transform(), topShown = qvNavigationBar_->transform();
   std::weak_ptr<kit::ViewController> weak = weak_from_this();
+  const bool shareOpen = isShareControlOpen();
+  if (shareOpen) shareBar_->setUserInteractionEnabled(false);
   kit::ViewAnimation::animate(
       0.4, 0, kit::ViewAnimationOptionAllowUserInteraction,
       [&] {
+        if (shareOpen) {
+          for (kit::View* bar : {(kit::View*)qvToolBar_.get(), (kit::View*)qvNavigationBar_.get(),
+                                 (kit::View*)shareBar_.get()})
+            bar->setAlpha(0);
+          return;
+        }
         qvToolBar_->setTransform(AffineTransform::identity());
         qvNavigationBar_->setTransform(AffineTransform::identity());
       },
@@ -713,6 +750,12 @@ void QVPhotoBaseController::editImage() {
         viewer.qvNavigationBar_->setTransform(topShown);
         viewer.qvToolBar_->setAlpha(1);
         viewer.qvNavigationBar_->setAlpha(1);
+        if (auto& bar = viewer.shareBar_) {
+          bar->setUserInteractionEnabled(true);
+          bar->setAlpha(1);
+          bar->setHidden(true);
+          bar->setTransform(AffineTransform::identity());
+        }
         if (viewer.shareButton_) {
           viewer.shareButton_->setImageName("share_normal.png", 0);
           viewer.shareButton_->setImageName("share_normal.png", 1);
@@ -728,6 +771,7 @@ void QVPhotoBaseController::btnPuzzlePressed() {
   isIgNoreEvents_ = true;
   QVSettingManager::setUserDefaultsWithBOOLValue("app_puzzleTips", true);
   pushCollagePicker();
+  if (isShareControlOpen()) switchShareControl(false);
 }
 
 // ---------------------------------------------------------------- album callbacks
@@ -762,6 +806,7 @@ void QVPhotoBaseController::ablumLibraryChanged() {
     }
     if (type == 2) {
       // A confirmed delete went through: show the neighbour in the user's direction.
+      Statistics::instance().addActionRecorder(DeleteCallBackRecord());
       if (viewer.currentIndex_ >= viewer.photoCount_ - 1) viewer.fingerDirectionRight_ = true;
       else if (viewer.currentIndex_ < 1) viewer.fingerDirectionRight_ = false;
       int shown = viewer.fingerDirectionRight_ ? viewer.currentIndex_ - 1 : viewer.currentIndex_;
@@ -770,6 +815,7 @@ void QVPhotoBaseController::ablumLibraryChanged() {
       viewer.lastThumbsOffsetY_ = kThumbsBottomMarker;
       auto neighbour = viewer.pageAt(shown != viewer.currentIndex_ && shown >= 0 ? shown : shown + 1);
       kit::Image image = neighbour && neighbour->bBigPhoto() ? neighbour->getImage() : kit::Image();
+      viewer.startDelPhotoAnimation();
       viewer.reloadWithIndexAndImage(shown, image);
       viewer.updateDeleteBtnStateWithIndex(shown);
     } else if (type == 1) {
@@ -893,8 +939,11 @@ Point QVPhotoBaseController::calcPointForDeleteBtnWhenOrientationChanged(int ori
     case 2: delBtnCGAngle_ = kPi; deleteBtnOffset_ = {10, 10}; break;
     case 3: delBtnCGAngle_ = kPi / 2; deleteBtnOffset_ = {10, H - 60}; break;
     case 4: delBtnCGAngle_ = 3 * kPi / 2; deleteBtnOffset_ = {W - 60, 10}; break;
-    default: break;
+    default: return deleteBtnOffset_;
   }
+  // The corner of the button that the delete animation aims at.
+  plusOnOrientationX_ = orientation == 1 || orientation == 4;
+  plusOnOrientationY_ = orientation == 1 || orientation == 3;
   return deleteBtnOffset_;
 }
 
@@ -942,4 +991,249 @@ bool QVPhotoBaseController::updateFingerDirectionForThumbAndIndex(bool thumb, in
   if (thumb) fingerDirectionRight_ = index >= photoCount_ - 1;
   prePhotoIndex_ = index;
   return thumb;
+}
+
+// ---------------------------------------------------------------- delete
+
+void QVPhotoBaseController::onDeletePhotoWithIndex() {
+  if (!delPhotoBtn_) return;
+  if (delPhotoBtn_->tag() == kDeleteForeignTag) {
+    Statistics::instance().addActionRecorder(DeletePhotoRecord(0, 0));
+    if (auto old = std::move(sysPhotoTips_)) {
+      old->setDelegate(nullptr);
+      old->clearTips();
+    }
+    auto tip = std::make_shared<QVTips>();
+    tip->initWithTypeAndOffset(13, {-125, 15});
+    tip->setCenter({-tip->frame().width() / 2, 25});
+    tip->setDelegate(this);
+    // A subview of the button, so that it stands to its left and turns with it.
+    delPhotoBtn_->addSubview(tip);
+    sysPhotoTips_ = tip;
+    return;
+  }
+  dismissAlert();
+  alertView_ = kit::AlertView::make(kit::Bundle::localizedString("删除照片"), "", this,
+                                    kit::Bundle::localizedString("删除"),
+                                    {kit::Bundle::localizedString("取消")});
+  alertView_->show();
+}
+
+void QVPhotoBaseController::dismissAlert() {
+  if (auto alert = std::move(alertView_)) alert->dismissWithClickedButtonIndex(0, false);
+}
+
+void QVPhotoBaseController::clickedButtonAtIndex(kit::ModalPanel& panel, int index) {
+  if (&panel != alertView_.get()) return;
+  auto keep = std::move(alertView_);
+  if (index != 0 || !delPhotoBtn_ || delPhotoBtn_->tag() != kDeleteOwnTag) {
+    Statistics::instance().addActionRecorder(DeletePhotoRecord(1, 0));
+    return;
+  }
+  Statistics::instance().addActionRecorder(DeletePhotoRecord(1, 1));
+  beginDeleteState();
+  albumReloadType_ = 2;
+  std::weak_ptr<kit::ViewController> weak = weak_from_this();
+  // Heard only when no change notice will show the delete: the photo stayed (refused,
+  // failed, out of range), or it went without a change of the saved-photos count.
+  dataSource_->deletePhotoBlock(currentIndex_, [weak](int result) {
+    kit::MainQueue::async([weak, result] {
+      auto strong = weak.lock();
+      if (!strong) return;
+      auto& viewer = static_cast<QVPhotoBaseController&>(*strong);
+      if (viewer.albumReloadType_ == 2) viewer.albumReloadType_ = 1;
+      viewer.endDeleteState();
+      if (result == 1) viewer.reloadWithIndexOnMain(viewer.currentIndex_);
+    });
+  });
+}
+
+void QVPhotoBaseController::beginDeleteState() {
+  if (deleting_) return;
+  deleting_ = true;
+  kit::Application::shared().beginIgnoringInteractionEvents();
+  deleteWatchdog_ = kit::RunLoop::main().after(
+      kDeleteWatchdog,
+      [this] {
+        deleteWatchdog_ = 0;
+        if (!deleting_) return;
+        KIT_LOGE("delete: no answer from the photo library, the screen takes touches again");
+        if (albumReloadType_ == 2) albumReloadType_ = 1;
+        endDeleteState();
+      },
+      this);
+}
+
+void QVPhotoBaseController::endDeleteState() {
+  if (!deleting_) return;
+  deleting_ = false;
+  if (deleteWatchdog_) kit::RunLoop::main().cancel(deleteWatchdog_);
+  deleteWatchdog_ = 0;
+  kit::Application::shared().endIgnoringInteractionEvents();
+}
+
+Rect QVPhotoBaseController::imageCropRect(kit::Size imageSize, int orientation, double zoom, kit::Size screen,
+                                          Point centre) {
+  double SW = screen.width, SH = screen.height, iw = imageSize.width, ih = imageSize.height;
+  // A lying-flat code keeps the upright rectangle.
+  bool turned = isLandscape(orientation);
+  double across = turned ? ih : iw, along = turned ? iw : ih;
+  double s = (turned ? iw < ih : iw > ih) && across > 0 ? 2 * SW / across : 1;
+  double w = across * s * zoom - 1, h = along * s * zoom - 1;
+  if (w >= 2 * SW) w = 2 * SW;
+  if (h >= 2 * SH) h = 2 * SH;
+  return {2 * centre.x - w / 2, 2 * centre.y - h / 2, w, h};
+}
+
+Rect QVPhotoBaseController::imageCropRectWithOrientation(const kit::Image& image, int orientation,
+                                                         double zoom) const {
+  return imageCropRect(image.size(), orientation, zoom, QVSkinFactory::getFullScreenSize(),
+                       scrollView_->center());
+}
+
+kit::Image QVPhotoBaseController::animationImageWithIndex(int index) {
+  auto page = pageAt(index);
+  if (!page) return {};
+  const kit::Image& image = page->imageView()->image();
+  bool hidden = delPhotoBtn_ && delPhotoBtn_->isHidden();
+  if (delPhotoBtn_) delPhotoBtn_->setHidden(true);
+  kit::Image screen = DIYUIImageUtils::renderImageFromViewAndScale(view(), 2);
+  if (delPhotoBtn_) delPhotoBtn_->setHidden(hidden);
+  Rect r = imageCropRectWithOrientation(image, qvOrientation_, page->zoomScale());
+  return DIYUIImageUtils::renderImageFromImageAndSizeAndOffset(screen, r.size, r.origin);
+}
+
+void QVPhotoBaseController::startDelPhotoAnimation() {
+  // Without the button or the page there is nothing to fly: the delete ends here.
+  auto page = pageAt(currentIndex_);
+  if (!delPhotoBtn_ || !page) {
+    endDeleteState();
+    return;
+  }
+  if (!delPhotoAnimView_) {
+    delPhotoAnimView_ = std::make_shared<AnimationUIImageView>(Rect(), kit::Image());
+    delPhotoAnimView_->setContentMode(kit::ContentMode::ScaleAspectFit);
+    view()->insertSubviewBelow(delPhotoAnimView_, delPhotoBtn_.get());
+  }
+  // A flight still running must not end this delete.
+  delPhotoAnimView_->setDelegate(nullptr);
+  delPhotoAnimView_->removeAnimotion();
+  delPhotoAnimView_->setHidden(false);
+  kit::Image picture = animationImageWithIndex(currentIndex_);
+  delPhotoAnimView_->setImage(picture);
+
+  Rect r = imageCropRectWithOrientation(page->imageView()->image(), qvOrientation_, page->zoomScale());
+  r = Rect(r.x() / 2, r.y() / 2, r.width() / 2, r.height() / 2);
+  if (auto* window = view()->window()) r = view()->convertRectFromView(r, window);
+  const Rect& bounds = view()->bounds();
+  Rect start((bounds.width() - r.width()) / 2, (bounds.height() - r.height()) / 2, r.width(), r.height());
+
+  const Rect& shown = page->imageView()->frame();
+  delPhotoAnimView_->setFrame(
+      {-shown.width(), -shown.height(), picture.pixelWidth() / 2.0, picture.pixelHeight() / 2.0});
+  delPhotoAnimView_->setDelegate(this);
+  Point c = delPhotoBtn_->center();
+  Size button = delPhotoBtn_->bounds().size;
+  Rect target(c.x - 0.5 * plusOnOrientationX_ * button.width, c.y - 0.5 * plusOnOrientationY_ * button.height, 26,
+              26);
+  delPhotoAnimView_->savePhotoAnimationToRectAfterDelay(start, target, 0);
+}
+
+void QVPhotoBaseController::saveAnimationDidStop() {
+  if (delPhotoAnimView_) delPhotoAnimView_->setHidden(true);
+  endDeleteState();
+}
+
+void QVPhotoBaseController::tipsWillRemove(QVTips& tips) {
+  if (&tips == sysPhotoTips_.get()) sysPhotoTips_.reset();
+}
+
+// ---------------------------------------------------------------- editors' return
+
+void QVPhotoBaseController::popAnimation() { doPopAnimationWhenFinish(0.4, nullptr); }
+
+void QVPhotoBaseController::doPopAnimationWhenFinish(double duration, std::function<void()> block) {
+  if (!isViewLoaded()) view();
+  AffineTransform tool = qvToolBar_->transform(), top = qvNavigationBar_->transform();
+  qvToolBar_->setTransform(AffineTransform::identity());
+  qvNavigationBar_->setTransform(AffineTransform::identity());
+  std::shared_ptr<kit::View> toolBar = qvToolBar_, topBar = qvNavigationBar_;
+  kit::ViewAnimation::animate(
+      duration, 0, kit::ViewAnimationOptionLayoutSubviews,
+      [&] {
+        toolBar->setTransform(tool);
+        topBar->setTransform(top);
+      },
+      [block = std::move(block)](bool) {
+        if (block) block();
+      });
+}
+
+// ---------------------------------------------------------------- share bar
+
+void QVPhotoBaseController::loadShareControl() {
+  if (shareBar_) return;
+  sharePanel_ = std::make_shared<QVPhotoSharePanel>(*this);
+  shareBar_ = sharePanel_->bar();
+  // Closed, the bar lies behind the tool bar and below the screen's edge.
+  shareBar_->setFrame({0, screenHeight() - kBarHeight, 320, kShareBarHeight});
+  shareBar_->setHidden(true);
+  view()->insertSubviewBelow(shareBar_, qvToolBar_.get());
+  processView_ = std::make_shared<QVProgressView>();
+  processView_->initWithCenterAndStyle(view()->bounds().center(), 2);
+  view()->addSubview(processView_);
+}
+
+PhotoShareControl* QVPhotoBaseController::shareControl() const { return shareBar_.get(); }
+
+bool QVPhotoBaseController::isShareControlOpen() const { return shareBar_ && !shareBar_->isHidden(); }
+
+void QVPhotoBaseController::reloadShareButtons() {
+  if (shareBar_) shareBar_->reloadButtonStatus();
+}
+
+void QVPhotoBaseController::btnSharePress() {
+  if (isIgNoreEvents_ || bFullScreen_) return;
+  isIgNoreEvents_ = true;
+  if (!isShareControlOpen()) Statistics::instance().getStatRecorderByID(kShareCounter)->addCount();
+  doSharePress();
+}
+
+void QVPhotoBaseController::doSharePress() {
+  if (shareBar_ && shareBar_->isHidden()) {
+    QVSettingManager::setUserDefaultsWithBOOLValue("app_sharePhotoTips", true);
+    // The hints point at the tool bar and would cover the bar's row.
+    removeNotifyTips();
+    shareBar_->setHidden(false);
+    switchShareControl(true);
+    shareBar_->reloadButtonStatus();
+  } else {
+    switchShareControl(false);
+  }
+}
+
+void QVPhotoBaseController::switchShareControl(bool open) {
+  auto bar = shareBar_;
+  if (bar) bar->setUserInteractionEnabled(false);
+  std::weak_ptr<kit::ViewController> weak = weak_from_this();
+  kit::ViewAnimation::animate(
+      kShareSlideDuration, 0, kit::ViewAnimationOptionLayoutSubviews,
+      [&] {
+        if (bar) bar->setTransform(open ? AffineTransform::translation(0, -kShareBarHeight) : AffineTransform::identity());
+      },
+      [weak, bar, open](bool) {
+        auto strong = weak.lock();
+        if (!strong) return;
+        auto& viewer = static_cast<QVPhotoBaseController&>(*strong);
+        const char* picture = open ? "share_highlight.png" : "share_normal.png";
+        if (viewer.shareButton_) {
+          viewer.shareButton_->setImageName(picture, 0);
+          viewer.shareButton_->setImageName(picture, 1);
+        }
+        if (bar) {
+          if (!open) bar->setHidden(true);
+          bar->setUserInteractionEnabled(true);
+        }
+        viewer.isIgNoreEvents_ = false;
+      });
 }

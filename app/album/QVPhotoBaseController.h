@@ -14,22 +14,36 @@
 #include <string>
 #include <vector>
 
+#include "app/album/AlbumModeDelegate.h"
+#include "app/album/PhotoScrollViewAnimationDelegate.h"
 #include "app/album/QVPhotoDataDelegate.h"
 #include "app/album/QVPhotoView.h"
 #include "app/album/QVRootControllerDelegate.h"
+#include "app/frame/AnimationUIImageView.h"
 #include "app/frame/QVBubbleTips.h"
+#include "app/frame/QVTips.h"
 #include "app/frame/QVViewController.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/ScrollView.h"
 
 class QVBottomBar;
+class PhotoShareControl;
 class QVButton;
 class QVImageView;
 class QVLabel;
+class QVPhotoSharePanel;
+class QVProgressView;
 class QVTopBar;
 
 class QVPhotoBaseController : public QVViewController,
                               public QVPhotoViewScroller,
                               public QVBubbleTipsDelegate,
+                              public AlbumModeDelegate,
+                              public PhotoScrollViewAnimationDelegate,
+                              public QVTipsDelegate,
+                              public AnimationUIImageViewDelegate,
+                              private kit::ModalPanelDelegate,
                               private kit::ScrollViewDelegate {
  public:
   // The grid offset that makes a thumbnail page open at its last rows.
@@ -37,6 +51,15 @@ class QVPhotoBaseController : public QVViewController,
   static constexpr double kBarHeight = 54;
   static constexpr double kPageGap = 30;
   static constexpr double kFullScreenAnimationDuration = 0.3;
+  // Delete button tags: a photo of this program (asks, then deletes) or another one.
+  static constexpr int kDeleteOwnTag = 48;
+  static constexpr int kDeleteForeignTag = 49;
+  // How long a confirmed delete may keep the screen closed to touches while waiting for
+  // the library's answer.
+  static constexpr double kDeleteWatchdog = 5.0;
+  static constexpr double kShareBarHeight = 100;
+  static constexpr double kShareSlideDuration = 0.25;
+  static constexpr double kShareControlDelay = 1.0;
 
   // Shows `index` of the data source's current album once the view is loaded.
   QVPhotoBaseController(std::shared_ptr<QVPhotoDataDelegate> dataSource, int index);
@@ -83,6 +106,10 @@ class QVPhotoBaseController : public QVViewController,
   // 3 the newest photo once and then stay.
   int albumReloadType() const { return albumReloadType_; }
   void setAlbumReloadType(int type) { albumReloadType_ = type; }
+  void changeAlbumMode(int type) override { setAlbumReloadType(type); }
+  // An editor goes: the bars slide back to where they stand.
+  void popAnimation() override;
+  void doPopAnimationWhenFinish(double duration, std::function<void()> block);
   // May the root pager take a horizontal drag away from the viewer?
   bool superScrollShouldDrag();
 
@@ -95,15 +122,34 @@ class QVPhotoBaseController : public QVViewController,
   void btnbackToCamera();
   void editImage();
   void btnPuzzlePressed();
-  virtual void btnSharePress() {}
-  // The delete button's tap; the delete flow is not part of the viewer core.
-  virtual void onDeletePhotoWithIndex() {}
+  // The share button: opens or closes the share bar (not in full screen).
+  void btnSharePress();
+  void doSharePress();
+  void switchShareControl(bool open);
+  // The share bar, null until it is loaded (1 s after the view).
+  PhotoShareControl* shareControl() const;
+  bool isShareControlOpen() const;
+  void reloadShareButtons();
+  QVProgressView* processView() const { return processView_.get(); }
+  // What the bar's targets do (app messages, logins, compose screens).
+  QVPhotoSharePanel* sharePanel() const { return sharePanel_.get(); }
+
+  // The delete button's tap: a tip for another program's photo, else the confirmation.
+  void onDeletePhotoWithIndex();
+  kit::AlertView* alertView() const { return alertView_.get(); }
+  QVTips* sysPhotoTips() const { return sysPhotoTips_.get(); }
+  AnimationUIImageView* delPhotoAnimView() const { return delPhotoAnimView_.get(); }
+  bool fingerDirectionIsRight() const { return fingerDirectionRight_; }
 
   // --- Delete button (shown in full screen only).
   void hideDeleteBtnIfNeeded(bool hide);
   void updateDeleteBtnStateWithIndex(int index);
   void updateDeleteBtnWithOrientationAndIndex(int orientation, int index);
   kit::Point calcPointForDeleteBtnWhenOrientationChanged(int orientation);
+  // The rectangle of a scale-2 rendering of the screen in which the photo `imageSize`
+  // stands, zoomed by `zoom`, with the paging view's centre `centre`.
+  static kit::Rect imageCropRect(kit::Size imageSize, int orientation, double zoom, kit::Size screen,
+                                 kit::Point centre);
 
   // --- Geometry, for an orientation code, the mode and the screen size W x H.
   static kit::Rect frameForPagingScrollView(int orientation, bool fullScreen, double W, double H);
@@ -148,6 +194,9 @@ class QVPhotoBaseController : public QVViewController,
   void viewWillAppear(bool animated) override;
   void updateSkin() override {}
   void bubbleTipsWillRemove(QVBubbleTips& bubble) override;
+  void tipsWillRemove(QVTips& tips) override;
+  void saveAnimationDidStart() override {}
+  void saveAnimationDidStop() override;
 
  protected:
   virtual void initAllBar();
@@ -198,6 +247,16 @@ class QVPhotoBaseController : public QVViewController,
   void orientationAnimotion(int orientation);
   void updateFingerDirection(int index);
   bool updateFingerDirectionForThumbAndIndex(bool thumb, int index);
+  void clickedButtonAtIndex(kit::ModalPanel& panel, int index) override;
+  void dismissAlert();
+  // The confirmed delete's touch gate: begun once, ended once by whichever comes first
+  // of the failure answer, the end of the delete animation and the watchdog.
+  void beginDeleteState();
+  void endDeleteState();
+  void startDelPhotoAnimation();
+  kit::Image animationImageWithIndex(int index);
+  kit::Rect imageCropRectWithOrientation(const kit::Image& image, int orientation, double zoom) const;
+  void loadShareControl();
   std::shared_ptr<QVPhotoBaseController> self();
 
   std::shared_ptr<QVPhotoDataDelegate> dataSource_;
@@ -229,4 +288,13 @@ class QVPhotoBaseController : public QVViewController,
   bool scrollBeginDrag_ = false;
   int prePhotoIndex_ = 0;
   bool fingerDirectionRight_ = true;
+  int plusOnOrientationX_ = 1, plusOnOrientationY_ = 1;
+  std::shared_ptr<AnimationUIImageView> delPhotoAnimView_;
+  std::shared_ptr<kit::AlertView> alertView_;
+  std::shared_ptr<QVTips> sysPhotoTips_;
+  bool deleting_ = false;
+  kit::RunLoop::CallId deleteWatchdog_{};
+  std::shared_ptr<QVPhotoSharePanel> sharePanel_;
+  std::shared_ptr<PhotoShareControl> shareBar_;
+  std::shared_ptr<QVProgressView> processView_;
 };

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs the platform libraries' tests of the sanitized tree (see sanitized-build.sh): any
+# Runs the tests labelled "platform" (the platform libraries') and "sanitized" (the
+# application tests marked so) of the sanitized tree (see sanitized-build.sh): any
 # AddressSanitizer, UndefinedBehaviorSanitizer or leak report fails its test.
 # Usage: run-sanitized-tests.sh <tree>
 set -euo pipefail
@@ -14,5 +15,5 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/lsan-suppressions.txt:print_suppressions=0}
 cores=$(nproc)
 start=$(date +%s)
-ctest --test-dir "$tree" -L platform -j "$cores" --output-on-failure --timeout 300
+ctest --test-dir "$tree" -L '^(platform|sanitized)$' -j "$cores" --output-on-failure --timeout 300
 echo "run-sanitized-tests: ran in $(( $(date +%s) - start ))s"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Configures and builds the sanitized tree: clang with AddressSanitizer and
 # UndefinedBehaviorSanitizer (plus the fuzzer's coverage instrumentation), building only
-# what the platform libraries' tests and the fuzz targets need. Resources are borrowed
+# what the platform libraries' tests, the application tests marked SANITIZED on their
+# qv_test line and the fuzz targets need. Resources are borrowed
 # from the main build. Prints how long the build took.
 # Usage: sanitized-build.sh <source dir> <tree> <resources dir>
 set -euo pipefail
@@ -26,6 +27,8 @@ if [ ! -f "$tree/build.ninja" ]; then
 fi
 targets=$(cd "$src/tests/platform" && grep -rhoE 'qv_test\(kit_[a-z_]+' --include=CMakeLists.txt . |
           sed 's/qv_test(//' | sort -u)
+targets="$targets $(cd "$src/tests/app" && grep -rhoE 'qv_test\([a-z_]+ +SANITIZED' --include=CMakeLists.txt . |
+                   sed -E 's/qv_test\(([a-z_]+).*/\1/' | sort -u)"
 targets="$targets fuzz_plist fuzz_image fuzz_html fuzz_url fuzz_chat fuzz_messenger fuzz_photoindex"
 cores=$(nproc)
 jobs=${QV_SANITIZED_JOBS:-$(( cores < 6 ? cores : 6 ))}

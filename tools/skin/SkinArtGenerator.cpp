@@ -1178,6 +1178,60 @@ void shareStrip(cairo_t* cr, double w, double h, const Palette& p) {
   fillRect(cr, 0, 0, w, 1, hex(0xffffff, p.pink ? 0.45 : 0.12));
 }
 
+// ---- the compose screen
+
+// The compose panel, stretched between fixed corners: a photo well top left (the
+// thumbnail sits at 25, 19 inside it), a light writing card to its right and a tool
+// strip along the bottom 51 points for the follow flag, "#", "@" and the counter.
+void composePanel(cairo_t* cr, double w, double h, const Palette& p) {
+  const Rgb card = p.pink ? hex(0xfffafa) : hex(0xf4f4f2);
+  const Rgb edge = p.pink ? hex(0xeab0bf) : hex(0x0b0b0c, 0.9);
+  const Rgb strip = p.pink ? hex(0xfde6ec) : hex(0xe4e4e2);
+  roundedRect(cr, 8, 4, w - 16, h - 8, 9);
+  setColor(cr, card);
+  cairo_fill_preserve(cr);
+  strokeWith(cr, edge, 1.5);
+  // The tool strip.
+  cairo_save(cr);
+  roundedRect(cr, 8, 4, w - 16, h - 8, 9);
+  cairo_clip(cr);
+  fillRect(cr, 8, h - 51, w - 16, 47, strip);
+  cairo_restore(cr);
+  fillRect(cr, 9, h - 51, w - 18, 1, p.pink ? hex(0xf0b8c8) : hex(0xc8c8c6));
+  // The photo well behind the thumbnail.
+  roundedRect(cr, 21, 15, 102, 102, 4);
+  setColor(cr, p.pink ? hex(0xfbdde6) : hex(0xdcdcda));
+  cairo_fill_preserve(cr);
+  strokeWith(cr, p.pink ? hex(0xf0a0b7) : hex(0xb4b4b2), 1);
+  // A faint rule where the text starts.
+  fillRect(cr, 124, 15, 1, h - 76, p.pink ? hex(0xf6cbd6) : hex(0xdadad8));
+}
+
+// The "@" and "#" buttons of the tool strip: the sign on a soft chip.
+Draw composeSign(std::string sign, bool pressed) {
+  return [sign, pressed](cairo_t* cr, double w, double h, const Palette& p) {
+    const Rgb ink = p.pink ? hex(0xe0487c) : hex(0x1f8c82);
+    const Rgb chip = pressed ? (p.pink ? hex(0xf7c1d1) : hex(0xbfe6e1)) : hex(0xffffff, p.pink ? 0.9 : 0.75);
+    roundedRect(cr, 7, 6, w - 14, h - 12, (h - 12) / 2);
+    setColor(cr, chip);
+    cairo_fill_preserve(cr);
+    strokeWith(cr, Rgb{ink.r, ink.g, ink.b, 0.6}, 1);
+    text(cr, sign, 7, h / 2, w - 14, TextSpec{19, true, ink});
+  };
+}
+
+// The follow-us flag: a ticked or empty box.
+Draw followFlag(bool ticked) {
+  return [ticked](cairo_t* cr, double w, double h, const Palette& p) {
+    const Rgb ink = p.pink ? hex(0xe0487c) : hex(0x1f8c82);
+    roundedRect(cr, 6, 6, w - 12, h - 12, 4);
+    setColor(cr, ticked ? ink : hex(0xffffff));
+    cairo_fill_preserve(cr);
+    strokeWith(cr, ticked ? ink : hex(0x8a8a8e), 1.5);
+    if (ticked) checkMark(cr, w / 2, h / 2, w * 0.42, hex(0xffffff));
+  };
+}
+
 enum class Storage {
   Normal,      // name.png at 1x and name@2x.png
   Only2x,      // only name@2x.png
@@ -1612,6 +1666,8 @@ std::vector<Art> artTable() {
   t.push_back({"puzzle_button_pressed", 50, 50, true, Normal, barIcon(BarIcon::Collage, false, 1)});
   t.push_back({"puzzle_button_highlight", 50, 50, true, Normal, barIcon(BarIcon::Collage, false, 2)});
   t.push_back({"share_normal", 50, 50, true, Normal, barIcon(BarIcon::Share, false, 0)});
+  // The share button while the share bar is open.
+  t.push_back({"share_highlight", 50, 50, true, Normal, barIcon(BarIcon::Share, false, 1)});
   t.push_back({"share_disable", 50, 50, true, Normal, barIcon(BarIcon::Share, false, 2)});
   t.push_back({"del_photo_m-normal", 50, 50, true, Normal, deleteButton(true, false)});
   t.push_back({"del_photo_m-disable", 50, 50, true, Normal, deleteButton(true, true)});
@@ -1656,6 +1712,15 @@ std::vector<Art> artTable() {
     }
     t.push_back({"background_faceshare", 320, 64, true, Normal, shareStrip});
   }
+  // The compose screen.
+  t.push_back({"share_bg", 320, 180, true, Only2x, composePanel});
+  for (bool pressed : {false, true}) {
+    const char* state = pressed ? "_pressed" : "_normal";
+    t.push_back({std::string("share_icon@") + state, 50, 40, true, Normal, composeSign("@", pressed)});
+    t.push_back({std::string("share_icon#") + state, 50, 40, true, Normal, composeSign("#", pressed)});
+  }
+  t.push_back({"share_addfriend_flag_enable", 30, 30, true, Normal, followFlag(true)});
+  t.push_back({"share_addfriend_flag_disenable", 30, 30, true, Normal, followFlag(false)});
   // Launch images, shown before any skin is known: the default skin's look.
   t.push_back({"Default", 320, 480, false, Normal, launchImage});
   t.push_back({"Default-568h", 320, 568, false, Only2x, launchImage});

@@ -24,9 +24,13 @@ constexpr int kSlideToViewerCounter = 15;
 constexpr const char* kClickedAlbum = "app_clickedAlbum";
 constexpr const char* kSlideToPhotoTips = "app_slideToPhotoTips";
 
-// The viewer's share panel is not built yet: it is never open.
-bool sharePanelOpen(const kit::ViewController*) { return false; }
-void reloadSharePanel(kit::ViewController*) {}
+bool sharePanelOpen(const kit::ViewController* screen) {
+  auto* viewer = dynamic_cast<const QVPhotoBaseController*>(screen);
+  return viewer && viewer->isShareControlOpen();
+}
+void reloadSharePanel(kit::ViewController* screen) {
+  if (auto* viewer = dynamic_cast<QVPhotoBaseController*>(screen)) viewer->reloadShareButtons();
+}
 
 double screenWidth() { return QVSkinFactory::getFullScreenWidth(); }
 double screenHeight() { return QVSkinFactory::getFullScreenHeight(); }

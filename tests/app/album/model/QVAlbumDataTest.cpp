@@ -315,7 +315,8 @@ TEST_F(QVAlbumDataTest, PhotosAreServedUprightWithTheirSizeAndURL) {
   EXPECT_EQ(original.orientation(), ImageOrientation::Up);
   EXPECT_EQ(original.scale(), 1.0);
   EXPECT_LT(album->imageAtIndex(0).pixelWidth(), album->imageAtIndex(0).pixelHeight());
-  EXPECT_EQ(album->imageSizeAtIndex(0).width, 64);  // the stored size
+  // The size as the photo stands, so that share pictures are sized by their true shape.
+  EXPECT_EQ(album->imageSizeAtIndex(0), (kit::Size{48, 64}));
   EXPECT_FALSE(album->isEditable(0));
 
   std::string url = album->imageURLsAtIndex(0)["public.jpeg"].toString();

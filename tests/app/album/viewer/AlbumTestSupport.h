@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/album/QVAlbumData.h"
+#include "app/album/QVPhotoRootController.h"
 #include "app/album/QVRootControllerDelegate.h"
 #include "app/base/QVAuthorization.h"
 #include "app/base/QVSettingManager.h"
@@ -214,6 +215,28 @@ class AlbumTest : public kit_test::UiTest {
     advance(0.03);
     up(p, id);
     advance(gap);
+  }
+
+  // The root pager's viewer page once the albums are ready: full screen, newest photo.
+  std::shared_ptr<QVPhotoRootController> openRootViewer() {
+    auto viewer = std::make_shared<QVPhotoRootController>(album, album->numberOfPhotos() - 1);
+    viewer->setQvRootController(root);
+    root->view()->addSubview(viewer->view());
+    viewer->viewWillAppear(false);
+    viewer->albumDataReady();
+    advanceAndSettle(0.5);
+    return viewer;
+  }
+  // The statistics lines of record `id` not yet written out.
+  static std::vector<std::string> linesOf(int id) {
+    std::string prefix = "[" + std::to_string(id) + ",";
+    std::vector<std::string> out;
+    for (auto& l : Statistics::instance().pendingLines())
+      if (l.rfind(prefix, 0) == 0) out.push_back(l);
+    return out;
+  }
+  static bool endsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
   }
 
   std::shared_ptr<RecordingRoot> root;

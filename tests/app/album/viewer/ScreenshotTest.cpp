@@ -5,6 +5,7 @@
 #include "app/album/QVPhotoRootController.h"
 #include "app/album/QVPhotoSimpleController.h"
 #include "app/album/QVThumbsViewController.h"
+#include "app/frame/QVButton.h"
 #include "app/frame/QVImageView.h"
 #include "platform/foundation/Files.h"
 #include "platform/ui/Renderer.h"
@@ -93,5 +94,31 @@ TEST_F(AlbumScreenshotTest, EmptyAlbumInBothSkins) {
     shoot("empty_thumbs", mode);
     root->navigation->popToRootViewControllerAnimated(false);
     advanceAndSettle(0.1);
+  }
+}
+
+TEST_F(AlbumScreenshotTest, FullScreenDeleteButtonAndOpenShareBarInBothSkins) {
+  fillLibrary(3);
+  startAlbum();
+  for (int mode : {0, 1}) {
+    useSkin(mode);
+    auto viewer = std::make_shared<QVPhotoRootController>(album, album->numberOfPhotos() - 2);
+    viewer->setQvRootController(root);
+    root->view()->addSubview(viewer->view());
+    viewer->viewWillAppear(false);
+    viewer->albumDataReady();
+    advanceAndSettle(0.5);
+    viewer->reloadWithIndex(album->numberOfPhotos() - 2);
+    advanceAndSettle(1.0);
+    ASSERT_FALSE(viewer->deleteButton()->isHidden());
+    shoot("fullscreen_delete", mode);
+
+    viewer->changeFullScreen();
+    advanceAndSettle(0.5);
+    viewer->btnSharePress();
+    advanceAndSettle(0.5);
+    ASSERT_TRUE(viewer->isShareControlOpen());
+    shoot("share_bar", mode);
+    viewer->view()->removeFromSuperview();
   }
 }

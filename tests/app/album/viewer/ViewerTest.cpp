@@ -25,16 +25,6 @@ void expectRect(const Rect& actual, const Rect& expected, const std::string& wha
 
 class ViewerTest : public AlbumTest {
  protected:
-  // The root pager's viewer page once the albums are ready: full screen, newest photo.
-  std::shared_ptr<QVPhotoRootController> openRootViewer() {
-    auto viewer = std::make_shared<QVPhotoRootController>(album, album->numberOfPhotos() - 1);
-    viewer->setQvRootController(root);
-    root->view()->addSubview(viewer->view());
-    viewer->viewWillAppear(false);
-    viewer->albumDataReady();
-    advanceAndSettle(0.5);
-    return viewer;
-  }
   kit::Point photoCentre() const { return {160, 284}; }
 };
 
