@@ -25,7 +25,7 @@ if [ ! -f "$tree/build.ninja" ]; then
 fi
 targets=$(cd "$src/tests/platform" && grep -rhoE 'qv_test\(kit_[a-z_]+' --include=CMakeLists.txt . |
           sed 's/qv_test(//' | sort -u)
-targets="$targets fuzz_plist fuzz_image fuzz_html fuzz_url fuzz_chat fuzz_messenger fuzz_photoindex"
+targets="$targets fuzz_plist fuzz_image fuzz_html fuzz_url fuzz_chat fuzz_messenger fuzz_photoindex fuzz_package"
 cores=$(nproc)
 jobs=${QV_SANITIZED_JOBS:-$(( cores < 6 ? cores : 6 ))}
 start=$(date +%s)

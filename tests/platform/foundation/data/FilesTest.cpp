@@ -44,3 +44,29 @@ TEST_F(FilesTest, StaleTemporaryFilesAreRemovedAndALiveWritersFileIsKept) {
 }
 
 }  // namespace
+
+namespace {
+
+// A folder takes the place of another in one step, whether or not one was there; the
+// old content goes, and a source that is no folder changes nothing.
+TEST_F(FilesTest, ReplaceDirectorySwapsInTheNewFolder) {
+  const std::string home = kit::Paths::home();
+  const std::string target = home + "/DIY", fresh = home + "/DIY.new";
+  ASSERT_TRUE(kit::makeDirectories(fresh));
+  std::ofstream(fresh + "/a") << "new";
+  EXPECT_TRUE(kit::replaceDirectory(fresh, target));
+  EXPECT_TRUE(kit::fileExists(target + "/a"));
+  EXPECT_FALSE(kit::fileExists(fresh));
+
+  ASSERT_TRUE(kit::makeDirectories(fresh));
+  std::ofstream(fresh + "/b") << "newer";
+  EXPECT_TRUE(kit::replaceDirectory(fresh, target));
+  EXPECT_TRUE(kit::fileExists(target + "/b"));
+  EXPECT_FALSE(kit::fileExists(target + "/a"));
+  EXPECT_FALSE(kit::fileExists(fresh));
+
+  EXPECT_FALSE(kit::replaceDirectory(home + "/nothing", target));
+  EXPECT_TRUE(kit::fileExists(target + "/b"));
+}
+
+}  // namespace
