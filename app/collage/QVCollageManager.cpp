@@ -9,6 +9,7 @@
 #include "app/collage/QVCollageFactorySettings.h"
 #include "app/collage/imageFrameCacheArrary.h"
 #include "platform/foundation/Files.h"
+#include "platform/foundation/FolderSwap.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Plist.h"
 #include "platform/foundation/SystemNotifications.h"

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -268,16 +267,6 @@ bool makeDirectories(const std::string& path) {
   std::error_code ec;
   fs::create_directories(path, ec);
   return fs::is_directory(path, ec);
-}
-
-bool replaceDirectory(const std::string& from, const std::string& to) {
-  std::error_code ec;
-  if (!fs::is_directory(from, ec)) return false;
-  if (!fs::exists(fs::symlink_status(to, ec))) return ::rename(from.c_str(), to.c_str()) == 0;
-  if (!fs::is_directory(fs::symlink_status(to, ec))) return false;
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) != 0) return false;
-  fs::remove_all(from, ec);
-  return true;
 }
 
 std::string joinPath(const std::string& a, const std::string& b) {

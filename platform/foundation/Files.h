@@ -41,11 +41,6 @@ int removeStaleTemporaryFiles(const std::string& folder);
 bool fileExists(const std::string& path);
 bool removeFile(const std::string& path);  // true when gone afterwards
 bool makeDirectories(const std::string& path);
-// Puts the folder `from` in the place of the folder `to` in one step: a reader sees the
-// old folder or the new one, never a mix. An existing `to` is swapped out and then
-// removed (when that removal is cut short, the old folder is left at `from`). False,
-// with both left as they were, when the swap fails.
-bool replaceDirectory(const std::string& from, const std::string& to);
 // Joins two path pieces with one slash.
 std::string joinPath(const std::string& a, const std::string& b);
 // True for a bare file name: not empty, no slash, not "." or "..", no NUL.

@@ -42,13 +42,6 @@ bool imagePixelSize(const std::vector<uint8_t>& bytes, int* width, int* height);
 // PNG of the stored bitmap with alpha (orientation not applied, PNG has no tag for it).
 std::vector<uint8_t> encodePNG(const Image& image, std::string* error = nullptr);
 
-// The same PNG with one private chunk placed right after IHDR, so that the chunk's data
-// starts at byte 41 of the file (readers that look there rather than walk the chunks
-// find it). `type` is four letters; an ancillary, private, safe-to-copy type
-// (lower, lower, upper, lower) is skipped by every decoder. Empty on an unknown layout.
-std::vector<uint8_t> insertPNGChunkAfterHeader(const std::vector<uint8_t>& png, const char (&type)[5],
-                                               const std::vector<uint8_t>& data);
-
 // JPEG of the stored bitmap; `quality` 0.0 (smallest) .. 1.0 (best), clamped. When the
 // image's orientation is not Up, an EXIF block with that orientation is written so that
 // readers turn it; an Up image gets none. Alpha is dropped (composited on nothing: the

@@ -23,6 +23,7 @@
 
 #include "platform/foundation/Files.h"
 #include "platform/media/ImageCodec.h"
+#include "platform/media/PngChunk.h"
 #include "tools/collageart/CollageArtTable.h"
 
 namespace {
@@ -251,13 +252,13 @@ void instantPrintOrnaments(const FrameSpec& f, cairo_t* cr) {
 // How far the torn outer edge stands in from the image edge at a point along a side:
 // irregular in the caps, a short repeating wobble along the middle tile.
 double tornDepth(const FrameSpec& f, int side, int along, int length, int capA, int capB) {
-  static const double wobble[kTile] = {0.0, 2.6, 0.9, 3.4};
+  static const double wobble[kTile] = {0.0, 3.2, 1.1, 4.4};
   const double base = 4;
   if (along >= capA && along < length - capB) return base + wobble[(along - capA) % kTile];
   // In a cap: a smoothed random walk that meets the wobble where the tile begins.
   double v = 0;
   for (int k = -2; k <= 2; k++) v += hash2(along + k, side, 11 + f.variant);
-  return base + (v / 5) * 6.0;
+  return base + (v / 5) * 7.0 + 2.0 * hash2(along, side * 7, f.variant);
 }
 
 void drawTornPaper(const FrameSpec& f, Canvas& c) {
@@ -274,9 +275,11 @@ void drawTornPaper(const FrameSpec& f, Canvas& c) {
       double left = x + 0.5 - tornDepth(f, 1, y, H, f.capTop, f.capBottom);
       double right = W - x - 0.5 - tornDepth(f, 3, y, H, f.capTop, f.capBottom);
       double inside = std::min({top, bottom, left, right});
-      const int cx = bitten == 0 || bitten == 3 ? 0 : W, cy = bitten < 2 ? 0 : H;
-      double diag = (std::abs(x + 0.5 - cx) + std::abs(y + 0.5 - cy)) - (26 + 4.0 * hash2(x + y, 7, f.variant));
-      inside = std::min(inside, diag);
+      for (int corner : {bitten, (bitten + 2) % 4}) {
+        const int cx = corner == 0 || corner == 3 ? 0 : W, cy = corner < 2 ? 0 : H;
+        double diag = (std::abs(x + 0.5 - cx) + std::abs(y + 0.5 - cy)) - (24 + 6.0 * hash2(x + y, 7, f.variant));
+        inside = std::min(inside, diag);
+      }
       double m = std::clamp(inside + 0.5, 0.0, 1.0);
       if (inHole(f, x, y)) m = 0;
       mask[size_t(y * W + x)] = m;
@@ -290,7 +293,7 @@ void drawTornPaper(const FrameSpec& f, Canvas& c) {
       Rgb p = shade(paper, 1 + grain(x, y, 5) * 0.07);
       // Torn fibres: the white core of the paper shows along the ragged edge.
       double d = rim[size_t(y * W + x)];
-      if (d < 4.0) p = mix(p, hex(0xfdfcf8), std::clamp(1.1 - (d - 0.5) / 3.5 + 0.2 * grain(x, y, 8), 0.0, 0.95));
+      if (d < 5.5) p = mix(p, hex(0xfdfcf8), std::clamp(1.15 - (d - 0.5) / 5.0 + 0.35 * grain(x, y, 8), 0.0, 0.95));
       // The photo is glued under the mat: a thin shadow inside the window's edge.
       bool nearHole = x >= f.capLeft - 1 && x < W - f.capRight + 1 && y >= f.capTop - 1 && y < H - f.capBottom + 1;
       if (nearHole) p = shade(p, 0.8);

@@ -3,6 +3,7 @@
 #include "app/collage/DIYFileManager.h"
 #include "app/collage/NinePatch.h"
 #include "platform/media/ImageCodec.h"
+#include "platform/media/PngChunk.h"
 #include "tests/app/collage/catalogue/CollageFixture.h"
 #include "tools/collageart/CollageArtTable.h"
 

@@ -8,6 +8,7 @@
 #include "platform/foundation/SystemNotifications.h"
 #include "platform/foundation/Zip.h"
 #include "platform/media/ImageCodec.h"
+#include "platform/media/PngChunk.h"
 #include "tests/app/collage/catalogue/CollageFixture.h"
 #include "tests/fakes/LoopbackServer.h"
 

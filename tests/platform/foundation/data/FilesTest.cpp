@@ -1,4 +1,5 @@
 #include "platform/foundation/Files.h"
+#include "platform/foundation/FolderSwap.h"
 
 #include <gtest/gtest.h>
 

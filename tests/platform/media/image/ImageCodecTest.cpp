@@ -1,4 +1,5 @@
 #include "platform/media/ImageCodec.h"
+#include "platform/media/PngChunk.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
