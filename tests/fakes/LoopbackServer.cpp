@@ -188,6 +188,19 @@ Reply Reply::delayed(double seconds, Reply reply) {
   return reply;
 }
 
+Reply Reply::heldAfter(Reply reply, size_t bytes) {
+  reply.holdAfterBytes = long(bytes);
+  return reply;
+}
+
+void LoopbackServer::releaseHeld() {
+  {
+    std::lock_guard lock(mutex_);
+    releases_++;
+  }
+  changed_.notify_all();
+}
+
 Reply& Reply::header(std::string name, std::string value) {
   headers.emplace_back(std::move(name), std::move(value));
   return *this;
@@ -393,8 +406,21 @@ void LoopbackServer::serve(int fd) {
       } else {
         if (!hasLength) out += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
         out += "Connection: close\r\n\r\n";
-        out.append(reply.body.begin(), reply.body.end());
-        sendAll(fd, out);
+        if (reply.holdAfterBytes >= 0) {
+          uint64_t released;
+          {
+            std::lock_guard lock(mutex_);
+            released = releases_;
+          }
+          const size_t cut = std::min(size_t(reply.holdAfterBytes), reply.body.size());
+          out.append(reply.body.begin(), reply.body.begin() + long(cut));
+          sendAll(fd, out);
+          std::unique_lock lock(mutex_);
+          changed_.wait(lock, [&] { return stopping_ || releases_ != released; });
+        } else {
+          out.append(reply.body.begin(), reply.body.end());
+          sendAll(fd, out);
+        }
       }
     }
   }

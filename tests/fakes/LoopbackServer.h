@@ -59,6 +59,10 @@ struct Reply {
   // `pieceHoldSeconds` (real time) between them.
   int pieces = 0;
   double pieceHoldSeconds = 0;
+  // When not negative: the headers (with the full Content-Length) and this many body
+  // bytes go out, then the connection is held until releaseHeld() or the server stops,
+  // and closed without the rest.
+  long holdAfterBytes = -1;
 
   static Reply ok(std::string body = {}, std::string contentType = "text/plain");
   static Reply withStatus(int status, std::string body = {});
@@ -68,6 +72,8 @@ struct Reply {
   static Reply delayed(double seconds) { return delayed(seconds, Reply()); }
   // `reply`'s body sent chunked in `count` pieces, `holdSeconds` apart.
   static Reply inPieces(Reply reply, int count, double holdSeconds);
+  // `reply` cut after `bytes` body bytes and held (see holdAfterBytes).
+  static Reply heldAfter(Reply reply, size_t bytes);
   Reply& header(std::string name, std::string value);
 };
 
@@ -103,6 +109,9 @@ class LoopbackServer {
   // `body` (rawBody keeps the wire bytes). A body that does not inflate is left as is.
   void setGunzipBodies(bool on);
 
+  // Closes every connection held by a heldAfter() reply.
+  void releaseHeld();
+
   std::vector<RecordedRequest> requests() const;
   size_t requestCount() const;
   // Waits (real time, on a condition) until at least `count` requests were recorded.
@@ -122,6 +131,7 @@ class LoopbackServer {
   mutable std::condition_variable changed_;
   bool stopping_ = false;
   bool gunzip_ = false;
+  uint64_t releases_ = 0;
   Reply defaultReply_;
   std::map<std::pair<std::string, std::string>, Reply> routes_;
   std::vector<Reply> queued_;

@@ -7,6 +7,7 @@
 #include "app/camera/FilterCameraViewController.h"
 #include "app/camera/QVCameraView.h"
 #include "app/camera/QVFilterManager.h"
+#include "app/collage/QVCollageManager.h"
 #include "app/frame/QVImageView.h"
 #include "app/frame/QVSkinFactory.h"
 #include "app/frame/root/QVPushedWebPage.h"
@@ -33,13 +34,6 @@ constexpr int kMessengerFeedbackBit = 2;
 
 // --- Calls into screens and services that are not built yet. Each is the named entry
 // point of its own part of the program and does nothing until that part lands.
-namespace collage {
-bool checkDownLoadStatus() { return false; }
-void setDownLoadStatus(bool) {}
-bool stuffHasComplete() { return true; }
-void setStuffsCompleteStatus(bool) {}
-void checkUpdatePuzzle() {}
-}  // namespace collage
 
 namespace facebook {
 bool handleOpenURL(const kit::Url&) { return false; }
@@ -141,14 +135,15 @@ void CameraAppDelegate::checkUpdate() {
     QVUpdater::checkUpdateWithtypeWhenFinish(true, 1, nullptr);
     QVSettingManager::setUserDefaultsWithValue(kCheckActivityDate, kit::Value(kit::Date{now}));
   }
-  if (collage::checkDownLoadStatus()) return;
-  if (collage::stuffHasComplete() && !activityDue) return;
-  collage::setDownLoadStatus(true);
-  collage::setStuffsCompleteStatus(false);
+  QVCollageManager& collages = QVCollageManager::defaultManager();
+  if (collages.checkDownLoadStatus()) return;
+  if (collages.stuffHasComplete() && !activityDue) return;
+  collages.setDownLoadStatus(true);
+  collages.setStuffsCompleteStatus(false);
   kit::RunLoop::main().after(kPuzzleCheckDelay, [this] { checkPuzzleDownload(); }, this);
 }
 
-void CameraAppDelegate::checkPuzzleDownload() { collage::checkUpdatePuzzle(); }
+void CameraAppDelegate::checkPuzzleDownload() { QVCollageManager::checkUpdatePuzzle(); }
 
 // --- Life cycle
 

@@ -1,4 +1,5 @@
 #include "platform/foundation/Files.h"
+#include "platform/foundation/FolderSwap.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,32 @@ TEST_F(FilesTest, StaleTemporaryFilesAreRemovedAndALiveWritersFileIsKept) {
   for (auto& e : fs::directory_iterator(dir)) left.insert(e.path().filename().string());
   EXPECT_EQ(left, (std::set<std::string>{"notes.tmp", "c.tmpx1", "live.plist.tmp77"}));
   ::close(live);
+}
+
+}  // namespace
+
+namespace {
+
+// A folder takes the place of another in one step, whether or not one was there; the
+// old content goes, and a source that is no folder changes nothing.
+TEST_F(FilesTest, ReplaceDirectorySwapsInTheNewFolder) {
+  const std::string home = kit::Paths::home();
+  const std::string target = home + "/DIY", fresh = home + "/DIY.new";
+  ASSERT_TRUE(kit::makeDirectories(fresh));
+  std::ofstream(fresh + "/a") << "new";
+  EXPECT_TRUE(kit::replaceDirectory(fresh, target));
+  EXPECT_TRUE(kit::fileExists(target + "/a"));
+  EXPECT_FALSE(kit::fileExists(fresh));
+
+  ASSERT_TRUE(kit::makeDirectories(fresh));
+  std::ofstream(fresh + "/b") << "newer";
+  EXPECT_TRUE(kit::replaceDirectory(fresh, target));
+  EXPECT_TRUE(kit::fileExists(target + "/b"));
+  EXPECT_FALSE(kit::fileExists(target + "/a"));
+  EXPECT_FALSE(kit::fileExists(fresh));
+
+  EXPECT_FALSE(kit::replaceDirectory(home + "/nothing", target));
+  EXPECT_TRUE(kit::fileExists(target + "/b"));
 }
 
 }  // namespace

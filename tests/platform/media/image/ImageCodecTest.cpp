@@ -1,7 +1,9 @@
 #include "platform/media/ImageCodec.h"
+#include "platform/media/PngChunk.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -62,6 +64,27 @@ TEST_F(ImageCodecTest, PngKeepsEveryPixelAndAlpha) {
   EXPECT_EQ(back.toBytes(kit::PixelLayout::RGBA), src.toBytes(kit::PixelLayout::RGBA));
   EXPECT_EQ(back.scale(), 2.0);
   EXPECT_EQ(back.orientation(), ImageOrientation::Up);
+}
+
+// A private chunk after IHDR: its data starts at byte 41, its CRC covers type and data,
+// and the picture still decodes unchanged. Bytes that are no PNG get nothing.
+TEST_F(ImageCodecTest, PrivateChunkSitsRightAfterTheHeader) {
+  Image src = gradient(9, 7);
+  Bytes png = kit::encodePNG(src);
+  const Bytes data = {'n', 'p', 'T', 'c', 0, 0, 0, 10, 1, 2, 3};
+  Bytes tagged = kit::insertPNGChunkAfterHeader(png, "npTc", data);
+  ASSERT_EQ(tagged.size(), png.size() + 12 + data.size());
+  EXPECT_EQ(Bytes(tagged.begin() + 37, tagged.begin() + 41), (Bytes{'n', 'p', 'T', 'c'}));
+  EXPECT_EQ(Bytes(tagged.begin() + 41, tagged.begin() + 41 + long(data.size())), data);
+  std::string error;
+  Image back = kit::decodeImage(tagged, 1.0, &error);
+  ASSERT_FALSE(back.isEmpty()) << error;
+  EXPECT_EQ(back.toBytes(kit::PixelLayout::RGBA), src.toBytes(kit::PixelLayout::RGBA));
+  const size_t crcAt = 41 + data.size();
+  const uint32_t stored = uint32_t(tagged[crcAt]) << 24 | uint32_t(tagged[crcAt + 1]) << 16 |
+                          uint32_t(tagged[crcAt + 2]) << 8 | tagged[crcAt + 3];
+  EXPECT_EQ(stored, uint32_t(crc32(0, tagged.data() + 37, uInt(4 + data.size()))));
+  EXPECT_TRUE(kit::insertPNGChunkAfterHeader(Bytes(20, 0), "npTc", data).empty());
 }
 
 TEST_F(ImageCodecTest, JpegIsCloseAndQualityTradesSize) {
