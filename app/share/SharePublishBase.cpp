@@ -305,8 +305,11 @@ void SharePublishBase::btnAttenPress() {
 // ---------------------------------------------------------------- publishing
 
 kit::View* SharePublishBase::topHost() {
-  kit::View* host = kit::Application::shared().topmostWindow();
-  return host ? host : view().get();
+  // The last visible window lies over everything else.
+  const auto& windows = kit::Application::shared().windows();
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+    if (!(*it)->isHidden()) return *it;
+  return view().get();
 }
 
 void SharePublishBase::publishWeibo() {

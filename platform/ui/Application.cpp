@@ -109,12 +109,6 @@ void Application::removeWindow(Window* window) {
                 active_.end());
 }
 
-Window* Application::topmostWindow() const {
-  for (auto it = windows_.rbegin(); it != windows_.rend(); ++it)
-    if (!(*it)->isHidden()) return *it;
-  return keyWindow_;
-}
-
 Window* Application::windowAt(Point p) const {
   for (auto it = windows_.rbegin(); it != windows_.rend(); ++it) {
     Window* w = *it;

@@ -76,9 +76,6 @@ class Application : public Responder {
 
   // --- Windows
   Window* keyWindow() const { return keyWindow_; }
-  // The last added window that is not hidden (what lies over everything else), else the
-  // key window.
-  Window* topmostWindow() const;
   const std::vector<Window*>& windows() const { return windows_; }
   void addWindow(Window* window);
   void removeWindow(Window* window);
