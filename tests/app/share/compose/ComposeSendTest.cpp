@@ -65,7 +65,7 @@ TEST_F(ComposeSendTest, PublishingShieldsAndPreparesTheAlbumPhoto) {
   ASSERT_EQ(spinners.size(), 1u);
   EXPECT_EQ(spinners[0]->style(), 3);
   EXPECT_FALSE(spinners[0]->isHidden());
-  EXPECT_EQ(spinners[0]->center(), kit::Point(160, 240));
+  EXPECT_EQ(spinners[0]->center(), (kit::Point{160, 240}));
   // The cancel button stays usable above the shield.
   EXPECT_EQ(window->hitTest(screen->btnCancel()->convertPointToView(screen->btnCancel()->bounds().center(), nullptr),
                             nullptr),
@@ -147,7 +147,7 @@ TEST_F(ComposeSendTest, NoNetworkKeepsTheScreenWithAFreshSender) {
   auto* first = screen->sender();
   first->noNetwork();
   EXPECT_EQ(tipStyles(), std::vector<int>{3});
-  EXPECT_EQ(onWindow<QVSquareTips>()[0]->center(), kit::Point(160, 240));
+  EXPECT_EQ(onWindow<QVSquareTips>()[0]->center(), (kit::Point{160, 240}));
   EXPECT_TRUE(shields().empty());
   EXPECT_FALSE(screen->isSharing());
   EXPECT_TRUE(publishEnabled());
@@ -274,10 +274,10 @@ TEST_F(ComposeSendTest, TipsCentredOnShortScreens) {
   open();
   publish();
   EXPECT_EQ(shields()[0]->frame(), kit::Rect(0, 50, 320, 430));
-  EXPECT_EQ(onWindow<QVProgressView>()[0]->center(), kit::Point(160, 240));
+  EXPECT_EQ(onWindow<QVProgressView>()[0]->center(), (kit::Point{160, 240}));
   screen->sender()->fail(7);
   ASSERT_EQ(onWindow<QVSquareTips>().size(), 1u);
-  EXPECT_EQ(onWindow<QVSquareTips>()[0]->center(), kit::Point(160, 240));
+  EXPECT_EQ(onWindow<QVSquareTips>()[0]->center(), (kit::Point{160, 240}));
 }
 
 TEST_F(ComposeSendTest, KeyboardLayout) {
