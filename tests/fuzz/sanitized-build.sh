@@ -15,7 +15,7 @@ if [ -z "$CXX" ] || [ -z "$CC" ]; then
   echo "sanitized-build: clang not found, skipping"
   exit 77
 fi
-flags="-O1 -g1 -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined"
+flags="-O0 -g1 -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined"
 flags="$flags -fsanitize=fuzzer-no-link"
 if [ ! -f "$tree/build.ninja" ]; then
   cmake -S "$src" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=None \
