@@ -13,6 +13,7 @@
 #include "app/engine/gpu/GlintView.h"
 #include "app/engine/gpu/ImageProvider.h"
 #include "app/engine/looks/FilterFactory.h"
+#include "app/engine/looks/LookRender.h"
 #include "app/frame/QVButton.h"
 #include "app/frame/QVProgressView.h"
 #include "app/frame/QVSkinFactory.h"
@@ -176,7 +177,14 @@ void FilterEditViewController::renderGPUFilter(int filterId) {
   imageView_->setNeedsDisplay();
 }
 
-void FilterEditViewController::switchCPUFilter(int filterId) { applyCPUFilterWithImages(filterId, {photo_}); }
+void FilterEditViewController::switchCPUFilter(int filterId) {
+  // The offline looks take a still as the camera stores it: landscape, turned right.
+  if (cpuInput_.isEmpty())
+    cpuInput_ = storedTurnedRight(photo_)
+                    ? photo_
+                    : look_render::sensorFrameFromUpright(photo_).withOrientation(kit::ImageOrientation::Right);
+  applyCPUFilterWithImages(filterId, {cpuInput_});
+}
 
 void FilterEditViewController::processStart() {
   if (!ignoringTouches_) {
@@ -195,7 +203,13 @@ void FilterEditViewController::processFinished(const kit::Image& result) {
   if (result.isEmpty()) {
     lookFailed_ = true;
   } else {
-    cpuImageView_->setImage(result);
+    // The looks hand back the still's stored bitmap without its orientation: shown and
+    // handed on upright, as the photo came.
+    kit::Image shown = result;
+    if (result.orientation() == kit::ImageOrientation::Up && result.pixelWidth() == cpuInput_.pixelWidth() &&
+        result.pixelHeight() == cpuInput_.pixelHeight())
+      shown = result.withOrientation(cpuInput_.orientation()).upright();
+    cpuImageView_->setImage(shown);
     cpuImageView_->setHidden(false);
     imageView_->setHidden(true);
     cpuShown_ = true;

@@ -87,6 +87,8 @@ class FilterEditViewController : public FilterEditController,
   kit::Image rawImage_;
   // What the GPU chain and the offline looks read: upright, or stored turned right.
   kit::Image photo_;
+  // The same in the camera's stored layout, for the offline looks (made on first use).
+  kit::Image cpuInput_;
   std::weak_ptr<PhotoEditDelegate> delegate_;
   kit::Rect imageViewRect_;
   int filterIndex_ = 0;

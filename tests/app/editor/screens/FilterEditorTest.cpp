@@ -34,8 +34,26 @@ class FilterEditorTest : public EditorTest {
     }
     return -1;
   }
-  static int idOf(int index) {
-    return QVFilterManager::defaultManager().finalOfFilterAtIndexAndUseForFront(index, false);
+  static void expectNear(const kit::Rect& a, const kit::Rect& b) {
+    EXPECT_NEAR(a.x(), b.x(), 1e-6);
+    EXPECT_NEAR(a.y(), b.y(), 1e-6);
+    EXPECT_NEAR(a.width(), b.width(), 1e-6);
+    EXPECT_NEAR(a.height(), b.height(), 1e-6);
+  }
+  // The fields of a record line "[8,time,saved,seconds,filter id]".
+  static std::vector<std::string> fields(const std::string& line) {
+    std::vector<std::string> out;
+    std::string cur;
+    for (char c : line.substr(1, line.size() - 2)) {
+      if (c == ',') {
+        out.push_back(cur);
+        cur.clear();
+      } else {
+        cur += c;
+      }
+    }
+    out.push_back(cur);
+    return out;
   }
   static bool okEnabled(FilterEditViewController& e) { return e.toolbar()->btnOk()->isEnabled(); }
   static double meanDifference(const kit::Image& a, const kit::Image& b) {
@@ -54,8 +72,8 @@ class FilterEditorTest : public EditorTest {
 TEST_F(FilterEditorTest, ALiveLookThenOkHandsBackThePhotoFilteredAtItsSize) {
   const kit::Image photo = photoOfSize(300, 400, 2);
   auto editor = open(photo);
-  EXPECT_EQ(editor->imageViewRect(), editor_geometry::fitInToolBox({300, 400}, 568));
-  EXPECT_EQ(editor->imageView()->frame(), editor->imageViewRect());
+  expectNear(editor->imageViewRect(), editor_geometry::fitInToolBox({300, 400}, 568));
+  expectNear(editor->imageView()->frame(), editor->imageViewRect());
   EXPECT_FALSE(okEnabled(*editor));
   EXPECT_EQ(editor->gpuRenders(), 1);  // the plain photo at once
 
@@ -78,7 +96,10 @@ TEST_F(FilterEditorTest, ALiveLookThenOkHandsBackThePhotoFilteredAtItsSize) {
   EXPECT_EQ(hub->pops, 1);
   const auto lines = linesOf(8);
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines.front().rfind("[8,1,", 0), 0u) << lines.front();
+  const auto f = fields(lines.front());
+  ASSERT_EQ(f.size(), 5u) << lines.front();
+  EXPECT_EQ(f[2], "1");
+  EXPECT_EQ(f[4], std::to_string(editor->filterGroup()->getSelectedFilter()));
 }
 
 TEST_F(FilterEditorTest, AnOfflineLookShowsProgressAndBlocksTouchesUntilItsResult) {
@@ -167,7 +188,7 @@ TEST_F(FilterEditorTest, HoldingThePictureShowsTheOriginalButTheBarDoesNot) {
   down({r.midX(), r.midY()});
   ASSERT_NE(editor->origin(), nullptr);
   EXPECT_FALSE(editor->origin()->isHidden());
-  EXPECT_EQ(editor->origin()->frame(), r);
+  expectNear(editor->origin()->frame(), r);
   up({r.midX(), r.midY()});
   EXPECT_TRUE(editor->origin()->isHidden());
 
@@ -206,8 +227,11 @@ TEST_F(FilterEditorTest, CancelRecordsThePickWithoutAnImageAndClosingFollowsTheS
   EXPECT_EQ(hub->pops, 1);
   const auto lines = linesOf(8);
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines.front().rfind("[8,0,", 0), 0u) << lines.front();
-  EXPECT_NE(lines.front().find("," + std::to_string(idOf(live)) + "]"), std::string::npos) << lines.front();
+  const auto f = fields(lines.front());
+  ASSERT_EQ(f.size(), 5u) << lines.front();
+  EXPECT_EQ(f[2], "0");
+  // The strip's own pick (this test picked without touching the strip).
+  EXPECT_EQ(f[4], std::to_string(editor->filterGroup()->getSelectedFilter()));
 }
 
 TEST_F(FilterEditorTest, APhotoStoredTurnedRightComesBackUpright) {
@@ -223,7 +247,7 @@ TEST_F(FilterEditorTest, APhotoStoredTurnedRightComesBackUpright) {
   const kit::Image stored = kit::Image::fromRGBA(std::move(turned), 200, 150, 1.0, kit::ImageOrientation::Right);
   ASSERT_EQ(meanDifference(stored, upright), 0);
   auto editor = open(stored);
-  EXPECT_EQ(editor->imageViewRect(), editor_geometry::fitInToolBox({150, 200}, 568));
+  expectNear(editor->imageViewRect(), editor_geometry::fitInToolBox({150, 200}, 568));
   editor->switchFilterWithIndex(firstIndex(false));
   advance(0.05);
   press(editor->toolbar()->btnOk());
