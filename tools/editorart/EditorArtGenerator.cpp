@@ -3,10 +3,12 @@
 //   the hub's tool buttons (crop, face, tilt-shift, background effects) and its
 //   background-effect panel; the crop tool's frame and rotate buttons; the tilt-shift
 //   shapes; the face editor's six tools, strip, marker and strip toggle; and the
-//   disabled cross and tick of the tools' bars.
+//   disabled cross and tick of the tools' bars; the paint-selection editor's brush,
+//   eraser and preview buttons and its two-finger hint (Chinese and English).
 //
 //   qv_editor_art_gen <resources folder> <stamp file>
 #include <cairo.h>
+#include <pango/pangocairo.h>
 
 #include <cmath>
 #include <cstdio>
@@ -206,6 +208,51 @@ void crossGlyph(cairo_t* cr, double cx, double cy, double s, const Rgb& ink) {
   stroke(cr, ink, 0.09 * s);
 }
 
+// The paint-selection tools: a round brush with a painted stroke, an eraser block, and
+// an eye for the preview.
+void brushGlyph(cairo_t* cr, double cx, double cy, double s, const Rgb& ink) {
+  cairo_move_to(cr, cx - 0.36 * s, cy + 0.3 * s);
+  cairo_curve_to(cr, cx - 0.2 * s, cy + 0.12 * s, cx - 0.05 * s, cy + 0.4 * s, cx + 0.08 * s, cy + 0.22 * s);
+  stroke(cr, withAlpha(ink, 0.55), 0.1 * s);
+  cairo_save(cr);
+  cairo_translate(cr, cx + 0.08 * s, cy - 0.04 * s);
+  cairo_rotate(cr, kPi / 4);
+  roundedRect(cr, -0.07 * s, -0.42 * s, 0.14 * s, 0.34 * s, 0.05 * s);  // handle
+  fill(cr, ink);
+  roundedRect(cr, -0.1 * s, -0.08 * s, 0.2 * s, 0.08 * s, 0.02 * s);  // ferrule
+  fill(cr, ink);
+  cairo_move_to(cr, -0.1 * s, 0.02 * s);
+  cairo_curve_to(cr, -0.12 * s, 0.16 * s, -0.02 * s, 0.26 * s, 0, 0.3 * s);
+  cairo_curve_to(cr, 0.02 * s, 0.26 * s, 0.12 * s, 0.16 * s, 0.1 * s, 0.02 * s);
+  cairo_close_path(cr);
+  fill(cr, ink);
+  cairo_restore(cr);
+}
+
+void eraserGlyph(cairo_t* cr, double cx, double cy, double s, const Rgb& ink) {
+  cairo_move_to(cr, cx - 0.38 * s, cy + 0.32 * s);
+  cairo_line_to(cr, cx + 0.38 * s, cy + 0.32 * s);
+  stroke(cr, withAlpha(ink, 0.55), 0.06 * s);
+  cairo_save(cr);
+  cairo_translate(cr, cx, cy - 0.02 * s);
+  cairo_rotate(cr, -kPi / 5);
+  roundedRect(cr, -0.34 * s, -0.15 * s, 0.68 * s, 0.3 * s, 0.06 * s);
+  stroke(cr, ink, 0.07 * s);
+  roundedRect(cr, -0.34 * s, -0.15 * s, 0.26 * s, 0.3 * s, 0.06 * s);
+  fill(cr, ink);
+  cairo_restore(cr);
+}
+
+void previewGlyph(cairo_t* cr, double cx, double cy, double s, const Rgb& ink) {
+  cairo_move_to(cr, cx - 0.4 * s, cy);
+  cairo_curve_to(cr, cx - 0.2 * s, cy - 0.3 * s, cx + 0.2 * s, cy - 0.3 * s, cx + 0.4 * s, cy);
+  cairo_curve_to(cr, cx + 0.2 * s, cy + 0.3 * s, cx - 0.2 * s, cy + 0.3 * s, cx - 0.4 * s, cy);
+  cairo_close_path(cr);
+  stroke(cr, ink, 0.07 * s);
+  cairo_arc(cr, cx, cy, 0.12 * s, 0, 2 * kPi);
+  fill(cr, ink);
+}
+
 void tickGlyph(cairo_t* cr, double cx, double cy, double s, const Rgb& ink) {
   cairo_move_to(cr, cx - 0.3 * s, cy + 0.02 * s);
   cairo_line_to(cr, cx - 0.08 * s, cy + 0.24 * s);
@@ -390,6 +437,47 @@ Draw downToggle(bool pressed) {
   };
 }
 
+// The two-finger hint shown over the painting area: two fingertips spreading apart and a
+// caption, on a dark rounded card. Drawn at twice the size it is shown at.
+Draw twoFingerHint(std::string caption) {
+  return [caption](cairo_t* cr, double w, double h, const Ink& ink) {
+    roundedRect(cr, 0, 0, w, h, 28);
+    fill(cr, hex(0x000000, 0.62));
+    const double cy = h * 0.4;
+    for (int side : {-1, 1}) {
+      const double fx = w / 2 + side * 62, fy = cy + side * 6;
+      cairo_arc(cr, fx, fy, 26, 0, 2 * kPi);
+      fill(cr, hex(0xffffff, 0.9));
+      cairo_arc(cr, fx, fy, 36, 0, 2 * kPi);
+      stroke(cr, withAlpha(ink.pressed, 0.9), 5);
+      // An arrow pointing away from the middle.
+      const double ax = fx + side * 52;
+      cairo_move_to(cr, fx + side * 40, fy);
+      cairo_line_to(cr, ax + side * 30, fy);
+      stroke(cr, hex(0xffffff, 0.85), 6);
+      cairo_move_to(cr, ax + side * 14, fy - 14);
+      cairo_line_to(cr, ax + side * 32, fy);
+      cairo_line_to(cr, ax + side * 14, fy + 14);
+      stroke(cr, hex(0xffffff, 0.85), 6);
+    }
+    PangoLayout* layout = pango_cairo_create_layout(cr);
+    PangoFontDescription* font = pango_font_description_from_string("WenQuanYi Micro Hei, DejaVu Sans");
+    pango_font_description_set_absolute_size(font, 30 * PANGO_SCALE);
+    pango_font_description_set_weight(font, PANGO_WEIGHT_BOLD);
+    pango_layout_set_font_description(layout, font);
+    pango_layout_set_width(layout, int((w - 40) * PANGO_SCALE));
+    pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
+    pango_layout_set_text(layout, caption.c_str(), -1);
+    int pw = 0, ph = 0;
+    pango_layout_get_pixel_size(layout, &pw, &ph);
+    cairo_move_to(cr, 20, h * 0.74 - ph / 2.0);
+    setColor(cr, hex(0xffffff));
+    pango_cairo_show_layout(cr, layout);
+    pango_font_description_free(font);
+    g_object_unref(layout);
+  };
+}
+
 struct Art {
   std::string name;  // without ".png"
   double width, height;
@@ -442,6 +530,15 @@ std::vector<Art> artTable() {
   t.push_back({"fe_icon_active", 51, 58, true, activeMarker});
   t.push_back({"fe_icon_down", 50, 50, true, downToggle(false)});
   t.push_back({"fe_icon_down_pressed", 50, 50, true, downToggle(true)});
+  // The paint-selection editor: its tools (the eraser is named both ways by its bar) and
+  // the two-finger hint; the bar's disabled cross goes by its misspelt name too.
+  tool("paint_brush", brushGlyph, "_highlight", "_disable");
+  tool("paint_erase", eraserGlyph, "_highlight", "_disable");
+  tool("paint_eraser", eraserGlyph, "_highlight", nullptr);
+  tool("paint_preview", previewGlyph, "_highlight", "_disable");
+  t.push_back({"cross_disalbe", 50, 50, true, barButton(crossGlyph, State::Disabled, 26)});
+  t.push_back({"paint_notifation_tips_ch", 440, 300, true, twoFingerHint("双指缩放、移动图片")});
+  t.push_back({"paint_notifation_tips_en", 440, 300, true, twoFingerHint("Two fingers zoom and move")});
   return t;
 }
 

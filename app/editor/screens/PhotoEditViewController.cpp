@@ -9,8 +9,11 @@
 #include "app/base/Recorder.h"
 #include "app/base/Statistics.h"
 #include "app/editor/screens/FaceEditViewController.h"
+#include "app/editor/screens/FilterEditViewController.h"
+#include "app/editor/screens/PaintSelecotrEditViewController.h"
 #include "app/editor/screens/PhotoTrimViewController.h"
 #include "app/editor/screens/QVAxialTransferViewController.h"
+#include "app/editor/screens/QVPaintModelFilter.h"
 #include "app/engine/face/QVFaceHandle.h"
 #include "app/frame/QVButton.h"
 #include "app/frame/QVLabelButton.h"
@@ -72,11 +75,6 @@ kit::Image screenCopy(const kit::Image& image, kit::Size box) {
   return image.resized(w, h, kit::ResizeFilter::Area).withScale(image.scale() * f);
 }
 
-PhotoEditViewController::ToolFactory& toolFactory() {
-  static PhotoEditViewController::ToolFactory factory;
-  return factory;
-}
-
 std::optional<std::string> optionalName(const char* name) {
   return name ? std::optional<std::string>(name) : std::nullopt;
 }
@@ -99,8 +97,6 @@ PhotoEditViewController::~PhotoEditViewController() {
   }
   if (failureTips_) failureTips_->setDelegate(nullptr);
 }
-
-void PhotoEditViewController::setToolFactory(ToolFactory factory) { toolFactory() = std::move(factory); }
 
 void PhotoEditViewController::installAsViewerEditor() {
   QVPhotoBaseController::photoEditorOpener() = [](QVPhotoBaseController& viewer, const kit::Image& image) {
@@ -249,8 +245,13 @@ std::shared_ptr<kit::ViewController> PhotoEditViewController::makeTool(Tool tool
       axial->setDelegate(hub);
       return axial;
     }
-    default: return toolFactory() ? toolFactory()(tool, rawImage_, hub) : nullptr;
+    case Tool::Filter: return std::make_shared<FilterEditViewController>(rawImage_, hub);
+    case Tool::PaintGray:
+      return std::make_shared<PaintSelecotrEditViewController>(rawImage_, hub, QVPaintModelFilter::kGrayBackground);
+    case Tool::PaintFaint:
+      return std::make_shared<PaintSelecotrEditViewController>(rawImage_, hub, QVPaintModelFilter::kBlurBackground);
   }
+  return nullptr;
 }
 
 void PhotoEditViewController::openTool(Tool tool) {

@@ -38,10 +38,6 @@ class PhotoEditViewController : public kit::ViewController,
   // The tools, in the order of the tool bar; the two paint-selection effects come from the
   // background-effect panel.
   enum class Tool { Size, Face, Filter, AxialTransfer, PaintGray, PaintFaint };
-  // Makes a tool that has no screen in this program yet (filter, paint selection); null
-  // leaves its button without effect.
-  using ToolFactory = std::function<std::shared_ptr<kit::ViewController>(Tool tool, const kit::Image& image,
-                                                                         std::weak_ptr<PhotoEditDelegate> hub)>;
 
   static constexpr int kStatisticsSlot = 10;
   static constexpr double kPanelHeight = 100;
@@ -52,7 +48,6 @@ class PhotoEditViewController : public kit::ViewController,
   // Installs the hub as the viewer's photo editor (the viewer's edit button pushes it on
   // the root navigation stack).
   static void installAsViewerEditor();
-  static void setToolFactory(ToolFactory factory);
 
   const kit::Image& rawImage() const { return rawImage_; }
   void setRawImage(const kit::Image& image) { rawImage_ = image; }
@@ -105,8 +100,7 @@ class PhotoEditViewController : public kit::ViewController,
   void tipsWillRemove(QVTips& tips) override;
 
  protected:
-  // The tool's screen; the default builds crop, face and tilt-shift and asks the
-  // installed factory for the others.
+  // The tool's screen (tests put doubles in its place).
   virtual std::shared_ptr<kit::ViewController> makeTool(Tool tool);
 
  private:
