@@ -40,10 +40,10 @@ namespace sharing {
 // Answers the chat app's request for a picture.
 void respTovanuImageMessage(const kit::Image&) {}
 }  // namespace sharing
-namespace settings {
-// The settings page.
-kit::ViewControllerPtr makeCameraSettingController() { return nullptr; }
-}  // namespace settings
+FilterCameraViewController::SettingPageMaker& settingPageMaker() {
+  static FilterCameraViewController::SettingPageMaker maker;
+  return maker;
+}
 
 double screenHeight() { return QVSkinFactory::getFullScreenHeight(); }
 double screenWidth() { return QVSkinFactory::getFullScreenWidth(); }
@@ -54,6 +54,8 @@ std::shared_ptr<FilterCameraViewController>& instance() {
 }
 
 }  // namespace
+
+void FilterCameraViewController::setSettingPageMaker(SettingPageMaker maker) { settingPageMaker() = std::move(maker); }
 
 std::shared_ptr<FilterCameraViewController> FilterCameraViewController::getInstance() {
   auto& page = instance();
@@ -744,7 +746,8 @@ void FilterCameraViewController::openAlbum() {
 
 void FilterCameraViewController::btnSettingPressed(QVButton&) {
   cameraView_->stopCamera();
-  if (auto settingsPage = settings::makeCameraSettingController()) pushScreen(settingsPage);
+  if (auto& maker = settingPageMaker())
+    if (auto settingsPage = maker(qvRootController_)) pushScreen(settingsPage);
   if (auto root = qvRootController()) root->setScrollEnabled(true);
 }
 

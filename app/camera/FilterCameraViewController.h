@@ -75,6 +75,10 @@ class FilterCameraViewController : public FilterEditController,
   static std::shared_ptr<FilterCameraViewController> getInstance();
   // Tests: drops the page.
   static void resetForTesting();
+  // The settings page the settings button opens; made by the settings code, which lies
+  // above the camera. Without a maker the button only stops the camera.
+  using SettingPageMaker = std::function<kit::ViewControllerPtr(std::weak_ptr<QVRootControllerDelegate>)>;
+  static void setSettingPageMaker(SettingPageMaker maker);
 
   FilterCameraViewController();
   ~FilterCameraViewController() override;

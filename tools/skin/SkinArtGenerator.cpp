@@ -1558,6 +1558,45 @@ void addFilterLibraryArt(std::vector<Art>& t) {
     t.push_back({std::string(g) + "_setting_off", 57, 57, false, Normal, groupTile(g, false)});
 }
 
+// The settings page: a rounded tile with a one-character sign for every row and share
+// service (grey for a service's "disable" picture), and the 1-point rule between rows.
+void addSettingsArt(std::vector<Art>& t) {
+  using enum Storage;
+  struct Icon {
+    const char* name;
+    const char* sign;
+    unsigned colour;
+  };
+  const Icon icons[] = {
+      {"sharelink", "享", 0x3a8ee6}, {"flitersetting", "滤", 0x8a5ad6}, {"skins", "肤", 0xf0609a},
+      {"tips", "技", 0x2fb37a},      {"shareto", "荐", 0xf29a2e},       {"encourage", "赞", 0xe8b923},
+      {"feedback", "馈", 0x39a9c9},  {"aboutus", "i", 0x7a7f8a},        {"sina_normal", "浪", 0xe6372f},
+      {"hwb_normal", "H", 0x2f7fd8}, {"sina_disable", "浪", 0x9a9aa0},  {"hwb_disable", "H", 0x9a9aa0},
+      {"ren_normal", "人", 0x2a6fd6}, {"ren_disable", "人", 0x9a9aa0},
+      {"dou_normal", "豆", 0x2e9b4a}, {"dou_disable", "豆", 0x9a9aa0},
+      {"facebook_normal", "f", 0x3b5a9a}, {"facebook_disable", "f", 0x9a9aa0},
+      {"tessaly_normal", "T", 0xf2a31e}, {"tessaly_disable", "T", 0x9a9aa0},
+      {"pallowin_normal", "P", 0x35b24a}, {"pallowin_disable", "P", 0x9a9aa0},
+      {"yomi_normal", "Y", 0xef7d22}, {"yomi_disable", "Y", 0x9a9aa0},
+  };
+  for (const Icon& icon : icons) {
+    std::string sign = icon.sign;
+    Rgb fill = hex(icon.colour);
+    t.push_back({std::string("settingicon_") + icon.name, 28, 28, true, Normal,
+                 [sign, fill](cairo_t* cr, double w, double h, const Palette&) {
+                   roundedRect(cr, 1, 1, w - 2, h - 2, 6);
+                   setColor(cr, fill);
+                   cairo_fill(cr);
+                   text(cr, sign, 0, h / 2, w, TextSpec{15, true, hex(0xffffff)});
+                 }});
+  }
+  // The picture of the recommend message: the application's icon at 120 points.
+  t.push_back({"logo120px", 120, 120, false, Normal, appIcon});
+  t.push_back({"streachline", 8, 1, true, Normal, [](cairo_t* cr, double w, double h, const Palette& p) {
+                 fillRect(cr, 0, 0, w, h, p.pink ? hex(0xe9c9d2) : hex(0x3a3a3e));
+               }});
+}
+
 // The tips list: the pull-to-refresh arrow (pointing up; the list turns it) and the
 // dotted rule between a card's description and its "详细" line.
 void addTipsArt(std::vector<Art>& t) {
@@ -1646,6 +1685,7 @@ std::vector<Art> artTable() {
   addFilterPickerArt(t);
   addFilterLibraryArt(t);
   addTipsArt(t);
+  addSettingsArt(t);
   // The photo viewer, thumbnail page and album list.
   const char* iconStates[] = {"_normal", "_highlight", "_disable"};
   const struct {
@@ -1668,6 +1708,9 @@ std::vector<Art> artTable() {
   t.push_back({"share_normal", 50, 50, true, Normal, barIcon(BarIcon::Share, false, 0)});
   // The share button while the share bar is open.
   t.push_back({"share_highlight", 50, 50, true, Normal, barIcon(BarIcon::Share, false, 1)});
+  // The tip page's share button, and its look while it cannot be used.
+  t.push_back({"skill_share_normal", 50, 50, true, Normal, barIcon(BarIcon::Share, false, 0)});
+  t.push_back({"skill_share_disable", 50, 50, true, Normal, barIcon(BarIcon::Share, false, 2)});
   t.push_back({"share_disable", 50, 50, true, Normal, barIcon(BarIcon::Share, false, 2)});
   t.push_back({"del_photo_m-normal", 50, 50, true, Normal, deleteButton(true, false)});
   t.push_back({"del_photo_m-disable", 50, 50, true, Normal, deleteButton(true, true)});

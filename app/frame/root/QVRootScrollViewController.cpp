@@ -11,6 +11,7 @@
 #include "app/base/Recorder.h"
 #include "app/base/Statistics.h"
 #include "app/camera/FilterCameraViewController.h"
+#include "app/settings/pages/CameraSettingController.h"
 #include "app/frame/QVImageView.h"
 #include "app/frame/QVNavigationAnimation.h"
 #include "platform/foundation/SystemNotifications.h"
@@ -84,6 +85,11 @@ void QVRootScrollView::loadView() {
   setContentSize(kit::Size(2 * bounds().width(), screenHeight()));
   albumData_ = std::make_shared<QVAlbumData>();
 
+  FilterCameraViewController::setSettingPageMaker([](std::weak_ptr<QVRootControllerDelegate> root) {
+    auto page = std::make_shared<CameraSettingController>();
+    page->setQvRootController(std::move(root));
+    return page;
+  });
   cameraController_ = FilterCameraViewController::getInstance();
   cameraController_->init();
   kit::ViewPtr cameraView = cameraController_->view();

@@ -1,7 +1,7 @@
 #include "app/settings/pages/QVSkillsTableView.h"
 
 #include "app/frame/QVLabel.h"
-#include "app/frame/QVWebPageViewController.h"
+#include "app/settings/pages/QVSkillDetailPageViewController.h"
 #include "app/settings/pages/QVSkillCell.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/NavigationController.h"
@@ -135,8 +135,9 @@ kit::TableViewCellPtr QVSkillsTableView::cellForRowAtIndexPath(kit::TableView&, 
 void QVSkillsTableView::didSelectRowAtIndexPath(kit::TableView&, kit::IndexPath indexPath) {
   if (!data_ || indexPath.row >= count()) return;
   detailTimes_++;
-  // The tip's page, titled as this page.
-  auto page = std::make_shared<QVWebPageViewController>();
+  // The tip's page, titled as this page; the card's picture goes to its compose screens.
+  auto page = std::make_shared<QVSkillDetailPageViewController>(data_->skillInfoAtIndex(indexPath.row));
+  page->setThumbImage(data_->requestImageByUrl(data_->imageURLAtIndex(indexPath.row)).value_or(kit::Image()));
   page->setTitleString(kit::Bundle::localizedString(kPageTitle));
   page->setUrlString(data_->htmlURLAtIndex(indexPath.row));
   if (auto* nav = navigationOf(*this)) nav->pushViewController(page, true);
