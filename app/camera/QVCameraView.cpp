@@ -6,6 +6,7 @@
 #include "app/camera/QVCaptureEngineLinks.h"
 #include "app/camera/QVFilterLabel.h"
 #include "app/camera/QVFilterManager.h"
+#include "app/engine/face/AutoFilter.h"
 #include "app/engine/gpu/GPUCanvas.h"
 #include "app/engine/gpu/GlintFilter.h"
 #include "app/engine/gpu/GlintOpenGLESContext.h"
@@ -58,6 +59,8 @@ bool rebuildsLiveChain(int filterId) { return filterId == 33 || filterId == 34 |
 void QVCameraView::preStartCameraDevice() {
   auto& camera = stillCameraSlot();
   if (camera) return;
+  // The automatic enhancement treats every front-camera shot as a portrait.
+  AutoFilter::setFrontCameraQuery(&QVCameraView::frontCamera);
   camera = std::make_shared<GlintStillCamera>(1);
   camera->startCameraCapture();
 }

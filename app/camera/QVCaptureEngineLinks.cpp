@@ -1,9 +1,11 @@
 #include "app/camera/QVCaptureEngineLinks.h"
 
+#include "app/engine/looks/FBBDenoise.h"
+
 namespace {
 
 QVCaptureEngineLinks standIns() {
-  return {&QVCaptureEngineLinks::stubMangaBackToTakePhoto, &QVCaptureEngineLinks::stubDenoiseWithLevel};
+  return {&QVCaptureEngineLinks::stubMangaBackToTakePhoto, &FBBDenoiseWrapper};
 }
 
 }  // namespace
@@ -16,5 +18,3 @@ QVCaptureEngineLinks& QVCaptureEngineLinks::shared() {
 void QVCaptureEngineLinks::resetForTesting() { shared() = standIns(); }
 
 void QVCaptureEngineLinks::stubMangaBackToTakePhoto() {}
-
-kit::Image QVCaptureEngineLinks::stubDenoiseWithLevel(const kit::Image& image, int) { return image; }

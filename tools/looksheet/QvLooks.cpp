@@ -1,15 +1,21 @@
 // The look sheet: renders catalogue looks on a photo so that a person can judge them.
 //
-//   qvlooks --input PHOTO --out DIR [--ids all|0,16,75] [--offline]
+//   qvlooks --input PHOTO --out DIR [--ids all|0,16,75] [--offline] [--burst GAIN]
 //
 // Writes DIR/<id>.png for each id and DIR/sheet.png, a labelled contact sheet with the
 // original first. The live path turns the photo's centre 3:4 crop into the camera's
 // 852 x 640 landscape frame and runs the look as the preview does; --offline runs each
 // id's offline operation on the whole photo at its full size. Exits 1, naming the ids,
 // when a look fails (cannot be made, draws nothing, or leaves a GL error).
+//
+// --burst GAIN (with --offline) hands the multi-frame looks (night, HDR, merge) seven
+// frames made from the photo as a hand-held camera would take them: each shifted by a
+// few pixels, its light scaled by GAIN (0.3 for a dim scene) and with sensor noise. The
+// original tile then shows the middle frame.
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -36,10 +42,11 @@ constexpr int kTileWidth = 240, kColumns = 6, kLabelHeight = 34;
 struct Options {
   std::string input, out, ids = "all";
   bool offline = false;
+  double burstGain = 0;  // 0: no burst
 };
 
 int usage() {
-  std::fprintf(stderr, "usage: qvlooks --input PHOTO --out DIR [--ids all|0,16,75] [--offline]\n");
+  std::fprintf(stderr, "usage: qvlooks --input PHOTO --out DIR [--ids all|0,16,75] [--offline] [--burst GAIN]\n");
   return 2;
 }
 
@@ -106,6 +113,32 @@ bool writePNG(const std::string& path, const kit::Image& image) {
   return !png.empty() && kit::writeFileAtomic(path, png);
 }
 
+// Seven frames of the photo (upright) as a burst: shifted, dimmed by gain, with noise
+// that grows as the light falls, as a sensor's does.
+std::vector<kit::Image> burstOf(const kit::Image& photo, double gain) {
+  const kit::Image upright = photo.upright();
+  cv::Mat rgba(upright.pixelHeight(), upright.pixelWidth(), CV_8UC4);
+  upright.copyBytes(kit::PixelLayout::RGBA, rgba.data, rgba.step);
+  const cv::Point shifts[7] = {{-7, 3}, {4, -5}, {2, 6}, {0, 0}, {-3, -4}, {9, 2}, {-5, 8}};
+  const double sigma = 4.0 + 10.0 / std::max(gain, 0.1);
+  cv::RNG rng(24);
+  std::vector<kit::Image> frames;
+  for (const cv::Point s : shifts) {
+    cv::Mat shifted;
+    const cv::Mat move = (cv::Mat_<double>(2, 3) << 1, 0, -s.x, 0, 1, -s.y);
+    cv::warpAffine(rgba, shifted, move, rgba.size(), cv::INTER_NEAREST, cv::BORDER_REPLICATE);
+    cv::Mat noise(rgba.size(), CV_32FC4), f;
+    rng.fill(noise, cv::RNG::NORMAL, 0, sigma);
+    shifted.convertTo(f, CV_32FC4, gain);
+    f += noise;
+    f.convertTo(shifted, CV_8UC4);
+    shifted.reshape(1, int(shifted.total())).col(3).setTo(255);
+    frames.push_back(kit::Image::fromBytes(shifted.data, shifted.cols, shifted.rows, shifted.step,
+                                           kit::PixelLayout::RGBA));
+  }
+  return frames;
+}
+
 kit::Image fromBGR(const cv::Mat& bgr) {
   cv::Mat rgba;
   cv::cvtColor(bgr, rgba, cv::COLOR_BGR2RGBA);
@@ -123,6 +156,7 @@ int main(int argc, char** argv) {
     else if (arg == "--out" && hasValue) options.out = argv[++i];
     else if (arg == "--ids" && hasValue) options.ids = argv[++i];
     else if (arg == "--offline") options.offline = true;
+    else if (arg == "--burst" && hasValue) options.burstGain = std::atof(argv[++i]);
     else return usage();
   }
   std::vector<int> ids;
@@ -141,7 +175,9 @@ int main(int argc, char** argv) {
 
   const kit::Image preview = look_render::portraitCrop(photo, kPreviewWidth, kPreviewHeight);
   const kit::Image frame = look_render::sensorFrameFromUpright(preview);
-  const kit::Image original = options.offline ? photo.upright() : preview;
+  const std::vector<kit::Image> burst =
+      options.offline && options.burstGain > 0 ? burstOf(photo, options.burstGain) : std::vector<kit::Image>{};
+  const kit::Image original = !burst.empty() ? burst[3] : options.offline ? photo.upright() : preview;
   std::vector<cv::Mat> tiles = {tile(original, options.offline ? "original (offline)" : "original (live)")};
   std::vector<int> failed;
 
@@ -155,7 +191,12 @@ int main(int argc, char** argv) {
     }
     if (options.offline) {
       std::shared_ptr<CPUImageFilter> operation = FilterFactory::createCPUFilter(id);
-      if (operation) result = operation->processImageInstantly(photo);
+      if (operation && !burst.empty() && FilterFactory::isRudareNight(id)) {
+        operation->setImages(burst);
+        result = operation->main();
+      } else if (operation) {
+        result = operation->processImageInstantly(burst.empty() ? photo : burst[3]);
+      }
     } else {
       result = look_render::renderSensorFrame(FilterFactory::createGPUFilter(id), frame);
     }

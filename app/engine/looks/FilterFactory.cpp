@@ -6,6 +6,7 @@
 #include <mutex>
 #include <set>
 
+#include "app/engine/face/AutoFilter.h"
 #include "app/engine/face/FaceBeautify.h"
 #include "app/engine/gpu/GlintOpenGLESContext.h"
 #include "app/engine/gpu/GlintSepiaFilter.h"
@@ -17,6 +18,7 @@
 #include "app/engine/offline/CPUGauss.h"
 #include "app/engine/offline/GPUFilterWrapper.h"
 #include "app/engine/offline/InkWra.h"
+#include "app/engine/offline/MultiFrameFilters.h"
 #include "app/engine/offline/OilPaint.h"
 #include "platform/foundation/Log.h"
 
@@ -254,6 +256,14 @@ const std::map<std::string, CPUMaker>& cpuMakers() {
       {"FaceBeautify", [](const CPUCatalogueEntry& row) { return std::make_shared<FaceBeautify>(int(row.args[0])); }},
       {"InkWra",
        [](const CPUCatalogueEntry& row) { return std::make_shared<InkWra>(int(row.args[0]), int(row.args[1])); }},
+      {"SelfPhoto", [](const CPUCatalogueEntry&) { return std::make_shared<SelfPhoto>(); }},
+      {"RudareNight",
+       [](const CPUCatalogueEntry& row) {
+         return std::make_shared<RudareNight>(int(row.args[0]), int(row.args[1]), double(row.args[2]));
+       }},
+      {"HDR", [](const CPUCatalogueEntry&) { return std::make_shared<HDR>(); }},
+      {"HDR_HSV", [](const CPUCatalogueEntry&) { return std::make_shared<HDR_HSV>(); }},
+      {"AutoFilter", [](const CPUCatalogueEntry&) { return std::make_shared<AutoFilter>(); }},
   };
   return makers;
 }

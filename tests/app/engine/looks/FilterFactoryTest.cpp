@@ -6,6 +6,7 @@
 #include <string>
 #include <typeinfo>
 
+#include "app/engine/face/AutoFilter.h"
 #include "app/engine/face/FaceBeautify.h"
 #include "app/engine/gpu/GlintOpenGLESContext.h"
 #include "app/engine/gpu/GlintSepiaFilter.h"
@@ -18,6 +19,7 @@
 #include "app/engine/offline/CPUGauss.h"
 #include "app/engine/offline/GPUFilterWrapper.h"
 #include "app/engine/offline/InkWra.h"
+#include "app/engine/offline/MultiFrameFilters.h"
 #include "app/engine/offline/OilPaint.h"
 #include "platform/foundation/Files.h"
 #include "platform/gl/GLTexture.h"
@@ -29,7 +31,7 @@ namespace {
 // Ids whose look classes come with later look families. Each family's work empties its
 // ids from these lists; until then they answer the placeholder.
 const std::vector<int> kPendingGPUIds = {106, 107};
-const std::vector<int> kPendingCPUIds = {12, 13, 14, 29, 30, 31, 32, 33, 34, 35, 74, 96};
+const std::vector<int> kPendingCPUIds = {29, 30, 31, 32, 33, 34, 35};
 
 // The typed floats (independent of the code under test).
 const std::map<std::string, std::vector<float>> kMatrices = {
@@ -189,7 +191,8 @@ TEST_F(FilterFactoryTest, OfflineCatalogueAndPredicates) {
               {80, typeid(OilPaintPro)}, {90, typeid(AverageRoundBlur)}, {91, typeid(CPUGauss)},
               {94, typeid(CPUGauss)},    {77, typeid(FaceBeautify)},    {78, typeid(FaceBeautify)},    {104, typeid(InkWra)},         {105, typeid(InkWra)},
               {0, typeid(GPUFilterWrapper)}, {108, typeid(GPUFilterWrapper)}, {-1, typeid(GPUFilterWrapper)},
-              {200, typeid(GPUFilterWrapper)}};
+              {200, typeid(GPUFilterWrapper)}, {12, typeid(HDR)},       {13, typeid(RudareNight)},
+              {14, typeid(SelfPhoto)},       {74, typeid(HDR_HSV)},   {96, typeid(AutoFilter)}};
   for (const auto& m : made) {
     auto op = FilterFactory::createCPUFilter(m.id);
     ASSERT_NE(op, nullptr);
@@ -200,6 +203,11 @@ TEST_F(FilterFactoryTest, OfflineCatalogueAndPredicates) {
   EXPECT_EQ(std::vector<float>(oil.args.begin(), oil.args.end()), (std::vector<float>{5, 15, 0}));
   const CPUCatalogueEntry night = FilterFactory::cpuEntry(13);
   EXPECT_EQ(std::vector<float>(night.args.begin(), night.args.end()), (std::vector<float>{-1, -1, 1}));
+  auto made13 = std::dynamic_pointer_cast<RudareNight>(FilterFactory::createCPUFilter(13));
+  ASSERT_TRUE(made13);
+  EXPECT_EQ(made13->black(), -1);
+  EXPECT_EQ(made13->white(), -1);
+  EXPECT_EQ(made13->gamma(), 1.0);
 }
 
 TEST_F(FilterFactoryTest, TheWrapperRunsCatalogueLooksOnceRegistered) {

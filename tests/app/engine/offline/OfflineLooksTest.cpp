@@ -11,6 +11,7 @@
 #include "app/engine/offline/CPUGauss.h"
 #include "app/engine/offline/FilterTextures.h"
 #include "app/engine/offline/InkWra.h"
+#include "app/engine/offline/MultiFrameFilters.h"
 #include "app/engine/offline/OilPaint.h"
 #include "platform/foundation/Files.h"
 #include "tests/support/TestEnv.h"
@@ -179,4 +180,54 @@ TEST_F(OfflineLooksTest, TiltShiftKeepsOrientationAndSharpInside) {
   EXPECT_FALSE(tilt.blurParallelWithXAndYAndThetaAndInnerRadiusAndOuterRadius(25, 20, 0.3f, 5, 15).isEmpty());
   EXPECT_FALSE(tilt.blurEllipseWithAAndXAndYAndThetaAndInnerRadiusAndOuterRadius(1.5f, 25, 20, 0.3f, 5, 15).isEmpty());
   EXPECT_TRUE(AxialTransfer(kit::Image()).blurRoundWithCenterXAndCenterYAndInnerRadiusAndOuterRadius(0, 0, 1, 2).isEmpty());
+}
+
+TEST_F(OfflineLooksTest, BurstOperationsMergeAndKeepTheFirstFramesOrientation) {
+  const kit::Image frame = scene(120, 90, kit::ImageOrientation::Right);
+  // A dark copy: the night and HDR looks must lift it.
+  cv::Mat dark(90, 120, CV_8UC4);
+  for (int y = 0; y < 90; ++y)
+    for (int x = 0; x < 120; ++x) {
+      const kit::RGBA8 p = frame.pixelAt(x, y);
+      dark.at<cv::Vec4b>(y, x) = cv::Vec4b(p.r / 4, p.g / 4, p.b / 4, 255);
+    }
+  const kit::Image darkFrame =
+      kit::Image::fromBytes(dark.data, 120, 90, dark.step, kit::PixelLayout::RGBA, 1.0, kit::ImageOrientation::Right);
+  const std::vector<kit::Image> burst(7, darkFrame);
+  auto meanOf = [](const kit::Image& image) {
+    double sum = 0;
+    for (int y = 0; y < image.pixelHeight(); ++y)
+      for (int x = 0; x < image.pixelWidth(); ++x) sum += image.pixelAt(x, y).g;
+    return sum / (image.pixelWidth() * image.pixelHeight());
+  };
+  const struct {
+    const char* name;
+    std::shared_ptr<CPUImageFilter> op;
+    bool brightens;
+  } ops[] = {{"SelfPhoto", std::make_shared<SelfPhoto>(), false},
+             {"RudareNight", std::make_shared<RudareNight>(), true},
+             {"HDR", std::make_shared<HDR>(), true},
+             {"HDR_HSV", std::make_shared<HDR_HSV>(), true},
+             {"HDR_AutoContrast", std::make_shared<HDR_AutoContrast>(), true}};
+  for (const auto& [name, op, brightens] : ops) {
+    SCOPED_TRACE(name);
+    op->setImages(burst);
+    const kit::Image out = op->main();
+    ASSERT_FALSE(out.isEmpty());
+    EXPECT_EQ(out.pixelWidth(), 120);
+    EXPECT_EQ(out.pixelHeight(), 90);
+    EXPECT_EQ(out.orientation(), kit::ImageOrientation::Right);
+    if (brightens) {
+      EXPECT_GT(meanOf(out), meanOf(darkFrame) + 30);
+    } else {
+      EXPECT_NEAR(meanOf(out), meanOf(darkFrame), 2);
+    }
+    // Nothing, or frames of two sizes, give nil.
+    op->setImages({});
+    EXPECT_TRUE(op->main().isEmpty());
+    if (std::string(name) != "HDR_AutoContrast") {
+      op->setImages({darkFrame, scene(121, 90)});
+      EXPECT_TRUE(op->main().isEmpty());
+    }
+  }
 }

@@ -1,0 +1,198 @@
+#include "app/engine/cpu/FrameMerge.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include <opencv2/imgproc.hpp>
+
+#include "app/engine/cpu/ParallelRows.h"
+#include "app/engine/cpu/PixelBasics.h"
+#include "platform/foundation/Log.h"
+
+namespace {
+
+using frame_merge::kSearchRadius;
+
+cv::Mat greyOf(const cv::Mat& bgra) {
+  cv::Mat grey;
+  cv::cvtColor(bgra, grey, cv::COLOR_BGRA2GRAY);
+  return grey;
+}
+
+// The middle frame's block the templates are searched in: the central half grown by the
+// search radius on every side.
+cv::Mat referenceBlock(const Image* reference) {
+  const int w = reference->width, h = reference->height;
+  const cv::Rect block(w / 4 - kSearchRadius, h / 4 - kSearchRadius, w / 2 + 2 * kSearchRadius,
+                       h / 2 + 2 * kSearchRadius);
+  return greyOf(matOf(*reference)(block));
+}
+
+void offsetInBlock(const cv::Mat& block, const Image* frame, int* dx, int* dy) {
+  const int w = frame->width, h = frame->height;
+  const cv::Mat templ = greyOf(matOf(*frame)(cv::Rect(w / 4, h / 4, w / 2, h / 2)));
+  cv::Mat scores;
+  cv::matchTemplate(block, templ, scores, cv::TM_CCOEFF_NORMED);
+  cv::Point best;
+  cv::minMaxLoc(scores, nullptr, nullptr, nullptr, &best);
+  *dx = best.x - kSearchRadius;
+  *dy = best.y - kSearchRadius;
+}
+
+// Where one frame lands: source indices [srcBegin, srcEnd) go to srcBegin + offset.
+// A negative offset drops as many indices at the far end as at the near one; the count
+// of each pixel keeps the average right all the same.
+struct Span {
+  int srcBegin, srcEnd, offset;
+};
+Span spanFor(int offset, int length) {
+  if (offset >= 0) return {0, length - offset, offset};
+  return {-offset, length + offset, offset};
+}
+
+// Sums of the three colour bytes and the count of frames that covered the pixel.
+struct Cell {
+  uint16_t sum[3];
+  uint16_t count;
+};
+
+}  // namespace
+
+namespace frame_merge {
+
+void matchOffset(const Image* reference, const Image* frame, int* dx, int* dy) {
+  offsetInBlock(referenceBlock(reference), frame, dx, dy);
+}
+
+bool framesCanMerge(Image* const* frames, int count) {
+  if (!frames || count <= 0) {
+    KIT_LOGE("frame merge: no frames");
+    return false;
+  }
+  // The per-pixel sums hold 255 frames of full bytes.
+  if (count > 255) {
+    KIT_LOGE("frame merge: %d frames, at most 255 can be merged", count);
+    return false;
+  }
+  const Image* first = frames[0];
+  for (int k = 0; k < count; ++k) {
+    const Image* f = frames[k];
+    if (!f || !f->data || f->bpp != 4) {
+      KIT_LOGE("frame merge: frame %d is not a colour picture", k);
+      return false;
+    }
+    if (f->width != first->width || f->height != first->height) {
+      KIT_LOGE("frame merge: frame %d is %d x %d, frame 0 is %d x %d", k, f->width, f->height, first->width,
+               first->height);
+      return false;
+    }
+  }
+  if (first->width < kMinimumSide || first->height < kMinimumSide) {
+    KIT_LOGE("frame merge: frames of %d x %d are smaller than %d x %d", first->width, first->height, kMinimumSide,
+             kMinimumSide);
+    return false;
+  }
+  return true;
+}
+
+NightLevels getImageAutoThreshold(const Image* image, int black, int white) {
+  const cv::Mat grey = greyOf(matOf(*image));
+  int hist[256] = {};
+  for (int y = 0; y < grey.rows; ++y) {
+    const uint8_t* row = grey.ptr<uint8_t>(y);
+    for (int x = 0; x < grey.cols; ++x) ++hist[row[x]];
+  }
+  const int mean = getMeanColor(hist);
+  if (black < 0 || (white >= 1 && black > white)) black = getPercentile(hist, 0.001f);
+  if (white < 0 || (black > 0 && black > white)) white = getPercentile(hist, 0.95f);
+  double gamma = 1.0;
+  if (black < mean && mean < white) {
+    gamma = -0.6931472 / std::log(double(mean - black) / double(white - black));
+    gamma = std::clamp(gamma, 0.1, 10.0);
+  }
+  return {black, white, gamma};
+}
+
+}  // namespace frame_merge
+
+void image_match_deblur(Image* const* frames, int count, Image* dst) {
+  const int w = frames[0]->width, h = frames[0]->height;
+  const int middle = count / 2;
+
+  std::vector<cv::Point> offsets(size_t(count), cv::Point(0, 0));
+  const cv::Mat block = referenceBlock(frames[middle]);
+  cv::parallel_for_(cv::Range(0, count), [&](const cv::Range& r) {
+    cpuimg::yieldToMainThread();
+    for (int k = r.start; k < r.end; ++k)
+      if (k != middle) offsetInBlock(block, frames[k], &offsets[size_t(k)].x, &offsets[size_t(k)].y);
+  });
+
+  std::vector<Cell> cells(size_t(w) * size_t(h), Cell{{0, 0, 0}, 0});
+  cpuimg::parallelRows(h, [&](int rowBegin, int rowEnd) {
+    for (int k = 0; k < count; ++k) {
+      const Span cols = spanFor(offsets[size_t(k)].x, w), rows = spanFor(offsets[size_t(k)].y, h);
+      const int first = std::max(rowBegin, rows.srcBegin + rows.offset);
+      const int last = std::min(rowEnd, rows.srcEnd + rows.offset);
+      for (int y = first; y < last; ++y) {
+        const uint8_t* src = frames[k]->data + size_t(y - rows.offset) * size_t(frames[k]->stride) +
+                             size_t(cols.srcBegin) * 4;
+        Cell* cell = &cells[size_t(y) * size_t(w) + size_t(cols.srcBegin + cols.offset)];
+        for (int x = cols.srcBegin; x < cols.srcEnd; ++x, src += 4, ++cell) {
+          cell->sum[0] = uint16_t(cell->sum[0] + src[0]);
+          cell->sum[1] = uint16_t(cell->sum[1] + src[1]);
+          cell->sum[2] = uint16_t(cell->sum[2] + src[2]);
+          ++cell->count;
+        }
+      }
+    }
+    for (int y = rowBegin; y < rowEnd; ++y) {
+      const Cell* cell = &cells[size_t(y) * size_t(w)];
+      uint8_t* out = dst->data + size_t(y) * size_t(dst->stride);
+      for (int x = 0; x < w; ++x, ++cell, out += 4) {
+        // The middle frame covers every pixel, so the count is at least 1.
+        const int n = std::max<int>(cell->count, 1);
+        out[0] = uint8_t(cell->sum[0] / n);
+        out[1] = uint8_t(cell->sum[1] / n);
+        out[2] = uint8_t(cell->sum[2] / n);
+        out[3] = 255;
+      }
+    }
+  });
+
+  // A light edge-preserving pass smooths what the averaging left of the noise.
+  cv::Mat colour, smoothed;
+  cv::cvtColor(matOf(*dst), colour, cv::COLOR_BGRA2BGR);
+  cv::bilateralFilter(colour, smoothed, 3, 11.0, 11.0);
+  cpuimg::parallelRows(h, [&](int rowBegin, int rowEnd) {
+    for (int y = rowBegin; y < rowEnd; ++y) {
+      const uint8_t* s = smoothed.ptr<uint8_t>(y);
+      uint8_t* d = dst->data + size_t(y) * size_t(dst->stride);
+      for (int x = 0; x < w; ++x, s += 3, d += 4) {
+        d[0] = s[0];
+        d[1] = s[1];
+        d[2] = s[2];
+      }
+    }
+  });
+}
+
+Image* multi_images_deblur(Image* const* frames, int count) {
+  if (!frame_merge::framesCanMerge(frames, count)) return nullptr;
+  Image* dst = create_image(frames[0]->width, frames[0]->height, 4, frames[0]->stride);
+  if (!dst) return nullptr;
+  image_match_deblur(frames, count, dst);
+  return dst;
+}
+
+Image* image_rudare_night(Image* const* frames, int count, int black, int white, double gamma) {
+  if (!frame_merge::framesCanMerge(frames, count)) return nullptr;
+  (void)gamma;  // always worked out from the picture
+  const frame_merge::NightLevels levels = frame_merge::getImageAutoThreshold(frames[0], black, white);
+  // Thresholds that meet (a picture of one tone) would turn it all white or black: such a
+  // burst is merged without levels.
+  if (levels.white > levels.black)
+    for (int k = 0; k < count; ++k) imageLevelRGB(frames[k], frames[k], levels.black, levels.white, levels.gamma);
+  return multi_images_deblur(frames, count);
+}
