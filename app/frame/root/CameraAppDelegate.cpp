@@ -19,6 +19,7 @@
 #include "app/settings/pages/QVSkillsViewController.h"
 #include "app/settings/pages/QVWelcomePage.h"
 #include "app/share/harlune/ShareLoginTessaly.h"
+#include "app/share/harlune/ShareLoginYomiWeibo.h"
 #include "app/share/twitter/ShareLoginTwitter.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/services/PushNotifications.h"
@@ -60,6 +61,7 @@ bool CameraAppDelegate::didFinishLaunching(kit::Application& app, const kit::Val
   // The share services whose clients are built offer their logins to the share bar.
   ShareLoginTwitter::registerService();
   ShareLoginTessaly::registerService();
+  ShareLoginYomiWeibo::registerService();
   runLaunchStep("pushPayload", [&] {
     const kit::Value& payload = launchOptions[kit::PushNotifications::kLaunchOptionsRemoteNotificationKey];
     if (!payload.isNull()) QVPushFactory::didReceiveRemoteNotification(payload);
