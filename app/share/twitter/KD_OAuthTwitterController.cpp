@@ -65,6 +65,7 @@ KD_OAuthTwitterController::~KD_OAuthTwitterController() {
   kit::RunLoop::main().cancelAll(this);
   pasteboardObservation_.remove();
   if (engine_->saveDelegate() == this) engine_->setSaveDelegate(nullptr);
+  if (cancelButton_) cancelButton_->removeTarget(this);
   if (webView_) {
     webView_->setDelegate(nullptr);
     webView_->stopLoading();

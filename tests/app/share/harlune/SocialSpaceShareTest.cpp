@@ -237,6 +237,7 @@ TEST_F(SocialSpaceShareTest, FailureCodesAndAnExpiredLogin) {
     advance(2);
     nav->popToRootViewControllerAnimated(false);
     screen.reset();
+    fake.reset();  // the old double lets go of the host first
     fake = std::make_unique<FakeSocialSpace>();
   }
 

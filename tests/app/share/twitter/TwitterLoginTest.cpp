@@ -190,6 +190,7 @@ TEST_F(TwitterLoginTest, ThePagePinIsFoundByEitherScriptAndOnlyAtSevenCharacters
   } cases[] = {{true, "1234567", true}, {false, "1234567", true}, {true, "123456", false}, {false, "12345678", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.shown) + (c.inCode ? " in code" : " in the div"));
+    fake.reset();  // the old double lets go of the host first
     fake = std::make_unique<FakeTwitter>();
     fake->setPinInCode(c.inCode);
     fake->setShownPin(c.shown);
@@ -221,13 +222,20 @@ TEST_F(TwitterLoginTest, ASevenDigitCopyStartsTheExchangeAndNothingElseDoes) {
   }
   kit::GeneralPasteboard::setString(std::nullopt);  // a clear adds no type
   EXPECT_EQ(endpoints().size(), 1u);
+  // A wrong PIN is refused by the service: the page stays and says nothing.
+  kit::GeneralPasteboard::setString(std::string("7654321"));
+  kit::RunLoop::main().runUntilIdle();
+  EXPECT_EQ(endpoints(), (std::vector<std::string>{"request_token", "access_token refused"}));
+  EXPECT_EQ(fake->tokenCalls().back().failure, "wrong verifier");
+  EXPECT_TRUE(onTop());
+  EXPECT_TRUE(recorder->events.empty());
   kit::GeneralPasteboard::setString(account().pin);
   ASSERT_TRUE(waitUntilGone());
-  EXPECT_EQ(endpoints(), (std::vector<std::string>{"request_token", "access_token"}));
+  EXPECT_EQ(endpoints(), (std::vector<std::string>{"request_token", "access_token refused", "access_token"}));
   EXPECT_EQ(recorder->events, std::vector<std::string>{"authenticated (none)"});
   // The page has gone: a later copy reaches nothing.
-  kit::GeneralPasteboard::setString(std::string("7654321"));
-  EXPECT_EQ(endpoints().size(), 2u);
+  kit::GeneralPasteboard::setString(std::string("7654322"));
+  EXPECT_EQ(endpoints().size(), 3u);
 }
 
 TEST_F(TwitterLoginTest, RefusingOrCancellingPopsThePageWithoutKeys) {
@@ -271,6 +279,7 @@ TEST_F(TwitterLoginTest, AccountSaveOutcomes) {
   kit::AccountStore::removeAllAccountsForTesting();
   QVSettingManager::setShareDefaultsWithStringValue(Engine::kAccessTokenKey, "");
   kit::Bundle::setInfoValueForTesting(kit::Keychain::kCipherKeyInfoKey, "");  // the keychain refuses
+  fake.reset();  // the old double lets go of the host first
   fake = std::make_unique<FakeTwitter>();
   recorder->events.clear();
   open();
