@@ -190,12 +190,13 @@ TEST_F(MicroblogShareTest, LoginThroughThePageStoresTheAccountAndRefreshesFriend
 TEST_F(MicroblogShareTest, ARefusalLoadsNormallyAndLoadFailuresMap) {
   fake->setRefuseLogin(true);
   startLogin();
+  advance(0.45);  // slid in
   ASSERT_TRUE(waitForPage());
   submitForm();
   // The "code=" redirect is an ordinary page: it loads, the page stays, nothing is said.
   ASSERT_TRUE(kit::RunLoop::main().runUntil([&] {
     return yomi().webView()->currentUrl().find("code=101") != std::string::npos && !yomi().webView()->isLoading();
-  }));
+  })) << yomi().webView()->currentUrl() << " events " << heard.events.size() << " loading " << yomi().webView()->isLoading();
   EXPECT_TRUE(heard.events.empty());
   EXPECT_EQ(yomi().viewControl()->superview(), window.get());
   yomi().cancelButton()->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
