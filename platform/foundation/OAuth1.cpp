@@ -56,13 +56,15 @@ std::string OAuth1::hmacSha1Signature(std::string_view baseString, std::string_v
 
 OAuth1::Params OAuth1::sign(std::string_view method, const Url& url, const Params& params,
                             const Credentials& credentials, std::string_view nonce,
-                            std::string_view timestamp, std::string_view version) {
+                            std::string_view timestamp, std::string_view version,
+                            std::string_view verifier) {
   Params protocol{{"oauth_consumer_key", credentials.consumerKey}};
   if (!credentials.token.empty()) protocol.emplace_back("oauth_token", credentials.token);
   protocol.emplace_back("oauth_signature_method", "HMAC-SHA1");
   protocol.emplace_back("oauth_timestamp", std::string(timestamp));
   protocol.emplace_back("oauth_nonce", std::string(nonce));
   if (!version.empty()) protocol.emplace_back("oauth_version", std::string(version));
+  if (!verifier.empty()) protocol.emplace_back("oauth_verifier", std::string(verifier));
   Params all = params;
   all.insert(all.end(), protocol.begin(), protocol.end());
   std::string base = signatureBaseString(method, normalizedUrl(url), all);
@@ -70,6 +72,54 @@ OAuth1::Params OAuth1::sign(std::string_view method, const Url& url, const Param
                         hmacSha1Signature(base, signingKey(credentials.consumerSecret,
                                                            credentials.tokenSecret)));
   return protocol;
+}
+
+std::string OAuth1::authorizationHeader(const Params& protocol, std::string_view realm) {
+  std::vector<std::string> pairs;
+  // The realm is a quoted string of RFC 2617, not an encoded parameter.
+  if (!realm.empty()) pairs.push_back("realm=\"" + std::string(realm) + "\"");
+  for (const auto& [name, value] : protocol) pairs.push_back(encode(name) + "=\"" + encode(value) + "\"");
+  std::string out = "OAuth ";
+  for (size_t i = 0; i < pairs.size(); ++i) out += (i ? ", " : "") + pairs[i];
+  return out;
+}
+
+std::optional<OAuth1::Params> OAuth1::parseAuthorizationHeader(std::string_view header) {
+  auto isSpace = [](char c) { return c == ' ' || c == '\t'; };
+  size_t at = 0;
+  while (at < header.size() && isSpace(header[at])) ++at;
+  if (header.size() - at < 5 || lower(std::string(header.substr(at, 5))) != "oauth") return std::nullopt;
+  at += 5;
+  Params out;
+  while (true) {
+    while (at < header.size() && (isSpace(header[at]) || header[at] == ',')) ++at;
+    if (at >= header.size()) break;
+    size_t eq = header.find('=', at);
+    if (eq == std::string_view::npos || eq + 1 >= header.size() || header[eq + 1] != '"')
+      return std::nullopt;
+    std::string name(header.substr(at, eq - at));
+    while (!name.empty() && isSpace(name.back())) name.pop_back();
+    size_t close = header.find('"', eq + 2);
+    if (close == std::string_view::npos || name.empty()) return std::nullopt;
+    std::string_view raw = header.substr(eq + 2, close - eq - 2);
+    at = close + 1;
+    if (name == "realm") continue;
+    auto decodedName = percentDecodeUtf8(name), decodedValue = percentDecodeUtf8(raw);
+    if (!decodedName || !decodedValue) return std::nullopt;
+    out.emplace_back(*decodedName, *decodedValue);
+  }
+  return out;
+}
+
+OAuth1::Token OAuth1::Token::fromReplyBody(std::string_view body) {
+  Token token;
+  for (const auto& item : parseQuery(body, true)) {
+    if (item.name == "oauth_token") token.key = item.value;
+    else if (item.name == "oauth_token_secret") token.secret = item.value;
+    else if (item.name == "oauth_verifier") token.verifier = item.value;
+    else token.extra.emplace_back(item.name, item.value);
+  }
+  return token;
 }
 
 }  // namespace kit

@@ -3,6 +3,7 @@
 // the rest. Nonce and timestamp are always given by the caller.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -39,15 +40,33 @@ struct OAuth1 {
   static std::string hmacSha1Signature(std::string_view baseString, std::string_view key);
 
   // The protocol parameters of a signed request, for callers that build all of them:
-  // consumer key, token (when not empty), signature method, timestamp, nonce and
-  // version (when not empty), followed by "oauth_signature". `params` are the request's
-  // own parameters (query and form body); the result holds only the oauth_ ones.
+  // consumer key, token (when not empty), signature method, timestamp, nonce, version
+  // and the OAuth 1.0a verifier (each when not empty), followed by "oauth_signature".
+  // `params` are the request's own parameters (query and form body); the result holds
+  // only the oauth_ ones.
   struct Credentials {
     std::string consumerKey, consumerSecret, token, tokenSecret;
   };
   static Params sign(std::string_view method, const Url& url, const Params& params,
                      const Credentials& credentials, std::string_view nonce,
-                     std::string_view timestamp, std::string_view version = {});
+                     std::string_view timestamp, std::string_view version = {},
+                     std::string_view verifier = {});
+
+  // The Authorization header value of section 3.5.1: "OAuth ", the realm when given,
+  // then every protocol parameter as name="value" (both encoded), joined by ", ".
+  static std::string authorizationHeader(const Params& protocol, std::string_view realm = {});
+  // The protocol parameters of an Authorization header value (realm left out); nothing
+  // when it is not of the "OAuth" scheme or a pair is malformed.
+  static std::optional<Params> parseAuthorizationHeader(std::string_view header);
+
+  // A token as a service hands it out: a reply body of URL-encoded pairs with
+  // "oauth_token" and "oauth_token_secret"; "oauth_verifier" is kept as the verifier,
+  // every other pair in `extra`. Missing fields stay empty.
+  struct Token {
+    std::string key, secret, verifier;
+    Params extra;
+    static Token fromReplyBody(std::string_view body);
+  };
 };
 
 }  // namespace kit

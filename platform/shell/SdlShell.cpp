@@ -8,6 +8,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/ImageCodec.h"
+#include "platform/services/GeneralPasteboard.h"
 #include "platform/shell/DeviceKeys.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
@@ -213,6 +214,15 @@ bool SdlShell::step(int waitMs) {
           if (d.textHandler) d.textHandler(e.text.text);
           else Keyboard::typeText(e.text.text);
           break;
+        case SDL_CLIPBOARDUPDATE: {
+          // A copy anywhere on the desktop reaches the program's general pasteboard.
+          if (char* text = SDL_GetClipboardText()) {
+            std::string copied(text);
+            SDL_free(text);
+            if (!copied.empty() && copied != GeneralPasteboard::string()) GeneralPasteboard::setString(copied);
+          }
+          break;
+        }
         case SDL_WINDOWEVENT: {
           // Minimising the window is going to the background; restoring it comes back.
           Application& app = Application::shared();

@@ -18,6 +18,9 @@
 #include "app/settings/QVUpdater.h"
 #include "app/settings/pages/QVSkillsViewController.h"
 #include "app/settings/pages/QVWelcomePage.h"
+#include "app/share/harlune/ShareLoginTessaly.h"
+#include "app/share/harlune/ShareLoginYomiWeibo.h"
+#include "app/share/twitter/ShareLoginTwitter.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/services/PushNotifications.h"
 #include "platform/ui/AlertView.h"
@@ -55,6 +58,10 @@ CameraAppDelegate::CameraAppDelegate() = default;
 CameraAppDelegate::~CameraAppDelegate() { kit::RunLoop::main().cancelAll(this); }
 
 bool CameraAppDelegate::didFinishLaunching(kit::Application& app, const kit::Value& launchOptions) {
+  // The share services whose clients are built offer their logins to the share bar.
+  ShareLoginTwitter::registerService();
+  ShareLoginTessaly::registerService();
+  ShareLoginYomiWeibo::registerService();
   runLaunchStep("pushPayload", [&] {
     const kit::Value& payload = launchOptions[kit::PushNotifications::kLaunchOptionsRemoteNotificationKey];
     if (!payload.isNull()) QVPushFactory::didReceiveRemoteNotification(payload);

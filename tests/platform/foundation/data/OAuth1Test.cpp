@@ -53,6 +53,51 @@ TEST(OAuth1Test, PiecesFollowTheEncodingAndPortRules) {
   EXPECT_EQ(OAuth1::normalizedParameters({{"b", "2"}, {"a", "z"}, {"a", "y"}}), "a=y&a=z&b=2");
 }
 
+TEST(OAuth1Test, AuthorizationHeaderOfTheRfcExampleReadsBack) {
+  // RFC 5849 section 3.5.1, the header of the request of section 3.1.
+  OAuth1::Params protocol{{"oauth_consumer_key", "0685bd9184jfhq22"},
+                          {"oauth_token", "ad180jjd733klru7"},
+                          {"oauth_signature_method", "HMAC-SHA1"},
+                          {"oauth_signature", "wOJIO9A2W5mFwDgiDvZbTSMK/PY="},
+                          {"oauth_timestamp", "137131200"},
+                          {"oauth_nonce", "4572616e48616d6d65724c61686176"},
+                          {"oauth_version", "1.0"}};
+  std::string header = OAuth1::authorizationHeader(protocol, "Example");
+  EXPECT_EQ(header,
+            "OAuth realm=\"Example\", oauth_consumer_key=\"0685bd9184jfhq22\", "
+            "oauth_token=\"ad180jjd733klru7\", oauth_signature_method=\"HMAC-SHA1\", "
+            "oauth_signature=\"wOJIO9A2W5mFwDgiDvZbTSMK%2FPY%3D\", oauth_timestamp=\"137131200\", "
+            "oauth_nonce=\"4572616e48616d6d65724c61686176\", oauth_version=\"1.0\"");
+  EXPECT_EQ(OAuth1::parseAuthorizationHeader(header), protocol);
+  for (const char* bad : {"Basic abc", "OAuth a=b", "OAuth a=\"b", "OAuth =\"x\"", "OAuth a=\"%zz\""})
+    EXPECT_FALSE(OAuth1::parseAuthorizationHeader(bad)) << bad;
+}
+
+TEST(OAuth1Test, SignsTheVerifierOfAnAccessTokenRequest) {
+  OAuth1::Credentials c{"key", "secret", "req", "reqsecret"};
+  auto p = OAuth1::sign("POST", url("https://api.example.com/oauth/access_token"), {}, c, "n", "1", "1.0", "1234567");
+  std::vector<std::string> names;
+  for (auto& [name, value] : p) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"oauth_consumer_key", "oauth_token", "oauth_signature_method",
+                                             "oauth_timestamp", "oauth_nonce", "oauth_version",
+                                             "oauth_verifier", "oauth_signature"}));
+  OAuth1::Params all(p.begin(), p.end() - 1);
+  std::string base = OAuth1::signatureBaseString("POST", "https://api.example.com/oauth/access_token", all);
+  EXPECT_EQ(p.back().second, OAuth1::hmacSha1Signature(base, "secret&reqsecret"));
+}
+
+TEST(OAuth1Test, TokenFromAReplyBody) {
+  auto t = OAuth1::Token::fromReplyBody("oauth_token=ab%2Bc&oauth_token_secret=s+1&user_id=42&screen_name=cam");
+  EXPECT_EQ(t.key, "ab+c");
+  EXPECT_EQ(t.secret, "s 1");
+  EXPECT_EQ(t.verifier, "");
+  EXPECT_EQ(t.extra, (OAuth1::Params{{"user_id", "42"}, {"screen_name", "cam"}}));
+  auto v = OAuth1::Token::fromReplyBody("oauth_token_secret=x&oauth_verifier=7654321");
+  EXPECT_EQ(v.key, "");
+  EXPECT_EQ(v.secret, "x");
+  EXPECT_EQ(v.verifier, "7654321");
+}
+
 TEST(RandomTest, ScriptedValuesComeFirstInOrder) {
   kit::Random::scriptForTesting({7, 0xffffffffu});
   EXPECT_EQ(kit::Random::uint32(), 7u);
