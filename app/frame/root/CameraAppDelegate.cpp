@@ -18,6 +18,7 @@
 #include "app/settings/QVUpdater.h"
 #include "app/settings/pages/QVSkillsViewController.h"
 #include "app/settings/pages/QVWelcomePage.h"
+#include "app/share/douban/ShareLoginDouban.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/services/PushNotifications.h"
 #include "platform/ui/AlertView.h"
@@ -50,7 +51,10 @@ double secondsSince(const char* key) {
 
 }  // namespace
 
-CameraAppDelegate::CameraAppDelegate() = default;
+CameraAppDelegate::CameraAppDelegate() {
+  // The network share services offer their logins to the share bar and the settings.
+  ShareLoginDouban::registerService();
+}
 
 CameraAppDelegate::~CameraAppDelegate() { kit::RunLoop::main().cancelAll(this); }
 
