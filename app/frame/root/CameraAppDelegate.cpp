@@ -19,6 +19,8 @@
 #include "app/settings/pages/QVSkillsViewController.h"
 #include "app/settings/pages/QVWelcomePage.h"
 #include "app/share/douban/ShareLoginDouban.h"
+#include "app/share/facebook/FacebookSession.h"
+#include "app/share/facebook/ShareLoginFacebook.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/services/PushNotifications.h"
 #include "platform/ui/AlertView.h"
@@ -33,13 +35,12 @@ constexpr const char* kPushStatic = "app_pushStatic";
 constexpr int kNewFiltersNotice = 7;
 constexpr int kMessengerFeedbackBit = 2;
 
-// --- Calls into screens and services that are not built yet. Each is the named entry
-// point of its own part of the program and does nothing until that part lands.
-
+// The Facebook client's active session: the URL route, the return to the foreground and
+// the end of the program.
 namespace facebook {
-bool handleOpenURL(const kit::Url&) { return false; }
-void handleDidBecomeActive() {}
-void close() {}
+bool handleOpenURL(const kit::Url& url) { return FacebookSession::activeSession()->handleOpenURL(url); }
+void handleDidBecomeActive() { FacebookSession::activeSession()->handleDidBecomeActive(); }
+void close() { FacebookSession::activeSession()->close(); }
 }  // namespace facebook
 
 // Seconds since the stored date (an absent date counts as 1970).
@@ -54,6 +55,7 @@ double secondsSince(const char* key) {
 CameraAppDelegate::CameraAppDelegate() {
   // The network share services offer their logins to the share bar and the settings.
   ShareLoginDouban::registerService();
+  ShareLoginFacebook::registerService();
 }
 
 CameraAppDelegate::~CameraAppDelegate() { kit::RunLoop::main().cancelAll(this); }
