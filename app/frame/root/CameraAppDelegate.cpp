@@ -21,6 +21,9 @@
 #include "app/share/harlune/ShareLoginTessaly.h"
 #include "app/share/harlune/ShareLoginYomiWeibo.h"
 #include "app/share/twitter/ShareLoginTwitter.h"
+#include "app/share/douban/ShareLoginDouban.h"
+#include "app/share/facebook/FacebookSession.h"
+#include "app/share/facebook/ShareLoginFacebook.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/services/PushNotifications.h"
 #include "platform/ui/AlertView.h"
@@ -35,13 +38,12 @@ constexpr const char* kPushStatic = "app_pushStatic";
 constexpr int kNewFiltersNotice = 7;
 constexpr int kMessengerFeedbackBit = 2;
 
-// --- Calls into screens and services that are not built yet. Each is the named entry
-// point of its own part of the program and does nothing until that part lands.
-
+// The Facebook client's active session: the URL route, the return to the foreground and
+// the end of the program.
 namespace facebook {
-bool handleOpenURL(const kit::Url&) { return false; }
-void handleDidBecomeActive() {}
-void close() {}
+bool handleOpenURL(const kit::Url& url) { return FacebookSession::activeSession()->handleOpenURL(url); }
+void handleDidBecomeActive() { FacebookSession::activeSession()->handleDidBecomeActive(); }
+void close() { FacebookSession::activeSession()->close(); }
 }  // namespace facebook
 
 // Seconds since the stored date (an absent date counts as 1970).
@@ -53,15 +55,18 @@ double secondsSince(const char* key) {
 
 }  // namespace
 
-CameraAppDelegate::CameraAppDelegate() = default;
+CameraAppDelegate::CameraAppDelegate() {
+  // The network share services offer their logins to the share bar and the settings.
+  ShareLoginDouban::registerService();
+  ShareLoginFacebook::registerService();
+  ShareLoginTwitter::registerService();
+  ShareLoginTessaly::registerService();
+  ShareLoginYomiWeibo::registerService();
+}
 
 CameraAppDelegate::~CameraAppDelegate() { kit::RunLoop::main().cancelAll(this); }
 
 bool CameraAppDelegate::didFinishLaunching(kit::Application& app, const kit::Value& launchOptions) {
-  // The share services whose clients are built offer their logins to the share bar.
-  ShareLoginTwitter::registerService();
-  ShareLoginTessaly::registerService();
-  ShareLoginYomiWeibo::registerService();
   runLaunchStep("pushPayload", [&] {
     const kit::Value& payload = launchOptions[kit::PushNotifications::kLaunchOptionsRemoteNotificationKey];
     if (!payload.isNull()) QVPushFactory::didReceiveRemoteNotification(payload);

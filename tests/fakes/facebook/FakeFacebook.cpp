@@ -1,0 +1,127 @@
+#include "tests/fakes/facebook/FakeFacebook.h"
+
+#include "platform/foundation/Url.h"
+
+namespace kit_test {
+
+namespace {
+
+Reply json(int status, const std::string& body) {
+  Reply r = Reply::withStatus(status, body);
+  r.header("Content-Type", "application/json; charset=UTF-8");
+  return r;
+}
+
+}  // namespace
+
+FakeFacebook::FakeFacebook(Account account) : account_(std::move(account)) {
+  server_.takeOverHost(account_.dialogHost);
+  server_.takeOverHost(account_.graphHost);
+  server_.setHandler([this](const RecordedRequest& r) { return handle(r); });
+}
+
+void FakeFacebook::setGrant(Grant grant) {
+  std::lock_guard lock(mutex_);
+  grant_ = grant;
+}
+
+void FakeFacebook::setRefusePosts(bool refuse) {
+  std::lock_guard lock(mutex_);
+  refuse_ = refuse;
+}
+
+std::vector<FacebookPhotoPost> FakeFacebook::posts() const {
+  std::lock_guard lock(mutex_);
+  return posts_;
+}
+
+size_t FakeFacebook::successPageRequests() const {
+  std::lock_guard lock(mutex_);
+  return successPageRequests_;
+}
+
+FacebookPhotoPost FakeFacebook::check(const RecordedRequest& request) const {
+  FacebookPhotoPost post;
+  post.request = request;
+  const std::string type = request.header("Content-Type").value_or("");
+  const std::string prefix = "multipart/form-data; boundary=";
+  if (request.method != "POST" || type.rfind(prefix, 0) != 0) {
+    post.failure = "not a multipart POST";
+    return post;
+  }
+  // Parts: "--B" CRLF headers CRLF CRLF content CRLF, ending with "--B--" CRLF.
+  const std::string body(request.rawBody.begin(), request.rawBody.end());
+  const std::string delimiter = "--" + type.substr(prefix.size());
+  size_t pos = 0;
+  while (body.compare(pos, delimiter.size() + 2, delimiter + "\r\n") == 0) {
+    pos += delimiter.size() + 2;
+    size_t headersEnd = body.find("\r\n\r\n", pos);
+    size_t next = headersEnd == std::string::npos ? std::string::npos : body.find("\r\n" + delimiter, headersEnd);
+    if (next == std::string::npos) break;
+    const std::string headers = body.substr(pos, headersEnd - pos);
+    const std::string content = body.substr(headersEnd + 4, next - headersEnd - 4);
+    size_t nameAt = headers.find("name=\"");
+    std::string name = nameAt == std::string::npos ? "" : headers.substr(nameAt + 6, headers.find('"', nameAt + 6) - nameAt - 6);
+    if (headers.find("filename=\"") != std::string::npos) {
+      post.picture.assign(content.begin(), content.end());
+      size_t typeAt = headers.find("Content-Type: ");
+      post.pictureType = typeAt == std::string::npos ? "" : headers.substr(typeAt + 14);
+      if (name != "picture") post.failure = "the file part is not \"picture\"";
+    } else {
+      post.fields[name] = content;
+    }
+    pos = next + 2;
+  }
+  if (body.compare(pos, std::string::npos, delimiter + "--\r\n") != 0 && post.failure.empty())
+    post.failure = "the body does not end with the closing delimiter";
+  if (post.fields["access_token"] != account_.token && post.failure.empty()) post.failure = "bad access_token";
+  if (!post.fields.count("message") && post.failure.empty()) post.failure = "no message";
+  if ((post.picture.size() < 2 || post.picture[0] != 0xFF || post.picture[1] != 0xD8 ||
+       post.pictureType != "image/jpeg") && post.failure.empty())
+    post.failure = "the picture is not a JPEG";
+  return post;
+}
+
+std::optional<Reply> FakeFacebook::handle(const RecordedRequest& request) {
+  const std::string host = request.header("Host").value_or("");
+  if (host.rfind(account_.dialogHost, 0) == 0) {
+    if (request.path == "/login/success") {
+      std::lock_guard lock(mutex_);
+      ++successPageRequests_;
+      return Reply::ok("<p>Success</p>", "text/html");
+    }
+    if (request.path == "/dialog/oauth") {
+      if (request.queryValue("client_id") != account_.appId || request.queryValue("redirect_uri") != successAddress() ||
+          request.queryValue("type") != "user_agent" || request.queryValue("display") != "touch" ||
+          request.queryValue("scope") != "user_likes,publish_actions")
+        return Reply::withStatus(400, "bad dialog request");
+      return Reply::ok(
+          "<html><head><title>Facebook</title></head><body><h3>Log in to Facebook</h3>"
+          "<p>QV Camera would like to post photos for you.</p>"
+          "<form method=\"post\" action=\"/dialog/oauth/login\">"
+          "<p>Email <input id=\"email\" name=\"email\"></p>"
+          "<p>Password <input id=\"pass\" type=\"password\" name=\"pass\"></p>"
+          "<input id=\"login\" type=\"submit\" value=\"Log In\"></form></body></html>",
+          "text/html; charset=utf-8");
+    }
+    if (request.path == "/dialog/oauth/login") {
+      std::lock_guard lock(mutex_);
+      std::string location = successAddress();
+      if (grant_ == Grant::Denied) location += "?error=access_denied&error_reason=user_denied";
+      else location += "#access_token=" + kit::percentEncode(account_.token) + "&expires_in=" + account_.lifetime;
+      return Reply::withStatus(302).header("Location", location);
+    }
+    return Reply::withStatus(404);
+  }
+  if (request.path == "/me/photos") {
+    FacebookPhotoPost post = check(request);
+    std::lock_guard lock(mutex_);
+    posts_.push_back(post);
+    if (!post.failure.empty() || refuse_)
+      return json(400, R"({"error":{"message":"Error validating access token","type":"OAuthException","code":190}})");
+    return json(200, R"({"id":"10151234567890","post_id":"100004321_10151234567890"})");
+  }
+  return Reply::withStatus(404);
+}
+
+}  // namespace kit_test
