@@ -18,6 +18,7 @@
 #include "app/settings/QVUpdater.h"
 #include "app/settings/pages/QVSkillsViewController.h"
 #include "app/settings/pages/QVWelcomePage.h"
+#include "app/share/friends/FriendListGet.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/services/PushNotifications.h"
 #include "platform/ui/AlertView.h"
@@ -86,7 +87,11 @@ bool CameraAppDelegate::didFinishLaunching(kit::Application& app, const kit::Val
         kit::Rect(x, 0, QVSkinFactory::getFullScreenWidth(), QVSkinFactory::getFullScreenHeight()));
   });
   runLaunchStep("welcomControlInit", [this] { welcomControlInit(); });
-  runLaunchStep("onAppBegin", [] { Statistics::instance().onAppBegin(); });
+  runLaunchStep("onAppBegin", [] {
+    // The period start refreshes the friend lists once a UTC day.
+    FriendListGet::installDailyRefresh();
+    Statistics::instance().onAppBegin();
+  });
   return true;
 }
 

@@ -49,6 +49,11 @@ void FakeSina::setFriends(std::vector<std::pair<std::string, std::string>> frien
   friends_ = std::move(friends);
 }
 
+void FakeSina::setFailingCursor(std::optional<long> cursor) {
+  std::lock_guard lock(mutex_);
+  failingCursor_ = cursor;
+}
+
 void FakeSina::enqueueApiReply(Reply reply) {
   std::lock_guard lock(mutex_);
   queued_.push_back(std::move(reply));
@@ -206,6 +211,7 @@ Reply FakeSina::api(SinaCall& call) {
   if (path == "friendships/friends.json") {
     long cursor = std::atol(call.params["cursor"].c_str());
     long count = std::atol(call.params["count"].c_str());
+    if (failingCursor_ == cursor) return json(errorReply(21327, "expired_token", "/2/" + path), 400);
     std::string users;
     long end = std::min<long>(long(friends_.size()), cursor + count);
     for (long i = cursor; i < end; ++i) {

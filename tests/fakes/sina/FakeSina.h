@@ -72,6 +72,8 @@ class FakeSina {
   void setTokenWithoutUid(bool without);
   // The user's friends as (id, screen name), served in pages.
   void setFriends(std::vector<std::pair<std::string, std::string>> friends);
+  // The friend page at this cursor answers the service error 21327 (nothing: none).
+  void setFailingCursor(std::optional<long> cursor);
   // One-shot replies for the next calls below "/2/" that keep the wire form.
   void enqueueApiReply(Reply reply);
 
@@ -96,6 +98,7 @@ class FakeSina {
   std::string issuedCode_;
   bool tokenWithoutUid_ = false;
   std::vector<std::pair<std::string, std::string>> friends_;
+  std::optional<long> failingCursor_;
   std::vector<Reply> queued_;
   std::vector<SinaCall> calls_;
   size_t authorizeLoads_ = 0;
