@@ -19,6 +19,13 @@ std::vector<std::shared_ptr<ShareAddFriend>>& follows() {
 
 }  // namespace
 
+ShareAddFriendDelegate::~ShareAddFriendDelegate() { ShareAddFriend::forgetDelegate(this); }
+
+void ShareAddFriend::forgetDelegate(ShareAddFriendDelegate* delegate) {
+  for (auto& follow : follows())
+    if (follow->delegate_ == delegate) follow->delegate_ = nullptr;
+}
+
 int ShareAddFriend::loadUserMarkInfo(const std::string& key) {
   std::string value = kit::UserDefaults::objectForKey(key).toString();
   if (value == "1") return 1;

@@ -14,10 +14,10 @@
 
 class ShareAddFriend;
 
-// Both optional.
+// Both optional. A delegate that goes away is forgotten by the follows still running.
 class ShareAddFriendDelegate {
  public:
-  virtual ~ShareAddFriendDelegate() = default;
+  virtual ~ShareAddFriendDelegate();
   virtual void shareAddSuccess(ShareAddFriend&) {}
   virtual void shareAddFailed(ShareAddFriend&) {}
 };
@@ -48,6 +48,8 @@ class ShareAddFriend : public WBEngineDelegate, public std::enable_shared_from_t
   void setDelegate(ShareAddFriendDelegate* delegate) { delegate_ = delegate; }
   WBEngine* engine() const { return engine_.get(); }
   static size_t runningFollows();
+  // Clears `delegate` from every follow still running.
+  static void forgetDelegate(ShareAddFriendDelegate* delegate);
 
   void engineRequestDidSucceedWithResult(WBEngine&, const kit::Value& result) override;
   void engineRequestDidFailWithError(WBEngine&, const wb::Error& error) override;

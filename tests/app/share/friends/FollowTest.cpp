@@ -110,8 +110,14 @@ TEST_F(FollowTest, SinaFollowCountsEveryServiceReplyAsFollowed) {
     EXPECT_EQ(outcomes.events, std::vector<std::string>{c.event});
     EXPECT_EQ(ShareAddFriend::checkSinaAttention(), c.status);
   }
+  // A delegate that goes away before the reply hears nothing and is not called.
+  {
+    Outcomes passing;
+    ShareAddFriend::make(&passing)->addSinaWeiboFriend();
+  }
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([] { return ShareAddFriend::runningFollows() == 0; }));
   auto calls = sina->calls();
-  ASSERT_EQ(calls.size(), 2u);
+  ASSERT_EQ(calls.size(), 3u);
   EXPECT_EQ(calls[0].path, "friendships/create.json");
   EXPECT_EQ(calls[0].params["screen_name"], "QV相机");
   EXPECT_EQ(calls[0].params["uid"], "3207418853");
