@@ -30,6 +30,14 @@ bool isRedirect(int status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
+// "http://" or "https://" followed by no host ("http://?code=1"): such an address cannot
+// load, but apps use it as a callback address they catch when it is proposed.
+bool isHostlessWebAddress(const std::string& address) {
+  std::string l = lower(address);
+  size_t start = l.rfind("http://", 0) == 0 ? 7 : l.rfind("https://", 0) == 0 ? 8 : 0;
+  return start != 0 && (start == l.size() || l[start] == '?' || l[start] == '#' || l[start] == '/');
+}
+
 // The charset named by a Content-Type value or a <meta> near the start of the page.
 std::string charsetOf(const std::string& contentType, const Data& body) {
   auto find = [](const std::string& text) -> std::string {
@@ -157,7 +165,8 @@ void WebView::navigate(HttpRequest request, WebNavigationType type, Placement pl
 
   auto url = Url::parse(request.url);
   bool blank = lower(request.url) == kBlank;
-  if (!blank && (!url || url->scheme.empty() || (url->isHttp() && url->host.empty()))) {
+  bool hostless = !blank && ((url && url->isHttp() && url->host.empty()) || isHostlessWebAddress(request.url));
+  if (!blank && !hostless && (!url || url->scheme.empty())) {
     cancelLoad(true);
     if (generation != generation_) return;
     if (delegate_) delegate_->webViewDidFailLoad(*this, urlError(HttpError::BadURL, "bad URL", request.url));
@@ -165,6 +174,13 @@ void WebView::navigate(HttpRequest request, WebNavigationType type, Placement pl
   }
   if (delegate_ && !delegate_->webViewShouldStartLoad(*this, request, type)) return;
   if (generation != generation_) return;
+  if (hostless) {
+    // The delegate has seen the address; it still cannot load.
+    cancelLoad(true);
+    if (generation != generation_) return;
+    if (delegate_) delegate_->webViewDidFailLoad(*this, urlError(HttpError::BadURL, "bad URL", request.url));
+    return;
+  }
 
   // A link to another place of the page shown scrolls there without loading.
   if ((type == WebNavigationType::LinkClicked || type == WebNavigationType::Other) &&
@@ -306,7 +322,9 @@ void WebView::followRedirect(const HttpResult& result) {
     fail(urlError(HttpError::HTTPTooManyRedirects, "too many redirects", load.request.url));
     return;
   }
-  auto next = resolveUrl(load.request.url, *result.response.header("Location"));
+  std::string location = *result.response.header("Location");
+  auto next = resolveUrl(load.request.url, location);
+  if (!next && isHostlessWebAddress(location)) next = location;  // asked as given, then fails
   if (!next) {
     fail(urlError(HttpError::BadURL, "bad redirect address", load.request.url));
     return;
@@ -336,7 +354,11 @@ void WebView::followRedirect(const HttpResult& result) {
   }
   if (!load_ || load_->id != id) return;
   auto url = Url::parse(request.url);
-  if (!url || !url->isHttp() || url->host.empty()) {
+  if (isHostlessWebAddress(request.url) || (url && url->isHttp() && url->host.empty())) {
+    fail(urlError(HttpError::BadURL, "bad redirect address", request.url));
+    return;
+  }
+  if (!url || !url->isHttp()) {
     fail(WebError{WebError::kFrameLoadDomain, WebError::kFrameLoadInterrupted, "frame load interrupted", request.url});
     return;
   }

@@ -1232,6 +1232,27 @@ Draw followFlag(bool ticked) {
   };
 }
 
+// The friend picker's tick box (an empty box at the right of a row) and its tick, drawn
+// over the box when the friend is chosen.
+Draw friendListBox() {
+  return [](cairo_t* cr, double w, double h, const Palette&) {
+    roundedRect(cr, 8, 8, w - 16, h - 16, 3);
+    setColor(cr, hex(0xffffff));
+    cairo_fill_preserve(cr);
+    strokeWith(cr, hex(0x9a9a9e), 1.2);
+  };
+}
+
+Draw friendListFlag() {
+  return [](cairo_t* cr, double w, double h, const Palette& p) {
+    const Rgb ink = p.pink ? hex(0xe0487c) : hex(0x1f8c82);
+    roundedRect(cr, 8, 8, w - 16, h - 16, 3);
+    setColor(cr, ink);
+    cairo_fill(cr);
+    checkMark(cr, w / 2, h / 2, w * 0.36, hex(0xffffff));
+  };
+}
+
 enum class Storage {
   Normal,      // name.png at 1x and name@2x.png
   Only2x,      // only name@2x.png
@@ -1764,6 +1785,8 @@ std::vector<Art> artTable() {
   }
   t.push_back({"share_addfriend_flag_enable", 30, 30, true, Normal, followFlag(true)});
   t.push_back({"share_addfriend_flag_disenable", 30, 30, true, Normal, followFlag(false)});
+  t.push_back({"friendlistbox", 31, 31, true, Normal, friendListBox()});
+  t.push_back({"friendlistflag", 31, 31, true, Normal, friendListFlag()});
   // Launch images, shown before any skin is known: the default skin's look.
   t.push_back({"Default", 320, 480, false, Normal, launchImage});
   t.push_back({"Default-568h", 320, 568, false, Only2x, launchImage});

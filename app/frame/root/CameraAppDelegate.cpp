@@ -24,6 +24,7 @@
 #include "app/share/douban/ShareLoginDouban.h"
 #include "app/share/facebook/FacebookSession.h"
 #include "app/share/facebook/ShareLoginFacebook.h"
+#include "app/share/friends/FriendListGet.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/services/PushNotifications.h"
 #include "platform/ui/AlertView.h"
@@ -98,7 +99,11 @@ bool CameraAppDelegate::didFinishLaunching(kit::Application& app, const kit::Val
         kit::Rect(x, 0, QVSkinFactory::getFullScreenWidth(), QVSkinFactory::getFullScreenHeight()));
   });
   runLaunchStep("welcomControlInit", [this] { welcomControlInit(); });
-  runLaunchStep("onAppBegin", [] { Statistics::instance().onAppBegin(); });
+  runLaunchStep("onAppBegin", [] {
+    // The period start refreshes the friend lists once a UTC day.
+    FriendListGet::installDailyRefresh();
+    Statistics::instance().onAppBegin();
+  });
   return true;
 }
 

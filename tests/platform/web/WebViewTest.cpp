@@ -116,6 +116,19 @@ TEST_F(WebViewTest, DelegateRefusalOfTheFirstLoadDoesNothingAndOfARedirectInterr
   EXPECT_EQ(server.requestCount(), 1u);
 }
 
+TEST_F(WebViewTest, HostlessCallbackAddressIsAskedAsGivenAndThenFails) {
+  // Services redirect to a bare "http://" callback; the app catches its code when asked.
+  server.on("GET", "/authorize", redirect(302, "http://?code=C123"));
+  web->loadUrl(server.url("/authorize"));
+  ASSERT_TRUE(waitForEnd());
+  EXPECT_EQ(delegate.events, (Events{"should " + server.url("/authorize") + " 5", "start",
+                                     "should http://?code=C123 5", "fail NSURLErrorDomain -1000"}));
+  delegate.events.clear();
+  web->loadUrl("http://?code=C9");
+  ASSERT_TRUE(waitForEnd());
+  EXPECT_EQ(delegate.events, (Events{"should http://?code=C9 5", "fail NSURLErrorDomain -1000"}));
+}
+
 TEST_F(WebViewTest, FailuresCarryThePlatformCodes) {
   struct Case {
     std::string address;
@@ -128,7 +141,7 @@ TEST_F(WebViewTest, FailuresCarryThePlatformCodes) {
   html("/deep", deep + "x");
   std::vector<Case> cases = {
       {server.url("/deep"), "fail NSURLErrorDomain -1015", true},
-      {"http:///nohost", "fail NSURLErrorDomain -1000", false},
+      {"http:///nohost", "fail NSURLErrorDomain -1000", true},  // asked, then fails
       {"no address at all", "fail NSURLErrorDomain -1000", false},
       {"http://nowhere.invalid/", "fail NSURLErrorDomain -1003", true},
       {"http://127.0.0.1:1/", "fail NSURLErrorDomain -1004", true},

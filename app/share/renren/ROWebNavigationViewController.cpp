@@ -1,0 +1,204 @@
+#include "app/share/renren/ROWebNavigationViewController.h"
+
+#include <cstdlib>
+
+#include "app/frame/QVImageView.h"
+#include "app/frame/QVLabelButton.h"
+#include "app/frame/QVProgressView.h"
+#include "app/frame/QVSkinFactory.h"
+#include "app/frame/QVToolBar.h"
+#include "app/share/renren/ROUtility.h"
+#include "app/share/renren/RenrenSettings.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Dates.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/services/SystemOpener.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ViewAnimation.h"
+#include "platform/ui/Window.h"
+
+namespace {
+
+constexpr int kProgressStyleLoading = 2;
+
+std::string withoutFragmentOrQuery(const std::string& address) {
+  return address.substr(0, address.find_first_of("?#"));
+}
+
+}  // namespace
+
+// ---- Container ----
+
+ROBaseNavigationViewController::ROBaseNavigationViewController() = default;
+ROBaseNavigationViewController::~ROBaseNavigationViewController() = default;
+
+kit::Rect ROBaseNavigationViewController::calcFrameBefore(int) const { return QVSkinFactory::getFullScreenBound(); }
+
+void ROBaseNavigationViewController::loadView() {
+  auto view = std::make_shared<kit::View>(calcFrameBefore(0));
+  view->addSubview(QVSkinFactory::getBackgroundView());
+  topBar_ = QVTopBar::createTopBarWilthOffset({0, 0}, false);
+  cancelButton_ = std::make_shared<QVLabelButton>();
+  cancelButton_->setLabelText(kit::Bundle::localizedString("取消"));
+  cancelButton_->setLeftCenter({10, 27});
+  cancelButton_->addTarget(this, [this](kit::Control&, const kit::Event*) { cancelTouched(); },
+                           kit::ControlEventTouchUpInside);
+  topBar_->addSubview(cancelButton_);
+  topBar_->creatLabel(kit::Rect(80, 16, 160, 22));
+  topBar_->setTitle(kit::Bundle::localizedString("登录人人网"));
+  view->addSubview(topBar_);
+  setView(view);
+}
+
+void ROBaseNavigationViewController::show() {
+  self_ = std::static_pointer_cast<ROBaseNavigationViewController>(shared_from_this());
+  auto& app = kit::Application::shared();
+  kit::Window* window = app.keyWindow();
+  if (!window && !app.windows().empty()) window = app.windows().front();
+  if (window) window->addSubview(view());
+  orientation_ = 1;
+  viewAnimationShow();
+}
+
+void ROBaseNavigationViewController::viewAnimationShow() {
+  auto page = view();
+  kit::Rect place = calcFrameBefore(orientation_);
+  kit::Rect below = place;
+  below.origin.y += QVSkinFactory::getFullScreenHeight();
+  page->setFrame(below);
+  kit::ViewAnimation::animate(kSlideDuration, [page, place] { page->setFrame(place); });
+}
+
+void ROBaseNavigationViewController::close() {
+  if (closing_) return;
+  closing_ = true;
+  closedStatusBarOrientation_ = kit::Application::shared().statusBarOrientation();
+  viewAnimationHide();
+}
+
+void ROBaseNavigationViewController::viewAnimationHide() {
+  auto page = view();
+  kit::Rect below = page->frame();
+  below.origin.y += QVSkinFactory::getFullScreenHeight();
+  auto self = std::static_pointer_cast<ROBaseNavigationViewController>(shared_from_this());
+  kit::ViewAnimation::animate(kSlideDuration, [page, below] { page->setFrame(below); },
+                              [self](bool) { self->removeSuperviewFrowWindow(); });
+}
+
+void ROBaseNavigationViewController::removeSuperviewFrowWindow() {
+  view()->removeFromSuperview();
+  self_.reset();
+}
+
+// ---- Login page ----
+
+ROWebNavigationViewController::ROWebNavigationViewController() = default;
+
+ROWebNavigationViewController::~ROWebNavigationViewController() {
+  if (webView_) {
+    webView_->setDelegate(nullptr);
+    webView_->stopLoading();
+  }
+}
+
+void ROWebNavigationViewController::loadView() {
+  ROBaseNavigationViewController::loadView();
+  kit::Rect bounds = view()->bounds();
+  webView_ = std::make_shared<kit::WebView>(kit::Rect(0, 54, bounds.size.width, bounds.size.height - 54));
+  webView_->setAutoresizingMask(kit::AutoresizingFlexibleWidth | kit::AutoresizingFlexibleHeight);
+  webView_->setBackgroundColor(kit::Color::clear());
+  view()->addSubview(webView_);
+  processView_ = std::make_shared<QVProgressView>();
+  processView_->initWithCenterAndStyle(webView_->bounds().center(), kProgressStyleLoading);
+  webView_->addSubview(processView_);
+}
+
+bool ROWebNavigationViewController::isAuthDialog() const { return serverURL_ == RenrenSettings::authorizeURL(); }
+
+void ROWebNavigationViewController::show() {
+  ROBaseNavigationViewController::show();
+  params_["ua"] = RenrenSettings::uaToken();
+  kit::HttpRequest request(ROUtility::serializeURL(serverURL_, params_), "POST");
+  request.timeout = kLoadTimeout;
+  webView_->setDelegate(this);
+  webView_->loadRequest(std::move(request));
+  processView_->startProgress();
+}
+
+void ROWebNavigationViewController::close() {
+  if (isClosing()) return;
+  // The web view stops here and no longer reports to the page.
+  if (webView_) {
+    webView_->setDelegate(nullptr);
+    webView_->stopLoading();
+  }
+  ROBaseNavigationViewController::close();
+}
+
+bool ROWebNavigationViewController::isCallback(const std::string& address) const {
+  auto redirect = params_.find("redirect_uri");
+  return redirect != params_.end() && !redirect->second.empty() &&
+         withoutFragmentOrQuery(address) == withoutFragmentOrQuery(redirect->second);
+}
+
+bool ROWebNavigationViewController::webViewShouldStartLoad(kit::WebView&, const kit::HttpRequest& request,
+                                                           kit::WebNavigationType type) {
+  auto keep = shared_from_this();
+  processView_->startProgress();
+  const std::string& url = request.url;
+  auto params = ROUtility::parseURLParams(url);
+  if (params.count("error")) {
+    dialogDidCancel();
+    return false;
+  }
+  if (type == kit::WebNavigationType::FormSubmitted && isCallback(url) &&
+      (params["flag"] == "success" || params.count("access_token"))) {
+    dialogDidSucceed(url);
+    return true;
+  }
+  if (type == kit::WebNavigationType::LinkClicked) {
+    if (url.rfind(serverURL_, 0) != 0) kit::SystemOpener::openURL(url);
+    return false;
+  }
+  return true;
+}
+
+void ROWebNavigationViewController::webViewDidStartLoad(kit::WebView&) { processView_->startProgress(); }
+
+void ROWebNavigationViewController::webViewDidFinishLoad(kit::WebView&) { processView_->stopProgress(); }
+
+void ROWebNavigationViewController::webViewDidFailLoad(kit::WebView&, const kit::WebError& error) {
+  processView_->stopProgress();
+  if (error.domain == kit::WebError::kFrameLoadDomain && error.code == kit::WebError::kFrameLoadInterrupted) return;
+  dismissWithErrorAnimated(error, true);
+}
+
+void ROWebNavigationViewController::report(int operateType) {
+  auto keep = shared_from_this();
+  if (reported_) return;  // one outcome per login
+  reported_ = true;
+  if (delegate_) delegate_->authDialogWithOperateType(response_, operateType);
+  close();
+}
+
+void ROWebNavigationViewController::dialogDidSucceed(const std::string& url) {
+  auto token = ROUtility::getValueFromURL(url, "access_token");
+  auto expiresIn = ROUtility::getValueFromURL(url, "expires_in");
+  kit::Value root{kit::Value::Dictionary{}};
+  if (token) root.set("token", kit::Value(*token));
+  if (expiresIn) {
+    long long seconds = std::atoll(expiresIn->c_str());
+    kit::Date expiry = seconds == 0 ? kit::distantFuture() : kit::Date{kit::Clock::date() + double(seconds)};
+    root.set("expirationDate", kit::Value(expiry));
+  }
+  response_ = {root, std::nullopt};
+  if (token && !token->empty()) report(RODialogDelegate::Success);
+  else dialogDidCancel();
+}
+
+void ROWebNavigationViewController::dismissWithErrorAnimated(const kit::WebError& error, bool) {
+  response_ = {kit::Value(), error};
+  report(RODialogDelegate::Failure);
+}
+
+void ROWebNavigationViewController::dialogDidCancel() { report(RODialogDelegate::Cancelled); }
