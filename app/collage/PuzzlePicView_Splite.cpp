@@ -87,6 +87,7 @@ void PuzzlePicView_Splite::chooseNotifyAndGesture(int, kit::GestureRecognizer& g
 }
 
 void PuzzlePicView_Splite::beginDrag(kit::GestureRecognizer& gesture) {
+  dragging_ = true;
   moveinDex_ = -1;
   imagedelegate_->clearSelect();
   const int c = imagedelegate_->getChooseIndex();
@@ -131,6 +132,7 @@ void PuzzlePicView_Splite::chooseNotify1(kit::GestureRecognizer& gesture) {
     case kit::GestureState::Ended:
     case kit::GestureState::Cancelled:
       if (!touchView_) return;
+      dragging_ = false;
       stopScrollBoundsAnimation1Colum();
       touchView_->stopAnimation();
       touchViewend();
@@ -168,6 +170,7 @@ void PuzzlePicView_Splite::chooseNotify2(kit::GestureRecognizer& gesture) {
     case kit::GestureState::Ended:
     case kit::GestureState::Cancelled:
       if (!touchView_) return;
+      dragging_ = false;
       dropOnTarget();
       touchView_->stopAnimation();
       touchViewend();
@@ -299,16 +302,20 @@ void PuzzlePicView_Splite::swap1colum(bool up) {
   std::weak_ptr<kit::View> weak = weak_from_this();
   kit::ViewAnimation::animate(
       kSwapDuration, 0, 0, [&] { moveIn->transForm(T); },
-      [this, weak, moveIn, r, up](bool) {
+      [this, weak, moveIn, r, up, n](bool) {
         if (!weak.lock()) return;
         moveIn->setHidden(true);
         moveIn->setImage({});
-        if (imagedelegate_ && imagedelegate_->checkNeedSwapScrollHeightWithRealframeAndDirectionUp(r, up)) {
+        // A finger lifted during the flight ends the drag where it is: no late swap.
+        if (imagedelegate_ && dragging_ && imagedelegate_->checkNeedSwapScrollHeightWithRealframeAndDirectionUp(r, up)) {
           imagedelegate_->resetDisplayStatusByIndex(false, imagedelegate_->getChooseIndex());
           imagedelegate_->reloadSwapViewAndDirectionUp(up);
           imagedelegate_->resetDisplayStatusByIndex(true, imagedelegate_->getChooseIndex());
           if (orentation_ == kDown) startScrollBoundsAnimation1Colum(false);
           else if (orentation_ == kUp) startScrollBoundsAnimation1Colum(true);
+        } else if (imagedelegate_) {
+          // No swap after all: the neighbour keeps its photo and shows again.
+          imagedelegate_->resetDisplayStatusByIndex(false, n);
         }
         isAnimationing_ = false;
       });

@@ -76,6 +76,7 @@ class PuzzlePicView_Splite : public PuzzleFrameView, public DIYPuzzlePicViewProt
   int moveinDex_ = -1;
   bool animationRepeat_ = false;
   bool isAnimationing_ = false;
+  bool dragging_ = false;  // a finger holds the lifted photo
   int orentation_ = kNone;
   DIYPuzzlePicviewDelegate* imagedelegate_ = nullptr;
 };

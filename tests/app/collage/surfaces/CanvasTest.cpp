@@ -252,6 +252,23 @@ TEST_F(WaterfallTest, TwoColumnsScrollToTheEndAndDropSwaps) {
   EXPECT_EQ(c->getImageIndexBySelect(7), 0);
 }
 
+TEST_F(WaterfallTest, ReleaseDuringANeighbourFlightSwapsNothingAndShowsEveryCell) {
+  auto c = waterfall(3, 100, 1);  // a short picture: every cell in the middle band
+  const kit::Point start = centreOf(cell(*c, 1));
+  longPress(start);
+  for (double dy : {50.0, 100.0, 110.0}) moveTo({start.x, start.y + dy});
+  ASSERT_TRUE(canvas->isAnimationing());  // cell 2 is sliding up
+  up({start.x, start.y + 110});
+  advance(0.5);
+  drain();
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FALSE(cell(*c, i)->isHidden()) << i;
+    EXPECT_EQ(c->getImageIndexBySelect(i), i);
+  }
+  EXPECT_EQ(c->getChooseIndex(), -1);
+  EXPECT_FALSE(canvas->isAnimationing());
+}
+
 TEST_F(WaterfallTest, OneColumnReleaseNeverSwapsByDrop) {
   auto c = waterfall(3, 150, 1);
   longPress(centreOf(cell(*c, 0)));
