@@ -73,7 +73,9 @@ std::vector<int> PuzzleModelStyle::photoArray() const {
   return photoArray_;
 }
 
-kit::Color PuzzleModelStyle::colorForCode(int code) const { return puzzlePaperColor(code); }
+kit::Color PuzzleModelStyle::colorForCode(int code) const {
+  return colorResolver_ ? colorResolver_(code) : puzzlePaperColor(code);
+}
 
 void PuzzleModelStyle::RandomProcess() {
   if (rects_) rects_->RandomProcess();

@@ -28,7 +28,7 @@
 #include "app/collage/ShufferPhotoFilter.h"
 #include "app/collage/ShufflePhotoRects.h"
 
-class PuzzleMangerControlProtocol;
+class PuzzleMangerControlProtocol;  // PuzzleMangerControlProtocol.h
 
 class PuzzleModelStyle : public PuzzleModelStyleDlegate, public PuzzleModelstyleControlDelegate {
  public:
@@ -105,6 +105,10 @@ class PuzzleModelStyle : public PuzzleModelStyleDlegate, public PuzzleModelstyle
   void setController(PuzzleMangerControlProtocol* controller) { controller_ = controller; }
   bool useforangel() const { return useforangel_; }
 
+  // Where paper colour codes become colours (the catalogue's colour table); the built-in
+  // codes when none is set.
+  void setColorResolver(std::function<kit::Color(int code)> resolver) { colorResolver_ = std::move(resolver); }
+
   // The random source of this model's own draws and of its generator and chooser as
   // they are now.
   void setRandomSource(std::shared_ptr<PuzzleRandom> random);
@@ -141,6 +145,7 @@ class PuzzleModelStyle : public PuzzleModelStyleDlegate, public PuzzleModelstyle
   PuzzleMangerControlProtocol* controller_ = nullptr;
   bool useforangel_ = false;
   std::shared_ptr<PuzzleRandom> random_;
+  std::function<kit::Color(int code)> colorResolver_;
 };
 
 // One photo in equal strips; a tall photo always gets rows, a landscape or square one

@@ -15,6 +15,10 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
 
+class DIYPuzzleMangerController;
+class PuzzleImageFactory;
+class PuzzleModelStyle;
+
 class QVCollageManager {
  public:
   // The catalogue, loaded on the first call.
@@ -34,6 +38,13 @@ class QVCollageManager {
   // The offered style ids, for one photo or for several.
   std::vector<int> getStyleIDArrayBySingel(bool single) const;
   kit::Color getColor(int code) const;
+  // The style of an id made ready to show: its model (with cell generator and filter
+  // chooser) and its controller, linked. Null when the catalogue has no such id.
+  std::shared_ptr<DIYPuzzleMangerController> getControlByIDWithPhotoNumUseSingelAndImageFactory(
+      int styleId, int photoNum, bool singel, PuzzleImageFactory* store) const;
+  // The information every kind of style takes from its dictionary.
+  void setBaseInfoForFromAndSingel(PuzzleModelStyle& model, const kit::Value& style, bool singel) const;
+
   static bool needLongPressGuideWith(int styleId);
   static bool needDoubleClickGuideWith(int styleId);
 

@@ -164,7 +164,13 @@ void GraphicsContext::drawImage(const Image& image, const Rect& r, double alpha)
 
 void GraphicsContext::drawImage(const Image& source, const Rect& r, const EdgeInsets& caps,
                                 double alpha) {
-  if (caps == EdgeInsets{}) return drawImage(source, r, alpha);
+  drawImage(source, r, caps, ResizingMode::Stretch, alpha);
+}
+
+void GraphicsContext::drawImage(const Image& source, const Rect& r, const EdgeInsets& caps,
+                                ResizingMode mode, double alpha) {
+  if (caps == EdgeInsets{} && mode == ResizingMode::Stretch) return drawImage(source, r, alpha);
+  const bool tile = mode == ResizingMode::Tile;
   Image image = source.upright();
   cairo_surface_t* s = ImageSurfaceCache::shared().surfaceFor(image);
   if (!s || r.isEmpty()) return;
@@ -199,11 +205,14 @@ void GraphicsContext::drawImage(const Image& source, const Rect& r, const EdgeIn
       cairo_save(cr_);
       cairo_rectangle(cr_, dxs[col], dys[row], dw, dh);
       cairo_translate(cr_, dxs[col], dys[row]);
-      cairo_scale(cr_, dw / sw, dh / sh);
+      // Tiled pieces keep the image's own scale along the axis they repeat on.
+      const bool tileX = tile && col == 1, tileY = tile && row == 1;
+      cairo_scale(cr_, tileX ? 1 / k : dw / sw, tileY ? 1 / k : dh / sh);
       // A piece samples only its own pixels: a sub-surface keeps the neighbours out.
       cairo_surface_t* piece = cairo_surface_create_for_rectangle(s, sxs[col], sys[row], sw, sh);
       cairo_set_source_surface(cr_, piece, 0, 0);
-      cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);
+      cairo_pattern_set_extend(cairo_get_source(cr_),
+                               tileX || tileY ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
       cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_BILINEAR);
       cairo_fill(cr_);
       cairo_surface_destroy(piece);
@@ -214,6 +223,36 @@ void GraphicsContext::drawImage(const Image& source, const Rect& r, const EdgeIn
     cairo_pop_group_to_source(cr_);
     cairo_paint_with_alpha(cr_, alpha);
   }
+  cairo_restore(cr_);
+}
+
+void GraphicsContext::fillLinearGradient(const Rect& r, Point start, Point end, const Color& from,
+                                         const Color& to) {
+  if (r.isEmpty()) return;
+  cairo_pattern_t* p = cairo_pattern_create_linear(r.x() + start.x * r.width(), r.y() + start.y * r.height(),
+                                                   r.x() + end.x * r.width(), r.y() + end.y * r.height());
+  cairo_pattern_add_color_stop_rgba(p, 0, from.r, from.g, from.b, from.a);
+  cairo_pattern_add_color_stop_rgba(p, 1, to.r, to.g, to.b, to.a);
+  cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
+  cairo_save(cr_);
+  cairo_rectangle(cr_, r.x(), r.y(), r.width(), r.height());
+  cairo_set_source(cr_, p);
+  cairo_fill(cr_);
+  cairo_restore(cr_);
+  cairo_pattern_destroy(p);
+}
+
+void GraphicsContext::fillPattern(const Image& source, const Rect& r) {
+  Image image = source.upright();
+  cairo_surface_t* s = ImageSurfaceCache::shared().surfaceFor(image);
+  if (!s || r.isEmpty()) return;
+  cairo_save(cr_);
+  cairo_rectangle(cr_, r.x(), r.y(), r.width(), r.height());
+  cairo_translate(cr_, r.x(), r.y());
+  cairo_scale(cr_, 1 / image.scale(), 1 / image.scale());
+  cairo_set_source_surface(cr_, s, 0, 0);
+  cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_REPEAT);
+  cairo_fill(cr_);
   cairo_restore(cr_);
 }
 

@@ -57,6 +57,18 @@ class GraphicsContext {
   // both ways. Insets in the image's points; they shrink in proportion when `r` is
   // smaller than the caps.
   void drawImage(const Image& image, const Rect& r, const EdgeInsets& capInsets, double alpha = 1);
+  // Cap insets in a resizing mode: Stretch is the nine-slice above; Tile keeps the corners
+  // as they are and repeats the edges and the middle in tiles at the image's own scale,
+  // starting at each piece's top left (a partial tile is cut at the far side).
+  enum class ResizingMode { Stretch, Tile };
+  void drawImage(const Image& image, const Rect& r, const EdgeInsets& capInsets, ResizingMode mode,
+                 double alpha = 1);
+  // A linear gradient from `from` to `to` filling `r`; the two end points are given in
+  // the unit square of `r` ((0, 0) top left, (1, 1) bottom right). Colours are padded
+  // beyond the end points.
+  void fillLinearGradient(const Rect& r, Point start, Point end, const Color& from, const Color& to);
+  // `image` repeated over `r` at its own scale, the first tile at `r`'s origin.
+  void fillPattern(const Image& image, const Rect& r);
 
   // Text wrapped into `r`, top aligned.
   void drawText(const std::string& text, const Rect& r, const TextStyle& style, const Color& color);

@@ -2,7 +2,9 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/ui/Application.h"
 #include "platform/ui/GraphicsContext.h"
@@ -98,6 +100,11 @@ void renderViewContents(const View& view, cairo_t* cr, double scale) {
 }
 
 namespace {
+// Cairo's largest image surface side, and the height of the bands a taller view is
+// drawn in.
+constexpr int kMaxSurfaceSide = 32767;
+constexpr int kBandHeight = 8192;
+
 struct Canvas {
   cairo_surface_t* surface = nullptr;
   cairo_t* cr = nullptr;
@@ -117,6 +124,24 @@ Image renderViewToImage(View& view, double scale) {
   view.layoutIfNeeded();
   int w = int(view.bounds().width() * scale), h = int(view.bounds().height() * scale);
   if (w <= 0 || h <= 0 || scale <= 0) return {};
+  if (w > kMaxSurfaceSide) return {};
+  if (h > kMaxSurfaceSide) {
+    // Taller than one surface may be: drawn in bands, each band's rows copied into one
+    // bitmap.
+    std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4);
+    for (int top = 0; top < h; top += kBandHeight) {
+      const int bh = std::min(kBandHeight, h - top);
+      Canvas band(w, bh);
+      if (!band.ok()) return {};
+      cairo_translate(band.cr, 0, -top);
+      cairo_scale(band.cr, scale, scale);
+      renderViewContents(view, band.cr, scale);
+      const Image piece = imageFromSurface(band.surface, scale);
+      if (piece.isEmpty()) return {};
+      std::copy(piece.rgba(), piece.rgba() + size_t(w) * size_t(bh) * 4, rgba.begin() + ptrdiff_t(size_t(top) * size_t(w) * 4));
+    }
+    return Image::fromRGBA(std::move(rgba), w, h, scale);
+  }
   Canvas c(w, h);
   if (!c.ok()) return {};
   cairo_scale(c.cr, scale, scale);

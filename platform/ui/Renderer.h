@@ -23,6 +23,8 @@ void renderViewContents(const View& view, cairo_t* cr, double scale);
 
 // A bitmap of the view's bounds at `scale` pixels per point (sizes truncated to whole
 // pixels), tagged with that scale. Runs pending layout first. Empty for an empty view.
+// Views taller than a Cairo surface may be are drawn in bands into one bitmap; a view
+// wider than that gives the empty image.
 Image renderViewToImage(View& view, double scale);
 
 class GraphicsContext;

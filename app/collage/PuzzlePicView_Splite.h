@@ -1,0 +1,82 @@
+// The waterfall canvas: the photos stacked in one or two columns into a picture that
+// may be taller than the screen and scrolls. A lifted photo scrolls the picture by
+// itself when the finger rests within 50 points of the top or bottom edge; in one
+// column it trades places with each neighbour it passes, in two it is dropped onto a
+// cell as on the free canvas.
+#pragma once
+
+#include <memory>
+
+#include "app/collage/DIYPuzzlePicView.h"
+#include "platform/ui/ScrollView.h"
+
+class PuzzlePicView_Splite : public PuzzleFrameView, public DIYPuzzlePicViewProtocol {
+ public:
+  static constexpr double kEdgeBand = 50;
+  static constexpr double kScrollDuration = 0.5;
+  static constexpr double kSwapDuration = 0.3;
+  static constexpr const char* kBoundsKey = "bounds";
+  enum Orientation { kNone = 0, kUp = 1, kDown = 256 };
+
+  explicit PuzzlePicView_Splite(const kit::Rect& frame = {});
+
+  std::shared_ptr<kit::View> canvasView() override { return shared_from_this(); }
+  void setImageDelegate(DIYPuzzlePicviewDelegate* d) override { imagedelegate_ = d; }
+  void addItemView(std::shared_ptr<kit::View> cell) override;
+  void removeSubItemview() override;
+  void transForm(const kit::Rect& frame) override;
+  void setContentViewSize(kit::Size size) override;
+  void removeFrame() override;
+  void addbackGround(const ShuffleStylePaperPtr& paper) override;
+  void addFrameReal(const ShufflePhotoFramePtr& frame) override;
+  void chooseNotifyAndGesture(int cell, kit::GestureRecognizer& gesture) override;
+  std::shared_ptr<kit::View> getRenderContentView() override { return contentView_; }
+
+  kit::Point getTouchPoint(kit::Point p) const { return p; }
+  kit::Rect getTouchFrame(const kit::Rect& r) const;
+  bool updateCheckMoveIn(kit::Point p) const { return contentView_->frame().contains(p); }
+  double getScrollHeight() const { return realview_->bounds().height(); }
+
+  const std::shared_ptr<kit::ScrollView>& baseScrollView() const { return baseScrollView_; }
+  const std::shared_ptr<kit::ScrollView>& realview() const { return realview_; }
+  const std::shared_ptr<PuzzleFrameView>& contentView() const { return contentView_; }
+  const std::shared_ptr<DIYTouchView>& touchView() const { return touchView_; }
+  const std::shared_ptr<DIYTouchView>& moveInView() const { return moveInView_; }
+  int moveinDex() const { return moveinDex_; }
+  bool animationRepeat() const { return animationRepeat_; }
+  bool isAnimationing() const { return isAnimationing_; }
+  int orentation() const { return orentation_; }
+
+ private:
+  void beginDrag(kit::GestureRecognizer& gesture);
+  void chooseNotify1(kit::GestureRecognizer& gesture);
+  void chooseNotify2(kit::GestureRecognizer& gesture);
+  void ScrollUp1();
+  void ScrollDown1();
+  void ScrollUp2();
+  void ScrollDown2();
+  void startScrollBoundsAnimation1Colum(bool up);
+  void stopScrollBoundsAnimation1Colum();
+  void startScrollBoundsAnimation2Colum(bool up);
+  void stopScrollBoundsAnimation2Colum();
+  void stopScrollWhereItIs();
+  void scrollBoundsTo(const kit::Rect& target, bool withDelegate);
+  void animationDidStop(bool finished);
+  void swap1colum(bool up);
+  void dropOnTarget();
+  void touchViewend();
+  kit::Rect touchFrameInContent() const;
+
+  std::shared_ptr<kit::ScrollView> baseScrollView_;
+  std::shared_ptr<kit::ScrollView> realview_;
+  std::shared_ptr<PuzzleFrameView> contentView_;
+  std::shared_ptr<DIYTouchView> touchView_;
+  std::shared_ptr<DIYTouchView> moveInView_;
+  kit::Point lastgesturePoint_;
+  int moveinDex_ = -1;
+  bool animationRepeat_ = false;
+  bool isAnimationing_ = false;
+  bool dragging_ = false;  // a finger holds the lifted photo
+  int orentation_ = kNone;
+  DIYPuzzlePicviewDelegate* imagedelegate_ = nullptr;
+};
