@@ -1,20 +1,20 @@
 #include "app/camera/QVCaptureEngineLinks.h"
 
+#include "app/engine/looks/Manga.h"
+
 namespace {
 
-QVCaptureEngineLinks standIns() {
-  return {&QVCaptureEngineLinks::stubMangaBackToTakePhoto, &QVCaptureEngineLinks::stubDenoiseWithLevel};
+QVCaptureEngineLinks defaults() {
+  return {&Manga::backToTakePhoto, &QVCaptureEngineLinks::stubDenoiseWithLevel};
 }
 
 }  // namespace
 
 QVCaptureEngineLinks& QVCaptureEngineLinks::shared() {
-  static QVCaptureEngineLinks links = standIns();
+  static QVCaptureEngineLinks links = defaults();
   return links;
 }
 
-void QVCaptureEngineLinks::resetForTesting() { shared() = standIns(); }
-
-void QVCaptureEngineLinks::stubMangaBackToTakePhoto() {}
+void QVCaptureEngineLinks::resetForTesting() { shared() = defaults(); }
 
 kit::Image QVCaptureEngineLinks::stubDenoiseWithLevel(const kit::Image& image, int) { return image; }

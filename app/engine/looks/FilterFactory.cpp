@@ -10,11 +10,14 @@
 #include "app/engine/gpu/GlintOpenGLESContext.h"
 #include "app/engine/gpu/GlintSepiaFilter.h"
 #include "app/engine/looks/CartoonComposites.h"
+#include "app/engine/looks/CartoonWrapper.h"
 #include "app/engine/looks/ColourLooks.h"
+#include "app/engine/looks/Manga.h"
 #include "app/engine/looks/PortraitLooks.h"
 #include "app/engine/looks/SketchLooks.h"
 #include "app/engine/offline/AverageRoundBlur.h"
 #include "app/engine/offline/CPUGauss.h"
+#include "app/engine/offline/CartoonDog.h"
 #include "app/engine/offline/GPUFilterWrapper.h"
 #include "app/engine/offline/InkWra.h"
 #include "app/engine/offline/OilPaint.h"
@@ -238,6 +241,11 @@ const std::map<std::string, GPUMaker>& gpuMakers() {
          return look->isComplete() ? look : nullptr;
        }},
       {"NewPrintFilter", [](const GPUCatalogueEntry& row) { return std::make_shared<NewPrintFilter>(int(row.args[0])); }},
+      {"Manga",
+       [](const GPUCatalogueEntry& row) -> std::shared_ptr<GlintFilter> {
+         auto look = std::make_shared<Manga>(int(row.args[0]), int(row.args[1]));
+         return look->isComplete() ? look : nullptr;
+       }},
   };
   return makers;
 }
@@ -254,6 +262,8 @@ const std::map<std::string, CPUMaker>& cpuMakers() {
       {"FaceBeautify", [](const CPUCatalogueEntry& row) { return std::make_shared<FaceBeautify>(int(row.args[0])); }},
       {"InkWra",
        [](const CPUCatalogueEntry& row) { return std::make_shared<InkWra>(int(row.args[0]), int(row.args[1])); }},
+      {"CartoonWrapper", [](const CPUCatalogueEntry& row) { return std::make_shared<CartoonWrapper>(int(row.args[0])); }},
+      {"CartoonDog", [](const CPUCatalogueEntry&) { return std::make_shared<CartoonDog>(); }},
   };
   return makers;
 }
@@ -327,6 +337,9 @@ std::vector<std::string> FilterFactory::textureNames() {
   names.push_back(ColorPencil::kTextureName);
   names.push_back(PortraitBeautyVertical::kTextureName);
   names.push_back(OilPaintFilter::kTextureName);
+  names.push_back(MangaFilter::kTextureName);
+  for (int index = 1; index < Manga::kBackgroundCount; ++index) names.push_back(MangaBackground::backgroundName(index, 0));
+  names.push_back(MangaBackground::backgroundName(2, 1));
   return names;
 }
 
