@@ -244,8 +244,8 @@ kit::Image flash() {
   const int spikes = 150;
   for (int k = 0; k < spikes; ++k) {
     const double angle = 2 * CV_PI * k / spikes;
-    const double factor = k % 2 == 0 ? rng.uniform(1.22, 1.5) : rng.uniform(1.0, 1.1);
-    clear.push_back(onEllipse(angle, 250, 330, factor));
+    const double factor = k % 2 == 0 ? rng.uniform(1.3, 1.6) : rng.uniform(1.12, 1.2);
+    clear.push_back(onEllipse(angle, 270, 360, factor));
   }
   // The clear middle: transparent again.
   std::vector<cv::Point> scaled;
@@ -253,7 +253,7 @@ kit::Image flash() {
   cv::fillPoly(o.black(), std::vector<std::vector<cv::Point>>{scaled}, cv::Scalar(0), cv::LINE_AA, 4);
   for (int i = 0; i < 140; ++i) {
     const double angle = rng.uniform(0.0, 2 * CV_PI);
-    const cv::Point2d tip = onEllipse(angle, 250, 330, rng.uniform(1.15, 1.6));
+    const cv::Point2d tip = onEllipse(angle, 270, 360, rng.uniform(1.25, 1.7));
     o.polygon(wedge(angle, tip, rng.uniform(3.0, 12.0)), true);
   }
   // White rays only outside the clear middle.

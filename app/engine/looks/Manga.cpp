@@ -55,18 +55,20 @@ float L(vec2 uv) { return dot(texture2D(inputImageTexture, uv).rgb, vec3(0.299, 
 void main() {
     float y = L(textureCoordinate) * 4.0 + (L(vTexture4) + L(vTexture5) + L(vTexture6) + L(vTexture7)) * 2.0 +
               L(vTexture0) + L(vTexture1) + L(vTexture2) + L(vTexture3);
-    y /= 16.0;
+    y = pow(y / 16.0, 0.8);
     y = mix(y, y * y * (3.0 - 2.0 * y), 0.35);
     gl_FragColor = vec4(vec3(y), 1.0);
 }
 )";
 
-// ---- gradient: 3 x 3 Sobel of the grey at working-pixel spacing, per working pixel.
+// ---- gradient: 3 x 3 Sobel of the grey with taps 1.6 working pixels apart, as the
+// grey's change across those 3.2 pixels: soft outlines of large shapes count as much as
+// crisp small texture, which the comic drawing leaves to its screens.
 const std::string kSobelShader = kHeader + kUnit + R"(
 varying highp vec2 vTexture0;
 float G(vec2 uv) { return texture2D(inputImageTexture, uv).r; }
 void main() {
-    vec2 u = unit();
+    vec2 u = unit() * 1.6;
     vec2 c = textureCoordinate;
     float tl = G(c - u), t = G(c + vec2(0.0, -u.y)), tr = G(c + vec2(u.x, -u.y));
     float l = G(c + vec2(-u.x, 0.0)), r = G(c + vec2(u.x, 0.0));
@@ -90,7 +92,7 @@ void main() {
     if (m > 0.02) {
         vec2 n = g / m * u;
         float ahead = M(c + n), behind = M(c - n);
-        if (m >= ahead - 0.004 && m >= behind - 0.004) edge = smoothstep(0.05, 0.22, m);
+        if (m >= ahead - 0.004 && m >= behind - 0.004) edge = smoothstep(0.04, 0.18, m);
     }
     gl_FragColor = vec4(edge, texture2D(inputImageTexture2, c).r, 0.0, 1.0);
 }
@@ -133,13 +135,13 @@ void main() {
     if (dot(n, n) > 0.5) {
         vec2 t = vec2(-n.y, n.x);
         float centre = along(c, t, u);
-        float strength = smoothstep(0.12, 0.6, centre);
-        float halfWidth = mix(0.45, 1.1, strength);
+        float strength = smoothstep(0.08, 0.4, centre);
+        float halfWidth = mix(0.6, 1.3, strength);
         ink = strength;
         for (int k = -2; k <= 2; k++) {
             if (k == 0) continue;
             float o = float(k) * 0.6;
-            float a = smoothstep(0.12, 0.6, along(c + n * o * u, t, u));
+            float a = smoothstep(0.08, 0.4, along(c + n * o * u, t, u));
             ink = max(ink, a * clamp(halfWidth - abs(o) + 0.5, 0.0, 1.0));
         }
     }
@@ -177,11 +179,11 @@ void main() {
 
     vec4 lines = texture2D(inputImageTexture, textureCoordinate);
     float t = lines.g;
-    float light = smoothstep(0.80, 0.74, t);   // into the light screen
-    float dense = smoothstep(0.58, 0.52, t);   // into the dense screen
-    float hatch = smoothstep(0.40, 0.34, t);   // hatching over it
-    float cross = smoothstep(0.26, 0.20, t);   // cross-hatching
-    float solid = smoothstep(0.14, 0.08, t);   // solid black
+    float light = smoothstep(0.78, 0.72, t);   // into the light screen
+    float dense = smoothstep(0.55, 0.49, t);   // into the dense screen
+    float hatch = smoothstep(0.33, 0.27, t);   // hatching over it
+    float cross = smoothstep(0.20, 0.14, t);   // cross-hatching
+    float solid = smoothstep(0.12, 0.07, t);   // solid black
 
     float coverage = mix(0.0, 0.16, light);
     coverage = mix(coverage, 0.42, dense);

@@ -8,9 +8,10 @@
 //
 //   grey     (GrayForManga) rgb = luma (Rec. 601) of the frame smoothed by a 3 x 3
 //            binomial kernel, lifted by a gentle S-curve; a = 1.
-//   gradient (SobelForManga) rg = Sobel gradient of the grey, vector encoded
-//            (v = stored * 2 - 1), in grey levels per working pixel (a black-to-white
-//            step is 1, clamped to -1..1); b = gradient length (clamped to 1); a = grey.
+//   gradient (SobelForManga) rg = Sobel gradient of the grey with taps 1.6 working
+//            pixels apart, vector encoded (v = stored * 2 - 1), as the change of grey
+//            across the kernel (a black-to-white step is 1; clamped to -1..1);
+//            b = gradient length (clamped to 1); a = grey.
 //   edges    (NonMaxSupress; slot 0 gradient, slot 1 grey) r = edge strength where the
 //            gradient length is a maximum across the edge, 0 elsewhere (Canny's
 //            non-maximum suppression with a soft noise floor); g = grey; b = 0; a = 1.
