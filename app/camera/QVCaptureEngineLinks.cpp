@@ -1,20 +1,19 @@
 #include "app/camera/QVCaptureEngineLinks.h"
 
 #include "app/engine/looks/FBBDenoise.h"
+#include "app/engine/looks/Manga.h"
 
 namespace {
 
-QVCaptureEngineLinks standIns() {
-  return {&QVCaptureEngineLinks::stubMangaBackToTakePhoto, &FBBDenoiseWrapper};
+QVCaptureEngineLinks defaults() {
+  return {&Manga::backToTakePhoto, &FBBDenoiseWrapper};
 }
 
 }  // namespace
 
 QVCaptureEngineLinks& QVCaptureEngineLinks::shared() {
-  static QVCaptureEngineLinks links = standIns();
+  static QVCaptureEngineLinks links = defaults();
   return links;
 }
 
-void QVCaptureEngineLinks::resetForTesting() { shared() = standIns(); }
-
-void QVCaptureEngineLinks::stubMangaBackToTakePhoto() {}
+void QVCaptureEngineLinks::resetForTesting() { shared() = defaults(); }

@@ -4,20 +4,14 @@
 
 #include "app/base/QVDevice.h"
 #include "app/camera/QVFilterManager.h"
+#include "app/engine/looks/Manga.h"
 #include "platform/foundation/NotificationCenter.h"
 
 namespace {
 
-std::function<void(bool)>& comicHook() {
-  static std::function<void(bool)> hook;
-  return hook;
-}
-
 QVFilterManager& model() { return QVFilterManager::defaultManager(); }
 
 }  // namespace
-
-void QVFilterControl::setComicPickHook(std::function<void(bool)> hook) { comicHook() = std::move(hook); }
 
 QVFilterControl::QVFilterControl(int photoPhase) : phase_(photoPhase) {
   collectDataSource();
@@ -111,7 +105,11 @@ kit::Value QVFilterControl::elementsInGroupPickerView() const {
 bool QVFilterControl::filterSelectdid(int position) {
   if (!delegate_ || position < 0 || position >= int(filters_.size())) return false;
   picked_ = filters_[position];
-  if (picked_ == kComicFilterIndex && comicHook()) comicHook()(phase_ == 0);
+  // The comic look moves on to its next background before the new look is built.
+  if (picked_ == kComicFilterIndex) {
+    if (phase_ == 0) Manga::updateTakePhoto();
+    else Manga::updateEditPhoto();
+  }
   delegate_->switchFilterWithNameWithType(picked_, model().nameOfFilterAtIndex(picked_),
                                           model().isRealTimeFilterAtIndex(picked_));
   return true;

@@ -59,10 +59,6 @@ class QVFilterControl {
   void randomFilterSelect();
   int getRandomFilter() const;
 
-  // The comic look refreshes its rotating backgrounds when it is picked: camera
-  // (phase 0) or editor. Left empty until the comic composite is wired in.
-  static void setComicPickHook(std::function<void(bool forCamera)> hook);
-
  private:
   bool passesPhase(int index) const;
 

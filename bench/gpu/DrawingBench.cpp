@@ -1,8 +1,12 @@
-// The drawing composites (cartoon, print, watercolour) next to their nearest CPU peers,
-// on one photo in one run:
+// The drawing composites (cartoon, print, watercolour, comic) and the offline cartoon
+// looks next to their nearest CPU peers, on one photo in one run:
 //   Live/...    frames per second at the preview size: an 852 x 640 camera frame in,
-//               640 x 852 out, each pass including the frame's upload and read-back;
+//               640 x 852 out (the half-size comic 106: 320 x 426), each pass including
+//               the frame's upload and read-back;
 //   Offline/... milliseconds for a 2448 x 3264 still (its 3264 x 2448 sensor frame in);
+//   Cartoon/... the offline cartoon operations (CartoonWrapper 29..35, CartoonDog 32) on
+//               an upright still of 640 x 852 and of 2448 x 3264, as the offline queue
+//               runs them;
 //   CPU/...     cv::stylization and cv::edgePreservingFilter on the same picture at both
 //               sizes (the look a user would otherwise reach for).
 // The photo is QV_BENCH_PHOTO when set, else the OpenCV sample "fruits.jpg", else a
@@ -24,7 +28,10 @@
 #include "app/engine/gpu/GlintOpenGLESContext.h"
 #include "app/engine/gpu/ImageProvider.h"
 #include "app/engine/looks/CartoonComposites.h"
+#include "app/engine/looks/CartoonWrapper.h"
 #include "app/engine/looks/LookRender.h"
+#include "app/engine/looks/Manga.h"
+#include "app/engine/offline/CartoonDog.h"
 
 namespace {
 
@@ -57,12 +64,13 @@ cv::Mat portrait(int width, int height) {
   return out;
 }
 
-kit::Image sensorFrame(int width, int height) {
+kit::Image uprightStill(int width, int height) {
   cv::Mat rgba;
   cv::cvtColor(portrait(width, height), rgba, cv::COLOR_BGR2RGBA);
-  kit::Image upright = kit::Image::fromBytes(rgba.data, rgba.cols, rgba.rows, rgba.step, kit::PixelLayout::RGBA);
-  return look_render::sensorFrameFromUpright(upright);
+  return kit::Image::fromBytes(rgba.data, rgba.cols, rgba.rows, rgba.step, kit::PixelLayout::RGBA);
 }
+
+kit::Image sensorFrame(int width, int height) { return look_render::sensorFrameFromUpright(uprightStill(width, height)); }
 
 using Maker = std::function<std::shared_ptr<GlintFilter>()>;
 
@@ -78,7 +86,7 @@ void runComposite(benchmark::State& state, const Maker& make, int width, int hei
   for (auto _ : state) {
     provider->openImage(frame);
     kit::Image out = look->imageFromCurrentlyProcessedOutput();
-    if (out.pixelWidth() != width) {
+    if (out.isEmpty()) {
       state.SkipWithError("no output");
       break;
     }
@@ -99,6 +107,8 @@ void registerAll() {
       {"NewPrint108", [] { return std::make_shared<NewPrintFilter>(0); }},
       {"NewPrint109", [] { return std::make_shared<NewPrintFilter>(1); }},
       {"NewPrint110", [] { return std::make_shared<NewPrintFilter>(2); }},
+      {"Manga106", [] { return std::make_shared<Manga>(1, 0); }},
+      {"Manga107", [] { return std::make_shared<Manga>(1, 1); }},
   };
   for (const auto& [name, make] : composites) {
     benchmark::RegisterBenchmark(("Live/" + name).c_str(), [make = make](benchmark::State& s) {
@@ -112,6 +122,23 @@ void registerAll() {
   }
   for (const auto& [w, h] : {std::pair{640, 852}, std::pair{2448, 3264}}) {
     const std::string size = std::to_string(w) + "x" + std::to_string(h);
+    for (int id : {29, 30, 31, 32, 33, 34, 35}) {
+      benchmark::RegisterBenchmark(("Cartoon/" + std::to_string(id) + "/" + size).c_str(),
+                                   [id, w = w, h = h](benchmark::State& s) {
+                                     const kit::Image still = uprightStill(w, h);
+                                     std::shared_ptr<CPUImageFilter> op;
+                                     if (id == 32) op = std::make_shared<CartoonDog>();
+                                     else op = std::make_shared<CartoonWrapper>(id);
+                                     for (auto _ : s) {
+                                       kit::Image out = op->processImageInstantly(still);
+                                       if (out.isEmpty()) {
+                                         s.SkipWithError("no output");
+                                         break;
+                                       }
+                                     }
+                                   })
+          ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(w > 1000 ? 2 : 5);
+    }
     benchmark::RegisterBenchmark(("CPU/stylization/" + size).c_str(), [w = w, h = h](benchmark::State& s) {
       const cv::Mat in = portrait(w, h);
       cv::Mat out;

@@ -16,6 +16,7 @@
 #include "app/engine/gpu/ScrambledTexture.h"
 #include "tools/textures/FaceTextures.h"
 #include "tools/textures/LookTextures.h"
+#include "tools/textures/MangaTextures.h"
 #include "platform/foundation/Files.h"
 
 namespace {
@@ -179,6 +180,7 @@ int main(int argc, char** argv) {
       ok &= write(root, name, greyImage(brushTip(64, aspects[i], set ? 0.6 : 0.4, set ? 0.25 : 0.4)));
     }
   for (const auto& [name, image] : look_textures::all()) ok &= write(root, "Filter/" + name, image);
+  for (const auto& [name, image] : manga_textures::all()) ok &= write(root, "Filter/" + name, image);
   for (const auto& [name, image] : face_textures::textures()) ok &= write(root, "Filter/" + name, image);
   for (const auto& [name, bytes] : face_textures::files()) {
     if (!kit::writeFileAtomic(kit::joinPath(root, name), bytes)) {

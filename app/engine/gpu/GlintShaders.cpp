@@ -59,6 +59,15 @@ const char* const kGlintEightNeighbourVertexShaderString = QV_NEIGHBOUR_VERTEX_S
     "    vTexture4 = c + vec2(0.0, dy);\n    vTexture5 = c + vec2(dx, -dy);\n"
     "    vTexture6 = c + vec2(dx, 0.0);\n    vTexture7 = c + vec2(dx, dy);\n");
 
+// The same eight neighbours, corners first (the comic look's grey stage).
+const char* const kGlintEightNeighbourCornersFirstVertexShaderString = QV_NEIGHBOUR_VERTEX_SHADER(
+    "varying vec2 vTexture0;\nvarying vec2 vTexture1;\nvarying vec2 vTexture2;\nvarying vec2 vTexture3;\n"
+    "varying vec2 vTexture4;\nvarying vec2 vTexture5;\nvarying vec2 vTexture6;\nvarying vec2 vTexture7;\n",
+    "    vTexture0 = c + vec2(-dx, -dy);\n    vTexture1 = c + vec2(-dx, dy);\n"
+    "    vTexture2 = c + vec2(dx, -dy);\n    vTexture3 = c + vec2(dx, dy);\n"
+    "    vTexture4 = c + vec2(-dx, 0.0);\n    vTexture5 = c + vec2(0.0, dy);\n"
+    "    vTexture6 = c + vec2(0.0, -dy);\n    vTexture7 = c + vec2(dx, 0.0);\n");
+
 #undef QV_NEIGHBOUR_VERTEX_SHADER
 
 namespace {

@@ -24,10 +24,14 @@ extern const char* const kGlintPassthroughFragmentShaderString;
 //   vertical pair:   vTexture0 (0, -dy), vTexture1 (0, +dy)
 //   eight-neighbour: vTexture0 (-dx,-dy), vTexture1 (-dx,0), vTexture2 (-dx,+dy), vTexture3 (0,-dy),
 //                    vTexture4 (0,+dy), vTexture5 (+dx,-dy), vTexture6 (+dx,0), vTexture7 (+dx,+dy)
+//   eight-neighbour, corners first:
+//                    vTexture0 (-dx,-dy), vTexture1 (-dx,+dy), vTexture2 (+dx,-dy), vTexture3 (+dx,+dy),
+//                    vTexture4 (-dx,0), vTexture5 (0,+dy), vTexture6 (0,-dy), vTexture7 (+dx,0)
 extern const char* const kGlintFourCornerVertexShaderString;
 extern const char* const kGlintHorizontalPairVertexShaderString;
 extern const char* const kGlintVerticalPairVertexShaderString;
 extern const char* const kGlintEightNeighbourVertexShaderString;
+extern const char* const kGlintEightNeighbourCornersFirstVertexShaderString;
 
 // The text of a packed string; nullopt for plain text (no "zud" prefix) and for a packed
 // string that is malformed (bad length, a non-number, too few numbers), which is logged.

@@ -11,11 +11,14 @@
 #include "app/engine/gpu/GlintOpenGLESContext.h"
 #include "app/engine/gpu/GlintSepiaFilter.h"
 #include "app/engine/looks/CartoonComposites.h"
+#include "app/engine/looks/CartoonWrapper.h"
 #include "app/engine/looks/ColourLooks.h"
+#include "app/engine/looks/Manga.h"
 #include "app/engine/looks/PortraitLooks.h"
 #include "app/engine/looks/SketchLooks.h"
 #include "app/engine/offline/AverageRoundBlur.h"
 #include "app/engine/offline/CPUGauss.h"
+#include "app/engine/offline/CartoonDog.h"
 #include "app/engine/offline/GPUFilterWrapper.h"
 #include "app/engine/offline/InkWra.h"
 #include "app/engine/offline/MultiFrameFilters.h"
@@ -240,6 +243,11 @@ const std::map<std::string, GPUMaker>& gpuMakers() {
          return look->isComplete() ? look : nullptr;
        }},
       {"NewPrintFilter", [](const GPUCatalogueEntry& row) { return std::make_shared<NewPrintFilter>(int(row.args[0])); }},
+      {"Manga",
+       [](const GPUCatalogueEntry& row) -> std::shared_ptr<GlintFilter> {
+         auto look = std::make_shared<Manga>(int(row.args[0]), int(row.args[1]));
+         return look->isComplete() ? look : nullptr;
+       }},
   };
   return makers;
 }
@@ -264,6 +272,8 @@ const std::map<std::string, CPUMaker>& cpuMakers() {
       {"HDR", [](const CPUCatalogueEntry&) { return std::make_shared<HDR>(); }},
       {"HDR_HSV", [](const CPUCatalogueEntry&) { return std::make_shared<HDR_HSV>(); }},
       {"AutoFilter", [](const CPUCatalogueEntry&) { return std::make_shared<AutoFilter>(); }},
+      {"CartoonWrapper", [](const CPUCatalogueEntry& row) { return std::make_shared<CartoonWrapper>(int(row.args[0])); }},
+      {"CartoonDog", [](const CPUCatalogueEntry&) { return std::make_shared<CartoonDog>(); }},
   };
   return makers;
 }
@@ -337,6 +347,9 @@ std::vector<std::string> FilterFactory::textureNames() {
   names.push_back(ColorPencil::kTextureName);
   names.push_back(PortraitBeautyVertical::kTextureName);
   names.push_back(OilPaintFilter::kTextureName);
+  names.push_back(MangaFilter::kTextureName);
+  for (int index = 1; index < Manga::kBackgroundCount; ++index) names.push_back(MangaBackground::backgroundName(index, 0));
+  names.push_back(MangaBackground::backgroundName(2, 1));
   return names;
 }
 

@@ -46,6 +46,19 @@ void GPUFilterWrapper::lookSizeForImage(const kit::Image& image, int* width, int
   }
 }
 
+kit::Image GPUFilterWrapper::fitToTextureLimit(const kit::Image& image) {
+  const int limit = GlintOpenGLESContext::maximumTextureSizeForThisDevice();
+  const int longest = std::max(image.pixelWidth(), image.pixelHeight());
+  if (limit <= 0 || longest <= limit) return image;
+  // A texture above the limit would render black: scale the still down to fit.
+  const double f = static_cast<double>(limit) / longest;
+  const int w = std::max(1, static_cast<int>(std::floor(image.pixelWidth() * f)));
+  const int h = std::max(1, static_cast<int>(std::floor(image.pixelHeight() * f)));
+  KIT_LOG("still of %d x %d pixels exceeds the GL texture limit %d; filtering it at %d x %d", image.pixelWidth(),
+          image.pixelHeight(), limit, w, h);
+  return image.resized(w, h, kit::ResizeFilter::Area);
+}
+
 kit::Image GPUFilterWrapper::main() {
   if (_images.empty() || _images.front().isEmpty()) return {};
   if (!maker_) {
@@ -54,18 +67,7 @@ kit::Image GPUFilterWrapper::main() {
   }
   // Every GL use of the run, queued or instant, holds the shared context.
   auto gl = GlintOpenGLESContext::useImageProcessingContext();
-  kit::Image image = _images.front();
-  const int limit = GlintOpenGLESContext::maximumTextureSizeForThisDevice();
-  const int longest = std::max(image.pixelWidth(), image.pixelHeight());
-  if (limit > 0 && longest > limit) {
-    // A texture above the limit would render black: scale the still down to fit.
-    const double f = static_cast<double>(limit) / longest;
-    const int w = std::max(1, static_cast<int>(std::floor(image.pixelWidth() * f)));
-    const int h = std::max(1, static_cast<int>(std::floor(image.pixelHeight() * f)));
-    KIT_LOG("still of %d x %d pixels exceeds the GL texture limit %d; filtering it at %d x %d",
-            image.pixelWidth(), image.pixelHeight(), limit, w, h);
-    image = image.resized(w, h, kit::ResizeFilter::Area);
-  }
+  const kit::Image image = fitToTextureLimit(_images.front());
   std::shared_ptr<GlintFilter> filter = maker_(gpuFilterId);
   if (!filter) {
     KIT_LOGE("no GPU look for filter %d", gpuFilterId);

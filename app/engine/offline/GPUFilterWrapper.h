@@ -27,6 +27,9 @@ class GPUFilterWrapper : public CPUImageFilter {
   // Width and height handed to the look for a still (points, swapped unless the still is
   // stored in the sensor's layout, orientation Right).
   static void lookSizeForImage(const kit::Image& image, int* width, int* height);
+  // The still scaled down (area filter, aspect kept) so that its longest side fits the
+  // GL texture limit; the still itself when it fits. Hold the GL context.
+  static kit::Image fitToTextureLimit(const kit::Image& image);
 
  private:
   int gpuFilterId;

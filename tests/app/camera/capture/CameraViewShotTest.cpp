@@ -4,6 +4,7 @@
 
 #include "app/camera/QVFilterLabel.h"
 #include "app/engine/gpu/GlintView.h"
+#include "app/engine/looks/Manga.h"
 #include "app/frame/QVImageView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Screen.h"
@@ -276,6 +277,19 @@ TEST_F(CameraViewShotTest, ZoomFollowsTheLookAndTheCamera) {
   switchToFront();  // back again
   EXPECT_TRUE(view->videoView()->zoom());
   EXPECT_DOUBLE_EQ(view->getZoomScale(), 1.0) << "the front camera reset the zoom";
+}
+
+TEST_F(CameraViewShotTest, StartingTheCameraGivesTheComicLookBackToTheCamera) {
+  Manga::resetCountersForTesting();
+  makeView({}, 42);
+  Manga::updateEditPhoto();  // the editor picked the comic look meanwhile
+  view->stopCamera();
+  view->startCamera();
+  kit::RunLoop::main().runUntilIdle();
+  EXPECT_FALSE(Manga::isEditPhoto());
+  EXPECT_EQ(view->filterIndex(), 42);
+  EXPECT_EQ(Manga::cameraCounter(), 5) << "starting the camera does not advance the backgrounds";
+  Manga::resetCountersForTesting();
 }
 
 TEST_F(CameraViewShotTest, FlashModesDriveFlashAndTorch) {

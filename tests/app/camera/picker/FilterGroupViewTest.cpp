@@ -5,6 +5,7 @@
 #include "app/camera/QVFilterLabel.h"
 #include "app/camera/QVFilterTips.h"
 #include "app/engine/looks/FilterFactory.h"
+#include "app/engine/looks/Manga.h"
 #include "app/frame/QVLabel.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "tests/app/camera/picker/PickerTestSupport.h"
@@ -172,16 +173,19 @@ TEST_F(FilterGroupViewTest, InactiveViewRefusesPicksAndPositionsBeyondTheList) {
   EXPECT_EQ(v->getSelectedFilterIndex(), 0);
 }
 
-TEST_F(FilterGroupViewTest, ComicPickRunsTheComicHookForItsPhase) {
-  std::vector<bool> calls;
-  QVFilterControl::setComicPickHook([&](bool camera) { calls.push_back(camera); });
-  auto v = make(0);
+TEST_F(FilterGroupViewTest, ComicPickAdvancesTheBackgroundOfItsPhase) {
+  Manga::resetCountersForTesting();
   // Filter 42 belongs to no group; a favourite puts it in group 0.
-  model().addFilterToFavoriteAtPhase(42, 0);
-  v->control().collectDataSource();
-  ASSERT_TRUE(pick(*v, 0, 42));
-  QVFilterControl::setComicPickHook(nullptr);
-  EXPECT_EQ(calls, (std::vector<bool>{true}));
+  for (int phase : {0, 1}) {
+    auto v = make(phase);
+    model().addFilterToFavoriteAtPhase(42, phase);
+    v->control().collectDataSource();
+    ASSERT_TRUE(pick(*v, 0, 42));
+    EXPECT_EQ(Manga::isEditPhoto(), phase == 1);
+  }
+  EXPECT_EQ(Manga::cameraCounter(), 0);
+  EXPECT_EQ(Manga::editorCounter(), 0);
+  Manga::resetCountersForTesting();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "tests/app/engine/gpu/GpuTestSupport.h"
 
+#include "app/engine/gpu/GlintFilter.h"
 #include "app/engine/gpu/GlintOpenGLESContext.h"
 #include "platform/gl/GLTexture.h"
 
@@ -27,6 +28,24 @@ bool textureIsRenderable(GLuint texture) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glDeleteFramebuffers(1, &framebuffer);
   return complete;
+}
+
+std::vector<GLfloat> uniformFloats(const GlintFilter& stage, const char* name, int count) {
+  auto gl = GlintOpenGLESContext::useImageProcessingContext();
+  std::vector<GLfloat> values(size_t(count), -99);
+  const GLuint program = stage.filterProgram()->program();
+  const GLint location = glGetUniformLocation(program, name);
+  if (location >= 0) glGetUniformfv(program, location, values.data());
+  return values;
+}
+
+GLint uniformInt(const GlintFilter& stage, const char* name) {
+  auto gl = GlintOpenGLESContext::useImageProcessingContext();
+  GLint value = -99;
+  const GLuint program = stage.filterProgram()->program();
+  const GLint location = glGetUniformLocation(program, name);
+  if (location >= 0) glGetUniformiv(program, location, &value);
+  return value;
 }
 
 }  // namespace gpu_test

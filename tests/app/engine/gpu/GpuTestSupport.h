@@ -12,7 +12,14 @@
 #include "app/engine/gpu/GlintInput.h"
 #include "platform/media/Image.h"
 
+class GlintFilter;
+
 namespace gpu_test {
+
+// A uniform of the stage's program read back (-99 for each value when the program has
+// no such uniform). Hold no GL context when calling.
+std::vector<GLfloat> uniformFloats(const GlintFilter& stage, const char* name, int count = 1);
+GLint uniformInt(const GlintFilter& stage, const char* name);
 
 // Every pixel a different opaque colour, so any misplaced pixel shows.
 inline kit::Image pattern(int width, int height, uint8_t blue = 77) {

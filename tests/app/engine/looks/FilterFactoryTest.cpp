@@ -11,12 +11,15 @@
 #include "app/engine/gpu/GlintOpenGLESContext.h"
 #include "app/engine/gpu/GlintSepiaFilter.h"
 #include "app/engine/looks/CartoonComposites.h"
+#include "app/engine/looks/CartoonWrapper.h"
 #include "app/engine/looks/ColourLooks.h"
 #include "app/engine/looks/PortraitLooks.h"
+#include "app/engine/looks/Manga.h"
 #include "app/engine/looks/FilterFactory.h"
 #include "app/engine/looks/SketchLooks.h"
 #include "app/engine/offline/AverageRoundBlur.h"
 #include "app/engine/offline/CPUGauss.h"
+#include "app/engine/offline/CartoonDog.h"
 #include "app/engine/offline/GPUFilterWrapper.h"
 #include "app/engine/offline/InkWra.h"
 #include "app/engine/offline/MultiFrameFilters.h"
@@ -30,8 +33,8 @@ namespace {
 
 // Ids whose look classes come with later look families. Each family's work empties its
 // ids from these lists; until then they answer the placeholder.
-const std::vector<int> kPendingGPUIds = {106, 107};
-const std::vector<int> kPendingCPUIds = {29, 30, 31, 32, 33, 34, 35};
+const std::vector<int> kPendingGPUIds = {};
+const std::vector<int> kPendingCPUIds = {};
 
 // The typed floats (independent of the code under test).
 const std::map<std::string, std::vector<float>> kMatrices = {
@@ -114,7 +117,8 @@ std::string classOf(const GlintFilter& look) {
       {"ShareFishEye", &typeid(ShareFishEye)}, {"ShareLaplacian", &typeid(ShareLaplacian)},
       {"PortraitBeauty", &typeid(PortraitBeauty)}, {"MarkForSave", &typeid(MarkForSave)},
       {"Magic", &typeid(Magic)},               {"PrintFilter", &typeid(PrintFilter)},
-      {"OilPaintFilter", &typeid(OilPaintFilter)}, {"NewPrintFilter", &typeid(NewPrintFilter)}};
+      {"OilPaintFilter", &typeid(OilPaintFilter)}, {"NewPrintFilter", &typeid(NewPrintFilter)},
+      {"Manga", &typeid(Manga)}};
   for (const auto& [name, type] : types)
     if (typeid(look) == *type) return name;
   return "?";
@@ -190,6 +194,7 @@ TEST_F(FilterFactoryTest, OfflineCatalogueAndPredicates) {
   } made[] = {{6, typeid(OilPaint)},     {7, typeid(OilPaint)},         {8, typeid(OilPaintPro)},
               {80, typeid(OilPaintPro)}, {90, typeid(AverageRoundBlur)}, {91, typeid(CPUGauss)},
               {94, typeid(CPUGauss)},    {77, typeid(FaceBeautify)},    {78, typeid(FaceBeautify)},    {104, typeid(InkWra)},         {105, typeid(InkWra)},
+              {29, typeid(CartoonWrapper)}, {35, typeid(CartoonWrapper)}, {32, typeid(CartoonDog)},
               {0, typeid(GPUFilterWrapper)}, {108, typeid(GPUFilterWrapper)}, {-1, typeid(GPUFilterWrapper)},
               {200, typeid(GPUFilterWrapper)}, {12, typeid(HDR)},       {13, typeid(RudareNight)},
               {14, typeid(SelfPhoto)},       {74, typeid(HDR_HSV)},   {96, typeid(AutoFilter)}};
@@ -238,7 +243,7 @@ TEST_F(FilterFactoryTest, TextureManifest) {
       EXPECT_EQ(image.pixelWidth(), 256);  // a curve, stored lossy
     } else if (name.size() > 4 && name.substr(name.size() - 4) == ".png" && name != MixColorFilter::kTextureName &&
                name != Sketch::kTextureName && name != ColorPencil::kTextureName &&
-               name != OilPaintFilter::kTextureName) {
+               name != OilPaintFilter::kTextureName && name.rfind("manga", 0) != 0) {
       // A curve: 256 levels wide, and a curve that moves levels (not the identity).
       EXPECT_EQ(image.pixelWidth(), 256);
       int moved = 0;
@@ -253,6 +258,12 @@ TEST_F(FilterFactoryTest, TextureManifest) {
         }
       }
       EXPECT_GT(moved, 256 * 3 * 4);
+    } else if (name == MangaFilter::kTextureName) {
+      EXPECT_EQ(image.pixelWidth(), 240);  // one tile of the page's screens
+      EXPECT_EQ(image.pixelHeight(), 240);
+    } else if (name.rfind("manga", 0) == 0) {
+      EXPECT_EQ(image.pixelWidth(), 640);  // a background for the portrait page
+      EXPECT_EQ(image.pixelHeight(), 852);
     } else {
       EXPECT_GE(image.pixelWidth(), 256);
       EXPECT_GE(image.pixelHeight(), 256);
@@ -265,7 +276,7 @@ TEST_F(FilterFactoryTest, ALookWhoseTextureIsMissingIsNotMade) {
   const std::string saved = old ? old : "";
   ::setenv("QV_RESOURCES", dirs().path().c_str(), 1);
   kit::Paths::reload();
-  for (int id : {16, 10, 15, 47, 66, 97, 23}) EXPECT_EQ(FilterFactory::createGPUFilter(id), nullptr) << id;
+  for (int id : {16, 10, 15, 47, 66, 97, 23, 106, 107}) EXPECT_EQ(FilterFactory::createGPUFilter(id), nullptr) << id;
   // Looks without a texture still come; the offline wrapper reports no image.
   EXPECT_NE(FilterFactory::createGPUFilter(38), nullptr);
   const kit::Image white = kit::Image::filled(8, 6, kit::RGBA8{255, 255, 255, 255});

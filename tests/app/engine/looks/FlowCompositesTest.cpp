@@ -63,23 +63,8 @@ kit::Image runStage(const std::shared_ptr<GlintFilter>& stage, const kit::Image&
   return out;
 }
 
-std::vector<GLfloat> uniformFloats(const GlintFilter& stage, const char* name, int count = 1) {
-  auto gl = GlintOpenGLESContext::useImageProcessingContext();
-  std::vector<GLfloat> values(size_t(count), -99);
-  const GLuint program = stage.filterProgram()->program();
-  const GLint location = glGetUniformLocation(program, name);
-  if (location >= 0) glGetUniformfv(program, location, values.data());
-  return values;
-}
-
-GLint uniformInt(const GlintFilter& stage, const char* name) {
-  auto gl = GlintOpenGLESContext::useImageProcessingContext();
-  GLint value = -99;
-  const GLuint program = stage.filterProgram()->program();
-  const GLint location = glGetUniformLocation(program, name);
-  if (location >= 0) glGetUniformiv(program, location, &value);
-  return value;
-}
+using gpu_test::uniformFloats;
+using gpu_test::uniformInt;
 
 GLint textureFilter(GLuint texture, GLenum which) {
   auto gl = GlintOpenGLESContext::useImageProcessingContext();

@@ -1,0 +1,374 @@
+#include "app/engine/looks/Manga.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "app/engine/gpu/GlintShaders.h"
+#include "platform/foundation/Log.h"
+
+std::atomic<bool> Manga::isEditPhoto_{false};
+std::atomic<int> Manga::cameraCounter_{5};
+std::atomic<int> Manga::editorCounter_{5};
+
+namespace {
+
+constexpr int kFrameWidth = 852, kFrameHeight = 640;
+// The page a background image is drawn for (portrait).
+constexpr float kPageWidth = 640, kPageHeight = 852;
+
+const std::string kHeader = R"(
+precision highp float;
+varying highp vec2 textureCoordinate;
+uniform sampler2D inputImageTexture;
+uniform sampler2D inputImageTexture2;
+vec2 decodeVec(vec2 e) { return e * 2.0 - 1.0; }
+vec2 encodeVec(vec2 v) { return clamp(v * 0.5 + 0.5, 0.0, 1.0); }
+)";
+
+// One working pixel in texture units of the upright picture (see the header's units).
+const std::string kUnit = R"(
+uniform float oneInvWidth;
+uniform float oneInvHeight;
+uniform int width;
+uniform int height;
+vec2 unit() {
+    if (width <= 0 || height <= 0) return vec2(oneInvHeight, oneInvWidth);
+    vec2 picture = vec2(float(height), float(width));
+    return vec2(min(picture.x, picture.y) / 640.0) / picture;
+}
+)";
+
+// ---- grey: 3 x 3 binomial smoothing of the luma (the taps come from the vertex shader,
+// one preview pixel apart), then a gentle S-curve so photos with flat mid-tones still
+// separate into the page's tone bands.
+const std::string kGrayShader = kHeader + R"(
+varying highp vec2 vTexture0;
+varying highp vec2 vTexture1;
+varying highp vec2 vTexture2;
+varying highp vec2 vTexture3;
+varying highp vec2 vTexture4;
+varying highp vec2 vTexture5;
+varying highp vec2 vTexture6;
+varying highp vec2 vTexture7;
+float L(vec2 uv) { return dot(texture2D(inputImageTexture, uv).rgb, vec3(0.299, 0.587, 0.114)); }
+void main() {
+    float y = L(textureCoordinate) * 4.0 + (L(vTexture4) + L(vTexture5) + L(vTexture6) + L(vTexture7)) * 2.0 +
+              L(vTexture0) + L(vTexture1) + L(vTexture2) + L(vTexture3);
+    y = pow(y / 16.0, 0.8);
+    y = mix(y, y * y * (3.0 - 2.0 * y), 0.35);
+    gl_FragColor = vec4(vec3(y), 1.0);
+}
+)";
+
+// ---- gradient: 3 x 3 Sobel of the grey with taps 1.6 working pixels apart, as the
+// grey's change across those 3.2 pixels: soft outlines of large shapes count as much as
+// crisp small texture, which the comic drawing leaves to its screens.
+const std::string kSobelShader = kHeader + kUnit + R"(
+varying highp vec2 vTexture0;
+float G(vec2 uv) { return texture2D(inputImageTexture, uv).r; }
+void main() {
+    vec2 u = unit() * 1.6;
+    vec2 c = textureCoordinate;
+    float tl = G(c - u), t = G(c + vec2(0.0, -u.y)), tr = G(c + vec2(u.x, -u.y));
+    float l = G(c + vec2(-u.x, 0.0)), r = G(c + vec2(u.x, 0.0));
+    float bl = G(c + vec2(-u.x, u.y)), b = G(c + vec2(0.0, u.y)), br = G(c + u);
+    vec2 g = vec2(tr + 2.0 * r + br - tl - 2.0 * l - bl, bl + 2.0 * b + br - tl - 2.0 * t - tr) / 4.0;
+    gl_FragColor = vec4(encodeVec(g), min(length(g), 1.0), G(c));
+}
+)";
+
+// ---- non-maximum suppression: an edge pixel keeps its gradient length only where that
+// length is not exceeded one working pixel ahead or behind across the edge (Canny).
+// A soft floor drops the faint gradients of noise and fine texture.
+const std::string kNonMaxShader = kHeader + kUnit + R"(
+float M(vec2 uv) { return length(decodeVec(texture2D(inputImageTexture, uv).rg)); }
+void main() {
+    vec2 u = unit();
+    vec2 c = textureCoordinate;
+    vec2 g = decodeVec(texture2D(inputImageTexture, c).rg);
+    float m = length(g);
+    float edge = 0.0;
+    if (m > 0.02) {
+        vec2 n = g / m * u;
+        float ahead = M(c + n), behind = M(c - n);
+        if (m >= ahead - 0.004 && m >= behind - 0.004) edge = smoothstep(0.04, 0.18, m);
+    }
+    gl_FragColor = vec4(edge, texture2D(inputImageTexture2, c).r, 0.0, 1.0);
+}
+)";
+
+// ---- ink lines: the suppressed edges averaged along the edge tangent (a short
+// streamline that follows the gradient field, Gaussian weights), at five offsets across
+// the edge. Long coherent edges keep their strength, isolated texture specks fade.
+// Strong edges get wider strokes than weak ones, as a pen would give them.
+const std::string kLineShader = kHeader + kUnit + R"(
+vec2 normalAt(vec2 uv) {
+    vec2 g = decodeVec(texture2D(inputImageTexture2, uv).rg);
+    float m = length(g);
+    return m > 0.01 ? g / m : vec2(0.0);
+}
+float E(vec2 uv) { return texture2D(inputImageTexture, uv).r; }
+// Average edge strength along the streamline through p.
+float along(vec2 p, vec2 t0, vec2 u) {
+    float sum = E(p), total = 1.0;
+    for (int side = 0; side < 2; side++) {
+        vec2 q = p;
+        vec2 t = side == 0 ? t0 : -t0;
+        for (int i = 1; i <= 4; i++) {
+            vec2 n = normalAt(q);
+            vec2 tn = vec2(-n.y, n.x);
+            if (dot(tn, tn) > 0.5) t = dot(tn, t) < 0.0 ? -tn : tn;
+            q += t * u;
+            float w = exp(-float(i * i) / 12.0);
+            sum += w * E(q);
+            total += w;
+        }
+    }
+    return sum / total;
+}
+void main() {
+    vec2 u = unit();
+    vec2 c = textureCoordinate;
+    vec2 n = normalAt(c);
+    float ink = 0.0;
+    if (dot(n, n) > 0.5) {
+        vec2 t = vec2(-n.y, n.x);
+        float centre = along(c, t, u);
+        float strength = smoothstep(0.08, 0.4, centre);
+        float halfWidth = mix(0.6, 1.3, strength);
+        ink = strength;
+        for (int k = -2; k <= 2; k++) {
+            if (k == 0) continue;
+            float o = float(k) * 0.6;
+            float a = smoothstep(0.08, 0.4, along(c + n * o * u, t, u));
+            ink = max(ink, a * clamp(halfWidth - abs(o) + 0.5, 0.0, 1.0));
+        }
+    }
+    // The tone the page is screened from: the grey over a small disc.
+    float tone = texture2D(inputImageTexture, c).g * 0.4;
+    for (int i = 0; i < 6; i++) {
+        float a = float(i) * 1.0471976;
+        tone += texture2D(inputImageTexture, c + vec2(cos(a), sin(a)) * 1.5 * u).g * 0.1;
+    }
+    gl_FragColor = vec4(1.0 - ink, tone, 0.0, 1.0);
+}
+)";
+
+// ---- the page: the tone cut into flat comic bands (paper, light dot screen, dense dot
+// screen, hatching, cross-hatching, solid black), each band drawn with the threshold
+// maps of "manga.png" tiled over the picture, then the ink lines on top. Thresholds are
+// softened by one output pixel so dots and strokes come out anti-aliased at any size.
+const std::string kPageShader = kHeader + R"(
+uniform int width;
+uniform int height;
+uniform float scale;
+// Working pixels per tile of the threshold maps (one texel is 0.75 working pixel).
+const float kTile = 180.0;
+float ink(float threshold, float coverage, float aa) {
+    return 1.0 - smoothstep(coverage - aa, coverage + aa, threshold);
+}
+void main() {
+    vec2 picture = max(vec2(float(height), float(width)), vec2(1.0));
+    float k = min(picture.x, picture.y) / 640.0;          // picture pixels per working pixel
+    float outPerUnit = max(k / max(scale, 0.01), 0.05);   // output pixels per working pixel
+    vec2 p = textureCoordinate * picture / k;              // position in working pixels
+    vec4 screen = texture2D(inputImageTexture2, fract(p / kTile));
+    // Threshold change per output pixel is about 0.16 per texel.
+    float aa = clamp(0.16 * 1.33 / outPerUnit, 0.03, 0.5);
+
+    vec4 lines = texture2D(inputImageTexture, textureCoordinate);
+    float t = lines.g;
+    float light = smoothstep(0.78, 0.72, t);   // into the light screen
+    float dense = smoothstep(0.55, 0.49, t);   // into the dense screen
+    float hatch = smoothstep(0.33, 0.27, t);   // hatching over it
+    float cross = smoothstep(0.20, 0.14, t);   // cross-hatching
+    float solid = smoothstep(0.12, 0.07, t);   // solid black
+
+    float coverage = mix(0.0, 0.16, light);
+    coverage = mix(coverage, 0.42, dense);
+    float page = 1.0 - ink(screen.r, coverage, aa) * step(0.001, coverage);
+    page = min(page, 1.0 - hatch * ink(screen.g, 0.4, aa));
+    page = min(page, 1.0 - cross * ink(screen.b, 0.4, aa));
+    page = mix(page, 0.0, solid);
+    page = min(page, lines.r);
+    gl_FragColor = vec4(vec3(page), 1.0);
+}
+)";
+
+// ---- backgrounds: the picture scaled to cover the 640 x 852 page is (w, h); the page's
+// background image is centred on it. The background's rgb is its ink, its alpha how much
+// of the picture it covers. Flag 0 (no background) passes the page.
+const std::string kBackgroundShader = kHeader + R"(
+uniform int flag;
+uniform float w;
+uniform float h;
+void main() {
+    vec4 page = texture2D(inputImageTexture, textureCoordinate);
+    if (flag == 0 || w <= 0.0 || h <= 0.0) {
+        gl_FragColor = page;
+        return;
+    }
+    vec2 cover = vec2(w, h);
+    vec2 uv = (textureCoordinate * cover - (cover - vec2(640.0, 852.0)) * 0.5) / vec2(640.0, 852.0);
+    vec4 background = texture2D(inputImageTexture2, clamp(uv, 0.0, 1.0));
+    gl_FragColor = vec4(mix(page.rgb, background.rgb, background.a), 1.0);
+}
+)";
+
+void loadSteps(GlintFilter& stage) {
+  stage.setFloatForUniform(1.0f / kFrameWidth, "oneInvWidth");
+  stage.setFloatForUniform(1.0f / kFrameHeight, "oneInvHeight");
+}
+
+}  // namespace
+
+// ---- stages ------------------------------------------------------------------------------
+
+GrayForManga::GrayForManga() : BaseImageFilter(kGlintEightNeighbourCornersFirstVertexShaderString, kGrayShader, true) {
+  loadSteps(*this);
+}
+
+SobelForManga::SobelForManga() : BaseImageFilter(kGlintEightNeighbourVertexShaderString, kSobelShader, false) {
+  loadSteps(*this);
+}
+
+NonMaxSupress::NonMaxSupress() : BaseImageFilter(kGlintVertexShaderString, kNonMaxShader, false) { loadSteps(*this); }
+
+SobelBlur::SobelBlur() : BaseImageFilter(kGlintVertexShaderString, kLineShader, false) { loadSteps(*this); }
+
+MangaFilter::MangaFilter(float scale) : BaseImageFilter(kGlintVertexShaderString, kPageShader, false) {
+  GlintFilter::setWidthAndHeight(kFrameWidth, kFrameHeight);
+  setFloatForUniform(scale, "scale");
+  setInputTextureImage(kTextureName);
+}
+
+MangaBackground::MangaBackground() : BaseImageFilter(kGlintVertexShaderString, kBackgroundShader, false) {
+  GlintFilter::setWidthAndHeight(kFrameWidth, kFrameHeight);
+  setIntegerForUniform(0, "flag");
+}
+
+void MangaBackground::setWidthAndHeight(int width, int height) {
+  if (width < 1 || height < 1) return;
+  GlintFilter::setWidthAndHeight(width, height);
+  setFloatForUniform(1.0f / float(width), "oneInvWidth");
+  setFloatForUniform(1.0f / float(height), "oneInvHeight");
+  setScaleRatioAndHeight(width, height);
+}
+
+kit::Size MangaBackground::coverSizeForFrame(int width, int height) {
+  if (width < 1 || height < 1) return {0, 0};
+  const double a = width, b = height;
+  const double c = kPageWidth / b, d = kPageHeight / a;
+  if (d <= c) return {kPageWidth, a * c};
+  return {b * d, kPageHeight};
+}
+
+void MangaBackground::setScaleRatioAndHeight(int width, int height) {
+  const kit::Size cover = coverSizeForFrame(width, height);
+  if (cover.width <= 0) return;
+  setFloatForUniform(float(cover.width), "w");
+  setFloatForUniform(float(cover.height), "h");
+}
+
+std::string MangaBackground::backgroundName(int index, int variant) {
+  char name[48];
+  std::snprintf(name, sizeof name, variant != 0 ? "mangat%d-2.png" : "mangat%d.png", index);
+  return name;
+}
+
+bool MangaBackground::loadBackground(const std::string& name, int index) {
+  setInputTextureImage(name);
+  const bool loaded = hasBackground();
+  // Without its image the stage must not blend the empty slot: it passes the page.
+  setIntegerForUniform(loaded ? index : 0, "flag");
+  return loaded;
+}
+
+BackGroundTexUL::BackGroundTexUL() { setScaleRatioAndHeight(kFrameWidth, kFrameHeight); }
+
+void BackGroundTexUL::setTextureAndindex(int index, int variant) {
+  if (index == 0) {
+    setIntegerForUniform(0, "flag");
+    return;
+  }
+  loadBackground(backgroundName(index, variant), index);
+}
+
+BackGroundTex::BackGroundTex() { setScaleRatioAndHeight(kFrameWidth, kFrameHeight); }
+
+void BackGroundTex::setTextureAndindex(int index, int variant) { loadBackground(backgroundName(index, variant), index); }
+
+BackGround2::BackGround2() = default;
+
+void BackGround2::setTexture(int index) { loadBackground(backgroundName(index, 1), index); }
+
+// ---- the composite ---------------------------------------------------------------------
+
+namespace {
+int pickBackground(int flag, bool editing, int cameraCounter, int editorCounter) {
+  if (flag != 0) return flag;
+  return editing ? editorCounter : cameraCounter;
+}
+}  // namespace
+
+Manga::Manga(int flag, int quality)
+    : MultiFilterConnect(quality != 0 ? 1.0f : 2.0f),
+      flag_(pickBackground(flag, isEditPhoto_.load(), cameraCounter_.load(), editorCounter_.load())) {
+  addFilter(std::make_shared<GrayForManga>());
+  addFilter(std::make_shared<SobelForManga>());
+  addFilter(std::make_shared<NonMaxSupress>());
+  addFilter(std::make_shared<SobelBlur>());
+  addFilter(std::make_shared<MangaFilter>(compositeScale()));
+  if (flag_ == 0 || flag_ == 1) {
+    auto background = std::make_shared<BackGroundTexUL>();
+    background->setTextureAndindex(flag_, 0);
+    addFilter(background);
+  } else {
+    auto background = std::make_shared<BackGroundTex>();
+    background->setTextureAndindex(flag_, 0);
+    addFilter(background);
+  }
+  if (flag_ == 2) {
+    auto second = std::make_shared<BackGround2>();
+    second->setTexture(2);
+    addFilter(second);
+  }
+  setOutputForInputForIndex(0, 2, 1);
+  setOutputForInputForIndex(1, 3, 1);
+}
+
+bool Manga::isComplete() const {
+  const auto& all = stages();
+  if (!std::static_pointer_cast<MangaFilter>(all[4])->isComplete()) return false;
+  for (size_t i = 5; i < all.size(); ++i) {
+    if (i == 5 && flag_ == 0) continue;
+    if (!std::static_pointer_cast<MangaBackground>(all[i])->hasBackground()) return false;
+  }
+  return true;
+}
+
+int Manga::advance(std::atomic<int>& counter) {
+  int now = counter.load();
+  while (!counter.compare_exchange_weak(now, (now + 1) % kBackgroundCount)) {
+  }
+  return (now + 1) % kBackgroundCount;
+}
+
+void Manga::updateTakePhoto() {
+  isEditPhoto_ = false;
+  advance(cameraCounter_);
+}
+
+void Manga::updateEditPhoto() {
+  isEditPhoto_ = true;
+  advance(editorCounter_);
+}
+
+void Manga::backToTakePhoto() { isEditPhoto_ = false; }
+
+void Manga::resetCountersForTesting() {
+  isEditPhoto_ = false;
+  cameraCounter_ = 5;
+  editorCounter_ = 5;
+}

@@ -1,0 +1,67 @@
+#include "app/engine/offline/CartoonDog.h"
+
+#include <opencv2/imgproc.hpp>
+
+namespace {
+constexpr int kKernel = 25;
+constexpr double kInnerSigma = 2.0, kOuterSigma = 3.2;
+constexpr double kOuterWeight = -0.98;
+constexpr float kFloor = -0.0001f;
+}  // namespace
+
+void dog_handle(const cv::Mat& source, cv::Mat& destination) {
+  if (source.empty() || source.type() != CV_8UC4 || source.cols < 2 || source.rows < 2) {
+    source.copyTo(destination);
+    return;
+  }
+  // The blue-green-red weights on the bytes as they lie: byte 0 weighs 0.114.
+  cv::Mat grey, inner, outer;
+  cv::cvtColor(source, grey, cv::COLOR_BGRA2GRAY);
+  cv::GaussianBlur(grey, inner, cv::Size(kKernel, kKernel), kInnerSigma, kInnerSigma);
+  cv::GaussianBlur(grey, outer, cv::Size(kKernel, kKernel), kOuterSigma, kOuterSigma);
+  cv::Mat mask(source.size(), CV_8U);
+  for (int y = 0; y < source.rows; ++y) {
+    const uint8_t* a = inner.ptr<uint8_t>(y);
+    const uint8_t* b = outer.ptr<uint8_t>(y);
+    uint8_t* m = mask.ptr<uint8_t>(y);
+    for (int x = 0; x < source.cols; ++x) {
+      const float d = static_cast<float>(a[x] / 255.0 + (b[x] * kOuterWeight) / 255.0);
+      m[x] = d > kFloor ? 255 : 0;
+    }
+  }
+  cv::Mat alpha;
+  cv::extractChannel(source, alpha, 3);
+  const cv::Mat planes[4] = {mask, mask, mask, alpha};
+  cv::merge(planes, 4, destination);
+}
+
+bool RGBRotate90(const cv::Mat& source, cv::Mat& destination, int direction) {
+  if (source.empty() || destination.empty() || source.type() != CV_8UC4 || destination.type() != CV_8UC4) return false;
+  if (source.total() != destination.total() || (direction != 1 && direction != -1)) return false;
+  if (!destination.isContinuous() || destination.data == source.data) return false;
+  // The destination's bytes seen with the exchanged shape.
+  cv::Mat turned(source.cols, source.rows, CV_8UC4, destination.data);
+  const int last = source.rows - 1;
+  for (int j = 0; j < turned.rows; ++j) {
+    cv::Vec4b* row = turned.ptr<cv::Vec4b>(j);
+    if (direction == 1) {
+      // Row j is source column j, bottom row first.
+      for (int i = 0; i < turned.cols; ++i) row[i] = source.at<cv::Vec4b>(last - i, j);
+    } else {
+      // Row j is source column (cols - 1 - j), top row first.
+      for (int i = 0; i < turned.cols; ++i) row[i] = source.at<cv::Vec4b>(i, source.cols - 1 - j);
+    }
+  }
+  if (destination.rows != turned.rows) destination = turned;
+  return true;
+}
+
+kit::Image CartoonDog::main() {
+  if (_images.empty() || _images.front().isEmpty()) return {};
+  const kit::Image& input = _images.front();
+  const cv::Mat source = IplImageFromUIImage(input);
+  if (source.empty()) return {};
+  cv::Mat drawing = source.clone();
+  dog_handle(source, drawing);
+  return UIImageFromIplImage(drawing, input.orientation());
+}
