@@ -192,16 +192,16 @@ TEST_F(CameraViewShotTest, FrontMultiFrameShotIsMirrored) {
   view->videoView()->setZoomScale(1.0);
   shoot();
   ASSERT_TRUE(view->isCollectingFrames());
-  // A frame whose left half (as shown) is dark.
-  std::vector<uint8_t> px(64 * 48 * 4, 250);
-  for (int y = 0; y < 48; ++y)
-    for (int x = 0; x < 32; ++x) std::fill_n(&px[(size_t(y) * 64 + x) * 4], 3, 10);
-  kit::Image frame = kit::Image::fromRGBA(std::move(px), 64, 48);
+  // A frame whose left half (as shown) is dark, large enough for the merge to align.
+  std::vector<uint8_t> px(96 * 72 * 4, 250);
+  for (int y = 0; y < 72; ++y)
+    for (int x = 0; x < 48; ++x) std::fill_n(&px[(size_t(y) * 96 + x) * 4], 3, 10);
+  kit::Image frame = kit::Image::fromRGBA(std::move(px), 96, 72);
   for (int k = 0; k < QVCameraView::kFramesPerMultiShot; ++k) view->snapShotForRudareNight(frame);
   ASSERT_TRUE(waitForShots(1));
   const kit::Image raw = page.shots[0].image.upright();
-  EXPECT_GT(raw.pixelAt(2, 24).r, 200) << "the reference frame comes back mirrored";
-  EXPECT_LT(raw.pixelAt(61, 24).r, 40);
+  EXPECT_GT(raw.pixelAt(2, 36).r, 200) << "the reference frame comes back mirrored";
+  EXPECT_LT(raw.pixelAt(93, 36).r, 40);
 }
 
 TEST_F(CameraViewShotTest, MultiFrameShotWithoutFramesTimesOut) {
