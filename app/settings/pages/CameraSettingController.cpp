@@ -116,24 +116,24 @@ void CameraSettingController::addSection(const std::vector<RowSpec>& rows) {
   auto section = setting_rows::makeSection(locationY_, width, rows.size());
   std::vector<Row> shown;
   for (size_t k = 0; k < rows.size(); ++k) {
-    const RowSpec& spec = rows[k];
+    const RowSpec& entry = rows[k];
     const double top = k * kRowHeight;
     // Rows below a separator start one point lower.
     kit::Rect frame(0, top + (k ? 1 : 0), width, kRowHeight - (k ? 1 : 0));
     std::shared_ptr<QVButton> button =
-        spec.notice ? std::make_shared<QVNotifyButton>(frame, spec.notice) : std::make_shared<QVButton>(frame);
+        entry.notice ? std::make_shared<QVNotifyButton>(frame, entry.notice) : std::make_shared<QVButton>(frame);
     setting_rows::addPressFeedback(*button, this);
-    auto action = spec.action;
+    auto action = entry.action;
     button->addTarget(this, [this, action](kit::Control& c, const kit::Event*) {
       setting_rows::clearPressed(c);
       (this->*action)();
     }, kit::ControlEventTouchUpInside);
     section->addSubview(button);
 
-    const std::string title = kit::Bundle::localizedString(spec.title);
-    setting_rows::addRowDecor(*section, k, spec.icon, title, spec.opensScreen, width - kTitleX);
-    if (spec.notice) setNOtifyOffsetWithString(*button, title);
-    if (spec.action == &CameraSettingController::btnChageSkinPress) {
+    const std::string title = kit::Bundle::localizedString(entry.title);
+    setting_rows::addRowDecor(*section, k, entry.icon, title, entry.opensScreen, width - kTitleX);
+    if (entry.notice) setNOtifyOffsetWithString(*button, title);
+    if (entry.action == &CameraSettingController::btnChageSkinPress) {
       auto dot = std::make_shared<QVView>(kit::Rect(203, top + 14, 20, 20));
       dot->setBackGroundColorStyle(kSkinDot);
       dot->setCornerRadius(3);
