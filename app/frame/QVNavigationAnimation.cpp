@@ -86,7 +86,7 @@ void QVNavigationAnimation::popToRootViewControllerWithImage(const kit::Image& s
 }
 
 void QVNavigationAnimation::addAnimation(const kit::Image& screenshot) {
-  if (subLayer_) return;  // one animator serves one transition
+  if (!subLayer_.expired()) return;  // one animator serves one transition
   switch (type_) {
     case kTypePush: pushAnimation(screenshot); break;
     case kTypeMoveIn: moveInAnimation(screenshot); break;
@@ -113,11 +113,12 @@ std::shared_ptr<kit::BasicAnimation> QVNavigationAnimation::makeAnimation(double
 
 void QVNavigationAnimation::makeSubLayer(const kit::Image& screenshot, bool onTop) {
   auto nav = qvNavigation_.lock();
-  subLayer_ = std::make_shared<kit::ImageView>(getLayerFrame());
-  subLayer_->setImage(screenshot);
+  auto layer = std::make_shared<kit::ImageView>(getLayerFrame());
+  layer->setImage(screenshot);
   kit::ViewPtr navView = nav->view();
-  if (onTop) navView->addSubview(subLayer_);
-  else navView->insertSubview(subLayer_, 0);
+  if (onTop) navView->addSubview(layer);
+  else navView->insertSubview(layer, 0);
+  subLayer_ = layer;
 }
 
 void QVNavigationAnimation::pushAnimation(const kit::Image& screenshot) {
@@ -130,24 +131,22 @@ void QVNavigationAnimation::moveInAnimation(const kit::Image& screenshot) {
   makeSubLayer(screenshot, false);
   remainCount_ = 2;
   // The picture moves against the navigation view, so the old screen stands still.
-  subLayer_->addAnimation(makeAnimation(0, getPushFromeValue()));
+  subLayer_.lock()->addAnimation(makeAnimation(0, getPushFromeValue()));
   qvNavigation_.lock()->view()->addAnimation(makeAnimation(getPushFromeValue(), 0));
 }
 
 void QVNavigationAnimation::revealAnimation(const kit::Image& screenshot) {
   makeSubLayer(screenshot, true);
   remainCount_ = 1;
-  subLayer_->addAnimation(makeAnimation(getPushFromeValue(), 0));
+  subLayer_.lock()->addAnimation(makeAnimation(getPushFromeValue(), 0));
 }
 
 void QVNavigationAnimation::animationDidStop(kit::Animation&, bool) {
   if (remainCount_ <= 0) return;
   if (--remainCount_ > 0) return;
   auto keep = shared_from_this();  // the last animation may hold the last reference
-  if (subLayer_) {
-    subLayer_->removeFromSuperview();
-    subLayer_.reset();
-  }
+  if (auto layer = subLayer_.lock()) layer->removeFromSuperview();
+  subLayer_.reset();
   if (ignoringTouches_) {
     ignoringTouches_ = false;
     kit::Application::shared().endIgnoringInteractionEvents();

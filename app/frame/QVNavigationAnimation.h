@@ -41,7 +41,7 @@ class QVNavigationAnimation : public kit::AnimationDelegate,
   void animationDidStop(kit::Animation& animation, bool finished) override;
 
   // The picture layer of the running transition (null before and after).
-  kit::ImageView* subLayer() const { return subLayer_.get(); }
+  kit::ImageView* subLayer() const { return subLayer_.lock().get(); }
   int remainCount() const { return remainCount_; }
 
   explicit QVNavigationAnimation(kit::NavigationController* navigation);
@@ -64,7 +64,10 @@ class QVNavigationAnimation : public kit::AnimationDelegate,
   void makeSubLayer(const kit::Image& screenshot, bool onTop);
 
   std::weak_ptr<kit::ViewController> qvNavigation_;
-  std::shared_ptr<kit::ImageView> subLayer_;
+  // Held by the navigation view only: the picture's animation holds this animator, so a
+  // strong hold here would keep both (and the screenshot) alive if the navigation view
+  // went away before the slide ended.
+  std::weak_ptr<kit::ImageView> subLayer_;
   int remainCount_ = 0;
   int type_ = kTypePush;
   int direction_ = 2;

@@ -121,9 +121,12 @@ void HarluneLoginView::dismiss(bool animated) {
   }
   kit::Rect below = frame();
   below.origin.y += QVSkinFactory::getFullScreenHeight();
-  auto self = shared_from_this();
-  kit::ViewAnimation::animate(kSlideDuration, [this, below] { setFrame(below); },
-                              [self](bool) { self->removeFromSuperview(); });
+  // The slide holds the dialog only weakly: a dialog that owned its own animation would
+  // never be freed if the slide never ended (the window gone first).
+  std::weak_ptr<kit::View> weak = shared_from_this();
+  kit::ViewAnimation::animate(kSlideDuration, [this, below] { setFrame(below); }, [weak](bool) {
+    if (auto self = weak.lock()) self->removeFromSuperview();
+  });
 }
 
 void HarluneLoginView::dismissWithSuccessAnimated(bool success, bool animated) {

@@ -333,6 +333,11 @@ struct Transfer {
 
 // ---- the worker -----------------------------------------------------------------------
 
+// libcurl's global set-up is not thread-safe and leaves the TLS library's per-thread state
+// in the thread that runs it, so it runs once at load time, on the main thread, before any
+// worker can make the first request.
+const bool gCurlReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+
 class Engine {
  public:
   static Engine& get() {
@@ -352,7 +357,7 @@ class Engine {
 
  private:
   Engine() {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
+    if (!gCurlReady) curl_global_init(CURL_GLOBAL_DEFAULT);  // a request made during static set-up
     multi_ = curl_multi_init();
     // Bounded: all transfers share one thread and at most this many connections.
     curl_multi_setopt(multi_, CURLMOPT_MAX_TOTAL_CONNECTIONS, 16L);

@@ -151,10 +151,81 @@ std::optional<RecordedRequest> parseHead(const std::string& head) {
 
 }  // namespace
 
+std::optional<std::string> MultipartPart::name() const {
+  auto at = headers.find("name=\"");
+  if (at == std::string::npos) return std::nullopt;
+  at += 6;
+  auto end = headers.find('"', at);
+  if (end == std::string::npos) return std::nullopt;
+  return headers.substr(at, end - at);
+}
+
+std::vector<MultipartPart> splitMultipart(const kit::Data& body, const std::string& boundary) {
+  const std::string all(body.begin(), body.end());
+  const std::string delimiter = "--" + boundary;
+  std::vector<MultipartPart> parts;
+  size_t pos = all.find(delimiter);
+  while (pos != std::string::npos) {
+    size_t start = pos + delimiter.size();
+    if (all.compare(start, 2, "--") == 0) break;  // a closing delimiter, when there is one
+    if (all.compare(start, 2, "\r\n") != 0) break;
+    start += 2;
+    size_t next = all.find("\r\n" + delimiter, start);
+    if (next == std::string::npos) break;
+    std::string part = all.substr(start, next - start);
+    size_t split = part.find("\r\n\r\n");
+    if (split != std::string::npos) {
+      MultipartPart p;
+      p.headers = part.substr(0, split);
+      std::string content = part.substr(split + 4);
+      p.content = kit::Data(content.begin(), content.end());
+      parts.push_back(std::move(p));
+    }
+    pos = next + 2;
+  }
+  return parts;
+}
+
+FormFields RecordedRequest::formFields(const std::string& fileField) const {
+  FormFields fields;
+  const std::string type = header("Content-Type").value_or("");
+  const std::string multipart = "multipart/form-data; boundary=";
+  if (type == "application/x-www-form-urlencoded") {
+    for (auto& item : formItems()) fields.text[item.name] = item.value;
+  } else if (type.rfind(multipart, 0) == 0) {
+    for (auto& part : splitMultipart(body, type.substr(multipart.size()))) {
+      auto name = part.name();
+      if (!name) continue;
+      if (*name == fileField) {
+        fields.file = part.content;
+        fields.fileHeaders = part.headers;
+      } else {
+        fields.text[*name] = std::string(part.content.begin(), part.content.end());
+      }
+    }
+  }
+  return fields;
+}
+
+std::string jsonQuoted(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
 std::optional<std::string> RecordedRequest::queryValue(std::string_view name) const {
   for (auto& item : queryItems())
     if (item.name == name) return item.value;
   return std::nullopt;
+}
+
+Reply Reply::json(std::string body, int status, std::string contentType) {
+  Reply r = withStatus(status, std::move(body));
+  r.headers.emplace_back("Content-Type", std::move(contentType));
+  return r;
 }
 
 Reply Reply::ok(std::string body, std::string contentType) {

@@ -29,6 +29,24 @@
 
 namespace kit_test {
 
+// One part of a multipart/form-data body.
+struct MultipartPart {
+  std::string headers;  // the header lines as sent, CR LF between them
+  kit::Data content;
+  std::optional<std::string> name() const;  // the name="…" of Content-Disposition
+};
+
+// Parts between "--boundary" lines; a body without a closing delimiter is accepted.
+std::vector<MultipartPart> splitMultipart(const kit::Data& body, const std::string& boundary);
+
+// The fields of a form body as a service reads them: the text fields of a URL-encoded or
+// multipart body, decoded, and the one file part the service expects by name.
+struct FormFields {
+  std::map<std::string, std::string> text;
+  std::optional<kit::Data> file;
+  std::string fileHeaders;  // the file part's header lines
+};
+
 struct RecordedRequest {
   std::string method;
   std::string target;  // as on the request line: path and query, raw
@@ -47,6 +65,9 @@ struct RecordedRequest {
   std::optional<std::string> queryValue(std::string_view name) const;
   // Items of an application/x-www-form-urlencoded body.
   std::vector<kit::QueryItem> formItems() const { return kit::parseQuery(bodyText(), true); }
+  // The fields of a URL-encoded or multipart body, `fileField` being the file part (none
+  // for another content type).
+  FormFields formFields(const std::string& fileField) const;
 };
 
 struct Reply {
@@ -65,6 +86,8 @@ struct Reply {
   long holdAfterBytes = -1;
 
   static Reply ok(std::string body = {}, std::string contentType = "text/plain");
+  // A JSON body with the status and content type given.
+  static Reply json(std::string body, int status = 200, std::string contentType = "application/json");
   static Reply withStatus(int status, std::string body = {});
   static Reply closed();
   // `reply`, held back for `seconds`.
@@ -76,6 +99,9 @@ struct Reply {
   static Reply heldAfter(Reply reply, size_t bytes);
   Reply& header(std::string name, std::string value);
 };
+
+// `text` as a JSON string literal (quotes and backslashes escaped).
+std::string jsonQuoted(const std::string& text);
 
 class LoopbackServer {
  public:

@@ -96,9 +96,12 @@ void DoubanAuthorizeWebView::closeWithAnimation(bool animated) {
   }
   kit::Rect below = frame();
   below.origin.y += QVSkinFactory::getFullScreenHeight();
-  auto self = std::static_pointer_cast<DoubanAuthorizeWebView>(shared_from_this());
-  kit::ViewAnimation::animate(kSlideDuration, [this, below] { setFrame(below); },
-                              [self](bool) { self->dismissAndCleanUp(); });
+  // The slide holds the page only weakly: a page that owned its own animation would never
+  // be freed if the slide never ended (the window gone first).
+  std::weak_ptr<DoubanAuthorizeWebView> weak = std::static_pointer_cast<DoubanAuthorizeWebView>(shared_from_this());
+  kit::ViewAnimation::animate(kSlideDuration, [this, below] { setFrame(below); }, [weak](bool) {
+    if (auto self = weak.lock()) self->dismissAndCleanUp();
+  });
 }
 
 void DoubanAuthorizeWebView::dismissAndCleanUp() {

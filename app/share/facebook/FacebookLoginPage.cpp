@@ -86,9 +86,12 @@ void FacebookLoginPage::dismiss() {
   webView_->stopLoading();
   kit::Rect below = frame();
   below.origin.y += QVSkinFactory::getFullScreenHeight();
-  auto self = shared_from_this();
-  kit::ViewAnimation::animate(kSlideDuration, [this, below] { setFrame(below); },
-                              [self](bool) { self->removeFromSuperview(); });
+  // The slide holds the page only weakly: a page that owned its own animation would never
+  // be freed if the slide never ended (the window gone first).
+  std::weak_ptr<kit::View> weak = shared_from_this();
+  kit::ViewAnimation::animate(kSlideDuration, [this, below] { setFrame(below); }, [weak](bool) {
+    if (auto self = weak.lock()) self->removeFromSuperview();
+  });
 }
 
 void FacebookLoginPage::cancel() {

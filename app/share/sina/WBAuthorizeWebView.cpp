@@ -82,9 +82,12 @@ void WBAuthorizeWebView::hide(bool animated) {
   }
   kit::Rect below = frame();
   below.origin.y += QVSkinFactory::getFullScreenHeight();
-  auto self = std::static_pointer_cast<WBAuthorizeWebView>(shared_from_this());
-  kit::ViewAnimation::animate(kSlideDuration, [this, below] { setFrame(below); },
-                              [self](bool) { self->hideAndCleanUp(); });
+  // The slide holds the page only weakly: a page that owned its own animation would never
+  // be freed if the slide never ended (the window gone first).
+  std::weak_ptr<WBAuthorizeWebView> weak = std::static_pointer_cast<WBAuthorizeWebView>(shared_from_this());
+  kit::ViewAnimation::animate(kSlideDuration, [this, below] { setFrame(below); }, [weak](bool) {
+    if (auto self = weak.lock()) self->hideAndCleanUp();
+  });
 }
 
 void WBAuthorizeWebView::hideAndCleanUp() { removeFromSuperview(); }

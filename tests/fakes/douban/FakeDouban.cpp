@@ -10,9 +10,7 @@ namespace kit_test {
 namespace {
 
 Reply json(int status, const std::string& body) {
-  Reply r = Reply::withStatus(status, body);
-  r.header("Content-Type", "application/json; charset=utf-8");
-  return r;
+  return Reply::json(body, status, "application/json; charset=utf-8");
 }
 
 // Reads `literal` at `pos` and moves past it.

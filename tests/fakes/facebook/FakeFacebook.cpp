@@ -7,9 +7,7 @@ namespace kit_test {
 namespace {
 
 Reply json(int status, const std::string& body) {
-  Reply r = Reply::withStatus(status, body);
-  r.header("Content-Type", "application/json; charset=UTF-8");
-  return r;
+  return Reply::json(body, status, "application/json; charset=UTF-8");
 }
 
 }  // namespace
@@ -50,29 +48,23 @@ FacebookPhotoPost FakeFacebook::check(const RecordedRequest& request) const {
     return post;
   }
   // Parts: "--B" CRLF headers CRLF CRLF content CRLF, ending with "--B--" CRLF.
-  const std::string body(request.rawBody.begin(), request.rawBody.end());
-  const std::string delimiter = "--" + type.substr(prefix.size());
-  size_t pos = 0;
-  while (body.compare(pos, delimiter.size() + 2, delimiter + "\r\n") == 0) {
-    pos += delimiter.size() + 2;
-    size_t headersEnd = body.find("\r\n\r\n", pos);
-    size_t next = headersEnd == std::string::npos ? std::string::npos : body.find("\r\n" + delimiter, headersEnd);
-    if (next == std::string::npos) break;
-    const std::string headers = body.substr(pos, headersEnd - pos);
-    const std::string content = body.substr(headersEnd + 4, next - headersEnd - 4);
-    size_t nameAt = headers.find("name=\"");
-    std::string name = nameAt == std::string::npos ? "" : headers.substr(nameAt + 6, headers.find('"', nameAt + 6) - nameAt - 6);
-    if (headers.find("filename=\"") != std::string::npos) {
-      post.picture.assign(content.begin(), content.end());
-      size_t typeAt = headers.find("Content-Type: ");
-      post.pictureType = typeAt == std::string::npos ? "" : headers.substr(typeAt + 14);
+  const std::string boundary = type.substr(prefix.size());
+  for (const MultipartPart& part : splitMultipart(request.rawBody, boundary)) {
+    const std::string name = part.name().value_or("");
+    if (part.headers.find("filename=\"") != std::string::npos) {
+      post.picture = part.content;
+      size_t typeAt = part.headers.find("Content-Type: ");
+      post.pictureType = typeAt == std::string::npos ? "" : part.headers.substr(typeAt + 14);
       if (name != "picture") post.failure = "the file part is not \"picture\"";
     } else {
-      post.fields[name] = content;
+      post.fields[name] = std::string(part.content.begin(), part.content.end());
     }
-    pos = next + 2;
   }
-  if (body.compare(pos, std::string::npos, delimiter + "--\r\n") != 0 && post.failure.empty())
+  const std::string body(request.rawBody.begin(), request.rawBody.end());
+  const std::string closing = "\r\n--" + boundary + "--\r\n";
+  if ((body.rfind("--" + boundary + "\r\n", 0) != 0 || body.size() < closing.size() ||
+       body.compare(body.size() - closing.size(), closing.size(), closing) != 0) &&
+      post.failure.empty())
     post.failure = "the body does not end with the closing delimiter";
   if (post.fields["access_token"] != account_.token && post.failure.empty()) post.failure = "bad access_token";
   if (!post.fields.count("message") && post.failure.empty()) post.failure = "no message";

@@ -25,15 +25,6 @@ Reply xml(const std::string& body) { return Reply::ok(body, "text/xml; charset=u
 
 }  // namespace
 
-std::optional<std::string> MultipartPart::name() const {
-  auto at = headers.find("name=\"");
-  if (at == std::string::npos) return std::nullopt;
-  at += 6;
-  auto end = headers.find('"', at);
-  if (end == std::string::npos) return std::nullopt;
-  return headers.substr(at, end - at);
-}
-
 FakeMicroblog::FakeMicroblog(Account account) : account_(std::move(account)) {
   server_.takeOverHost(account_.host);
   server_.setHandler([this](const RecordedRequest& r) { return handle(r); });
@@ -80,33 +71,6 @@ std::string FakeMicroblog::friendPage(int ret, int hasnext,
   for (auto& [name, nick] : friends)
     data += "<info><name>" + name + "</name><openid>o-" + name + "</openid><nick>" + nick + "</nick></info>";
   return xmlReply(ret, 0, ret == 0 ? "ok" : "error", data);
-}
-
-std::vector<MultipartPart> FakeMicroblog::splitMultipart(const kit::Data& body,
-                                                         const std::string& boundary) {
-  std::string all = text(body);
-  std::string delimiter = "--" + boundary;
-  std::vector<MultipartPart> parts;
-  size_t pos = all.find(delimiter);
-  while (pos != std::string::npos) {
-    size_t start = pos + delimiter.size();
-    if (all.compare(start, 2, "--") == 0) break;  // a closing delimiter, when there is one
-    if (all.compare(start, 2, "\r\n") != 0) break;
-    start += 2;
-    size_t next = all.find("\r\n" + delimiter, start);
-    if (next == std::string::npos) break;
-    std::string part = all.substr(start, next - start);
-    size_t split = part.find("\r\n\r\n");
-    if (split != std::string::npos) {
-      MultipartPart p;
-      p.headers = part.substr(0, split);
-      std::string content = part.substr(split + 4);
-      p.content = kit::Data(content.begin(), content.end());
-      parts.push_back(std::move(p));
-    }
-    pos = next + 2;
-  }
-  return parts;
 }
 
 std::optional<Reply> FakeMicroblog::handle(const RecordedRequest& request) {

@@ -25,12 +25,6 @@
 
 namespace kit_test {
 
-struct MultipartPart {
-  std::string headers;  // the header lines as sent, CR LF between them
-  kit::Data content;
-  std::optional<std::string> name() const;  // the name="…" of Content-Disposition
-};
-
 struct MicroblogCall {
   RecordedRequest request;
   std::string path;  // below "/api/"
@@ -80,8 +74,6 @@ class FakeMicroblog {
                               const std::string& data);
   static std::string friendPage(int ret, int hasnext,
                                 const std::vector<std::pair<std::string, std::string>>& friends);
-  // Parts between "--boundary" lines; a body without a closing delimiter is accepted.
-  static std::vector<MultipartPart> splitMultipart(const kit::Data& body, const std::string& boundary);
 
  private:
   std::optional<Reply> handle(const RecordedRequest& request);

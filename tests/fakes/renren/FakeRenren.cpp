@@ -5,24 +5,12 @@
 
 #include "platform/foundation/Crypto.h"
 #include "platform/foundation/Url.h"
-#include "tests/fakes/microblog/FakeMicroblog.h"
 
 namespace kit_test {
 
 namespace {
 
-Reply json(const std::string& body) { return Reply::ok(body, "application/json"); }
-
-std::string quoted(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
-
-std::string text(const kit::Data& bytes) { return std::string(bytes.begin(), bytes.end()); }
+Reply json(const std::string& body) { return Reply::json(body); }
 
 std::string pathOf(const std::string& address) {
   auto url = kit::Url::parse(address);
@@ -80,7 +68,7 @@ size_t FakeRenren::callbackLoads() const {
 }
 
 std::string FakeRenren::errorReply(int code, const std::string& message) {
-  return "{\"error_response\":{\"error_code\":" + std::to_string(code) + ",\"error_msg\":" + quoted(message) +
+  return "{\"error_response\":{\"error_code\":" + std::to_string(code) + ",\"error_msg\":" + jsonQuoted(message) +
          ",\"request_args\":[]}}";
 }
 
@@ -128,8 +116,8 @@ std::optional<Reply> FakeRenren::handle(const RecordedRequest& request) {
     std::lock_guard lock(mutex_);
     ++lookups_;
     if (request.queryValue("oauth_token") != account_.token) return json("{\"error\":\"invalid_token\"}");
-    return json("{\"renren_token\":{\"session_secret\":" + quoted(account_.secret) +
-                ",\"expires_in\":2592000,\"session_key\":" + quoted(account_.sessionKey) +
+    return json("{\"renren_token\":{\"session_secret\":" + jsonQuoted(account_.secret) +
+                ",\"expires_in\":2592000,\"session_key\":" + jsonQuoted(account_.sessionKey) +
                 "},\"user\":{\"id\":" + account_.uid + "}}");
   }
   if (host == account_.widgetHost && request.path == pathOf(account_.callback)) {
@@ -150,21 +138,10 @@ std::optional<Reply> FakeRenren::handle(const RecordedRequest& request) {
 
 Reply FakeRenren::rest(RenrenCall& call) {
   const RecordedRequest& request = call.request;
-  std::string type = request.header("Content-Type").value_or("");
-  if (type == "application/x-www-form-urlencoded") {
-    for (auto& item : request.formItems()) call.params[item.name] = item.value;
-  } else if (type.rfind("multipart/form-data; boundary=", 0) == 0) {
-    for (auto& part : FakeMicroblog::splitMultipart(request.body, type.substr(30))) {
-      auto name = part.name();
-      if (!name) continue;
-      if (*name == "upload") {
-        call.upload = part.content;
-        call.uploadHeaders = part.headers;
-      } else {
-        call.params[*name] = text(part.content);
-      }
-    }
-  }
+  FormFields form = request.formFields("upload");
+  call.params = std::move(form.text);
+  call.upload = std::move(form.file);
+  call.uploadHeaders = std::move(form.fileHeaders);
   auto p = [&](const char* name) { return call.params.count(name) ? call.params[name] : std::string(); };
   if (request.method != "POST") call.failure = "not a POST";
   for (const char* name : {"method", "session_key", "api_key", "call_id", "v", "format", "xn_ss", "sig"})
@@ -192,7 +169,7 @@ Reply FakeRenren::rest(RenrenCall& call) {
       call.failure = "missing upload";
       return json(errorReply(20001, "no photo"));
     }
-    return json("{\"pid\":5301234567,\"aid\":0,\"caption\":" + quoted(p("caption")) + "}");
+    return json("{\"pid\":5301234567,\"aid\":0,\"caption\":" + jsonQuoted(p("caption")) + "}");
   }
   if (p("method") == "friends.getFriends") {
     long page = std::max(1L, std::atol(p("page").c_str()));
@@ -202,7 +179,7 @@ Reply FakeRenren::rest(RenrenCall& call) {
     std::string list;
     for (long i = start; i < end; ++i) {
       if (!list.empty()) list += ',';
-      list += "{\"id\":" + friends_[size_t(i)].first + ",\"name\":" + quoted(friends_[size_t(i)].second) + "}";
+      list += "{\"id\":" + friends_[size_t(i)].first + ",\"name\":" + jsonQuoted(friends_[size_t(i)].second) + "}";
     }
     return json("[" + list + "]");
   }

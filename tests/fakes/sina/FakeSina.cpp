@@ -4,28 +4,12 @@
 #include <cstdlib>
 
 #include "platform/foundation/Url.h"
-#include "tests/fakes/microblog/FakeMicroblog.h"
 
 namespace kit_test {
 
 namespace {
 
-Reply json(const std::string& body, int status = 200) {
-  Reply reply = Reply::withStatus(status, body);
-  reply.header("Content-Type", "application/json");
-  return reply;
-}
-
-std::string quoted(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
-
-std::string text(const kit::Data& bytes) { return std::string(bytes.begin(), bytes.end()); }
+Reply json(const std::string& body, int status = 200) { return Reply::json(body, status); }
 
 }  // namespace
 
@@ -70,8 +54,8 @@ size_t FakeSina::authorizePageLoads() const {
 }
 
 std::string FakeSina::errorReply(int code, const std::string& error, const std::string& request) {
-  return "{\"error\":" + quoted(error) + ",\"error_code\":" + std::to_string(code) +
-         ",\"request\":" + quoted(request) + "}";
+  return "{\"error\":" + jsonQuoted(error) + ",\"error_code\":" + std::to_string(code) +
+         ",\"request\":" + jsonQuoted(request) + "}";
 }
 
 SinaCall FakeSina::read(const RecordedRequest& request) const {
@@ -79,21 +63,10 @@ SinaCall FakeSina::read(const RecordedRequest& request) const {
   call.request = request;
   call.path = request.path.rfind("/2/", 0) == 0 ? request.path.substr(3) : request.path.substr(1);
   for (auto& item : request.queryItems()) call.params[item.name] = item.value;
-  std::string type = request.header("Content-Type").value_or("");
-  if (type == "application/x-www-form-urlencoded") {
-    for (auto& item : request.formItems()) call.params[item.name] = item.value;
-  } else if (type.rfind("multipart/form-data; boundary=", 0) == 0) {
-    for (auto& part : FakeMicroblog::splitMultipart(request.body, type.substr(30))) {
-      auto name = part.name();
-      if (!name) continue;
-      if (*name == "pic") {
-        call.picture = part.content;
-        call.pictureHeaders = part.headers;
-      } else {
-        call.params[*name] = text(part.content);
-      }
-    }
-  }
+  FormFields form = request.formFields("pic");
+  for (auto& [name, value] : form.text) call.params[name] = value;
+  call.picture = std::move(form.file);
+  call.pictureHeaders = std::move(form.fileHeaders);
   return call;
 }
 
@@ -160,9 +133,9 @@ Reply FakeSina::token(SinaCall& call) {
   expect("redirect_uri", account_.redirectUri);
   expect("code", issuedCode_);
   if (!call.failure.empty()) return json(errorReply(21325, "invalid_grant", "/oauth2/access_token"), 400);
-  std::string body = "{\"access_token\":" + quoted(account_.token) + ",\"remind_in\":\"" +
+  std::string body = "{\"access_token\":" + jsonQuoted(account_.token) + ",\"remind_in\":\"" +
                      std::to_string(account_.expiresIn) + "\",\"expires_in\":" + std::to_string(account_.expiresIn);
-  if (!tokenWithoutUid_) body += ",\"uid\":" + quoted(account_.uid);
+  if (!tokenWithoutUid_) body += ",\"uid\":" + jsonQuoted(account_.uid);
   return json(body + "}");
 }
 
@@ -216,9 +189,9 @@ Reply FakeSina::api(SinaCall& call) {
     long end = std::min<long>(long(friends_.size()), cursor + count);
     for (long i = cursor; i < end; ++i) {
       if (!users.empty()) users += ',';
-      users += "{\"id\":" + friends_[size_t(i)].first + ",\"idstr\":" + quoted(friends_[size_t(i)].first) +
-               ",\"screen_name\":" + quoted(friends_[size_t(i)].second) +
-               ",\"name\":" + quoted(friends_[size_t(i)].second) + "}";
+      users += "{\"id\":" + friends_[size_t(i)].first + ",\"idstr\":" + jsonQuoted(friends_[size_t(i)].first) +
+               ",\"screen_name\":" + jsonQuoted(friends_[size_t(i)].second) +
+               ",\"name\":" + jsonQuoted(friends_[size_t(i)].second) + "}";
     }
     long next = end < long(friends_.size()) ? end : 0;
     return json("{\"users\":[" + users + "],\"next_cursor\":" + std::to_string(next) +
@@ -226,8 +199,8 @@ Reply FakeSina::api(SinaCall& call) {
                 ",\"total_number\":" + std::to_string(friends_.size()) + "}");
   }
   if (path == "friendships/create.json")
-    return json("{\"id\":" + call.params["uid"] + ",\"screen_name\":" + quoted(call.params["screen_name"]) + "}");
-  return json("{\"id\":3501234567890,\"text\":" + quoted(call.params["status"]) + "}");
+    return json("{\"id\":" + call.params["uid"] + ",\"screen_name\":" + jsonQuoted(call.params["screen_name"]) + "}");
+  return json("{\"id\":3501234567890,\"text\":" + jsonQuoted(call.params["status"]) + "}");
 }
 
 }  // namespace kit_test

@@ -7,7 +7,6 @@
 #include "app/share/ShareLoginStatus.h"
 #include "app/share/ShareServices.h"
 #include "app/share/douban/ShareLoginDouban.h"
-#include "platform/ui/TextField.h"
 #include "tests/app/share/douban/DoubanFixture.h"
 
 using douban_test::DoubanTest;
@@ -30,17 +29,7 @@ class DoubanLoginTest : public DoubanTest {
   bool waitForPage() {
     return waitFor([&] { return !page()->webView()->isLoading() && page()->webView()->document() != nullptr; });
   }
-  void submitForm() {
-    auto* web = page()->webView();
-    auto* user = dynamic_cast<kit::TextField*>(web->viewForElement("user"));
-    ASSERT_NE(user, nullptr);
-    user->setText("camfan");
-    kit::View* go = web->viewForElement("go");
-    ASSERT_NE(go, nullptr);
-    kit::Point p = go->convertPointToView(go->bounds().center(), window.get());
-    down(p);
-    up(p);
-  }
+  void submitForm() { ShareTest::submitForm(page()->webView(), "user", "camfan", "go"); }
   bool waitForEvents(size_t count) {
     return waitFor([&] { return recorder.events.size() >= count; });
   }

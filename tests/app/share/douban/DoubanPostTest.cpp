@@ -15,21 +15,9 @@
 
 using douban_test::DoubanTest;
 using kit_test::FakeDouban;
+using share_test::samplePhoto;
 
 namespace {
-
-kit::Image samplePhoto(int width, int height) {
-  std::vector<uint8_t> px(size_t(width) * height * 4);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      uint8_t* p = &px[(size_t(y) * width + x) * 4];
-      p[0] = uint8_t(60 + 170 * x / width);
-      p[1] = uint8_t(140 + 90 * y / height);
-      p[2] = uint8_t(200 - 100 * x / width);
-      p[3] = 255;
-    }
-  return kit::Image::fromRGBA(std::move(px), width, height);
-}
 
 class ShareRecorder : public DoubanShareDelegate {
  public:

@@ -1,11 +1,9 @@
-// The Facebook double on loopback with the client's Info settings pointed at it, a token
-// cipher key for the keychain, the skin and a key window, and recorders of what the
-// login and the compose screen's opener hear.
+// The Facebook double on loopback with the client's Info settings pointed at it and a
+// token cipher key for the keychain, on the share tests' fixture.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -13,40 +11,26 @@
 
 #include "app/base/QVSettingManager.h"
 #include "app/base/Statistics.h"
-#include "app/share/ShareLoginBase.h"
-#include "app/share/SharePublishBase.h"
 #include "app/share/facebook/FacebookSession.h"
 #include "app/share/facebook/FacebookTokenCache.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Dates.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/HttpClient.h"
-#include "platform/foundation/RunLoop.h"
-#include "platform/media/ImageCodec.h"
 #include "platform/services/Keychain.h"
 #include "platform/ui/Keyboard.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Renderer.h"
-#include "tests/app/frame/skin/SkinTestSupport.h"
+#include "tests/app/share/ShareTestSupport.h"
 #include "tests/fakes/facebook/FakeFacebook.h"
 
 namespace facebook_test {
 
-class LoginRecorder : public ShareLoginDelegate {
- public:
-  std::vector<std::string> events;
-  void shareDidLogin(ShareLoginBase&) override { events.push_back("login"); }
-  void shareDidNotLogin(ShareLoginBase&) override { events.push_back("not login"); }
-  void shareDidNotNetWork(ShareLoginBase&) override { events.push_back("no network"); }
-  void shareDidLoginTimeOut(ShareLoginBase&) override { events.push_back("time-out"); }
-  void shareDidLoginErr(ShareLoginBase&) override { events.push_back("login error"); }
-  void shareDidLogout(ShareLoginBase&) override { events.push_back("logout"); }
-};
+using share_test::LoginRecorder;
+using share_test::Opener;
 
-class FacebookTest : public SkinTest {
+class FacebookTest : public share_test::ShareTest {
  protected:
   void SetUp() override {
-    SkinTest::SetUp();
+    ShareTest::SetUp();
     Statistics::resetForTesting();
     kit::Keyboard::shared().reset();
     FacebookSession::resetForTesting();
@@ -59,15 +43,14 @@ class FacebookTest : public SkinTest {
   }
   void TearDown() override {
     kit::HttpClient::setSimulatesNoConnection(false);
-    if (nav) nav->view()->removeFromSuperview();
-    nav.reset();
+    dropStack();
     FacebookSession::resetForTesting();
     kit::RunLoop::main().runUntilIdle();
     fake.reset();
     kit::Keyboard::shared().reset();
     Statistics::resetForTesting();
     kit::Bundle::reload();
-    SkinTest::TearDown();
+    ShareTest::TearDown();
   }
   const kit_test::FacebookAccount& account() const { return fake->account(); }
 
@@ -89,30 +72,8 @@ class FacebookTest : public SkinTest {
     return found;
   }
 
-  void makeStack() {
-    nav = std::make_shared<kit::NavigationController>(std::make_shared<kit::ViewController>());
-    nav->setNavigationBarHidden(true);
-    window->addSubview(nav->view());
-  }
-  static void useSkin(int mode) {
-    if (QVSkinFactory::getCurrentSkinMode() != mode) QVSkinFactory::changeSkinMode(mode);
-  }
-  static void screenshot(const std::string& file) {
-    kit::Image shot = kit::screenshot(2);
-    ASSERT_EQ(shot.pixelWidth(), 640);
-    EXPECT_TRUE(kit::writeFileAtomic(file, kit::encodePNG(shot)));
-    if (const char* dir = std::getenv("QV_SCREENSHOT_DIR"))
-      kit::writeFileAtomic(kit::joinPath(dir, file), kit::encodePNG(shot), 0644);
-  }
-  template <class Done>
-  static bool waitFor(Done done) {
-    return kit::RunLoop::main().runUntil(done);
-  }
-
-
  public:  // the case tables reach them
   std::unique_ptr<kit_test::FakeFacebook> fake;
-  std::shared_ptr<kit::NavigationController> nav;
 };
 
 }  // namespace facebook_test

@@ -5,7 +5,6 @@
 #include "app/frame/QVToolBar.h"
 #include "app/share/ShareLoginStatus.h"
 #include "app/share/facebook/ShareLoginFacebook.h"
-#include "platform/ui/TextField.h"
 #include "tests/app/share/facebook/FacebookFixture.h"
 
 using facebook_test::FacebookTest;
@@ -26,17 +25,7 @@ class FacebookLoginTest : public FacebookTest {
   bool waitForPage() {
     return waitFor([&] { return !page()->webView()->isLoading() && page()->webView()->document() != nullptr; });
   }
-  void submitForm() {
-    auto* web = page()->webView();
-    auto* email = dynamic_cast<kit::TextField*>(web->viewForElement("email"));
-    ASSERT_NE(email, nullptr);
-    email->setText("camfan@example.test");
-    kit::View* go = web->viewForElement("login");
-    ASSERT_NE(go, nullptr);
-    kit::Point p = go->convertPointToView(go->bounds().center(), window.get());
-    down(p);
-    up(p);
-  }
+  void submitForm() { ShareTest::submitForm(page()->webView(), "email", "camfan@example.test", "login"); }
   bool waitForEvents(size_t count) {
     return waitFor([&] { return recorder.events.size() >= count; });
   }

@@ -9,31 +9,7 @@
 #include "tests/app/share/facebook/FacebookFixture.h"
 
 using facebook_test::FacebookTest;
-
-namespace {
-
-class Opener : public SharePublishBaseDelegate {
- public:
-  std::vector<std::string> calls;
-  void SharePublishSuccess(SharePublishBase&) override { calls.push_back("success"); }
-  void SharePublishCancel(SharePublishBase&) override { calls.push_back("cancel"); }
-  void SharePublishWrongToken(SharePublishBase&) override { calls.push_back("wrongToken"); }
-};
-
-kit::Image samplePhoto(int width, int height) {
-  std::vector<uint8_t> px(size_t(width) * height * 4);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      uint8_t* p = &px[(size_t(y) * width + x) * 4];
-      p[0] = uint8_t(40 + 180 * y / height);
-      p[1] = uint8_t(90 + 120 * x / width);
-      p[2] = uint8_t(210 - 90 * y / height);
-      p[3] = 255;
-    }
-  return kit::Image::fromRGBA(std::move(px), width, height);
-}
-
-}  // namespace
+using share_test::samplePhoto;
 
 class FacebookComposeTest : public FacebookTest {
  public:
@@ -63,7 +39,7 @@ class FacebookComposeTest : public FacebookTest {
     return out;
   }
 
-  Opener opener;
+  share_test::Opener opener;
   std::shared_ptr<SharePublishFacebook> screen;
 };
 

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "app/base/QVSettingManager.h"
 #include "app/base/Statistics.h"
 #include "app/frame/QVButton.h"
@@ -16,46 +14,28 @@
 #include "app/share/harlune/ShareLoginYomiWeibo.h"
 #include "app/share/harlune/YomiWeiboFriends.h"
 #include "platform/foundation/Bundle.h"
-#include "platform/foundation/Files.h"
 #include "platform/foundation/HttpClient.h"
 #include "platform/media/ImageCodec.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/Renderer.h"
-#include "platform/ui/TextField.h"
-#include "tests/app/frame/skin/SkinTestSupport.h"
+#include "tests/app/share/ShareTestSupport.h"
 #include "tests/fakes/microblog/FakeMicroblog.h"
 
 using kit_test::FakeMicroblog;
 using kit_test::Reply;
+using share_test::LoginRecorder;
+using share_test::Opener;
 
 namespace {
-
-class LoginRecorder : public ShareLoginDelegate {
- public:
-  std::vector<std::string> events;
-  void shareDidLogin(ShareLoginBase&) override { events.push_back("login"); }
-  void shareDidNotLogin(ShareLoginBase&) override { events.push_back("not login"); }
-  void shareDidNotNetWork(ShareLoginBase&) override { events.push_back("no network"); }
-  void shareDidLoginTimeOut(ShareLoginBase&) override { events.push_back("time-out"); }
-  void shareDidLoginErr(ShareLoginBase&) override { events.push_back("error"); }
-};
-
-class Opener : public SharePublishBaseDelegate {
- public:
-  std::vector<std::string> calls;
-  void SharePublishSuccess(SharePublishBase&) override { calls.push_back("success"); }
-  void SharePublishWrongToken(SharePublishBase&) override { calls.push_back("wrongToken"); }
-};
 
 std::string key(const char* name) { return QVSettingManager::getStringShareDefaults(name); }
 
 }  // namespace
 
-class MicroblogShareTest : public SkinTest {
+class MicroblogShareTest : public share_test::ShareTest {
  public:
   void SetUp() override {
-    SkinTest::SetUp();
+    ShareTest::SetUp();
     Statistics::resetForTesting();
     kit::Keyboard::shared().reset();
     YomiWeiboFriends::resetForTesting();
@@ -66,26 +46,20 @@ class MicroblogShareTest : public SkinTest {
     kit::Bundle::setInfoValueForTesting(OpenSdkBase::kAppSecretKey, account().appSecret);
     kit::Bundle::setInfoValueForTesting(OpenSdkBase::kRedirectUriKey, account().redirectUri);
     kit::Bundle::setInfoValueForTesting(OpenSdkBase::kOpenHostKey, account().host);
-    root = std::make_shared<kit::ViewController>();
-    nav = std::make_shared<kit::NavigationController>(root);
-    nav->setNavigationBarHidden(true);
-    window->setRootViewController(nav);
+    makeRootStack();
   }
   void TearDown() override {
     screen.reset();
     login.reset();
     ShareServices::resetForTesting();
     YomiWeiboFriends::resetForTesting();
-    window->setRootViewController(nullptr);
-    nav.reset();
-    root.reset();
-    kit::RunLoop::main().runUntilIdle();
+    dropStack();
     kit::Keyboard::shared().reset();
     kit::HttpClient::setSimulatesNoConnection(false);
     fake.reset();
     Statistics::resetForTesting();
     kit::Bundle::reload();
-    SkinTest::TearDown();
+    ShareTest::TearDown();
   }
   const FakeMicroblog::Account& account() const { return fake->account(); }
   ShareLoginYomiWeibo& yomi() const { return *static_cast<ShareLoginYomiWeibo*>(login.get()); }
@@ -103,17 +77,7 @@ class MicroblogShareTest : public SkinTest {
       return !heard.events.empty() || (!web->isLoading() && web->document());
     });
   }
-  void submitForm() {
-    auto* web = yomi().webView();
-    auto* user = dynamic_cast<kit::TextField*>(web->viewForElement("u"));
-    ASSERT_NE(user, nullptr);
-    user->setText("camfan");
-    kit::View* go = web->viewForElement("go");
-    ASSERT_NE(go, nullptr);
-    kit::Point p = go->convertPointToView(go->bounds().center(), window.get());
-    down(p);
-    up(p);
-  }
+  void submitForm() { ShareTest::submitForm(yomi().webView(), "u", "camfan", "go"); }
   void storeAccount() {
     QVSettingManager::setShareDefaultsWithStringValue("share_YomiAccessToken", account().token);
     QVSettingManager::setShareDefaultsWithStringValue("share_YomiOpenId", account().openid);
@@ -142,8 +106,6 @@ class MicroblogShareTest : public SkinTest {
   }
 
   std::unique_ptr<FakeMicroblog> fake;
-  std::shared_ptr<kit::ViewController> root;
-  std::shared_ptr<kit::NavigationController> nav;
   std::shared_ptr<SharePublishYomiWeibo> screen;
   std::shared_ptr<ShareLoginBase> login;
   LoginRecorder heard;
@@ -244,7 +206,7 @@ TEST_F(MicroblogShareTest, ATokenWithoutOpenIdIsAnErrorAndOnlyTheRedirectHostCou
   EXPECT_FALSE(yomi().webViewShouldStartLoad(
       web, kit::HttpRequest(account().redirectUri + "/#access_token=tok&openkey=k&expires_in=60"),
       kit::WebNavigationType::Other));
-  EXPECT_EQ(heard.events, std::vector<std::string>{"error"});
+  EXPECT_EQ(heard.events, std::vector<std::string>{"login error"});
   EXPECT_EQ(key("share_YomiAccessToken"), "");
   advance(0.5);
   EXPECT_EQ(yomi().viewControl()->superview(), nullptr);
@@ -344,7 +306,7 @@ TEST_F(MicroblogShareTest, Screenshots) {
   storeAccount();
   YomiWeiboFriends::attentionStatus() = [] { return 0; };
   for (int mode : {0, 1}) {
-    if (QVSkinFactory::getCurrentSkinMode() != mode) QVSkinFactory::changeSkinMode(mode);
+    useSkin(mode);
     for (const char* what : {"login", "compose"}) {
       if (std::string(what) == "login") {
         login.reset();
@@ -356,12 +318,7 @@ TEST_F(MicroblogShareTest, Screenshots) {
         kit::Keyboard::typeText("湖边的早晨 #相机#");
       }
       window->layoutIfNeeded();
-      kit::Image shot = kit::screenshot(2);
-      ASSERT_FALSE(shot.isEmpty());
-      std::string file = std::string("microblog_") + what + "_" + std::to_string(mode) + ".png";
-      EXPECT_TRUE(kit::writeFileAtomic(file, kit::encodePNG(shot)));
-      if (const char* dir = std::getenv("QV_SCREENSHOT_DIR"))
-        kit::writeFileAtomic(kit::joinPath(dir, file), kit::encodePNG(shot), 0644);
+      screenshot(std::string("microblog_") + what + "_" + std::to_string(mode) + ".png");
       if (std::string(what) == "login") {
         yomi().cancelLogin(false);
       } else {

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "app/base/QVSettingManager.h"
 #include "app/base/Statistics.h"
 #include "app/frame/QVButton.h"
@@ -14,37 +12,19 @@
 #include "app/share/harlune/SharePublishTessaly.h"
 #include "app/share/harlune/ShareLoginTessaly.h"
 #include "platform/foundation/Bundle.h"
-#include "platform/foundation/Files.h"
 #include "platform/foundation/HttpClient.h"
 #include "platform/media/ImageCodec.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/Renderer.h"
-#include "platform/ui/TextField.h"
-#include "tests/app/frame/skin/SkinTestSupport.h"
+#include "tests/app/share/ShareTestSupport.h"
 #include "tests/fakes/socialspace/FakeSocialSpace.h"
 
 using kit_test::FakeSocialSpace;
 using kit_test::Reply;
+using share_test::LoginRecorder;
+using share_test::Opener;
 
 namespace {
-
-class LoginRecorder : public ShareLoginDelegate {
- public:
-  std::vector<std::string> events;
-  void shareDidLogin(ShareLoginBase&) override { events.push_back("login"); }
-  void shareDidNotLogin(ShareLoginBase&) override { events.push_back("not login"); }
-  void shareDidNotNetWork(ShareLoginBase&) override { events.push_back("no network"); }
-  void shareDidLoginTimeOut(ShareLoginBase&) override { events.push_back("time-out"); }
-  void shareDidLogout(ShareLoginBase&) override { events.push_back("logout"); }
-};
-
-class Opener : public SharePublishBaseDelegate {
- public:
-  std::vector<std::string> calls;
-  void SharePublishSuccess(SharePublishBase&) override { calls.push_back("success"); }
-  void SharePublishWrongToken(SharePublishBase&) override { calls.push_back("wrongToken"); }
-};
 
 kit::Image photo() { return kit::Image::filled(320, 427, {90, 140, 200, 255}); }
 
@@ -53,35 +33,29 @@ constexpr double kMay4th2013 = 1367668800;
 
 }  // namespace
 
-class SocialSpaceShareTest : public SkinTest {
+class SocialSpaceShareTest : public share_test::ShareTest {
  protected:
   void SetUp() override {
-    SkinTest::SetUp();
+    ShareTest::SetUp();
     Statistics::resetForTesting();
     kit::Keyboard::shared().reset();
     fake = std::make_unique<FakeSocialSpace>();
     kit::Bundle::setInfoValueForTesting(HarluneOAuth::kAppIdKey, account().appId);
     kit::Bundle::setInfoValueForTesting(HarluneOAuth::kOpenHostKey, account().host);
     kit::Bundle::setInfoValueForTesting(HarluneOAuth::kPortalHostKey, account().portal);
-    root = std::make_shared<kit::ViewController>();
-    nav = std::make_shared<kit::NavigationController>(root);
-    nav->setNavigationBarHidden(true);
-    window->setRootViewController(nav);
+    makeRootStack();
   }
   void TearDown() override {
     screen.reset();
     login.reset();
     ShareServices::resetForTesting();
-    window->setRootViewController(nullptr);
-    nav.reset();
-    root.reset();
-    kit::RunLoop::main().runUntilIdle();
+    dropStack();
     kit::Keyboard::shared().reset();
     kit::HttpClient::setSimulatesNoConnection(false);
     fake.reset();
     Statistics::resetForTesting();
     kit::Bundle::reload();
-    SkinTest::TearDown();
+    ShareTest::TearDown();
   }
   const FakeSocialSpace::Account& account() const { return fake->account(); }
 
@@ -119,8 +93,6 @@ class SocialSpaceShareTest : public SkinTest {
   }
 
   std::unique_ptr<FakeSocialSpace> fake;
-  std::shared_ptr<kit::ViewController> root;
-  std::shared_ptr<kit::NavigationController> nav;
   std::shared_ptr<SharePublishTessaly> screen;
   std::shared_ptr<ShareLoginBase> login;
   LoginRecorder heard;
@@ -141,14 +113,7 @@ TEST_F(SocialSpaceShareTest, LoginThroughTheDialogStoresTheAccount) {
   ASSERT_TRUE(kit::RunLoop::main().runUntil(
       [&] { return !dialog->webView()->isLoading() && dialog->webView()->document(); }));
   advance(0.5);
-  auto* user = dynamic_cast<kit::TextField*>(dialog->webView()->viewForElement("u"));
-  ASSERT_NE(user, nullptr);
-  user->setText("camfan");
-  kit::View* go = dialog->webView()->viewForElement("go");
-  ASSERT_NE(go, nullptr);
-  kit::Point p = go->convertPointToView(go->bounds().center(), window.get());
-  down(p);
-  up(p);
+  submitForm(dialog->webView(), "u", "camfan", "go");
   ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !heard.events.empty(); }));
   EXPECT_EQ(heard.events, std::vector<std::string>{"login"});
   EXPECT_EQ(QVSettingManager::getStringShareDefaults(ShareLoginTessaly::kAccessTokenKey), account().token);
@@ -270,16 +235,11 @@ TEST_F(SocialSpaceShareTest, TheLimitIs200Utf16Units) {
 TEST_F(SocialSpaceShareTest, Screenshots) {
   storeAccount();
   for (int mode : {0, 1}) {
-    if (QVSkinFactory::getCurrentSkinMode() != mode) QVSkinFactory::changeSkinMode(mode);
+    useSkin(mode);
     openScreen();
     kit::Keyboard::typeText("湖边的早晨 #相机#");
     window->layoutIfNeeded();
-    kit::Image shot = kit::screenshot(2);
-    ASSERT_FALSE(shot.isEmpty());
-    std::string file = "socialspace_compose_" + std::to_string(mode) + ".png";
-    EXPECT_TRUE(kit::writeFileAtomic(file, kit::encodePNG(shot)));
-    if (const char* dir = std::getenv("QV_SCREENSHOT_DIR"))
-      kit::writeFileAtomic(kit::joinPath(dir, file), kit::encodePNG(shot), 0644);
+    screenshot("socialspace_compose_" + std::to_string(mode) + ".png");
     nav->popToRootViewControllerAnimated(false);
     screen.reset();
     kit::Keyboard::shared().reset();

@@ -103,6 +103,10 @@ TEST_F(RenrenTest, FailuresCarryTheServiceOrTransportCode) {
   EXPECT_EQ(alert->title(), "Error code:-1009");
   EXPECT_EQ(alert->buttonTitleAtIndex(0), "ok");
   EXPECT_EQ(recorder.events.size(), 3u);
+  // "ok" closes it (a panel still up at exit would keep itself and its window).
+  alert->buttonAtIndex(0)->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
+  advance(kit::AlertView::kFadeDuration);
+  EXPECT_TRUE(kit::ModalPanel::visiblePanels().empty());
 }
 
 TEST_F(RenrenTest, CallsInFlightTogetherEachReachTheirOwnDelegate) {

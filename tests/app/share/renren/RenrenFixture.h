@@ -55,6 +55,10 @@ class RenrenTest : public SkinTest {
     Renren::resetForTesting();
   }
   void TearDown() override {
+    // A login page owns itself until it has slid away: one a test left up is cancelled
+    // as the user would, and every slide is let run out.
+    if (auto* page = Renren::sharedRenren().loginPage(); page && !page->isClosing()) page->cancelTouched();
+    advance(ROBaseNavigationViewController::kSlideDuration);
     Renren::resetForTesting();
     kit::HttpClient::setSimulatesNoConnection(false);
     fake.reset();

@@ -10,7 +10,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/HttpClient.h"
 #include "platform/foundation/RunLoop.h"
-#include "tests/app/frame/skin/SkinTestSupport.h"
+#include "tests/app/share/ShareTestSupport.h"
 #include "tests/fakes/sina/FakeSina.h"
 
 namespace kit_test {
@@ -41,10 +41,10 @@ class EngineRecorder : public WBEngineDelegate {
   void engineDidCancelLoginIn(WBEngine&) override { events.push_back("cancelled"); }
 };
 
-class SinaTest : public SkinTest {
+class SinaTest : public share_test::ShareTest {
  public:
   void SetUp() override {
-    SkinTest::SetUp();
+    ShareTest::SetUp();
     fake = std::make_unique<FakeSina>();
     kit::Bundle::setInfoValueForTesting(WBEngine::kAppKeyKey, account().appKey);
     kit::Bundle::setInfoValueForTesting(WBEngine::kAppSecretKey, account().appSecret);
@@ -56,7 +56,7 @@ class SinaTest : public SkinTest {
     kit::HttpClient::setSimulatesNoConnection(false);
     fake.reset();
     kit::Bundle::reload();
-    SkinTest::TearDown();
+    ShareTest::TearDown();
   }
   const FakeSina::Account& account() const { return fake->account(); }
 

@@ -11,10 +11,7 @@
 #include "platform/foundation/Cookie.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Url.h"
-#include "platform/media/ImageCodec.h"
 #include "platform/services/Keychain.h"
-#include "platform/ui/Renderer.h"
-#include "platform/ui/TextField.h"
 #include "tests/app/share/sina/SinaFixture.h"
 
 using kit_test::FakeSina;
@@ -40,17 +37,7 @@ class SinaLoginTest : public SinaTest {
     return kit::RunLoop::main().runUntil(
         [&] { return !view->webView()->isLoading() && view->webView()->document() != nullptr; });
   }
-  void submitForm(WBAuthorizeWebView* view) {
-    auto* web = view->webView();
-    auto* user = dynamic_cast<kit::TextField*>(web->viewForElement("u"));
-    ASSERT_NE(user, nullptr);
-    user->setText("camfan@example.com");
-    kit::View* go = web->viewForElement("go");
-    ASSERT_NE(go, nullptr);
-    kit::Point p = go->convertPointToView(go->bounds().center(), window.get());
-    down(p);
-    up(p);
-  }
+  void submitForm(WBAuthorizeWebView* view) { SinaTest::submitForm(view->webView(), "u", "camfan@example.com", "go"); }
   static std::string title(WBAuthorizeWebView* view) {
     for (auto& sub : view->topBar()->subviews())
       if (auto* label = dynamic_cast<QVLabel*>(sub.get())) return label->text();
@@ -87,7 +74,9 @@ TEST_F(SinaLoginTest, FullLoginOnTheManualClock) {
   EXPECT_TRUE(has(kept));
   EXPECT_TRUE(has(other));
 
-  auto* view = page();
+  // Held here: once it has slid away the engine lets the page go.
+  auto keep = std::static_pointer_cast<WBAuthorizeWebView>(page()->shared_from_this());
+  auto* view = keep.get();
   EXPECT_EQ(view->superview(), window.get());
   EXPECT_EQ(view->cancelButton()->labelText(), "取消");
   EXPECT_EQ(title(view), "登录新浪微博");
@@ -263,12 +252,7 @@ TEST_F(SinaLoginTest, ScreenshotOfTheLoginPageInBothSkins) {
   advance(0.4);
   ASSERT_TRUE(waitForPage(page()));
   for (int mode : {0, 1}) {
-    if (QVSkinFactory::getCurrentSkinMode() != mode) QVSkinFactory::changeSkinMode(mode);
-    kit::Image shot = kit::screenshot(2);
-    ASSERT_EQ(shot.pixelWidth(), 640);
-    std::string file = "sina_login_" + std::to_string(mode) + ".png";
-    EXPECT_TRUE(kit::writeFileAtomic(file, kit::encodePNG(shot)));
-    if (const char* dir = std::getenv("QV_SCREENSHOT_DIR"))
-      kit::writeFileAtomic(kit::joinPath(dir, file), kit::encodePNG(shot), 0644);
+    useSkin(mode);
+    screenshot("sina_login_" + std::to_string(mode) + ".png");
   }
 }

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "app/base/QVSettingManager.h"
 #include "app/frame/QVLabel.h"
 #include "app/frame/QVLabelButton.h"
@@ -10,21 +8,19 @@
 #include "app/share/twitter/KD_OAuthTwitterController.h"
 #include "app/share/twitter/ShareLoginTwitter.h"
 #include "platform/foundation/Bundle.h"
-#include "platform/foundation/Files.h"
 #include "platform/foundation/HttpClient.h"
 #include "platform/foundation/OAuth1.h"
-#include "platform/media/ImageCodec.h"
 #include "platform/services/AccountStore.h"
 #include "platform/services/GeneralPasteboard.h"
 #include "platform/services/Keychain.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/Renderer.h"
-#include "tests/app/frame/skin/SkinTestSupport.h"
+#include "tests/app/share/ShareTestSupport.h"
 #include "tests/fakes/twitter/FakeTwitter.h"
 
 using kit_test::FakeTwitter;
 using Engine = KD_OAuthTwitterEngine;
 using Page = KD_OAuthTwitterController;
+using share_test::LoginRecorder;
 
 namespace {
 
@@ -40,47 +36,31 @@ class Recorder : public KD_OAuthTwitterControllerDelegate {
   void OAuthTwitterControllerNetCanntReach(Page&) override { events.push_back("cannot reach"); }
 };
 
-class LoginRecorder : public ShareLoginDelegate {
- public:
-  std::vector<std::string> events;
-  void shareDidLogin(ShareLoginBase&) override { events.push_back("login"); }
-  void shareDidNotLogin(ShareLoginBase&) override { events.push_back("not login"); }
-  void shareDidNotNetWork(ShareLoginBase&) override { events.push_back("no network"); }
-  void shareDidLoginTimeOut(ShareLoginBase&) override { events.push_back("time-out"); }
-  void shareDidLoginErr(ShareLoginBase&) override { events.push_back("error"); }
-};
-
 std::string shareKey(const char* key) { return QVSettingManager::getStringShareDefaults(key); }
 
 }  // namespace
 
-class TwitterLoginTest : public SkinTest {
+class TwitterLoginTest : public share_test::ShareTest {
  public:
   void SetUp() override {
-    SkinTest::SetUp();
+    ShareTest::SetUp();
     fake = std::make_unique<FakeTwitter>();
     kit::Bundle::setInfoValueForTesting(Engine::kHostKey, account().host);
     kit::Bundle::setInfoValueForTesting(Engine::kConsumerKeyKey, account().consumerKey);
     kit::Bundle::setInfoValueForTesting(Engine::kConsumerSecretKey, account().consumerSecret);
     kit::GeneralPasteboard::resetForTesting();
     kit::AccountStore::removeAllAccountsForTesting();
-    root = std::make_shared<kit::ViewController>();
-    nav = std::make_shared<kit::NavigationController>(root);
-    nav->setNavigationBarHidden(true);
-    window->setRootViewController(nav);
+    makeRootStack();
   }
   void TearDown() override {
     ShareServices::resetForTesting();
     login.reset();
-    window->setRootViewController(nullptr);
-    nav.reset();
-    root.reset();
-    kit::RunLoop::main().runUntilIdle();
+    dropStack();
     kit::HttpClient::setSimulatesNoConnection(false);
     kit::GeneralPasteboard::resetForTesting();
     fake.reset();
     kit::Bundle::reload();
-    SkinTest::TearDown();
+    ShareTest::TearDown();
   }
   const FakeTwitter::Account& account() const { return fake->account(); }
 
@@ -130,8 +110,6 @@ class TwitterLoginTest : public SkinTest {
 
   std::unique_ptr<FakeTwitter> fake;
   std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
-  std::shared_ptr<kit::ViewController> root;
-  std::shared_ptr<kit::NavigationController> nav;
   std::weak_ptr<Page> page;
   std::shared_ptr<ShareLoginBase> login;
 };
@@ -416,16 +394,11 @@ TEST_F(TwitterLoginTest, TheShareLoginShowsThePageAndReportsItsOutcomes) {
 
 TEST_F(TwitterLoginTest, Screenshots) {
   for (int mode : {0, 1}) {
-    if (QVSkinFactory::getCurrentSkinMode() != mode) QVSkinFactory::changeSkinMode(mode);
+    useSkin(mode);
     open();
     ASSERT_TRUE(loadFirstPage());
     window->layoutIfNeeded();
-    kit::Image shot = kit::screenshot(2);
-    ASSERT_FALSE(shot.isEmpty());
-    std::string file = "twitter_login_" + std::to_string(mode) + ".png";
-    EXPECT_TRUE(kit::writeFileAtomic(file, kit::encodePNG(shot)));
-    if (const char* dir = std::getenv("QV_SCREENSHOT_DIR"))
-      kit::writeFileAtomic(kit::joinPath(dir, file), kit::encodePNG(shot), 0644);
+    screenshot("twitter_login_" + std::to_string(mode) + ".png");
     nav->popViewControllerAnimated(false);
     kit::RunLoop::main().runUntilIdle();
   }

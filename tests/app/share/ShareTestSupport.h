@@ -1,0 +1,113 @@
+// What the share services' tests have in common: recorders of what a login and a compose
+// screen's opener hear, a sample photograph, and a fixture on the skin's key window with a
+// navigation stack for compose screens, login-form filling, screenshots and waits on the
+// main loop (the doubles answer on real threads).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/share/ShareLoginBase.h"
+#include "app/share/SharePublishBase.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/media/Image.h"
+#include "platform/media/ImageCodec.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/TextField.h"
+#include "platform/web/WebView.h"
+#include "tests/app/frame/skin/SkinTestSupport.h"
+
+namespace share_test {
+
+class LoginRecorder : public ShareLoginDelegate {
+ public:
+  std::vector<std::string> events;
+  void shareDidLogin(ShareLoginBase&) override { events.push_back("login"); }
+  void shareDidNotLogin(ShareLoginBase&) override { events.push_back("not login"); }
+  void shareDidNotNetWork(ShareLoginBase&) override { events.push_back("no network"); }
+  void shareDidLoginTimeOut(ShareLoginBase&) override { events.push_back("time-out"); }
+  void shareDidLoginErr(ShareLoginBase&) override { events.push_back("login error"); }
+  void shareDidLogout(ShareLoginBase&) override { events.push_back("logout"); }
+};
+
+class Opener : public SharePublishBaseDelegate {
+ public:
+  std::vector<std::string> calls;
+  void SharePublishSuccess(SharePublishBase&) override { calls.push_back("success"); }
+  void SharePublishCancel(SharePublishBase&) override { calls.push_back("cancel"); }
+  void SharePublishWrongToken(SharePublishBase&) override { calls.push_back("wrongToken"); }
+};
+
+// A smooth colour gradient of `width` x `height` pixels: something to post and to see.
+inline kit::Image samplePhoto(int width, int height) {
+  std::vector<uint8_t> px(size_t(width) * height * 4);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      uint8_t* p = &px[(size_t(y) * width + x) * 4];
+      p[0] = uint8_t(60 + 170 * x / width);
+      p[1] = uint8_t(140 + 90 * y / height);
+      p[2] = uint8_t(200 - 100 * x / width);
+      p[3] = 255;
+    }
+  return kit::Image::fromRGBA(std::move(px), width, height);
+}
+
+class ShareTest : public SkinTest {
+ protected:
+  // A navigation stack in the key window, for compose screens.
+  void makeStack() {
+    nav = std::make_shared<kit::NavigationController>(std::make_shared<kit::ViewController>());
+    nav->setNavigationBarHidden(true);
+    window->addSubview(nav->view());
+  }
+  // The same as the window's root view controller, as the running program has it.
+  void makeRootStack() {
+    nav = std::make_shared<kit::NavigationController>(std::make_shared<kit::ViewController>());
+    nav->setNavigationBarHidden(true);
+    window->setRootViewController(nav);
+  }
+  // Takes the stack away and lets the main loop finish what its screens left queued (a
+  // fixture calls it in its TearDown before its doubles go).
+  void dropStack() {
+    if (nav && window->rootViewController() == nav.get()) window->setRootViewController(nullptr);
+    else if (nav) nav->view()->removeFromSuperview();
+    nav.reset();
+    kit::RunLoop::main().runUntilIdle();
+  }
+  static void useSkin(int mode) {
+    if (QVSkinFactory::getCurrentSkinMode() != mode) QVSkinFactory::changeSkinMode(mode);
+  }
+  // Writes the screen at scale 2 beside the test binary (and into $QV_SCREENSHOT_DIR).
+  static void screenshot(const std::string& file) {
+    kit::Image shot = kit::screenshot(2);
+    ASSERT_EQ(shot.pixelWidth(), 640);
+    EXPECT_TRUE(kit::writeFileAtomic(file, kit::encodePNG(shot)));
+    if (const char* dir = std::getenv("QV_SCREENSHOT_DIR"))
+      kit::writeFileAtomic(kit::joinPath(dir, file), kit::encodePNG(shot), 0644);
+  }
+  template <class Done>
+  static bool waitFor(Done done) {
+    return kit::RunLoop::main().runUntil(done);
+  }
+  // A login page's form: `text` typed into the field `field`, then a tap on `button`.
+  void submitForm(kit::WebView* web, const char* field, const std::string& text, const char* button) {
+    ASSERT_NE(web, nullptr);
+    auto* input = dynamic_cast<kit::TextField*>(web->viewForElement(field));
+    ASSERT_NE(input, nullptr);
+    input->setText(text);
+    kit::View* go = web->viewForElement(button);
+    ASSERT_NE(go, nullptr);
+    tap(go->convertPointToView(go->bounds().center(), window.get()));
+  }
+
+  std::shared_ptr<kit::NavigationController> nav;
+};
+
+}  // namespace share_test
