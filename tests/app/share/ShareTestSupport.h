@@ -63,13 +63,15 @@ class ShareTest : public SkinTest {
  protected:
   // A navigation stack in the key window, for compose screens.
   void makeStack() {
-    nav = std::make_shared<kit::NavigationController>(std::make_shared<kit::ViewController>());
+    root = std::make_shared<kit::ViewController>();
+    nav = std::make_shared<kit::NavigationController>(root);
     nav->setNavigationBarHidden(true);
     window->addSubview(nav->view());
   }
   // The same as the window's root view controller, as the running program has it.
   void makeRootStack() {
-    nav = std::make_shared<kit::NavigationController>(std::make_shared<kit::ViewController>());
+    root = std::make_shared<kit::ViewController>();
+    nav = std::make_shared<kit::NavigationController>(root);
     nav->setNavigationBarHidden(true);
     window->setRootViewController(nav);
   }
@@ -79,6 +81,7 @@ class ShareTest : public SkinTest {
     if (nav && window->rootViewController() == nav.get()) window->setRootViewController(nullptr);
     else if (nav) nav->view()->removeFromSuperview();
     nav.reset();
+    root.reset();
     kit::RunLoop::main().runUntilIdle();
   }
   static void useSkin(int mode) {
@@ -108,6 +111,7 @@ class ShareTest : public SkinTest {
   }
 
   std::shared_ptr<kit::NavigationController> nav;
+  std::shared_ptr<kit::ViewController> root;  // the bottom of the stack
 };
 
 }  // namespace share_test
