@@ -20,6 +20,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Renderer.h"
 #include "tests/app/frame/skin/SkinTestSupport.h"
+#include "tests/app/share/ShareTestSupport.h"
 
 namespace compose_test {
 
@@ -153,19 +154,7 @@ class FakeAlbum : public QVPhotoDataDelegate {
   kit::Size imageSizeAtIndex(int index) override { return index == 0 ? pixels : kit::Size{}; }
 };
 
-// A colourful stand-in for a photo.
-inline kit::Image samplePhoto(int width, int height) {
-  std::vector<uint8_t> px(size_t(width) * height * 4);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      uint8_t* p = &px[(size_t(y) * width + x) * 4];
-      p[0] = uint8_t(80 + 150 * x / width);
-      p[1] = uint8_t(120 + 100 * y / height);
-      p[2] = uint8_t(220 - 120 * x / width);
-      p[3] = 255;
-    }
-  return kit::Image::fromRGBA(std::move(px), width, height);
-}
+using share_test::samplePhoto;
 
 class ComposeTest : public SkinTest {
  protected:
