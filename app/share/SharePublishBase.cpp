@@ -13,6 +13,7 @@
 #include "app/frame/QVSkinFactory.h"
 #include "app/frame/QVSquareTips.h"
 #include "app/frame/QVToolBar.h"
+#include "app/share/ShareFriendHooks.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/SystemNotifications.h"
@@ -292,6 +293,30 @@ void SharePublishBase::showAttentionStatus(int status) {
   btnAtten_->setHidden(following);
   textAtten_->setHidden(following);
   setAttenTag(following ? kAttenFollowing : status == 3 ? kAttenUnticked : kAttenTicked);
+}
+
+void SharePublishBase::initAttentionFrom(const ShareFriendHooks& hooks) {
+  // Without the friends library the account's attention cannot be known: no flag.
+  if (hooks.attentionStatus) showAttentionStatus(hooks.attentionStatus());
+}
+
+void SharePublishBase::saveAttentionTo(const ShareFriendHooks& hooks) {
+  if (btnAtten_ && hooks.saveAttentionStatus) hooks.saveAttentionStatus(btnAtten_->tag() == kAttenTicked ? 1 : 3);
+}
+
+void SharePublishBase::attentionUsWith(const ShareFriendHooks& hooks) {
+  if (!btnAtten_) return;
+  const int tag = btnAtten_->tag();
+  if (tag == kAttenTicked) {
+    if (hooks.follow) hooks.follow();
+  } else if (tag == kAttenUnticked) {
+    if (hooks.saveAttentionStatus) hooks.saveAttentionStatus(3);
+  }
+}
+
+void SharePublishBase::pickFriendsWith(const ShareFriendHooks& hooks) {
+  if (!hooks.makePicker) return;
+  if (auto picker = hooks.makePicker(this)) pushFriendPicker(std::move(picker));
 }
 
 void SharePublishBase::btnAttenPress() {

@@ -37,6 +37,7 @@ class QVPhotoDataDelegate;
 class QVProgressView;
 class QVTopBar;
 class SharePublishBase;
+struct ShareFriendHooks;
 
 namespace kit {
 class Button;
@@ -220,6 +221,14 @@ class SharePublishBase : public QVViewController,
   void showAttentionStatus(int status);
   // Pushes a friend picker over the screen with the screenshot slide.
   void pushFriendPicker(std::shared_ptr<kit::ViewController> picker);
+  // The follow-us flag and "@" of a service whose friends come through `hooks`: the flag
+  // shown from the stored attention status; a toggle stores 1 (ticked) or 3 (unticked);
+  // on publishing a ticked flag follows the official account and an unticked one stores
+  // 3 (a hidden flag too: it keeps its unticked state); "@" pushes the service's picker.
+  void initAttentionFrom(const ShareFriendHooks& hooks);
+  void saveAttentionTo(const ShareFriendHooks& hooks);
+  void attentionUsWith(const ShareFriendHooks& hooks);
+  void pickFriendsWith(const ShareFriendHooks& hooks);
 
  private:
   void placeSubviews(kit::Size keyboardSize);

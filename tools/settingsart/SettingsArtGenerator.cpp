@@ -5,6 +5,8 @@
 //   aboutus_bg@2x.jpg        the about page's picture (320 x 426)
 //   aboutus_web_normal@2x.png, aboutus_web_pressed@2x.png   its buttons (245 x 50)
 //   aboutus_yomi@2x.png      the messenger mark before the support-group number (22 x 22)
+//   sharevistrel.jpg         the picture posted with a recommendation of the program
+//                            (480 x 480 pixels): an ink-wash landscape with the name
 //
 //   qv_settings_art_gen <resources folder> <stamp file>
 #include <cairo.h>
@@ -314,6 +316,60 @@ void messengerMark(cairo_t* cr, double w, double h) {
   for (int i = 0; i < 3; ++i) circle(cr, 6 + i * 5, h / 2 - 1, 1.5, {1, 1, 1, 1});
 }
 
+// ---------------------------------------------------------------- recommend picture
+
+// One ink ridge across the picture: a wavy crest at `base` (peaks up to `height` above
+// it) filled down to the bottom, darkest at the crest and fading into mist below.
+void inkRidge(cairo_t* cr, double w, double h, double base, double height, double phase, double ink) {
+  cairo_move_to(cr, 0, h);
+  for (double x = 0; x <= w; x += 2) {
+    double crest = std::sin(x / w * 2.3 * kPi + phase) * 0.55 + std::sin(x / w * 6.1 * kPi + phase * 2) * 0.2 +
+                   std::sin(x / w * 13.0 * kPi + phase * 3) * 0.06;
+    cairo_line_to(cr, x, base - height * (0.5 + crest * 0.6));
+  }
+  cairo_line_to(cr, w, h);
+  cairo_close_path(cr);
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, base - height, 0, base + height * 0.9);
+  cairo_pattern_add_color_stop_rgba(g, 0, 0.08, 0.09, 0.1, ink);
+  cairo_pattern_add_color_stop_rgba(g, 0.55, 0.2, 0.21, 0.22, ink * 0.55);
+  cairo_pattern_add_color_stop_rgba(g, 1, 0.93, 0.91, 0.86, 0);
+  cairo_set_source(cr, g);
+  cairo_fill(cr);
+  cairo_pattern_destroy(g);
+}
+
+void recommendPicture(cairo_t* cr, double w, double h) {
+  // Rice paper, a little warmer at the bottom.
+  cairo_pattern_t* paper = cairo_pattern_create_linear(0, 0, 0, h);
+  cairo_pattern_add_color_stop_rgb(paper, 0, 0.96, 0.95, 0.91);
+  cairo_pattern_add_color_stop_rgb(paper, 1, 0.92, 0.89, 0.82);
+  cairo_rectangle(cr, 0, 0, w, h);
+  cairo_set_source(cr, paper);
+  cairo_fill(cr);
+  cairo_pattern_destroy(paper);
+  // A pale red sun behind the far hills.
+  circle(cr, w * 0.72, h * 0.26, w * 0.085, {0.85, 0.35, 0.28, 0.55});
+  inkRidge(cr, w, h, h * 0.46, h * 0.16, 0.4, 0.35);
+  inkRidge(cr, w, h, h * 0.58, h * 0.2, 2.1, 0.6);
+  inkRidge(cr, w, h, h * 0.74, h * 0.18, 4.0, 0.9);
+  // A boat on the water below the hills.
+  cairo_move_to(cr, w * 0.2, h * 0.8);
+  cairo_curve_to(cr, w * 0.24, h * 0.83, w * 0.33, h * 0.83, w * 0.37, h * 0.8);
+  cairo_set_line_width(cr, 2.2);
+  setColor(cr, {0.1, 0.1, 0.1, 0.85});
+  cairo_stroke(cr);
+  cairo_move_to(cr, w * 0.29, h * 0.8);
+  cairo_line_to(cr, w * 0.29, h * 0.745);
+  cairo_set_line_width(cr, 1.2);
+  cairo_stroke(cr);
+  // The name and what it does, and a red seal.
+  text(cr, "Vistrel", w * 0.06, h * 0.12, w * 0.6, 30, true, {0.1, 0.1, 0.1, 0.92}, PANGO_ALIGN_LEFT);
+  text(cr, "艺术相机", w * 0.06, h * 0.22, w * 0.6, 15, false, {0.15, 0.15, 0.15, 0.85}, PANGO_ALIGN_LEFT);
+  text(cr, "水墨 · 油画 · 彩铅 · 卡通", 0, h * 0.92, w, 12, false, {0.2, 0.2, 0.2, 0.8});
+  fillRounded(cr, w * 0.84, h * 0.8, w * 0.1, w * 0.1, 2, {0.78, 0.16, 0.13, 0.9});
+  text(cr, "艺", w * 0.84, h * 0.8 + w * 0.05, w * 0.1, 14, true, {0.98, 0.95, 0.9, 1});
+}
+
 // ---------------------------------------------------------------- output
 
 using Draw = std::function<void(cairo_t*)>;
@@ -366,6 +422,7 @@ int main(int argc, char** argv) {
   ok &= write(out + "/aboutus_web_normal@2x.png", 245, 50, false, [](cairo_t* cr) { aboutButton(cr, 245, 50, false); });
   ok &= write(out + "/aboutus_web_pressed@2x.png", 245, 50, false, [](cairo_t* cr) { aboutButton(cr, 245, 50, true); });
   ok &= write(out + "/aboutus_yomi@2x.png", 22, 22, false, [](cairo_t* cr) { messengerMark(cr, 22, 22); });
+  ok &= write(out + "/sharevistrel.jpg", 240, 240, true, [](cairo_t* cr) { recommendPicture(cr, 240, 240); });
   if (ok) ok = kit::writeFileAtomic(argv[2], std::string("ok\n"));
   return ok ? 0 : 1;
 }

@@ -25,6 +25,8 @@
 #include "app/share/facebook/FacebookSession.h"
 #include "app/share/facebook/ShareLoginFacebook.h"
 #include "app/share/friends/FriendListGet.h"
+#include "app/share/friends/ShareFriendServices.h"
+#include "app/share/sina/ShareLoginSina.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/services/PushNotifications.h"
 #include "platform/ui/AlertView.h"
@@ -63,6 +65,9 @@ CameraAppDelegate::CameraAppDelegate() {
   ShareLoginTwitter::registerService();
   ShareLoginTessaly::registerService();
   ShareLoginYomiWeibo::registerService();
+  ShareLoginSina::registerService();
+  // The microblog and Sina screens reach friend lists, follows and pickers through this.
+  ShareFriendServices::installHooks();
 }
 
 CameraAppDelegate::~CameraAppDelegate() { kit::RunLoop::main().cancelAll(this); }

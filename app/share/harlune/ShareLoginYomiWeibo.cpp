@@ -12,6 +12,8 @@
 #include "app/harlune/OpenSdkBase.h"
 #include "app/share/ShareServices.h"
 #include "app/share/harlune/SharePublishYomiWeibo.h"
+#include "app/share/harlune/SharePublishYomiWeiboShareToFriend.h"
+#include "app/share/harlune/SharePublishYomiWeiboSuggestToFriend.h"
 #include "app/share/harlune/YomiWeiboFriends.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/RunLoop.h"
@@ -86,6 +88,14 @@ void ShareLoginYomiWeibo::shareLoginOut() { stampLogout(kDelayTimeKey); }
 
 std::shared_ptr<SharePublishBase> ShareLoginYomiWeibo::createSharePhotoBase() {
   return std::make_shared<SharePublishYomiWeibo>();
+}
+
+std::shared_ptr<SharePublishBase> ShareLoginYomiWeibo::createShareToFriendPhotoBase() {
+  return std::make_shared<SharePublishYomiWeiboShareToFriend>();
+}
+
+std::shared_ptr<SharePublishBase> ShareLoginYomiWeibo::createSuggestToFriendPhotoBase() {
+  return std::make_shared<SharePublishYomiWeiboSuggestToFriend>();
 }
 
 void ShareLoginYomiWeibo::show(bool animated) {

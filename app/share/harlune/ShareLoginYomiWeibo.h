@@ -32,6 +32,8 @@ class ShareLoginYomiWeibo : public ShareLoginBase, public kit::WebViewDelegate {
   void shareLogin() override;
   void shareLoginOut() override;
   std::shared_ptr<SharePublishBase> createSharePhotoBase() override;
+  std::shared_ptr<SharePublishBase> createShareToFriendPhotoBase() override;
+  std::shared_ptr<SharePublishBase> createSuggestToFriendPhotoBase() override;
 
   // --- The page
   // Puts the page on the key window (sliding up from below when animated).

@@ -3,9 +3,15 @@
 #include "app/base/QVSettingManager.h"
 #include "app/base/Recorder.h"
 #include "app/base/Statistics.h"
-#include "app/frame/QVButton.h"
+#include "app/share/ShareFriendHooks.h"
 #include "app/share/harlune/SharePhotoYomiWeibo.h"
-#include "app/share/harlune/YomiWeiboFriends.h"
+#include "app/share/harlune/ShareLoginYomiWeibo.h"
+
+namespace {
+
+const ShareFriendHooks& friends() { return ShareFriendHooks::of(ShareLoginYomiWeibo::kShareCode); }
+
+}  // namespace
 
 void SharePublishYomiWeibo::viewDidLoad() {
   SharePublishBase::viewDidLoad();
@@ -13,31 +19,10 @@ void SharePublishYomiWeibo::viewDidLoad() {
 }
 
 void SharePublishYomiWeibo::initSharePhotoClass() { replaceSender(std::make_shared<SharePhotoYomiWeibo>()); }
-
-void SharePublishYomiWeibo::initAttenButtonApperence() {
-  // Without the friends library the account's attention cannot be known: no flag.
-  if (auto& status = YomiWeiboFriends::attentionStatus()) showAttentionStatus(status());
-}
-
-void SharePublishYomiWeibo::saveAttenStatus() {
-  if (auto& save = YomiWeiboFriends::saveAttentionStatus()) save(btnAtten()->tag() == kAttenTicked ? 1 : 3);
-}
-
-void SharePublishYomiWeibo::attentionUs() {
-  if (btnAtten()->isHidden()) return;  // no flag shown: nothing was asked
-  int tag = btnAtten()->tag();
-  if (tag == kAttenTicked) {
-    if (auto& follow = YomiWeiboFriends::follow()) follow();
-  } else if (tag == kAttenUnticked) {
-    if (auto& save = YomiWeiboFriends::saveAttentionStatus()) save(3);
-  }
-}
-
-void SharePublishYomiWeibo::btnATPress() {
-  auto& make = YomiWeiboFriends::makePicker();
-  if (!make) return;
-  if (auto picker = make(this)) pushWithAnimation(std::move(picker));
-}
+void SharePublishYomiWeibo::initAttenButtonApperence() { initAttentionFrom(friends()); }
+void SharePublishYomiWeibo::saveAttenStatus() { saveAttentionTo(friends()); }
+void SharePublishYomiWeibo::attentionUs() { attentionUsWith(friends()); }
+void SharePublishYomiWeibo::btnATPress() { pickFriendsWith(friends()); }
 
 void SharePublishYomiWeibo::pushWithAnimation(std::shared_ptr<kit::ViewController> screen) {
   pushFriendPicker(std::move(screen));

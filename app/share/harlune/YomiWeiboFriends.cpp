@@ -1,34 +1,21 @@
 #include "app/share/harlune/YomiWeiboFriends.h"
 
-std::function<void()>& YomiWeiboFriends::refreshFriendList() {
-  static std::function<void()> hook;
-  return hook;
-}
+#include "app/share/ShareFriendHooks.h"
+#include "app/share/harlune/ShareLoginYomiWeibo.h"
 
-std::function<int()>& YomiWeiboFriends::attentionStatus() {
-  static std::function<int()> hook;
-  return hook;
-}
+namespace {
 
-std::function<void(int)>& YomiWeiboFriends::saveAttentionStatus() {
-  static std::function<void(int)> hook;
-  return hook;
-}
+ShareFriendHooks& hooks() { return ShareFriendHooks::of(ShareLoginYomiWeibo::kShareCode); }
 
-std::function<void()>& YomiWeiboFriends::follow() {
-  static std::function<void()> hook;
-  return hook;
-}
+}  // namespace
+
+std::function<void()>& YomiWeiboFriends::refreshFriendList() { return hooks().refreshFriendList; }
+std::function<int()>& YomiWeiboFriends::attentionStatus() { return hooks().attentionStatus; }
+std::function<void(int)>& YomiWeiboFriends::saveAttentionStatus() { return hooks().saveAttentionStatus; }
+std::function<void()>& YomiWeiboFriends::follow() { return hooks().follow; }
 
 std::function<std::shared_ptr<kit::ViewController>(ShareFriendPickerDelegate*)>& YomiWeiboFriends::makePicker() {
-  static std::function<std::shared_ptr<kit::ViewController>(ShareFriendPickerDelegate*)> hook;
-  return hook;
+  return hooks().makePicker;
 }
 
-void YomiWeiboFriends::resetForTesting() {
-  refreshFriendList() = nullptr;
-  attentionStatus() = nullptr;
-  saveAttentionStatus() = nullptr;
-  follow() = nullptr;
-  makePicker() = nullptr;
-}
+void YomiWeiboFriends::resetForTesting() { hooks() = ShareFriendHooks(); }

@@ -1,7 +1,8 @@
-// What the microblog share asks of the friends library (the friend list, following the
-// official account, the friend picker), as hooks the friends library fills when the
-// program starts. Until a hook is filled: the friend list is not refreshed, the follow
-// flag stays hidden and stores nothing, and "@" does nothing.
+// The microblog's friend hooks (ShareFriendHooks of share code 3) by name: the friend
+// list refresh, the attention status, following the official account and the friend
+// picker, filled by the friends library when the program starts. Until a hook is
+// filled: the friend list is not refreshed, the follow flag stays hidden and stores
+// nothing, and "@" does nothing.
 #pragma once
 
 #include <functional>

@@ -9,6 +9,9 @@
 #include "app/frame/root/QVPushedWebPage.h"
 #include "app/settings/QVPushFactory.h"
 #include "app/settings/pages/QVSkillsViewController.h"
+#include "app/share/ShareFriendHooks.h"
+#include "app/share/ShareServices.h"
+#include "app/share/sina/ShareLoginSina.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/Touch.h"
@@ -288,3 +291,18 @@ TEST_F(RootTest, APushedTipOpensTheTipsPageForThatTipOnActivation) {
 }
 
 }  // namespace
+
+TEST_F(RootTest, TheDelegateOffersTheShareLoginsAndFillsTheFriendHooks) {
+  ShareServices::resetForTesting();
+  ShareFriendHooks::resetForTesting();
+  RecordingAppDelegate program;
+  EXPECT_NE(dynamic_cast<ShareLoginSina*>(ShareServices::makeLogin(ShareLoginSina::kShareCode).get()), nullptr);
+  for (int code : {3, 4}) {
+    SCOPED_TRACE(code);
+    const ShareFriendHooks& hooks = ShareFriendHooks::of(code);
+    EXPECT_TRUE(hooks.refreshFriendList && hooks.attentionStatus && hooks.saveAttentionStatus && hooks.follow &&
+                hooks.makePicker);
+  }
+  ShareServices::resetForTesting();
+  ShareFriendHooks::resetForTesting();
+}

@@ -1,0 +1,98 @@
+#include "app/share/sina/ShareLoginSina.h"
+
+#include <cmath>
+
+#include "app/base/QVSettingManager.h"
+#include "app/share/ShareFriendHooks.h"
+#include "app/share/ShareServices.h"
+#include "app/share/sina/SharePublishSina.h"
+#include "app/share/sina/SharePublishSinaShareToFriend.h"
+#include "app/share/sina/SharePublishSinaSuggestToFriend.h"
+#include "platform/foundation/RunLoop.h"
+
+void ShareLoginSina::registerService() {
+  ShareServices::registerLogin(kShareCode, [] { return std::make_shared<ShareLoginSina>(); });
+}
+
+std::shared_ptr<WBEngine> ShareLoginSina::makeEngine(WBEngineDelegate* delegate) {
+  auto engine = std::make_shared<WBEngine>(WBEngine::appKeySetting(), WBEngine::appSecretSetting());
+  engine->setDelegate(delegate);
+  engine->setRedirectURI("http://");
+  engine->setIsUserExclusive(false);
+  return engine;
+}
+
+void ShareLoginSina::useStoredAccount(WBEngine& engine) {
+  engine.setUserID(QVSettingManager::getStringShareDefaults(kUserIdKey));
+  engine.setAccessToken(QVSettingManager::getStringShareDefaults(kAccessTokenKey));
+  engine.setExpireTime(double(QVSettingManager::getShareDefaults(kExpireTimeKey).toInt()));
+}
+
+ShareLoginSina::~ShareLoginSina() { dropEngine(); }
+
+void ShareLoginSina::dropEngine() {
+  if (!weiBoEngine_) return;
+  weiBoEngine_->setDelegate(nullptr);
+  // A page still up would outlive the login that could report it.
+  if (auto* authorize = weiBoEngine_->authorize())
+    if (auto* page = authorize->webView()) page->hide(false);
+  weiBoEngine_.reset();
+}
+
+void ShareLoginSina::shareLogin() {
+  if (resumeDelayedLogin(kDelayTimeKey)) return;
+  dropEngine();
+  weiBoEngine_ = makeEngine(this);
+  weiBoEngine_->logIn();
+}
+
+void ShareLoginSina::shareLoginOut() { stampLogout(kDelayTimeKey); }
+
+std::shared_ptr<SharePublishBase> ShareLoginSina::createSharePhotoBase() { return std::make_shared<SharePublishSina>(); }
+
+std::shared_ptr<SharePublishBase> ShareLoginSina::createShareToFriendPhotoBase() {
+  return std::make_shared<SharePublishSinaShareToFriend>();
+}
+
+std::shared_ptr<SharePublishBase> ShareLoginSina::createSuggestToFriendPhotoBase() {
+  return std::make_shared<SharePublishSinaSuggestToFriend>();
+}
+
+void ShareLoginSina::keepEngineThroughCallback() {
+  if (weiBoEngine_) kit::MainQueue::async([engine = weiBoEngine_] {});
+}
+
+void ShareLoginSina::engineDidLogIn(WBEngine& engine) {
+  keepEngineThroughCallback();
+  QVSettingManager::setShareDefaultsWithStringValue(kUserIdKey, engine.userID());
+  QVSettingManager::setShareDefaultsWithStringValue(kAccessTokenKey, engine.accessToken());
+  QVSettingManager::setShareDefaultsWithValue(kExpireTimeKey,
+                                              kit::Value(int64_t(std::floor(engine.expireTime()))));
+  QVSettingManager::setShareDefaultsWithValue(kFriendListKey, kit::Value());
+  if (auto& refresh = ShareFriendHooks::of(kShareCode).refreshFriendList) refresh();
+  if (auto* d = delegate()) d->shareDidLogin(*this);
+}
+
+void ShareLoginSina::engineDidNotNetWork(WBEngine& engine) {
+  keepEngineThroughCallback();
+  engine.setDelegate(nullptr);
+  if (auto* d = delegate()) d->shareDidNotNetWork(*this);
+}
+
+void ShareLoginSina::engineDidTimeOut(WBEngine& engine) {
+  keepEngineThroughCallback();
+  engine.setDelegate(nullptr);
+  if (auto* d = delegate()) d->shareDidLoginTimeOut(*this);
+}
+
+void ShareLoginSina::engineDidCancelLoginIn(WBEngine& engine) {
+  keepEngineThroughCallback();
+  engine.setDelegate(nullptr);
+  if (auto* d = delegate()) d->shareDidNotLogin(*this);
+}
+
+void ShareLoginSina::engineRequestDidFailWithError(WBEngine& engine, const wb::Error&) {
+  keepEngineThroughCallback();
+  engine.setDelegate(nullptr);
+  if (auto* d = delegate()) d->shareDidLoginErr(*this);
+}
