@@ -220,9 +220,11 @@ class SharePublishBase : public QVViewController,
   void showAttentionStatus(int status);
   // Pushes a friend picker over the screen with the screenshot slide.
   void pushFriendPicker(std::shared_ptr<kit::ViewController> picker);
+  // Places the panel and its contents above a keyboard of `keyboardSize` (inside the
+  // layout's animation); a service that moves a button does it after the base.
+  virtual void placeSubviews(kit::Size keyboardSize);
 
  private:
-  void placeSubviews(kit::Size keyboardSize);
   void sendMessage(const kit::Image& picture, const std::string& text);
   void setAttenTag(int tag);
   // The topmost window, which the shield, the spinner and the tips go on.

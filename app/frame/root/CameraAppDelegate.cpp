@@ -25,6 +25,7 @@
 #include "app/share/facebook/FacebookSession.h"
 #include "app/share/facebook/ShareLoginFacebook.h"
 #include "app/share/friends/FriendListGet.h"
+#include "app/share/renren/share/ShareLoginRenRen.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/services/PushNotifications.h"
 #include "platform/ui/AlertView.h"
@@ -63,6 +64,7 @@ CameraAppDelegate::CameraAppDelegate() {
   ShareLoginTwitter::registerService();
   ShareLoginTessaly::registerService();
   ShareLoginYomiWeibo::registerService();
+  ShareLoginRenRen::registerService();
 }
 
 CameraAppDelegate::~CameraAppDelegate() { kit::RunLoop::main().cancelAll(this); }
