@@ -229,9 +229,11 @@ class SharePublishBase : public QVViewController,
   void saveAttentionTo(const ShareFriendHooks& hooks);
   void attentionUsWith(const ShareFriendHooks& hooks);
   void pickFriendsWith(const ShareFriendHooks& hooks);
+  // Places the panel and its contents above a keyboard of `keyboardSize` (inside the
+  // layout's animation); a service that moves a button does it after the base.
+  virtual void placeSubviews(kit::Size keyboardSize);
 
  private:
-  void placeSubviews(kit::Size keyboardSize);
   void sendMessage(const kit::Image& picture, const std::string& text);
   void setAttenTag(int tag);
   // The topmost window, which the shield, the spinner and the tips go on.

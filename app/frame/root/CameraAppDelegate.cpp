@@ -27,6 +27,7 @@
 #include "app/share/friends/FriendListGet.h"
 #include "app/share/friends/ShareFriendServices.h"
 #include "app/share/sina/ShareLoginSina.h"
+#include "app/share/renren/share/ShareLoginRenRen.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/services/PushNotifications.h"
 #include "platform/ui/AlertView.h"
@@ -68,6 +69,7 @@ CameraAppDelegate::CameraAppDelegate() {
   ShareLoginSina::registerService();
   // The microblog and Sina screens reach friend lists, follows and pickers through this.
   ShareFriendServices::installHooks();
+  ShareLoginRenRen::registerService();
 }
 
 CameraAppDelegate::~CameraAppDelegate() { kit::RunLoop::main().cancelAll(this); }

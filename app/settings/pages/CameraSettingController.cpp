@@ -26,6 +26,7 @@
 #include "app/share/ShareServices.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
@@ -41,6 +42,7 @@ constexpr double kSectionGap = 19, kBottomGap = 15;
 constexpr double kIconX = 13, kIconSide = 28, kTitleX = 52;
 constexpr int kSkinDot = 9;
 constexpr int kFollowedTips = 8, kFollowFailedTips = 9;
+constexpr int kFollowing = 2;  // attention status of an account that follows
 const kit::Point kToastCentre{160, 240};
 
 }  // namespace
@@ -48,8 +50,10 @@ const kit::Point kToastCentre{160, 240};
 CameraSettingController::CameraSettingController() = default;
 
 CameraSettingController::~CameraSettingController() {
+  kit::RunLoop::main().cancelAll(this);
   if (alert_) alert_->setDelegate(nullptr);
   if (shareLoginControl_) shareLoginControl_->setDelegate(nullptr);
+  if (addSinaFriend_) addSinaFriend_->setDelegate(nullptr);
 }
 
 // --- Building
@@ -251,9 +255,11 @@ void CameraSettingController::btnAboutUsSinaPressed() {
     startLogin(kSinaService);
     return;
   }
-  // Following an account needs the services' follow requests, which this build lacks.
-  KIT_LOG("Following the Sina Weibo account is not available");
-  attentionFailed();
+  if (ShareAddFriend::checkSinaAttention() == kFollowing) {
+    attentionSuccess();
+    return;
+  }
+  followSina();
 }
 
 void CameraSettingController::btnAboutUsHlPressed() {
@@ -262,13 +268,37 @@ void CameraSettingController::btnAboutUsHlPressed() {
     startLogin(kFirmMicroblogService);
     return;
   }
-  KIT_LOG("Following the microblog account is not available");
-  attentionFailed();
+  if (ShareAddFriend::checkYomiAttention() == kFollowing) {
+    attentionSuccess();
+    return;
+  }
+  followYomiLater();
 }
+
+void CameraSettingController::showSpinner() {
+  view()->addSubview(processView_);
+  processView_->startProgress();
+  view()->setUserInteractionEnabled(false);
+}
+
+void CameraSettingController::followSina() {
+  showSpinner();
+  if (addSinaFriend_) addSinaFriend_->setDelegate(nullptr);
+  addSinaFriend_ = ShareAddFriend::make(this);
+  addSinaFriend_->addSinaWeiboFriend();
+}
+
+void CameraSettingController::followYomiLater() {
+  showSpinner();
+  kit::RunLoop::main().after(kYomiFollowDelay, [this] { addYomiWeiboFriend(); }, this);
+}
+
+void CameraSettingController::addYomiWeiboFriend() { ShareAddFriend::make(this)->addYomiWeiboFriend(); }
 
 void CameraSettingController::startLogin(int service) {
   if (shareLoginControl_) shareLoginControl_->setDelegate(nullptr);
   shareLoginControl_ = ShareServices::makeLogin(service);
+  loginService_ = service;
   if (!shareLoginControl_) {
     KIT_LOG("No login for share service %d", service);
     return;
@@ -277,20 +307,32 @@ void CameraSettingController::startLogin(int service) {
   shareLoginControl_->shareLogin();
 }
 
+// A login started here goes on to the follow it was for, without a second press.
 void CameraSettingController::shareDidLogin(ShareLoginBase& login) {
   if (&login != shareLoginControl_.get()) return;
-  KIT_LOG("Logged in; following the account is not available");
-  attentionFailed();
+  if (loginService_ == kFirmMicroblogService) followYomiLater();
+  else if (loginService_ == kSinaService) followSina();
 }
 
 void CameraSettingController::shareDidNotNetWork(ShareLoginBase&) { attentionFailed(); }
 void CameraSettingController::shareDidLogout(ShareLoginBase&) { attentionFailed(); }
 void CameraSettingController::shareDidLoginErr(ShareLoginBase&) { attentionFailed(); }
 
+void CameraSettingController::shareAddSuccess(ShareAddFriend& follow) {
+  if (&follow == addSinaFriend_.get()) addSinaFriend_.reset();  // the follow keeps itself alive meanwhile
+  attentionSuccess();
+}
+
+void CameraSettingController::shareAddFailed(ShareAddFriend& follow) {
+  if (&follow == addSinaFriend_.get()) addSinaFriend_.reset();
+  attentionFailed();
+}
+
 void CameraSettingController::attentionSuccess() { showAttentionTips(kFollowedTips); }
 void CameraSettingController::attentionFailed() { showAttentionTips(kFollowFailedTips); }
 
 void CameraSettingController::showAttentionTips(int style) {
+  processView_->stopProgress();
   processView_->removeFromSuperview();
   auto tips = std::make_shared<QVSquareTips>();
   tips->initWithCenterWithStyle(kToastCentre, style);

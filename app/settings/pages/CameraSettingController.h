@@ -11,6 +11,7 @@
 
 #include "app/frame/QVViewController.h"
 #include "app/share/ShareLoginBase.h"
+#include "app/share/friends/ShareAddFriend.h"
 #include "platform/ui/AlertView.h"
 
 namespace kit {
@@ -26,12 +27,16 @@ class QVView;
 
 class CameraSettingController : public QVViewController,
                                 public ShareLoginDelegate,
+                                public ShareAddFriendDelegate,
                                 private kit::ModalPanelDelegate {
  public:
   static constexpr int kWipeAlertTag = 1, kRateAlertTag = 2;
   static constexpr double kRowHeight = 48;
   // Share service codes of the two follow rows.
   static constexpr int kSinaService = 4, kFirmMicroblogService = 3;
+  // The microblog follow blocks the main thread until its reply; it starts this long
+  // after the spinner, so that the spinner is drawn first.
+  static constexpr double kYomiFollowDelay = 0.1;
 
   CameraSettingController();
   ~CameraSettingController() override;
@@ -61,6 +66,12 @@ class CameraSettingController : public QVViewController,
   void shareDidLogout(ShareLoginBase& login) override;
   void shareDidLoginErr(ShareLoginBase& login) override;
 
+  // Follows started here.
+  void shareAddSuccess(ShareAddFriend& follow) override;
+  void shareAddFailed(ShareAddFriend& follow) override;
+  // The synchronous microblog follow (what the delayed call runs).
+  void addYomiWeiboFriend();
+
   // The toasts that end a follow: "已关注" or "关注失败".
   void attentionSuccess();
   void attentionFailed();
@@ -82,6 +93,8 @@ class CameraSettingController : public QVViewController,
   int sinaCount() const { return sinaCount_; }
   int yomiCount() const { return yomiCount_; }
   ShareLoginBase* shareLoginControl() const { return shareLoginControl_.get(); }
+  ShareAddFriend* addSinaFriend() const { return addSinaFriend_.get(); }
+  QVProgressView* processView() const { return processView_.get(); }
 
  private:
   struct RowSpec {
@@ -97,6 +110,10 @@ class CameraSettingController : public QVViewController,
   void setNOtifyOffsetWithString(QVButton& button, const std::string& title);
   void pushPage(kit::ViewControllerPtr page);
   void startLogin(int service);
+  // Spinner up and the page closed to touches until the follow's toast has faded.
+  void showSpinner();
+  void followSina();
+  void followYomiLater();
   void showAttentionTips(int style);
   void clickedButtonAtIndex(kit::ModalPanel& panel, int index) override;
 
@@ -111,6 +128,8 @@ class CameraSettingController : public QVViewController,
   std::shared_ptr<QVProgressView> processView_;
   std::shared_ptr<kit::AlertView> alert_;
   std::shared_ptr<ShareLoginBase> shareLoginControl_;
+  int loginService_ = 0;  // the service of shareLoginControl_
+  std::shared_ptr<ShareAddFriend> addSinaFriend_;
   double locationY_ = 0;
   int sinaCount_ = 0, yomiCount_ = 0;
 };

@@ -1,0 +1,55 @@
+#include "app/share/renren/share/SharePublishRenRen.h"
+
+#include "app/base/QVSettingManager.h"
+#include "app/base/Recorder.h"
+#include "app/base/Statistics.h"
+#include "app/frame/QVButton.h"
+#include "app/share/friends/ShareFriendPickerBase.h"
+#include "app/share/renren/share/SharePhotoRenRen.h"
+#include "platform/foundation/Bundle.h"
+
+void SharePublishRenRen::viewDidLoad() {
+  SharePublishBase::viewDidLoad();
+  btnTopic()->setHidden(true);
+}
+
+// Every layout (the first one while the base builds the screen) puts "@" where "#" is.
+void SharePublishRenRen::placeSubviews(kit::Size keyboardSize) {
+  SharePublishBase::placeSubviews(keyboardSize);
+  if (btnAT() && btnTopic()) btnAT()->setFrame(btnTopic()->frame());
+}
+
+void SharePublishRenRen::initSharePhotoClass() { replaceSender(std::make_shared<SharePhotoRenRen>()); }
+
+std::string SharePublishRenRen::defineShareTypeName() { return kit::Bundle::localizedString("人人网"); }
+
+void SharePublishRenRen::btnATPress() {
+  auto picker = std::make_shared<ShareFriendPickerRenRen>();
+  picker->setDelegate(this);
+  pushWithAnimation(std::move(picker));
+}
+
+void SharePublishRenRen::pushWithAnimation(std::shared_ptr<kit::ViewController> screen) {
+  pushFriendPicker(std::move(screen));
+}
+
+void SharePublishRenRen::saveSuccessStatisticRecord(SharePhotoBase&) {
+  Statistics::instance().addActionRecorder(ShareRecorder(kServiceCode, 1));
+}
+
+void SharePublishRenRen::saveFailedStatisticRecord(SharePhotoBase&) {
+  Statistics::instance().addActionRecorder(ShareRecorder(kServiceCode, 0));
+}
+
+void SharePublishRenRen::SharePublishFailedWithErrorNo(int errorNo) {
+  if (errorNo == 200 || errorNo == 201 || errorNo == 202) rejectLogin();
+  else if (errorNo == 300) ShareLongResultAnimation(kIllegalSizeTip);
+  else SharePublishBase::SharePublishFailedWithErrorNo(errorNo);
+}
+
+void SharePublishRenRen::RemoveUserInfo() {
+  for (const char* key : {"share_RenRenAccessToken", "share_RenRenSecret", "share_RenRenSessionKey"})
+    QVSettingManager::setShareDefaultsWithStringValue(key, std::string());
+  for (const char* key : {"share_RenRenExpirationDate", "share_RenRenFriendlist", "share_RenRenDelayTime"})
+    QVSettingManager::setShareDefaultsWithValue(key, kit::Value());
+}
