@@ -117,7 +117,7 @@ class DIYViewController : public QVViewController,
   kit::ActivityIndicator* indicator() const { return indicator_.get(); }
   QVBubbleTips* shuffleTips() const { return shuffleTips_.get(); }
   QVBubbleTips* filterTips() const { return filterTips_.get(); }
-  kit::View* guide() const { return guide_.get(); }
+  QVImageView* guide() const { return guide_.get(); }
   QVTips* failureTips() const { return failureTips_.get(); }
 
  private:

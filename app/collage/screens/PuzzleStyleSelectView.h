@@ -69,7 +69,7 @@ class PuzzzleStyleItemView : public kit::View {
   void stopSpinning();
 
   std::shared_ptr<kit::View> showView_;
-  std::shared_ptr<kit::ImageView> colorView_;
+  std::shared_ptr<kit::View> colorView_;
   std::shared_ptr<QVLabel> styleName_;
   std::shared_ptr<kit::ActivityIndicator> indicator_;
   bool hasRemove_ = false;
