@@ -12,7 +12,7 @@ using namespace collage_screen_test;
 
 namespace {
 
-class EditorScreenshotTest : public CollageScreenTest {
+class CollageEditorScreenshotTest : public CollageScreenTest {
  protected:
   void shoot(const std::string& name, int mode) {
     window->layoutIfNeeded();
@@ -42,7 +42,7 @@ class EditorScreenshotTest : public CollageScreenTest {
   }
 };
 
-TEST_F(EditorScreenshotTest, EditorChooserGuidesAndStylesInBothSkins) {
+TEST_F(CollageEditorScreenshotTest, EditorChooserGuidesAndStylesInBothSkins) {
   for (int mode : {0, 1}) {
     SCOPED_TRACE(mode);
     useSkin(mode);

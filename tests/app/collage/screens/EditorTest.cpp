@@ -18,7 +18,7 @@ using namespace collage_screen_test;
 
 namespace {
 
-class EditorTest : public CollageScreenTest {
+class CollageEditorTest : public CollageScreenTest {
  protected:
   // Guides already offered twice: a style choice goes straight to the hints.
   static void guidesSeen() {
@@ -30,7 +30,7 @@ class EditorTest : public CollageScreenTest {
   }
 };
 
-TEST_F(EditorTest, OpensOnTheChooserWithEveryPreview) {
+TEST_F(CollageEditorTest, OpensOnTheChooserWithEveryPreview) {
   DIYViewController& e = openEditor(3);
   EXPECT_TRUE(e.isShowSelectView());
   EXPECT_EQ(e.styleIndex(), 0);
@@ -66,7 +66,7 @@ TEST_F(EditorTest, OpensOnTheChooserWithEveryPreview) {
   for (int i = 0; i < chooser.pageCount(); ++i) EXPECT_EQ(chooser.page(i)->displayView(), nullptr);
 }
 
-TEST_F(EditorTest, StyleButtonDoesNothingWhileTheCurrentPreviewLoads) {
+TEST_F(CollageEditorTest, StyleButtonDoesNothingWhileTheCurrentPreviewLoads) {
   editor = std::make_shared<DIYViewController>(root, album, viewer, picks(3));
   root->navigation->pushViewController(editor, false);
   QueueGate gate;  // previews wait behind it
@@ -86,7 +86,7 @@ TEST_F(EditorTest, StyleButtonDoesNothingWhileTheCurrentPreviewLoads) {
   EXPECT_EQ(Statistics::puzzleActionHelper().styleTimes, 2);
 }
 
-TEST_F(EditorTest, SinglePhotoCollageLosesCellsDownToOne) {
+TEST_F(CollageEditorTest, SinglePhotoCollageLosesCellsDownToOne) {
   DIYViewController& e = openEditor(1);
   EXPECT_TRUE(e.sigelModel());
   EXPECT_TRUE(QVSettingManager::getBOOLUserDefaults("app_singelPuzzleTips"));
@@ -115,7 +115,7 @@ TEST_F(EditorTest, SinglePhotoCollageLosesCellsDownToOne) {
   EXPECT_EQ(Statistics::puzzleActionHelper().deleteTimes, 4);
 }
 
-TEST_F(EditorTest, TwoPhotosOneDeletedKeepsAddAndHidesDelete) {
+TEST_F(CollageEditorTest, TwoPhotosOneDeletedKeepsAddAndHidesDelete) {
   DIYViewController& e = openEditor(2);
   chooseStyle(indexOfStyle(1));
   outlastGuide();
@@ -132,7 +132,7 @@ TEST_F(EditorTest, TwoPhotosOneDeletedKeepsAddAndHidesDelete) {
   EXPECT_FALSE(buttonShown()) << "the one photo cannot be deleted";
 }
 
-TEST_F(EditorTest, FullCollageHidesAddUntilACellIsSelected) {
+TEST_F(CollageEditorTest, FullCollageHidesAddUntilACellIsSelected) {
   struct Case {
     const char* machine;
     int most;
@@ -151,7 +151,7 @@ TEST_F(EditorTest, FullCollageHidesAddUntilACellIsSelected) {
   }
 }
 
-TEST_F(EditorTest, GuidesFollowTheStyleAndShowTwice) {
+TEST_F(CollageEditorTest, GuidesFollowTheStyleAndShowTwice) {
   struct Case {
     int styleId;
     const char* guide;  // nullptr: none
@@ -184,7 +184,7 @@ TEST_F(EditorTest, GuidesFollowTheStyleAndShowTwice) {
   }
 }
 
-TEST_F(EditorTest, WaterfallHasNoFilterButtonNorFilterHint) {
+TEST_F(CollageEditorTest, WaterfallHasNoFilterButtonNorFilterHint) {
   guidesSeen();
   DIYViewController& e = openEditor(3);
   chooseStyle(indexOfStyle(4));
@@ -210,7 +210,7 @@ TEST_F(EditorTest, WaterfallHasNoFilterButtonNorFilterHint) {
   EXPECT_EQ(e.filterTips(), nullptr);
 }
 
-TEST_F(EditorTest, AddingThroughThePickerExtendsTheCollageAndRestoresTheAlbum) {
+TEST_F(CollageEditorTest, AddingThroughThePickerExtendsTheCollageAndRestoresTheAlbum) {
   fillLibrary(2);
   dropIn("Holiday", "beach.jpg", album_test::orientedJPEG(album_test::samplePhoto(3, 640, false), kit::ImageOrientation::Up));
   startAlbum();
@@ -247,7 +247,7 @@ TEST_F(EditorTest, AddingThroughThePickerExtendsTheCollageAndRestoresTheAlbum) {
   EXPECT_EQ(e.selectView()->pageCount(), 8);
 }
 
-TEST_F(EditorTest, OkSavesTheCollageAsTheAlbumsNewestJpeg) {
+TEST_F(CollageEditorTest, OkSavesTheCollageAsTheAlbumsNewestJpeg) {
   fillLibrary(2, false);
   startAlbum();
   guidesSeen();
@@ -294,7 +294,7 @@ TEST_F(EditorTest, OkSavesTheCollageAsTheAlbumsNewestJpeg) {
   EXPECT_NE(actions[0].find(",1,0,1,0,0,0,"), std::string::npos) << actions[0];
 }
 
-TEST_F(EditorTest, FailedSaveKeepsTheEditorOpen) {
+TEST_F(CollageEditorTest, FailedSaveKeepsTheEditorOpen) {
   guidesSeen();  // the album data is never started: its writes fail
   DIYViewController& e = openEditor(2);
   chooseStyle(indexOfStyle(0));
@@ -311,7 +311,7 @@ TEST_F(EditorTest, FailedSaveKeepsTheEditorOpen) {
   EXPECT_TRUE(logContains("not saved"));
 }
 
-TEST_F(EditorTest, CancelRecordsNoSaveWithTheStyleChosen) {
+TEST_F(CollageEditorTest, CancelRecordsNoSaveWithTheStyleChosen) {
   struct Case {
     bool choose;
     int styleId;
@@ -338,7 +338,7 @@ TEST_F(EditorTest, CancelRecordsNoSaveWithTheStyleChosen) {
   }
 }
 
-TEST_F(EditorTest, NoStyleToShowClosesTheEditor) {
+TEST_F(CollageEditorTest, NoStyleToShowClosesTheEditor) {
   kit::Value cat = QVCollageManager::defaultManager().catalogue();
   cat.dictionary()->at("collages").set("Collages", kit::Value(kit::Value::Array{}));
   ASSERT_TRUE(kit::Plist::writeFile(QVFileManage::appendDocDirectory("CollagesConfig.plist"), cat));

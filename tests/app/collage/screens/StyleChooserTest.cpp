@@ -31,7 +31,7 @@ struct HeldPreviews : PuzzleStyleSelectDelegate {
   }
 };
 
-class StyleChooserTest : public CollageScreenTest {
+class CollageStyleChooserTest : public CollageScreenTest {
  protected:
   std::shared_ptr<PuzzleStyleSelectView> makeChooser(int pages) {
     auto chooser = std::make_shared<PuzzleStyleSelectView>(kit::Rect(0, 0, 320, 514), pages);
@@ -44,7 +44,7 @@ class StyleChooserTest : public CollageScreenTest {
   HeldPreviews delegate;
 };
 
-TEST_F(StyleChooserTest, PagesSitSideBySideFromZero) {
+TEST_F(CollageStyleChooserTest, PagesSitSideBySideFromZero) {
   auto chooser = makeChooser(8);
   EXPECT_EQ(chooser->leftPage(), 0);
   EXPECT_EQ(chooser->page(0)->frame(), kit::Rect(0, 0, 320, 514));
@@ -59,7 +59,7 @@ TEST_F(StyleChooserTest, PagesSitSideBySideFromZero) {
   EXPECT_EQ(chooser->pageControl()->currentPage(), 3);
 }
 
-TEST_F(StyleChooserTest, PageControlFollowsTheFingerPastHalfAPage) {
+TEST_F(CollageStyleChooserTest, PageControlFollowsTheFingerPastHalfAPage) {
   auto chooser = makeChooser(4);
   struct Case {
     double distance;
@@ -79,7 +79,7 @@ TEST_F(StyleChooserTest, PageControlFollowsTheFingerPastHalfAPage) {
   }
 }
 
-TEST_F(StyleChooserTest, ALoadingPageIgnoresTapsUntilItsPreviewArrives) {
+TEST_F(CollageStyleChooserTest, ALoadingPageIgnoresTapsUntilItsPreviewArrives) {
   auto chooser = makeChooser(3);
   PuzzzleStyleItemView* page = chooser->page(0);
   EXPECT_TRUE(page->isLoading());
@@ -100,7 +100,7 @@ TEST_F(StyleChooserTest, ALoadingPageIgnoresTapsUntilItsPreviewArrives) {
   EXPECT_EQ(delegate.chosen, (std::vector<int>{0, 0}));
 }
 
-TEST_F(StyleChooserTest, APreviewArrivingAfterThePageWasEmptiedIsDropped) {
+TEST_F(CollageStyleChooserTest, APreviewArrivingAfterThePageWasEmptiedIsDropped) {
   auto chooser = makeChooser(2);
   chooser->remoAllImges();
   delegate.answer(1);
@@ -112,7 +112,7 @@ TEST_F(StyleChooserTest, APreviewArrivingAfterThePageWasEmptiedIsDropped) {
   EXPECT_TRUE(chooser->page(1)->isLoading());
 }
 
-TEST_F(StyleChooserTest, PageScaleSitsHigherOnTheTallScreen) {
+TEST_F(CollageStyleChooserTest, PageScaleSitsHigherOnTheTallScreen) {
   struct Case {
     double height, ty;
   };

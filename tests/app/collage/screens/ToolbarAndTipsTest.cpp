@@ -21,7 +21,7 @@ struct RecordingBar : QVPuzzleToolbarDelegate {
   void record(const char* name, QVButton& b) { calls.push_back(std::string(name) + std::to_string(b.tag())); }
 };
 
-class ToolbarTest : public CollageScreenTest {
+class CollageToolbarTest : public CollageScreenTest {
  protected:
   void SetUp() override {
     CollageScreenTest::SetUp();
@@ -38,7 +38,7 @@ class ToolbarTest : public CollageScreenTest {
   RecordingBar recorder;
 };
 
-TEST_F(ToolbarTest, ButtonsSitWhereTheyShouldWithTheirPictures) {
+TEST_F(CollageToolbarTest, ButtonsSitWhereTheyShouldWithTheirPictures) {
   struct Row {
     QVButton* button;
     int tag;
@@ -77,7 +77,7 @@ TEST_F(ToolbarTest, ButtonsSitWhereTheyShouldWithTheirPictures) {
   }
 }
 
-TEST_F(ToolbarTest, HighlightSwitchShowsThePressedPictureInBothStates) {
+TEST_F(CollageToolbarTest, HighlightSwitchShowsThePressedPictureInBothStates) {
   bar->setStyleButtonHighlight(true);
   bar->setFilterButtonHighlight(true);
   EXPECT_EQ(bar->btnStyle()->normalName(), std::optional<std::string>("puzzle_style_pressed.png"));
@@ -90,7 +90,7 @@ TEST_F(ToolbarTest, HighlightSwitchShowsThePressedPictureInBothStates) {
   EXPECT_FALSE(bar->filterButtonHighlight());
 }
 
-TEST_F(ToolbarTest, TouchesReachTheDelegateExceptOnDisabledButtons) {
+TEST_F(CollageToolbarTest, TouchesReachTheDelegateExceptOnDisabledButtons) {
   for (QVButton* b : {bar->btnCancel(), bar->btnStyle(), bar->btnShuffle(), bar->btnFilter(), bar->btnOk()})
     touch(b);
   EXPECT_EQ(recorder.calls, (std::vector<std::string>{"cancel0", "style1", "shuffle2", "filter3", "ok4"}));
@@ -109,7 +109,7 @@ TEST_F(ToolbarTest, TouchesReachTheDelegateExceptOnDisabledButtons) {
   EXPECT_TRUE(recorder.calls.empty());
 }
 
-class PuzzleTipsTest : public CollageScreenTest {
+class CollageTipsTest : public CollageScreenTest {
  protected:
   std::shared_ptr<QVPuzzleTips> show(int type) {
     auto tip = std::make_shared<QVPuzzleTips>();
@@ -119,7 +119,7 @@ class PuzzleTipsTest : public CollageScreenTest {
   }
 };
 
-TEST_F(PuzzleTipsTest, ANewTipRemovesTheOneShownAndStays) {
+TEST_F(CollageTipsTest, ANewTipRemovesTheOneShownAndStays) {
   auto ratio = show(QVPuzzleTips::kBadAspect);
   EXPECT_EQ(ratio->description(), "照片比例超出限制");
   advance(1.0);
@@ -133,7 +133,7 @@ TEST_F(PuzzleTipsTest, ANewTipRemovesTheOneShownAndStays) {
   EXPECT_EQ(limit->superview(), nullptr);
 }
 
-TEST_F(PuzzleTipsTest, TextsAndThePhotoLimit) {
+TEST_F(CollageTipsTest, TextsAndThePhotoLimit) {
   EXPECT_EQ(show(QVPuzzleTips::kSinglePhoto)->description(), "单张也可以拼图哦，亲！");
   EXPECT_EQ(show(7)->description(), "");
   useMachine("iPhone3,1");  // device type 11
