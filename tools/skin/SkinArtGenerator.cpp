@@ -918,6 +918,111 @@ Draw zoomKnob(bool pressed) {
   };
 }
 
+// ---------------------------------------------------------------- collage editor
+
+// The collage editor's tool bar icons, drawn like the camera's bar buttons in the three
+// button states: 0 normal, 1 pressed (accent colour on a halo), 2 disabled (faded).
+enum class CollageIcon { Style, Shuffle, Filter };
+
+Draw collageBarButton(CollageIcon icon, int state) {
+  return [=](cairo_t* cr, double w, double h, const Palette& p) {
+    CameraInk ink = cameraInk(p);
+    const double cx = w / 2, cy = h / 2;
+    if (state == 1) {
+      setColor(cr, ink.halo);
+      cairo_arc(cr, cx, cy, std::min(w, h) * 0.42, 0, 2 * M_PI);
+      cairo_fill(cr);
+    }
+    Rgb c = state == 1 ? ink.pressed : ink.icon;
+    if (state == 2) c.a *= 0.3;
+    switch (icon) {
+      case CollageIcon::Style: {
+        // Four small layout cards, each split its own way: the styles to choose from.
+        const double s = 11, g = 3, x0 = cx - s - g / 2, y0 = cy - s - g / 2;
+        for (int k = 0; k < 4; ++k) {
+          const double x = x0 + (k % 2) * (s + g), y = y0 + (k / 2) * (s + g);
+          roundedRect(cr, x, y, s, s, 2);
+          strokeWith(cr, c, 1.8);
+          switch (k) {
+            case 0: cairo_move_to(cr, x + s / 2, y); cairo_line_to(cr, x + s / 2, y + s); break;
+            case 1: cairo_move_to(cr, x, y + s / 2); cairo_line_to(cr, x + s, y + s / 2); break;
+            case 2:
+              cairo_move_to(cr, x + s * 0.4, y); cairo_line_to(cr, x + s * 0.4, y + s);
+              cairo_move_to(cr, x + s * 0.4, y + s / 2); cairo_line_to(cr, x + s, y + s / 2);
+              break;
+            default:
+              setColor(cr, c);
+              roundedRect(cr, x + 2.5, y + 2.5, s - 5, s - 5, 1);
+              cairo_fill(cr);
+              break;
+          }
+          strokeWith(cr, c, 1.4);
+        }
+        break;
+      }
+      case CollageIcon::Shuffle: {
+        // Two paths that cross and leave to the right: a new random layout.
+        const double l = cx - 13, r = cx + 11;
+        cairo_move_to(cr, l, cy - 8);
+        cairo_curve_to(cr, cx - 2, cy - 8, cx + 1, cy + 8, r, cy + 8);
+        strokeWith(cr, c, 2.4);
+        cairo_move_to(cr, l, cy + 8);
+        cairo_curve_to(cr, cx - 2, cy + 8, cx + 1, cy - 8, r, cy - 8);
+        strokeWith(cr, c, 2.4);
+        for (double y : {cy - 8, cy + 8}) {
+          cairo_move_to(cr, r - 5, y - 5);
+          cairo_line_to(cr, r + 1, y);
+          cairo_line_to(cr, r - 5, y + 5);
+          strokeWith(cr, c, 2.4);
+        }
+        break;
+      }
+      case CollageIcon::Filter: {
+        // A wand with sparkles: a look on every photo.
+        cairo_move_to(cr, cx - 11, cy + 12);
+        cairo_line_to(cr, cx + 5, cy - 4);
+        strokeWith(cr, c, 3);
+        auto sparkle = [&](double x, double y, double r) {
+          cairo_move_to(cr, x, y - r);
+          cairo_line_to(cr, x, y + r);
+          cairo_move_to(cr, x - r, y);
+          cairo_line_to(cr, x + r, y);
+          strokeWith(cr, c, 1.8);
+        };
+        sparkle(cx + 9, cy - 8, 5);
+        sparkle(cx - 3, cy - 11, 3);
+        sparkle(cx + 12, cy + 5, 3);
+        break;
+      }
+    }
+  };
+}
+
+// The editor's round button over the canvas: a photo card with a plus (add photos) or a
+// minus on a red badge (delete the chosen photo).
+Draw photoCountButton(bool add) {
+  return [=](cairo_t* cr, double w, double h, const Palette& p) {
+    const double cx = w / 2, cy = h / 2;
+    setColor(cr, hex(0x000000, 0.5));
+    cairo_arc(cr, cx, cy, 21, 0, 2 * M_PI);
+    cairo_fill(cr);
+    ring(cr, cx, cy, 21, hex(0xffffff, 0.45), 1.2);
+    photoTile(cr, cx - 12, cy - 10, 20, 16, true, p);
+    const double bx = cx + 9, by = cy + 8;
+    setColor(cr, add ? (p.pink ? hex(0xf0588a) : hex(0x2fb7a9)) : hex(0xe0483e));
+    cairo_arc(cr, bx, by, 7.5, 0, 2 * M_PI);
+    cairo_fill_preserve(cr);
+    strokeWith(cr, hex(0xffffff), 1.4);
+    cairo_move_to(cr, bx - 4, by);
+    cairo_line_to(cr, bx + 4, by);
+    if (add) {
+      cairo_move_to(cr, bx, by - 4);
+      cairo_line_to(cr, bx, by + 4);
+    }
+    strokeWith(cr, hex(0xffffff), 2);
+  };
+}
+
 // ---------------------------------------------------------------- viewer, thumbnails and albums
 
 // The bar icons of the photo viewer, thumbnail page and album list, drawn on a
@@ -1726,6 +1831,23 @@ std::vector<Art> artTable() {
   t.push_back({"puzzle_button_normal", 50, 50, true, Normal, barIcon(BarIcon::Collage, false, 0)});
   t.push_back({"puzzle_button_pressed", 50, 50, true, Normal, barIcon(BarIcon::Collage, false, 1)});
   t.push_back({"puzzle_button_highlight", 50, 50, true, Normal, barIcon(BarIcon::Collage, false, 2)});
+  // The collage editor's tool bar and its add/delete photo button (the bar's cancel and
+  // OK are the camera's cross and tick).
+  {
+    const struct {
+      const char* stem;
+      CollageIcon icon;
+    } collageTools[] = {{"puzzle_style", CollageIcon::Style},
+                        {"puzzle_shuffle", CollageIcon::Shuffle},
+                        {"puzzle_filter", CollageIcon::Filter}};
+    const char* collageStates[] = {"_normal", "_pressed", "_disable"};
+    for (auto& tool : collageTools)
+      for (int state = 0; state < 3; ++state)
+        t.push_back({std::string(tool.stem) + collageStates[state], 50, 50, true, Normal,
+                     collageBarButton(tool.icon, state)});
+    t.push_back({"puzzle_addphoto", 50, 50, true, Normal, photoCountButton(true)});
+    t.push_back({"puzzle_removephoto", 50, 50, true, Normal, photoCountButton(false)});
+  }
   t.push_back({"share_normal", 50, 50, true, Normal, barIcon(BarIcon::Share, false, 0)});
   // The share button while the share bar is open.
   t.push_back({"share_highlight", 50, 50, true, Normal, barIcon(BarIcon::Share, false, 1)});
