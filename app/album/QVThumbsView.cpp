@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "app/album/QVThumbView.h"
 #include "app/album/QVThumbsViewController.h"
@@ -103,10 +104,16 @@ void QVThumbsView::layoutSubviews() {
 
   int start = std::max(0, n * topRow);
   int stop = std::min(count, n * (bottomRow + 1));
+  // Cells kept in the extended area may lie outside the last laid-out range (after a
+  // shorter layout); such an index already has its cell and must not get a second one.
+  std::vector<bool> present(size_t(std::max(0, stop - start)));
+  for (auto& view : subviews())
+    if (auto* cell = dynamic_cast<QVThumbView*>(view.get()); cell && cell->tag() >= start && cell->tag() < stop)
+      present[size_t(cell->tag() - start)] = true;
   double x = g.gap;
   double rowY = g.gap + topRow * rh + qvTopHeight_;
   for (int index = start; index < stop; ++index) {
-    if (index < firstVisible_ || index >= lastVisible_) {
+    if (!present[size_t(index - start)]) {
       if (auto cell = dataSource_->thumbsViewThumbForIndex(*this, index)) {
         cell->setFrame({x, rowY, kThumbSide, kThumbSide});
         cell->setTag(index);
