@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "app/album/QVThumbView.h"
 #include "app/album/QVThumbsViewController.h"
@@ -71,6 +70,8 @@ void QVThumbsView::scrollTPhotoIndex(int index) {
 
 void QVThumbsView::layoutSubviews() {
   kit::ScrollView::layoutSubviews();
+  if (layingOut_) return;  // the running pass covers these bounds
+  layingOut_ = true;
   double W = std::trunc(bounds().width());
   int n = rawColumns(W);
   if (n != lastItemsPerRow_) {
@@ -104,16 +105,10 @@ void QVThumbsView::layoutSubviews() {
 
   int start = std::max(0, n * topRow);
   int stop = std::min(count, n * (bottomRow + 1));
-  // Cells kept in the extended area may lie outside the last laid-out range (after a
-  // shorter layout); such an index already has its cell and must not get a second one.
-  std::vector<bool> present(size_t(std::max(0, stop - start)));
-  for (auto& view : subviews())
-    if (auto* cell = dynamic_cast<QVThumbView*>(view.get()); cell && cell->tag() >= start && cell->tag() < stop)
-      present[size_t(cell->tag() - start)] = true;
   double x = g.gap;
   double rowY = g.gap + topRow * rh + qvTopHeight_;
   for (int index = start; index < stop; ++index) {
-    if (!present[size_t(index - start)]) {
+    if (index < firstVisible_ || index >= lastVisible_) {
       if (auto cell = dataSource_->thumbsViewThumbForIndex(*this, index)) {
         cell->setFrame({x, rowY, kThumbSide, kThumbSide});
         cell->setTag(index);
@@ -139,6 +134,7 @@ void QVThumbsView::layoutSubviews() {
     else p = y / (contentHeight - frameHeight);
     controller_->noticePosition(p);
   }
+  layingOut_ = false;
   if (needsRelayout_) {
     needsRelayout_ = false;
     setNeedsLayout();
