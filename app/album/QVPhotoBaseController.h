@@ -167,6 +167,14 @@ class QVPhotoBaseController : public QVViewController,
     static PhotoEditorOpener opener;
     return opener;
   }
+  // The collage photo picker the collage button opens on the shown photo, installed once
+  // by the program (the collage sits above the album). It clears the viewer's busy flag
+  // when it cannot open.
+  using CollagePickerOpener = std::function<void(QVPhotoBaseController& viewer)>;
+  static CollagePickerOpener& collagePickerOpener() {
+    static CollagePickerOpener opener;
+    return opener;
+  }
 
   // --- What tests and the root pager read.
   int currentIndex() const { return currentIndex_; }
@@ -214,7 +222,10 @@ class QVPhotoBaseController : public QVViewController,
     if (photoEditorOpener()) photoEditorOpener()(*this, image);
   }
   // Opens the collage photo picker; until one is installed, the busy flag is cleared.
-  virtual void pushCollagePicker() { isIgNoreEvents_ = false; }
+  virtual void pushCollagePicker() {
+    if (collagePickerOpener()) collagePickerOpener()(*this);
+    else isIgNoreEvents_ = false;
+  }
 
   // Runs `task` on the main thread: at once there, else posted without waiting.
   void onMain(std::function<void(QVPhotoBaseController&)> task);

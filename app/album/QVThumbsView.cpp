@@ -70,6 +70,8 @@ void QVThumbsView::scrollTPhotoIndex(int index) {
 
 void QVThumbsView::layoutSubviews() {
   kit::ScrollView::layoutSubviews();
+  if (layingOut_) return;  // the running pass covers these bounds
+  layingOut_ = true;
   double W = std::trunc(bounds().width());
   int n = rawColumns(W);
   if (n != lastItemsPerRow_) {
@@ -132,6 +134,7 @@ void QVThumbsView::layoutSubviews() {
     else p = y / (contentHeight - frameHeight);
     controller_->noticePosition(p);
   }
+  layingOut_ = false;
   if (needsRelayout_) {
     needsRelayout_ = false;
     setNeedsLayout();

@@ -65,5 +65,8 @@ class QVThumbsView : public kit::ScrollView {
   int lastVisible_ = INT_MIN;
   int lastItemsPerRow_ = INT_MIN;
   bool needsRelayout_ = false;
+  // Set while a layout runs: a cell made during it may start an animation that lays the
+  // window out again, and a nested pass would add a second cell for the same photo.
+  bool layingOut_ = false;
   std::shared_ptr<QVLabel> countLabel_;
 };

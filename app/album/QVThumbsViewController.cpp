@@ -72,16 +72,21 @@ void QVThumbsViewController::loadView() {
 }
 
 void QVThumbsViewController::loadScrollViews() {
-  grid_ = std::make_shared<QVThumbsView>(getScrollRect());
-  grid_->setDataSource(this);
-  grid_->setController(this);
-  grid_->setScrollEnabled(true);
-  grid_->setAlwaysBounceVertical(true);
-  grid_->setShowsHorizontalScrollIndicator(false);
-  grid_->setShowsVerticalScrollIndicator(false);
-  grid_->setBackgroundColor(kit::Color::clear());
-  grid_->setContentOffset({0, initialOffsetY_});
+  grid_ = makeGrid();
   view()->addSubview(grid_);
+}
+
+std::shared_ptr<QVThumbsView> QVThumbsViewController::makeGrid() {
+  auto grid = std::make_shared<QVThumbsView>(getScrollRect());
+  grid->setDataSource(this);
+  grid->setController(this);
+  grid->setScrollEnabled(true);
+  grid->setAlwaysBounceVertical(true);
+  grid->setShowsHorizontalScrollIndicator(false);
+  grid->setShowsVerticalScrollIndicator(false);
+  grid->setBackgroundColor(kit::Color::clear());
+  grid->setContentOffset({0, initialOffsetY_});
+  return grid;
 }
 
 void QVThumbsViewController::createLeftButton() {
@@ -164,6 +169,7 @@ void QVThumbsViewController::noticePosition(double position) {
 }
 
 void QVThumbsViewController::scrollMoveTo(double fraction) {
+  if (!grid_) return;  // a subclass may build the grid late
   double y = fraction * (grid_->contentSize().height - grid_->frame().height());
   if (y >= 0) grid_->setContentOffset({0, y});
 }

@@ -82,6 +82,9 @@ class QVThumbsViewController : public QVViewController,
 
  protected:
   virtual void loadScrollViews();
+  // A new grid in the frame of getScrollRect, fed and told by this page, at the initial
+  // offset; not yet on screen.
+  std::shared_ptr<QVThumbsView> makeGrid();
   virtual void createLeftButton();
   virtual void createRightButton();
   virtual void setAlbumLabel();

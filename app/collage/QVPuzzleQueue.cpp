@@ -31,6 +31,10 @@ class QueueSlot {
     std::lock_guard lock(mutex_);
     if (queue_ && task) queue_->addOperation(std::move(task));
   }
+  bool exists() {
+    std::lock_guard lock(mutex_);
+    return queue_ != nullptr;
+  }
   void cancelAll() {
     std::lock_guard lock(mutex_);
     if (queue_) queue_->cancelAllOperations();
@@ -71,6 +75,8 @@ void QVPuzzleQueue::Destroy() {
 }
 
 void QVPuzzleQueue::AddTask(Task task) { taskQueue().add(std::move(task)); }
+
+bool QVPuzzleQueue::exists() { return taskQueue().exists(); }
 
 void QVPuzzleQueue::cancelAllIncompleteOperations() {
   if (cancelEnabled) taskQueue().cancelAll();

@@ -16,6 +16,9 @@ class QVPuzzleQueue {
   // without holding up the caller.
   static void Destroy();
   static void AddTask(Task task);
+  // Whether the task queue exists (between Init and Destroy), so a caller that must not
+  // have its task dropped can tell beforehand.
+  static bool exists();
   // Drops the task queue's operations that have not started, unless a save is pending.
   static void cancelAllIncompleteOperations();
   static void setCanCancelStatus(bool enabled);
