@@ -14,7 +14,7 @@
 #include <string>
 
 #include "app/base/QVProcessEntry.h"
-#include "app/collage/screens/ThumbsViewSelectController.h"
+#include "app/collage/screens/CollageScreens.h"
 #include "app/editor/screens/PhotoEditViewController.h"
 #include "app/frame/root/CameraAppDelegate.h"
 #include "app/frame/root/QVApplication.h"
@@ -128,8 +128,8 @@ int main(int argc, char** argv) {
   kit::Application::install(std::make_shared<QVApplication>());
   // The viewer's edit button opens the photo editor's hub.
   PhotoEditViewController::installAsViewerEditor();
-  // Its collage button opens the collage photo picker.
-  ThumbsViewSelectController::installAsViewerCollagePicker();
+  // Its collage button opens the collage photo picker, and the picker the collage editor.
+  installCollageScreens();
   kit::Application& app = kit::Application::shared();
   auto delegate = std::make_shared<CameraAppDelegate>();
   app.setDelegate(delegate);

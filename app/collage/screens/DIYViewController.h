@@ -20,6 +20,7 @@
 #include "app/collage/SelectImage.h"
 #include "app/collage/screens/PuzzleStyleSelectView.h"
 #include "app/collage/screens/QVPuzzleToolbar.h"
+#include "app/collage/screens/ThumbsViewSelectDelegate.h"
 #include "app/frame/QVBubbleTips.h"
 #include "app/frame/QVTips.h"
 #include "app/frame/QVViewController.h"
@@ -39,7 +40,8 @@ class DIYViewController : public QVViewController,
                           public PuzzleStyleSelectDelegate,
                           public PuzzleViewControllerDelegate,
                           public QVBubbleTipsDelegate,
-                          public QVTipsDelegate {
+                          public QVTipsDelegate,
+                          public ThumbsViewSelectDelegate {
  public:
   // Opens the photo picker in add mode over the editor: most photos it may hand back and
   // a picture of the screen to open its album list over. The picker hands its picks to
@@ -65,9 +67,9 @@ class DIYViewController : public QVViewController,
 
   // --- From the add-photo picker (its ThumbsViewSelectDelegate).
   // The newly picked photos; an empty list changes nothing.
-  void addImageArray(const std::vector<SelectImagePtr>& items);
+  void addImageArray(const std::vector<SelectImagePtr>& items) override;
   // The picker closes: the album that was current before it opened is current again.
-  void backNotify();
+  void backNotify() override;
 
   // --- QVPuzzleToolbarDelegate
   void btnCancelPressed(QVButton& sender) override;
