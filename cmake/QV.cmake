@@ -59,17 +59,30 @@ endfunction()
 # they are half of the build. A later flag wins, so these override the build type's.
 set(QV_TEST_CXX_FLAGS -O1 -g1 CACHE STRING "Extra compile flags of the test programs' own sources")
 
-# qv_test(name [SANITIZED] SOURCES a_test.cpp ... DEPS lib ...)
+# Each test program's sources compile as one unit: the application headers they share are
+# then parsed once per program instead of once per file, which makes the tests' part of
+# the build two to three times cheaper. Names local to one test file (anonymous
+# namespaces) must therefore be unique within its program; a file whose helpers repeat
+# another's is listed under SEPARATE on its qv_test line and compiles on its own.
+option(QV_UNITY_TESTS "Compile each test program's sources as one unit" ON)
+
+# qv_test(name [SANITIZED] SOURCES a_test.cpp ... [SEPARATE b_test.cpp ...] DEPS lib ...)
 # A GoogleTest binary; each test case becomes a CTest test. The platform libraries' tests
 # and those marked SANITIZED (write it on the qv_test line itself, where
 # tests/fuzz/sanitized-build.sh finds it) also run in the sanitized tree.
 function(qv_test name)
-  cmake_parse_arguments(A "SANITIZED" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "SANITIZED" "TIMEOUT" "SOURCES;SEPARATE;DEPS" ${ARGN})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 120)
   endif()
-  add_executable(${name} ${A_SOURCES})
+  add_executable(${name} ${A_SOURCES} ${A_SEPARATE})
+  if(A_SEPARATE)
+    set_source_files_properties(${A_SEPARATE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${QV_UNITY_TESTS})
   target_compile_options(${name} PRIVATE ${QV_WARNINGS} ${QV_TEST_CXX_FLAGS})
+  # In one unit, a fixture of a file's anonymous namespace looks to GCC like a header's.
+  target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   target_link_libraries(${name} PRIVATE ${A_DEPS} qv_test_support GTest::gtest GTest::gmock)
   # A second tree (the sanitized one) may borrow the resources another build made.
   if(QV_TEST_RESOURCES)
