@@ -210,6 +210,13 @@ FormFields RecordedRequest::formFields(const std::string& fileField) const {
 std::string jsonQuoted(const std::string& text) {
   std::string out = "\"";
   for (char c : text) {
+    // Control characters too: a posted status may span lines.
+    if (static_cast<unsigned char>(c) < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(c));
+      out += escaped;
+      continue;
+    }
     if (c == '"' || c == '\\') out += '\\';
     out += c;
   }

@@ -12,25 +12,6 @@ namespace {
 
 Reply json(const std::string& body, int status = 200) { return Reply::json(body, status); }
 
-// A JSON string: quotes, backslashes and control characters escaped (a status may span
-// lines).
-std::string quoted(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(c));
-      out += escaped;
-      continue;
-    }
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
-
-std::string text(const kit::Data& bytes) { return std::string(bytes.begin(), bytes.end()); }
-
 }  // namespace
 
 FakeSina::FakeSina(Account account) : account_(std::move(account)) {
