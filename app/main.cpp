@@ -20,6 +20,7 @@
 #include "app/frame/root/QVApplication.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Files.h"
+#include "platform/foundation/Queue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/PushNotifications.h"
 #include "platform/services/UrlInbox.h"
@@ -170,5 +171,6 @@ int main(int argc, char** argv) {
     quit();
   }
   signalWatch->invalidate();
+  kit::finishBackgroundWork();
   return status;
 }

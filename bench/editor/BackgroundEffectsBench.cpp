@@ -24,6 +24,7 @@
 #include "app/engine/looks/FilterFactory.h"
 #include "app/frame/QVSkinFactory.h"
 #include "platform/foundation/Files.h"
+#include "platform/foundation/Queue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/ImageCodec.h"
 #include "platform/ui/Application.h"
@@ -161,4 +162,12 @@ BENCHMARK(LookSwitch)->Args({640, 852})->Args({3000, 4000})->Unit(benchmark::kMi
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  // The filters' background renders must end before the image library's globals go.
+  kit::finishBackgroundWork();
+  return 0;
+}

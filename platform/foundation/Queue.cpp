@@ -1,12 +1,43 @@
 #include "platform/foundation/Queue.h"
 
 #include <algorithm>
+#include <chrono>
 #include <future>
 
 namespace kit {
 
 namespace {
 thread_local SerialQueue* tCurrentQueue = nullptr;
+
+// Work accepted by any queue and not yet over, the task's captures included. Never
+// destroyed, so queues that are themselves torn down at exit can still count down.
+struct InFlight {
+  std::mutex mutex;
+  std::condition_variable idle;
+  long count = 0;
+};
+
+InFlight& inFlight() {
+  static InFlight* shared = new InFlight;
+  return *shared;
+}
+
+void beginWork(long n = 1) {
+  std::lock_guard lock(inFlight().mutex);
+  inFlight().count += n;
+}
+
+void endWork(long n = 1) {
+  std::lock_guard lock(inFlight().mutex);
+  inFlight().count -= n;
+  if (inFlight().count <= 0) inFlight().idle.notify_all();
+}
+}  // namespace
+
+bool finishBackgroundWork(double limitSeconds) {
+  std::unique_lock lock(inFlight().mutex);
+  return inFlight().idle.wait_for(lock, std::chrono::duration<double>(limitSeconds),
+                                  [] { return inFlight().count <= 0; });
 }
 
 SerialQueue::SerialQueue(std::string name) : name_(std::move(name)) {
@@ -23,6 +54,7 @@ SerialQueue::~SerialQueue() {
 }
 
 void SerialQueue::async(Task task) {
+  beginWork();
   {
     std::lock_guard lock(mutex_);
     tasks_.push_back(std::move(task));
@@ -71,6 +103,7 @@ void SerialQueue::loop() {
     }
     task();
     task = nullptr;
+    endWork();
     {
       std::lock_guard lock(mutex_);
       busy_ = false;
@@ -108,6 +141,7 @@ int OperationQueue::maxConcurrentOperationCount() const {
 
 void OperationQueue::addOperation(std::shared_ptr<Operation> op) {
   if (!op) return;
+  beginWork();
   std::lock_guard lock(mutex_);
   waiting_.push_back(std::move(op));
   pump();
@@ -123,7 +157,7 @@ void OperationQueue::pump() {
     threads_.erase(std::remove_if(threads_.begin(), threads_.end(),
                                   [](std::thread& t) { return !t.joinable(); }),
                    threads_.end());
-    threads_.emplace_back([this, op] { worker(op); });
+    threads_.emplace_back([this, op]() mutable { worker(std::move(op)); });
   }
 }
 
@@ -131,17 +165,23 @@ void OperationQueue::worker(std::shared_ptr<Operation> op) {
   if (!op->isCancelled()) op->main();
   op->executing_ = false;
   op->finished_ = true;
-  std::lock_guard lock(mutex_);
-  running_.erase(std::find(running_.begin(), running_.end(), op));
-  // Detach this thread's handle: it is about to end and nobody needs to join it.
-  for (auto& t : threads_) {
-    if (t.get_id() == std::this_thread::get_id()) {
-      t.detach();
-      break;
+  {
+    std::lock_guard lock(mutex_);
+    running_.erase(std::find(running_.begin(), running_.end(), op));
+    // Detach this thread's handle: it is about to end and nobody needs to join it.
+    for (auto& t : threads_) {
+      if (t.get_id() == std::this_thread::get_id()) {
+        t.detach();
+        break;
+      }
     }
+    pump();
+    done_.notify_all();
   }
-  pump();
-  done_.notify_all();
+  // The queue may be gone from here on. The operation's captures die before the work
+  // counts as over, so their destructors never run into the program's exit.
+  op.reset();
+  endWork();
 }
 
 void OperationQueue::cancelAllOperations() {
@@ -150,6 +190,7 @@ void OperationQueue::cancelAllOperations() {
     op->cancel();
     op->finished_ = true;
   }
+  endWork(long(waiting_.size()));
   waiting_.clear();
   for (auto& op : running_) op->cancel();
   done_.notify_all();

@@ -106,4 +106,9 @@ class OperationQueue {
   int width_;
 };
 
+// Waits, at most `limitSeconds`, until no queue has work queued or running, and says
+// whether it got there. A program calls it before it returns from main: a worker still
+// busy while the libraries' globals are torn down would crash the exit.
+bool finishBackgroundWork(double limitSeconds = 60);
+
 }  // namespace kit

@@ -112,6 +112,35 @@ TEST_F(RunLoopTest, OperationQueueRespectsWidthAndCancel) {
   EXPECT_EQ(done, 2);
 }
 
+// What the program waits for before it ends: every queue's work, captures included, even
+// on a queue that is never destroyed; cancelled operations that never start count as over.
+TEST_F(RunLoopTest, FinishingBackgroundWorkWaitsForEveryQueueAndTheTasksCaptures) {
+  std::atomic<bool> release{false};
+  std::atomic<int> capturesGone{0};
+  struct Capture {
+    explicit Capture(std::atomic<int>* g) : gone(g) {}
+    ~Capture() { ++*gone; }
+    std::atomic<int>* gone;
+  };
+  static SerialQueue forever("global");  // a queue that lives until the program's exit
+  auto capture = std::make_shared<Capture>(&capturesGone);
+  forever.async([capture, &release] {
+    while (!release) std::this_thread::yield();
+  });
+  {
+    OperationQueue ops("ops", 1);
+    ops.addOperation([capture = std::move(capture), &release] {
+      while (!release) std::this_thread::yield();
+    });
+    ops.addOperation([] {});
+    ops.cancelAllOperations();
+    EXPECT_FALSE(finishBackgroundWork(0.01));
+    release = true;
+  }
+  EXPECT_TRUE(finishBackgroundWork(10));
+  EXPECT_EQ(capturesGone, 1);
+}
+
 TEST_F(RunLoopTest, NotificationsReachLiveObserversOnly) {
   auto& center = NotificationCenter::defaultCenter();
   int a = 0, b = 0, fromSender = 0;
