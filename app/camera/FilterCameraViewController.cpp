@@ -124,7 +124,7 @@ void FilterCameraViewController::loadSubviews() {
     camTitle_->setImageName("top_background.png");
     root.addSubview(camTitle_);
   }
-  toolbar_ = std::make_shared<QVCameraToolBar>(kit::Point(0, H - kBarHeight));
+  toolbar_ = std::make_shared<QVCameraToolBar>(kit::Point{0, double(H - kBarHeight)});
   toolbar_->setDelegate(this);
 
   cameraView_ = std::make_shared<QVCameraView>(kit::Rect(0, 0, 320, H - kBarHeight));
@@ -132,13 +132,13 @@ void FilterCameraViewController::loadSubviews() {
   root.addSubview(cameraView_);
   root.addSubview(toolbar_);
 
-  countdown_ = std::make_shared<QVCountdownView>(kit::Point(0, 0));
+  countdown_ = std::make_shared<QVCountdownView>(kit::Point{0, 0});
   countdown_->setDelegate(this);
   countdown_->setHidden(true);
   countdown_->setCenter(cameraView_->center());
   root.insertSubviewAbove(countdown_, cameraView_.get());
 
-  timeView_ = std::make_shared<QVTimerView>(kit::Point(131, 5));
+  timeView_ = std::make_shared<QVTimerView>(kit::Point{131, 5});
   timeView_->setDelegate(this);
   cameraView_->addSubviewAboveControl(timeView_);
 }
@@ -155,7 +155,7 @@ CameraModeBar* FilterCameraViewController::cameraModeBar() {
 QVFilterGroupView* FilterCameraViewController::filterGroup() {
   if (!filterGroup_) {
     cameraModeBar();
-    filterGroup_ = QVFilterGroupView::initWithPhaseAndOffset(0, kit::Point(0, toolbar_->frame().y() - 100));
+    filterGroup_ = QVFilterGroupView::initWithPhaseAndOffset(0, kit::Point{0, toolbar_->frame().y() - 100});
     filterGroup_->setDelegate(this);
     cameraView_->addSubviewAboveControl(filterGroup_);
   }
@@ -280,7 +280,7 @@ void FilterCameraViewController::photoProcessStarted() {
   isNightProcessing_ = true;
   if (!progress_) {
     progress_ = std::make_shared<QVProgressView>();
-    progress_->initWithOffset(kit::Point(0, 0));
+    progress_->initWithOffset(kit::Point{0, 0});
     cameraView_->addSubviewBelowControl(progress_);
   }
   progress_->startProgress();
@@ -542,7 +542,7 @@ void FilterCameraViewController::saveAnimationDidStop() {
   if (!QVSettingManager::getBOOLUserDefaults(kSlideToPhotoTips) &&
       QVSettingManager::getBOOLUserDefaults(kClickedAlbum)) {
     slideTips_ = std::make_shared<QVTipsLarge>();
-    slideTips_->initWithTypeAndOffset(0, kit::Point(0, cameraView_->getVideoViewCenter().y));
+    slideTips_->initWithTypeAndOffset(0, kit::Point{0, cameraView_->getVideoViewCenter().y});
     slideTips_->setTransform(getSlideTipsTransform());
     slideTips_->setDelegate(this);
     view()->addSubview(slideTips_);

@@ -171,8 +171,11 @@ TEST_F(SinaShareTest, TheEnginesFailuresMapToTheReports) {
   ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return sina->calls().size() > before; }));
   kit::RunLoop::main().runUntil([] { return false; }, 0.2);
   EXPECT_TRUE(heard.events.empty());
-  page()->cancelButton()->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
+  auto keep = std::static_pointer_cast<WBAuthorizeWebView>(page()->shared_from_this());
+  keep->cancelButton()->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
   EXPECT_EQ(heard.events, Events{"not login"});
+  advance(0.5);
+  EXPECT_EQ(keep->superview(), nullptr);
 }
 
 TEST_F(SinaShareTest, APostIsTheMultipartUploadAndFailureCodesMap) {
@@ -291,6 +294,7 @@ TEST_F(SinaShareTest, TheFlagAndTheFriendPicker) {
   EXPECT_EQ(opener.calls, Events{"success"});
   EXPECT_TRUE(callsTo("friendships/create.json").empty());
   EXPECT_EQ(ShareAddFriend::checkSinaAttention(), 3);
+  advance(1);  // the screen's closing slide ends
 }
 
 TEST_F(SinaShareTest, ScreenshotsOfTheComposeScreen) {
