@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <future>
 #include <map>
@@ -362,6 +363,17 @@ class Engine {
     // Bounded: all transfers share one thread and at most this many connections.
     curl_multi_setopt(multi_, CURLMOPT_MAX_TOTAL_CONNECTIONS, 16L);
     thread_ = std::thread([this] { loop(); });
+    // A program that ends drops what is still in flight while its globals still stand: a
+    // transfer's handlers let go on this thread during the exit could free what the exit
+    // frees too.
+    addBackgroundWorkFinisher([this] { dropAll(); });
+  }
+
+  void dropAll() {
+    std::unique_lock lock(mutex_);
+    const uint64_t asked = ++dropsAsked_;
+    curl_multi_wakeup(multi_);
+    dropped_.wait_for(lock, std::chrono::seconds(5), [&] { return dropsDone_ >= asked || stop_; });
   }
 
   ~Engine() {
@@ -382,10 +394,27 @@ class Engine {
   void loop() {
     for (;;) {
       std::deque<std::shared_ptr<Transfer>> fresh;
+      uint64_t drops = 0;
       {
         std::lock_guard lock(mutex_);
         if (stop_) break;
         fresh.swap(incoming_);
+        drops = dropsAsked_;
+      }
+      if (drops != dropsSeen_) {
+        dropsSeen_ = drops;
+        for (auto& t : fresh) cancelState(t->state);
+        fresh.clear();
+        for (auto& [raw, t] : active_) {
+          curl_multi_remove_handle(multi_, t->easy);
+          cancelState(t->state);
+        }
+        active_.clear();
+        {
+          std::lock_guard lock(mutex_);
+          dropsDone_ = drops;
+        }
+        dropped_.notify_all();
       }
       for (auto& t : fresh) {
         if (t->state->cancelled || !t->configure()) continue;
@@ -436,7 +465,16 @@ class Engine {
     active_.clear();
   }
 
+  static void cancelState(const StatePtr& st) {
+    std::lock_guard lock(st->mutex);
+    st->cancelled = true;
+    st->handlers.reset();
+  }
+
   std::mutex mutex_;
+  std::condition_variable dropped_;
+  uint64_t dropsAsked_ = 0, dropsDone_ = 0;
+  uint64_t dropsSeen_ = 0;  // worker thread only
   std::deque<std::shared_ptr<Transfer>> incoming_;
   bool stop_ = false;
   CURLM* multi_ = nullptr;

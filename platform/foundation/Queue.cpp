@@ -15,6 +15,7 @@ struct InFlight {
   std::mutex mutex;
   std::condition_variable idle;
   long count = 0;
+  std::vector<std::function<void()>> finishers;
 };
 
 InFlight& inFlight() {
@@ -34,7 +35,18 @@ void endWork(long n = 1) {
 }
 }  // namespace
 
+void addBackgroundWorkFinisher(std::function<void()> finisher) {
+  std::lock_guard lock(inFlight().mutex);
+  inFlight().finishers.push_back(std::move(finisher));
+}
+
 bool finishBackgroundWork(double limitSeconds) {
+  std::vector<std::function<void()>> finishers;
+  {
+    std::lock_guard lock(inFlight().mutex);
+    finishers = inFlight().finishers;
+  }
+  for (auto& finish : finishers) finish();
   std::unique_lock lock(inFlight().mutex);
   return inFlight().idle.wait_for(lock, std::chrono::duration<double>(limitSeconds),
                                   [] { return inFlight().count <= 0; });

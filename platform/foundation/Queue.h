@@ -109,6 +109,9 @@ class OperationQueue {
 // Waits, at most `limitSeconds`, until no queue has work queued or running, and says
 // whether it got there. A program calls it before it returns from main: a worker still
 // busy while the libraries' globals are torn down would crash the exit.
+// Before waiting, it runs the finishers: work that lives on threads of its own (the
+// transfers of the HTTP client) registers one that ends or drops it.
 bool finishBackgroundWork(double limitSeconds = 60);
+void addBackgroundWorkFinisher(std::function<void()> finisher);
 
 }  // namespace kit

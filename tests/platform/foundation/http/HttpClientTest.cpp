@@ -164,6 +164,27 @@ TEST_F(HttpClientTest, CancelledRequestNeverCallsBack) {
   EXPECT_TRUE(early->isCancelled());
 }
 
+// A program that ends drops the transfers still waiting for an answer: their handlers are
+// let go before it returns, and none of them is called.
+TEST_F(HttpClientTest, EndingTheProgramsBackgroundWorkDropsTransfersInFlight) {
+  server.on("GET", "/stall", Reply::delayed(30));
+  auto token = std::make_shared<int>(0);
+  std::weak_ptr<int> held = token;
+  int callbacks = 0;
+  kit::HttpHandlers h;
+  h.onResponse = [&callbacks, token](const kit::HttpResponse&) { ++callbacks; };
+  h.onFailure = [&callbacks, token](const HttpError&) { ++callbacks; };
+  token.reset();
+  auto task = HttpClient::start(HttpRequest(server.url("/stall")), h);
+  h = {};
+  ASSERT_TRUE(server.waitForRequests(1));
+  EXPECT_FALSE(held.expired());
+  EXPECT_TRUE(kit::finishBackgroundWork(10));
+  EXPECT_TRUE(held.expired());
+  kit::RunLoop::main().runUntilIdle();
+  EXPECT_EQ(callbacks, 0);
+}
+
 TEST_F(HttpClientTest, CallbacksCanRunOnASerialQueue) {
   kit::SerialQueue queue("http-test");
   std::atomic<bool> onQueue{false}, done{false};
