@@ -48,8 +48,10 @@ struct NotificationCenter::Impl {
 NotificationCenter::NotificationCenter() : impl_(std::make_shared<Impl>()) {}
 
 NotificationCenter& NotificationCenter::defaultCenter() {
-  static NotificationCenter center;
-  return center;
+  // Never destroyed: globals that observe are torn down at exit in an order of their own
+  // and still remove their observations then.
+  static NotificationCenter* center = new NotificationCenter;
+  return *center;
 }
 
 Observation NotificationCenter::observe(const std::string& name, Handler handler,

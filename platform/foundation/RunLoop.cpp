@@ -126,8 +126,9 @@ struct RunLoop::Impl {
 RunLoop::RunLoop() : impl_(std::make_unique<Impl>()) {}
 
 RunLoop& RunLoop::main() {
-  static RunLoop loop;
-  return loop;
+  // Never destroyed: globals torn down at exit still cancel their timers and calls on it.
+  static RunLoop* loop = new RunLoop;
+  return *loop;
 }
 
 void RunLoop::post(Task task) {

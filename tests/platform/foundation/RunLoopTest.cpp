@@ -167,3 +167,23 @@ TEST_F(RunLoopTest, NotificationsReachLiveObserversOnly) {
   RunLoop::main().runUntilIdle();
   EXPECT_EQ(onMain, 1);
 }
+
+// A global made before the notification centre and the main loop is torn down after them
+// at exit; it still removes its observation and cancels its call then.
+struct ExitTimeUser {
+  ~ExitTimeUser() { RunLoop::main().cancel(call); }
+  Observation observation;
+  RunLoop::CallId call{};
+};
+ExitTimeUser gExitTimeUser;
+
+TEST(ProgramExitTest, GlobalsMadeEarlierStillReachTheCentreAndTheLoop) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        gExitTimeUser.observation = NotificationCenter::defaultCenter().observe("exit", [](const Notification&) {});
+        gExitTimeUser.call = RunLoop::main().after(10, [] {});
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
