@@ -76,8 +76,6 @@ class BackendDouble {
   Reply answer(Host host, const RecordedRequest& request);
   std::optional<Reply> tipsAnswer(const RecordedRequest& request);  // with mutex_ held
 
-  LoopbackServer production_;
-  LoopbackServer test_;
   std::string productionHost_, testHost_;
   int refusingFd_ = -1;
 
@@ -92,6 +90,9 @@ class BackendDouble {
   int tipsPieces_ = 0;
   double tipsHold_ = 0;
   std::map<std::string, kit::Data> pictures_;
+  // Last, so they stop first: their threads answer from the state above until then.
+  LoopbackServer production_;
+  LoopbackServer test_;
 };
 
 }  // namespace kit_test

@@ -68,12 +68,13 @@ class FakeDouban {
   ShuoCall check(const RecordedRequest& request) const;
 
   Account account_;
-  LoopbackServer server_;
   mutable std::mutex mutex_;
   Grant grant_ = Grant::Token;
   Answer answer_ = Answer::Status;
   std::vector<ShuoCall> calls_;
   size_t siteRequests_ = 0;
+  // Last, so it stops first: its thread answers from the state above until then.
+  LoopbackServer server_;
 };
 
 }  // namespace kit_test

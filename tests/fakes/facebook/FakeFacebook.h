@@ -62,12 +62,13 @@ class FakeFacebook {
   FacebookPhotoPost check(const RecordedRequest& request) const;
 
   Account account_;
-  LoopbackServer server_;
   mutable std::mutex mutex_;
   Grant grant_ = Grant::Token;
   bool refuse_ = false;
   std::vector<FacebookPhotoPost> posts_;
   size_t successPageRequests_ = 0;
+  // Last, so it stops first: its thread answers from the state above until then.
+  LoopbackServer server_;
 };
 
 }  // namespace kit_test

@@ -82,12 +82,13 @@ class FakeMicroblog {
   MicroblogCall check(const RecordedRequest& request) const;
 
   Account account_;
-  LoopbackServer server_;
   mutable std::mutex mutex_;
   std::map<std::string, ApiHandler> handlers_;
   std::vector<MicroblogCall> calls_;
   std::vector<Reply> queued_;
   bool refuse_ = false;
+  // Last, so it stops first: its thread answers from the state above until then.
+  LoopbackServer server_;
 };
 
 }  // namespace kit_test

@@ -84,7 +84,6 @@ class FakeRenren {
   Reply rest(RenrenCall& call);
 
   Account account_;
-  LoopbackServer server_;
   mutable std::mutex mutex_;
   Lifetime lifetime_ = Lifetime::Seconds;
   long long seconds_ = 2592000;
@@ -95,6 +94,8 @@ class FakeRenren {
   std::vector<RecordedRequest> authorizeLoads_;
   size_t lookups_ = 0;
   size_t callbackLoads_ = 0;
+  // Last, so it stops first: its thread answers from the state above until then.
+  LoopbackServer server_;
 };
 
 }  // namespace kit_test

@@ -92,7 +92,6 @@ class FakeSina {
   SinaCall read(const RecordedRequest& request) const;
 
   Account account_;
-  LoopbackServer server_;
   mutable std::mutex mutex_;
   LoginResult loginResult_ = LoginResult::Code;
   std::string issuedCode_;
@@ -102,6 +101,8 @@ class FakeSina {
   std::vector<Reply> queued_;
   std::vector<SinaCall> calls_;
   size_t authorizeLoads_ = 0;
+  // Last, so it stops first: its thread answers from the state above until then.
+  LoopbackServer server_;
 };
 
 }  // namespace kit_test

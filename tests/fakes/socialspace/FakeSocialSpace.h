@@ -63,7 +63,6 @@ class FakeSocialSpace {
   SocialSpaceCall check(const RecordedRequest& request) const;
 
   Account account_;
-  LoopbackServer server_;
   mutable std::mutex mutex_;
   Lifetime lifetime_ = Lifetime::Seconds;
   bool emptyToken_ = false;
@@ -71,6 +70,8 @@ class FakeSocialSpace {
   std::vector<Reply> queued_;
   std::vector<SocialSpaceCall> calls_;
   size_t portalRequests_ = 0;
+  // Last, so it stops first: its thread answers from the state above until then.
+  LoopbackServer server_;
 };
 
 }  // namespace kit_test

@@ -61,12 +61,13 @@ class FakeTwitter {
                     kit::HttpHeaders& oauth);
 
   Account account_;
-  LoopbackServer server_;
   mutable std::mutex mutex_;
   std::set<std::string> nonces_;
   std::vector<TwitterTokenCall> calls_;
   bool pinInCode_ = true;
   std::string shownPin_;
+  // Last, so it stops first: its thread answers from the state above until then.
+  LoopbackServer server_;
 };
 
 }  // namespace kit_test
