@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "app/base/Statistics.h"
+#include "app/frame/QVLabelButton.h"
 #include "app/share/ShareLoginBase.h"
 #include "app/share/SharePublishBase.h"
 #include "platform/foundation/Files.h"
@@ -59,30 +61,76 @@ inline kit::Image samplePhoto(int width, int height) {
   return kit::Image::fromRGBA(std::move(px), width, height);
 }
 
-class ShareTest : public SkinTest {
+// The share fixture over any skin fixture `Base` (the friends and Renren fixtures bring
+// their doubles): a navigation stack for compose screens, pushing and publishing them,
+// login-form filling, screenshots and waits on the main loop.
+template <class Base>
+class ShareTestOn : public Base {
  protected:
   // A navigation stack in the key window, for compose screens.
   void makeStack() {
     root = std::make_shared<kit::ViewController>();
     nav = std::make_shared<kit::NavigationController>(root);
     nav->setNavigationBarHidden(true);
-    window->addSubview(nav->view());
+    this->window->addSubview(nav->view());
   }
   // The same as the window's root view controller, as the running program has it.
   void makeRootStack() {
     root = std::make_shared<kit::ViewController>();
     nav = std::make_shared<kit::NavigationController>(root);
     nav->setNavigationBarHidden(true);
-    window->setRootViewController(nav);
+    this->window->setRootViewController(nav);
   }
   // Takes the stack away and lets the main loop finish what its screens left queued (a
   // fixture calls it in its TearDown before its doubles go).
   void dropStack() {
-    if (nav && window->rootViewController() == nav.get()) window->setRootViewController(nullptr);
+    if (nav && this->window->rootViewController() == nav.get()) this->window->setRootViewController(nullptr);
     else if (nav) nav->view()->removeFromSuperview();
     nav.reset();
     root.reset();
     kit::RunLoop::main().runUntilIdle();
+  }
+  // Pushes `screen` on the stack and lets it settle (a compose screen's keyboard up and
+  // its layout done).
+  void push(const std::shared_ptr<kit::ViewController>& screen) {
+    nav->pushViewController(screen, false);
+    this->window->layoutIfNeeded();
+    this->advance(0.3);
+  }
+  // The same for the compose screen `screen`, which reports to `opener`.
+  void pushScreen(const std::shared_ptr<SharePublishBase>& screen, SharePublishBaseDelegate& opener) {
+    screen->setDelegate(&opener);
+    push(screen);
+  }
+  // "分享" on a compose screen.
+  static void tapPublish(SharePublishBase& screen) {
+    screen.btnPublish()->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
+  }
+  // Until the compose screen's post has ended.
+  static bool waitUntilSent(SharePublishBase& screen) {
+    return kit::RunLoop::main().runUntil([&] { return !screen.isSharing(); });
+  }
+  bool isOnTop(const kit::ViewController& screen) const { return nav->topViewController() == &screen; }
+  // How many views of kind T stand directly on the window.
+  template <class T>
+  size_t countOnWindow() const {
+    size_t n = 0;
+    for (auto& v : this->window->subviews()) n += dynamic_cast<T*>(v.get()) != nullptr;
+    return n;
+  }
+  // The share statistics lines taken so far.
+  static std::vector<std::string> shareLines() {
+    std::vector<std::string> out;
+    for (auto& line : Statistics::instance().pendingLines())
+      if (line.rfind("[18,", 0) == 0) out.push_back(line);
+    return out;
+  }
+  // ",<service>,<success>]" of every share record.
+  static std::vector<std::string> shareOutcomes() {
+    std::vector<std::string> out;
+    for (auto& line : shareLines())
+      if (line.size() > 5) out.push_back(line.substr(line.size() - 5));
+    return out;
   }
   static void useSkin(int mode) {
     if (QVSkinFactory::getCurrentSkinMode() != mode) QVSkinFactory::changeSkinMode(mode);
@@ -107,11 +155,13 @@ class ShareTest : public SkinTest {
     input->setText(text);
     kit::View* go = web->viewForElement(button);
     ASSERT_NE(go, nullptr);
-    tap(go->convertPointToView(go->bounds().center(), window.get()));
+    this->tap(go->convertPointToView(go->bounds().center(), this->window.get()));
   }
 
   std::shared_ptr<kit::NavigationController> nav;
   std::shared_ptr<kit::ViewController> root;  // the bottom of the stack
 };
+
+class ShareTest : public ShareTestOn<SkinTest> {};
 
 }  // namespace share_test

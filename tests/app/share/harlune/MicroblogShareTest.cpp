@@ -88,22 +88,13 @@ class MicroblogShareTest : public share_test::ShareTest {
   void openScreen() {
     screen = std::dynamic_pointer_cast<SharePublishYomiWeibo>(ShareLoginYomiWeibo().createSharePhotoBase());
     ASSERT_TRUE(screen);
-    screen->setDelegate(&opener);
     screen->setImage(kit::Image::filled(320, 427, {200, 120, 60, 255}));
-    nav->pushViewController(screen, false);
-    window->layoutIfNeeded();
-    advance(0.3);
+    pushScreen(screen, opener);
   }
-  void publish() { screen->btnPublish()->sendActionsForControlEvents(kit::ControlEventTouchUpInside); }
-  bool waitForPost() {
-    return kit::RunLoop::main().runUntil([&] { return !screen->isSharing(); });
-  }
-  bool onTop() const { return nav->topViewController() == screen.get(); }
-  size_t tipsOnWindow() const {
-    size_t n = 0;
-    for (auto& v : window->subviews()) n += dynamic_cast<QVSquareTips*>(v.get()) != nullptr;
-    return n;
-  }
+  void publish() { tapPublish(*screen); }
+  bool waitForPost() { return waitUntilSent(*screen); }
+  bool onTop() const { return isOnTop(*screen); }
+  size_t tipsOnWindow() const { return countOnWindow<QVSquareTips>(); }
 
   std::unique_ptr<FakeMicroblog> fake;
   std::shared_ptr<SharePublishYomiWeibo> screen;
