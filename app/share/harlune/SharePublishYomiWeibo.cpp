@@ -4,7 +4,8 @@
 #include "app/share/harlune/SharePhotoYomiWeibo.h"
 #include "app/share/harlune/ShareLoginYomiWeibo.h"
 
-SharePublishYomiWeibo::SharePublishYomiWeibo() : SharePublishWithFriends(ShareLoginYomiWeibo::kShareCode, kStatisticCode) {}
+SharePublishYomiWeibo::SharePublishYomiWeibo()
+    : SharePublishWithFriends(ShareLoginYomiWeibo::kShareCode, kStatisticCode) {}
 
 void SharePublishYomiWeibo::initSharePhotoClass() { replaceSender(std::make_shared<SharePhotoYomiWeibo>()); }
 

@@ -175,8 +175,8 @@ void KD_OAuthTwitterController::webViewDidFinishLoad(kit::WebView& web) {
   parts_.processView->stopProgress();
   loading_ = false;
   if (firstLoad_) {
-    kit::RunLoop::main().after(0, [this] { parts_.webView->stringByEvaluatingJavaScriptFromString(kFirstScrollScript); },
-                               this);
+    kit::RunLoop::main().after(
+        0, [this] { parts_.webView->stringByEvaluatingJavaScriptFromString(kFirstScrollScript); }, this);
     firstLoad_ = false;
     return;
   }
