@@ -16,10 +16,14 @@
 #include "app/frame/QVLabelButton.h"
 #include "app/share/ShareLoginBase.h"
 #include "app/share/SharePublishBase.h"
+#include "app/share/ShareServices.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/HttpClient.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/Image.h"
 #include "platform/media/ImageCodec.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/TextField.h"
@@ -163,5 +167,46 @@ class ShareTestOn : public Base {
 };
 
 class ShareTest : public ShareTestOn<SkinTest> {};
+
+// A service's share tests on its loopback double `Fake`: fresh statistics and keyboard,
+// the stack as the program has it, the service's login and compose screen (`Screen`) and
+// what they tell; at the end the screen and the login go before the stack and the double.
+template <class Fake, class Screen>
+class ServiceShareTest : public ShareTest {
+ protected:
+  void SetUp() override {
+    ShareTest::SetUp();
+    Statistics::resetForTesting();
+    kit::Keyboard::shared().reset();
+    resetService();
+    fake = std::make_unique<Fake>();
+    pointInfoAtDouble();
+    makeRootStack();
+  }
+  void TearDown() override {
+    screen.reset();
+    login.reset();
+    ShareServices::resetForTesting();
+    resetService();
+    dropStack();
+    kit::Keyboard::shared().reset();
+    kit::HttpClient::setSimulatesNoConnection(false);
+    fake.reset();
+    Statistics::resetForTesting();
+    kit::Bundle::reload();
+    ShareTest::TearDown();
+  }
+  // What the service keeps between tests, reset at both ends.
+  virtual void resetService() {}
+  // Points the service's Info settings at the double.
+  virtual void pointInfoAtDouble() = 0;
+  const typename Fake::Account& account() const { return fake->account(); }
+
+  std::unique_ptr<Fake> fake;
+  std::shared_ptr<Screen> screen;
+  std::shared_ptr<ShareLoginBase> login;
+  LoginRecorder heard;
+  Opener opener;
+};
 
 }  // namespace share_test

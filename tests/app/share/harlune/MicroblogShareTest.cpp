@@ -32,36 +32,17 @@ std::string key(const char* name) { return QVSettingManager::getStringShareDefau
 
 }  // namespace
 
-class MicroblogShareTest : public share_test::ShareTest {
+class MicroblogShareTest : public share_test::ServiceShareTest<FakeMicroblog, SharePublishYomiWeibo> {
  public:
-  void SetUp() override {
-    ShareTest::SetUp();
-    Statistics::resetForTesting();
-    kit::Keyboard::shared().reset();
-    YomiWeiboFriends::resetForTesting();
-    fake = std::make_unique<FakeMicroblog>();
+  void resetService() override { YomiWeiboFriends::resetForTesting(); }
+  void pointInfoAtDouble() override {
     // The redirect host too, so that a redirect the page loads never leaves the machine.
     fake->server().takeOverHost("www.quorvane.test");
     kit::Bundle::setInfoValueForTesting(OpenSdkBase::kAppKeyKey, account().appKey);
     kit::Bundle::setInfoValueForTesting(OpenSdkBase::kAppSecretKey, account().appSecret);
     kit::Bundle::setInfoValueForTesting(OpenSdkBase::kRedirectUriKey, account().redirectUri);
     kit::Bundle::setInfoValueForTesting(OpenSdkBase::kOpenHostKey, account().host);
-    makeRootStack();
   }
-  void TearDown() override {
-    screen.reset();
-    login.reset();
-    ShareServices::resetForTesting();
-    YomiWeiboFriends::resetForTesting();
-    dropStack();
-    kit::Keyboard::shared().reset();
-    kit::HttpClient::setSimulatesNoConnection(false);
-    fake.reset();
-    Statistics::resetForTesting();
-    kit::Bundle::reload();
-    ShareTest::TearDown();
-  }
-  const FakeMicroblog::Account& account() const { return fake->account(); }
   ShareLoginYomiWeibo& yomi() const { return *static_cast<ShareLoginYomiWeibo*>(login.get()); }
 
   void startLogin() {
@@ -96,11 +77,6 @@ class MicroblogShareTest : public share_test::ShareTest {
   bool onTop() const { return isOnTop(*screen); }
   size_t tipsOnWindow() const { return countOnWindow<QVSquareTips>(); }
 
-  std::unique_ptr<FakeMicroblog> fake;
-  std::shared_ptr<SharePublishYomiWeibo> screen;
-  std::shared_ptr<ShareLoginBase> login;
-  LoginRecorder heard;
-  Opener opener;
 };
 
 TEST_F(MicroblogShareTest, LoginThroughThePageStoresTheAccountAndRefreshesFriends) {

@@ -33,31 +33,13 @@ constexpr double kMay4th2013 = 1367668800;
 
 }  // namespace
 
-class SocialSpaceShareTest : public share_test::ShareTest {
+class SocialSpaceShareTest : public share_test::ServiceShareTest<FakeSocialSpace, SharePublishTessaly> {
  protected:
-  void SetUp() override {
-    ShareTest::SetUp();
-    Statistics::resetForTesting();
-    kit::Keyboard::shared().reset();
-    fake = std::make_unique<FakeSocialSpace>();
+  void pointInfoAtDouble() override {
     kit::Bundle::setInfoValueForTesting(HarluneOAuth::kAppIdKey, account().appId);
     kit::Bundle::setInfoValueForTesting(HarluneOAuth::kOpenHostKey, account().host);
     kit::Bundle::setInfoValueForTesting(HarluneOAuth::kPortalHostKey, account().portal);
-    makeRootStack();
   }
-  void TearDown() override {
-    screen.reset();
-    login.reset();
-    ShareServices::resetForTesting();
-    dropStack();
-    kit::Keyboard::shared().reset();
-    kit::HttpClient::setSimulatesNoConnection(false);
-    fake.reset();
-    Statistics::resetForTesting();
-    kit::Bundle::reload();
-    ShareTest::TearDown();
-  }
-  const FakeSocialSpace::Account& account() const { return fake->account(); }
 
   void storeAccount(double expiresIn = 3600) {
     QVSettingManager::setShareDefaultsWithStringValue(ShareLoginTessaly::kAccessTokenKey, account().token);
@@ -77,11 +59,6 @@ class SocialSpaceShareTest : public share_test::ShareTest {
   }
   bool onTop() const { return isOnTop(*screen); }
 
-  std::unique_ptr<FakeSocialSpace> fake;
-  std::shared_ptr<SharePublishTessaly> screen;
-  std::shared_ptr<ShareLoginBase> login;
-  LoginRecorder heard;
-  Opener opener;
 };
 
 TEST_F(SocialSpaceShareTest, LoginThroughTheDialogStoresTheAccount) {
