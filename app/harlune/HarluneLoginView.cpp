@@ -4,23 +4,16 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "app/frame/QVImageView.h"
-#include "app/frame/QVLabelButton.h"
 #include "app/frame/QVProgressView.h"
 #include "app/frame/QVSkinFactory.h"
-#include "app/frame/QVToolBar.h"
 #include "app/harlune/OpenSdkBase.h"
-#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Dates.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Url.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/ViewAnimation.h"
 #include "platform/ui/Window.h"
 
 namespace {
-
-constexpr int kProgressStyleLoading = 2;
 
 std::string lower(std::string s) {
   for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -42,35 +35,12 @@ HarluneLoginView::HarluneLoginView(std::string serverURL, Params params,
       delegate_(delegate),
       serverURL_(std::move(serverURL)),
       params_(std::move(params)) {
-  const double width = QVSkinFactory::getFullScreenWidth();
-  const double height = QVSkinFactory::getFullScreenHeight();
-  addSubview(QVSkinFactory::getBackgroundView());
-
-  topBar_ = QVTopBar::createTopBarWilthOffset({0, 0}, false);
-  cancelButton_ = std::make_shared<QVLabelButton>();
-  cancelButton_->setLabelText(kit::Bundle::localizedString("取消"));
-  cancelButton_->setLeftCenter({10, 27});
-  cancelButton_->addTarget(this, [this](kit::Control&, const kit::Event*) { cancel(); },
-                           kit::ControlEventTouchUpInside);
-  topBar_->addSubview(cancelButton_);
-  topBar_->creatLabel(kit::Rect(80, 16, 160, 22));
-  topBar_->setTitle(kit::Bundle::localizedString("登录Tessaly"));
-  addSubview(topBar_);
-
-  webView_ = std::make_shared<kit::WebView>(kit::Rect(0, 54, width, height - 54));
-  webView_->setBackgroundColor(kit::Color::clear());
-  webView_->setDelegate(this);
-  addSubview(webView_);
-
-  processView_ = std::make_shared<QVProgressView>();
-  processView_->initWithCenterAndStyle({width / 2, (height - 54) / 2}, kProgressStyleLoading);
-  webView_->addSubview(processView_);
+  parts_.build(*this, "登录Tessaly", this, [this] { cancel(); }, this, QVLoginPageParts::Indicator::InWebView);
 }
 
 HarluneLoginView::~HarluneLoginView() {
   kit::RunLoop::main().cancelAll(this);
-  webView_->setDelegate(nullptr);
-  webView_->stopLoading();
+  parts_.detachWebView();
 }
 
 std::optional<std::string> HarluneLoginView::getStringFromUrlNeedle(const std::string& text,
@@ -93,38 +63,26 @@ void HarluneLoginView::show() {
   loadingURL_ = fullAddress();
   kit::HttpRequest request(*loadingURL_);
   request.timeout = kLoadTimeout;
-  webView_->loadRequest(std::move(request));
-  webView_->setFrame(kit::Rect(0, 54, 320, height - 54));
-  processView_->startProgress();
+  parts_.webView->loadRequest(std::move(request));
+  parts_.webView->setFrame(kit::Rect(0, QVLoginPageParts::kBarHeight, 320, height - QVLoginPageParts::kBarHeight));
+  parts_.processView->startProgress();
 
-  auto& app = kit::Application::shared();
-  kit::Window* window = app.keyWindow();
-  if (!window && !app.windows().empty()) window = app.windows().front();
-  if (window) window->addSubview(shared_from_this());
+  if (kit::Window* window = QVLoginPageWindow()) window->addSubview(shared_from_this());
   dialogWillAppear();
-
-  kit::Rect place = QVSkinFactory::getFullScreenBound();
-  kit::Rect below = place;
-  below.origin.y += height;
-  setFrame(below);
-  kit::ViewAnimation::animate(kSlideDuration, [this, place] { setFrame(place); });
+  QVSlideInFromBelow(*this, QVSkinFactory::getFullScreenBound(), kSlideDuration);
 }
 
 void HarluneLoginView::dismiss(bool animated) {
   closing_ = true;
   dialogWillDisappear();
   loadingURL_.reset();
-  webView_->stopLoading();
+  parts_.webView->stopLoading();
   if (!animated) {
     removeFromSuperview();
     return;
   }
-  kit::Rect below = frame();
-  below.origin.y += QVSkinFactory::getFullScreenHeight();
-  // The slide holds the dialog only weakly: a dialog that owned its own animation would
-  // never be freed if the slide never ended (the window gone first).
   std::weak_ptr<kit::View> weak = shared_from_this();
-  kit::ViewAnimation::animate(kSlideDuration, [this, below] { setFrame(below); }, [weak](bool) {
+  QVSlideOutBelow(*this, kSlideDuration, [weak](bool) {
     if (auto self = weak.lock()) self->removeFromSuperview();
   });
 }
@@ -161,7 +119,7 @@ bool HarluneLoginView::isRedirect(const std::string& address) const {
 bool HarluneLoginView::webViewShouldStartLoad(kit::WebView&, const kit::HttpRequest& request,
                                               kit::WebNavigationType) {
   auto keep = shared_from_this();
-  processView_->startProgress();
+  parts_.processView->startProgress();
   const std::string& address = request.url;
   if (address.find("access_token=") == std::string::npos || !isRedirect(address)) return true;
 
@@ -181,10 +139,10 @@ bool HarluneLoginView::webViewShouldStartLoad(kit::WebView&, const kit::HttpRequ
   return false;
 }
 
-void HarluneLoginView::webViewDidStartLoad(kit::WebView&) { processView_->startProgress(); }
+void HarluneLoginView::webViewDidStartLoad(kit::WebView&) { parts_.processView->startProgress(); }
 
 void HarluneLoginView::webViewDidFinishLoad(kit::WebView& web) {
-  processView_->stopProgress();
+  parts_.processView->stopProgress();
   int orientation = kit::Application::shared().statusBarOrientation();
   bool landscape = orientation == 3 || orientation == 4;
   web.stringByEvaluatingJavaScriptFromString(
@@ -194,7 +152,7 @@ void HarluneLoginView::webViewDidFinishLoad(kit::WebView& web) {
 
 void HarluneLoginView::webViewDidFailLoad(kit::WebView&, const kit::WebError& error) {
   auto keep = shared_from_this();
-  processView_->stopProgress();
+  parts_.processView->stopProgress();
   if (error.code == kit::HttpError::Cancelled) return;
   bool url = error.domain == kit::WebError::kUrlDomain;
   if (!url && error.domain == kit::WebError::kFrameLoadDomain &&

@@ -9,14 +9,12 @@
 #include <optional>
 #include <string>
 
+#include "app/frame/QVLoginPageParts.h"
 #include "app/frame/QVView.h"
 #include "platform/foundation/Value.h"
 #include "platform/web/WebView.h"
 
 class HarluneLoginView;
-class QVLabelButton;
-class QVProgressView;
-class QVTopBar;
 
 // Every callback is optional.
 class HarluneLoginViewDelegate {
@@ -60,10 +58,10 @@ class HarluneLoginView : public QVView, public kit::WebViewDelegate {
   HarluneLoginViewDelegate* delegate() const { return delegate_; }
   void setDelegate(HarluneLoginViewDelegate* delegate) { delegate_ = delegate; }
   const Params& params() const { return params_; }
-  QVProgressView* processView() const { return processView_.get(); }
-  kit::WebView* webView() const { return webView_.get(); }
-  QVTopBar* topBar() const { return topBar_.get(); }
-  QVLabelButton* cancelButton() const { return cancelButton_.get(); }
+  QVProgressView* processView() const { return parts_.processView.get(); }
+  kit::WebView* webView() const { return parts_.webView.get(); }
+  QVTopBar* topBar() const { return parts_.topBar.get(); }
+  QVLabelButton* cancelButton() const { return parts_.cancelButton.get(); }
   const std::optional<std::string>& loadingURL() const { return loadingURL_; }
 
   bool webViewShouldStartLoad(kit::WebView&, const kit::HttpRequest& request,
@@ -81,9 +79,6 @@ class HarluneLoginView : public QVView, public kit::WebViewDelegate {
   std::string serverURL_;
   Params params_;
   std::optional<std::string> loadingURL_;
-  std::shared_ptr<kit::WebView> webView_;
-  std::shared_ptr<QVProgressView> processView_;
-  std::shared_ptr<QVTopBar> topBar_;
-  std::shared_ptr<QVLabelButton> cancelButton_;
+  QVLoginPageParts parts_;
   bool closing_ = false;
 };

@@ -1,8 +1,11 @@
 #include "app/share/SharePublishBase.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/base/QVPhotoDataDelegate.h"
+#include "app/base/Recorder.h"
+#include "app/base/Statistics.h"
 #include "app/base/UIImageUtils.h"
 #include "app/frame/QVButton.h"
 #include "app/frame/QVImageView.h"
@@ -474,6 +477,17 @@ void SharePublishBase::rejectLogin() {
   RemoveUserInfo();
   if (delegate_) delegate_->SharePublishWrongToken(*this);
   viewCancel();
+}
+
+void SharePublishBase::rejectLoginOrFail(int errorNo, std::initializer_list<int> rejectedLoginCodes) {
+  if (std::find(rejectedLoginCodes.begin(), rejectedLoginCodes.end(), errorNo) != rejectedLoginCodes.end())
+    rejectLogin();
+  else
+    SharePublishBase::SharePublishFailedWithErrorNo(errorNo);
+}
+
+void SharePublishBase::recordShareStatistic(int serviceCode, bool success) {
+  Statistics::instance().addActionRecorder(ShareRecorder(serviceCode, success ? 1 : 0));
 }
 
 namespace {

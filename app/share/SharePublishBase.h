@@ -17,6 +17,7 @@
 //   // push it on the navigation stack
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -216,6 +217,11 @@ class SharePublishBase : public QVViewController,
   void replaceSender(std::shared_ptr<SharePhotoBase> sender);
   // The rejected-login reaction: RemoveUserInfo, SharePublishWrongToken, close.
   void rejectLogin();
+  // A failure code of the service: one of its `rejectedLoginCodes` is a rejected login,
+  // anything else gets the base's reaction.
+  void rejectLoginOrFail(int errorNo, std::initializer_list<int> rejectedLoginCodes);
+  // The share statistic of a post: service `serviceCode`, sent or not.
+  static void recordShareStatistic(int serviceCode, bool success);
   // Shows the follow-us flag for an attention status: 0 (never asked) and 1 (wants to
   // follow) ticked, 3 (declined) unticked, 2 (already following) hidden.
   void showAttentionStatus(int status);

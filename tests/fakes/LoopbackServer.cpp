@@ -186,14 +186,25 @@ std::vector<MultipartPart> splitMultipart(const kit::Data& body, const std::stri
   return parts;
 }
 
+bool endsWithClosingDelimiter(const kit::Data& body, const std::string& boundary) {
+  const std::string closing = "\r\n--" + boundary + "--\r\n";
+  return body.size() >= closing.size() && std::equal(closing.begin(), closing.end(), body.end() - long(closing.size()),
+                                                     [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; });
+}
+
+std::optional<std::string> RecordedRequest::multipartBoundary() const {
+  const std::string type = header("Content-Type").value_or("");
+  const std::string prefix = "multipart/form-data; boundary=";
+  if (type.rfind(prefix, 0) != 0) return std::nullopt;
+  return type.substr(prefix.size());
+}
+
 FormFields RecordedRequest::formFields(const std::string& fileField) const {
   FormFields fields;
-  const std::string type = header("Content-Type").value_or("");
-  const std::string multipart = "multipart/form-data; boundary=";
-  if (type == "application/x-www-form-urlencoded") {
+  if (header("Content-Type") == "application/x-www-form-urlencoded") {
     for (auto& item : formItems()) fields.text[item.name] = item.value;
-  } else if (type.rfind(multipart, 0) == 0) {
-    for (auto& part : splitMultipart(body, type.substr(multipart.size()))) {
+  } else if (auto boundary = multipartBoundary()) {
+    for (auto& part : splitMultipart(body, *boundary)) {
       auto name = part.name();
       if (!name) continue;
       if (*name == fileField) {

@@ -38,6 +38,8 @@ struct MultipartPart {
 
 // Parts between "--boundary" lines; a body without a closing delimiter is accepted.
 std::vector<MultipartPart> splitMultipart(const kit::Data& body, const std::string& boundary);
+// Whether `body` ends with the closing delimiter "\r\n--boundary--\r\n".
+bool endsWithClosingDelimiter(const kit::Data& body, const std::string& boundary);
 
 // The fields of a form body as a service reads them: the text fields of a URL-encoded or
 // multipart body, decoded, and the one file part the service expects by name.
@@ -65,6 +67,8 @@ struct RecordedRequest {
   std::optional<std::string> queryValue(std::string_view name) const;
   // Items of an application/x-www-form-urlencoded body.
   std::vector<kit::QueryItem> formItems() const { return kit::parseQuery(bodyText(), true); }
+  // The boundary of a "multipart/form-data; boundary=…" body; nothing for another type.
+  std::optional<std::string> multipartBoundary() const;
   // The fields of a URL-encoded or multipart body, `fileField` being the file part (none
   // for another content type).
   FormFields formFields(const std::string& fileField) const;

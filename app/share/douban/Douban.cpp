@@ -1,8 +1,8 @@
 #include "app/share/douban/Douban.h"
 
+#include "app/frame/QVLoginPageParts.h"
 #include "app/frame/QVSkinFactory.h"
 #include "platform/foundation/Bundle.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 
 std::string DoubanSettings::authHost() { return kit::Bundle::infoString(kAuthHostKey); }
@@ -39,10 +39,7 @@ void Douban::login(bool animated) {
   request.timeout = kLoginTimeout;
   authWebView_->setDelegate(this);
 
-  auto& app = kit::Application::shared();
-  kit::Window* window = app.keyWindow();
-  if (!window && !app.windows().empty()) window = app.windows().front();
-  if (window) window->addSubview(authWebView_);
+  if (kit::Window* window = QVLoginPageWindow()) window->addSubview(authWebView_);
   if (animated) authWebView_->showWithAnimation();
   // Loaded once shown, so that a load failing at once closes a page that is in place.
   authWebView_->loadRequest(std::move(request));

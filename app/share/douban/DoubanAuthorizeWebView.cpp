@@ -6,23 +6,13 @@
 #include <optional>
 
 #include "app/base/QVSettingManager.h"
-#include "app/frame/QVImageView.h"
-#include "app/frame/QVLabelButton.h"
 #include "app/frame/QVProgressView.h"
 #include "app/frame/QVSkinFactory.h"
-#include "app/frame/QVToolBar.h"
-#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Dates.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Url.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/ViewAnimation.h"
-#include "platform/ui/Window.h"
 
 namespace {
-
-constexpr int kProgressStyleLoading = 2;
-constexpr double kBarHeight = 54;
 
 std::string lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
@@ -46,45 +36,19 @@ std::optional<Place> placeOf(const std::string& address) {
 
 DoubanAuthorizeWebView::DoubanAuthorizeWebView(std::string redirectURI)
     : QVView(QVSkinFactory::getFullScreenBound()), redirectURI_(std::move(redirectURI)) {
-  const double width = QVSkinFactory::getFullScreenWidth();
-  const double height = QVSkinFactory::getFullScreenHeight();
-  addSubview(QVSkinFactory::getBackgroundView());
-
-  topBar_ = QVTopBar::createTopBarWilthOffset({0, 0}, false);
-  cancelButton_ = std::make_shared<QVLabelButton>();
-  cancelButton_->setLabelText(kit::Bundle::localizedString("取消"));
-  cancelButton_->setLeftCenter({10, 27});
-  cancelButton_->addTarget(this, [this](kit::Control&, const kit::Event*) { onCloseButtonTouched(); },
-                           kit::ControlEventTouchUpInside);
-  topBar_->addSubview(cancelButton_);
-  topBar_->creatLabel(kit::Rect(80, 16, 160, 22));
-  topBar_->setTitle(kit::Bundle::localizedString("登录豆瓣"));
-  addSubview(topBar_);
-
-  webView_ = std::make_shared<kit::WebView>(kit::Rect(0, kBarHeight, width, height - kBarHeight));
-  webView_->setBackgroundColor(kit::Color::clear());
-  webView_->setDelegate(this);
-  addSubview(webView_);
-
-  processView_ = std::make_shared<QVProgressView>();
-  processView_->initWithCenterAndStyle(webView_->center(), kProgressStyleLoading);
-  addSubview(processView_);
+  parts_.build(*this, "登录豆瓣", this, [this] { onCloseButtonTouched(); }, this,
+               QVLoginPageParts::Indicator::OverPage);
 }
 
 DoubanAuthorizeWebView::~DoubanAuthorizeWebView() {
   kit::RunLoop::main().cancelAll(this);
-  webView_->setDelegate(nullptr);
-  webView_->stopLoading();
+  parts_.detachWebView();
 }
 
-void DoubanAuthorizeWebView::loadRequest(kit::HttpRequest request) { webView_->loadRequest(std::move(request)); }
+void DoubanAuthorizeWebView::loadRequest(kit::HttpRequest request) { parts_.webView->loadRequest(std::move(request)); }
 
 void DoubanAuthorizeWebView::showWithAnimation() {
-  kit::Rect place = frame();
-  kit::Rect below = place;
-  below.origin.y += QVSkinFactory::getFullScreenHeight();
-  setFrame(below);
-  kit::ViewAnimation::animate(kSlideDuration, [this, place] { setFrame(place); });
+  QVSlideInFromBelow(*this, frame(), kSlideDuration);
 }
 
 void DoubanAuthorizeWebView::closeWithAnimation(bool animated) {
@@ -94,19 +58,15 @@ void DoubanAuthorizeWebView::closeWithAnimation(bool animated) {
     dismissAndCleanUp();
     return;
   }
-  kit::Rect below = frame();
-  below.origin.y += QVSkinFactory::getFullScreenHeight();
-  // The slide holds the page only weakly: a page that owned its own animation would never
-  // be freed if the slide never ended (the window gone first).
   std::weak_ptr<DoubanAuthorizeWebView> weak = std::static_pointer_cast<DoubanAuthorizeWebView>(shared_from_this());
-  kit::ViewAnimation::animate(kSlideDuration, [this, below] { setFrame(below); }, [weak](bool) {
+  QVSlideOutBelow(*this, kSlideDuration, [weak](bool) {
     if (auto self = weak.lock()) self->dismissAndCleanUp();
   });
 }
 
 void DoubanAuthorizeWebView::dismissAndCleanUp() {
   closing_ = true;
-  webView_->stopLoading();
+  parts_.webView->stopLoading();
   removeFromSuperview();
 }
 
@@ -143,7 +103,7 @@ void DoubanAuthorizeWebView::loginError() {
 
 bool DoubanAuthorizeWebView::webViewShouldStartLoad(kit::WebView&, const kit::HttpRequest& request,
                                                     kit::WebNavigationType type) {
-  processView_->stopProgress();
+  parts_.processView->stopProgress();
   // Only the login form's own answer, arriving at the registered address, can log in:
   // a link or a page elsewhere that carries the same words is an ordinary page.
   if (closing_ || type != kit::WebNavigationType::FormSubmitted || !isRedirect(request.url)) return true;
@@ -168,12 +128,12 @@ bool DoubanAuthorizeWebView::webViewShouldStartLoad(kit::WebView&, const kit::Ht
   return false;
 }
 
-void DoubanAuthorizeWebView::webViewDidStartLoad(kit::WebView&) { processView_->startProgress(); }
+void DoubanAuthorizeWebView::webViewDidStartLoad(kit::WebView&) { parts_.processView->startProgress(); }
 
-void DoubanAuthorizeWebView::webViewDidFinishLoad(kit::WebView&) { processView_->stopProgress(); }
+void DoubanAuthorizeWebView::webViewDidFinishLoad(kit::WebView&) { parts_.processView->stopProgress(); }
 
 void DoubanAuthorizeWebView::webViewDidFailLoad(kit::WebView&, const kit::WebError& error) {
-  processView_->stopProgress();
+  parts_.processView->stopProgress();
   if (closing_) return;  // a closing page reports nothing more
   if (error.domain == kit::WebError::kFrameLoadDomain && error.code == kit::WebError::kFrameLoadInterrupted)
     return;

@@ -8,14 +8,12 @@
 #include <memory>
 #include <string>
 
+#include "app/frame/QVLoginPageParts.h"
 #include "app/frame/QVView.h"
 #include "platform/foundation/HttpClient.h"
 #include "platform/web/WebView.h"
 
 class DoubanAuthorizeWebView;
-class QVLabelButton;
-class QVProgressView;
-class QVTopBar;
 
 // Every operation is optional; the argument is the page.
 class DoubanAuthorizeWebViewDelegate {
@@ -54,10 +52,10 @@ class DoubanAuthorizeWebView : public QVView, public kit::WebViewDelegate {
 
   DoubanAuthorizeWebViewDelegate* delegate() const { return delegate_; }
   void setDelegate(DoubanAuthorizeWebViewDelegate* d) { delegate_ = d; }  // not owned
-  kit::WebView* webView() const { return webView_.get(); }
-  QVProgressView* processView() const { return processView_.get(); }
-  QVTopBar* topBar() const { return topBar_.get(); }
-  QVLabelButton* cancelButton() const { return cancelButton_.get(); }
+  kit::WebView* webView() const { return parts_.webView.get(); }
+  QVProgressView* processView() const { return parts_.processView.get(); }
+  QVTopBar* topBar() const { return parts_.topBar.get(); }
+  QVLabelButton* cancelButton() const { return parts_.cancelButton.get(); }
   bool isClosing() const { return closing_; }
 
   // kit::WebViewDelegate
@@ -73,9 +71,6 @@ class DoubanAuthorizeWebView : public QVView, public kit::WebViewDelegate {
 
   DoubanAuthorizeWebViewDelegate* delegate_ = nullptr;
   std::string redirectURI_;
-  std::shared_ptr<QVTopBar> topBar_;
-  std::shared_ptr<QVLabelButton> cancelButton_;
-  std::shared_ptr<kit::WebView> webView_;
-  std::shared_ptr<QVProgressView> processView_;
+  QVLoginPageParts parts_;
   bool closing_ = false;
 };

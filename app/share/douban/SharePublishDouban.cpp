@@ -1,8 +1,6 @@
 #include "app/share/douban/SharePublishDouban.h"
 
 #include "app/base/QVSettingManager.h"
-#include "app/base/Recorder.h"
-#include "app/base/Statistics.h"
 #include "app/frame/QVButton.h"
 #include "app/share/douban/SharePhotoDouban.h"
 #include "platform/foundation/Bundle.h"
@@ -17,17 +15,12 @@ void SharePublishDouban::initSharePhotoClass() { replaceSender(std::make_shared<
 
 std::string SharePublishDouban::defineShareTypeName() { return kit::Bundle::localizedString("豆瓣广播"); }
 
-void SharePublishDouban::saveSuccessStatisticRecord(SharePhotoBase&) {
-  Statistics::instance().addActionRecorder(ShareRecorder(kServiceCode, 1));
-}
+void SharePublishDouban::saveSuccessStatisticRecord(SharePhotoBase&) { recordShareStatistic(kServiceCode, true); }
 
-void SharePublishDouban::saveFailedStatisticRecord(SharePhotoBase&) {
-  Statistics::instance().addActionRecorder(ShareRecorder(kServiceCode, 0));
-}
+void SharePublishDouban::saveFailedStatisticRecord(SharePhotoBase&) { recordShareStatistic(kServiceCode, false); }
 
 void SharePublishDouban::SharePublishFailedWithErrorNo(int errorNo) {
-  if (errorNo == 103 || errorNo == 401 || errorNo == 403) rejectLogin();
-  else SharePublishBase::SharePublishFailedWithErrorNo(errorNo);
+  rejectLoginOrFail(errorNo, {103, 401, 403});
 }
 
 void SharePublishDouban::RemoveUserInfo() {

@@ -11,12 +11,10 @@ class SharePublishDouban : public SharePublishBase {
   static constexpr int kMaxChars = 140;
 
   void viewDidLoad() override;
-  bool shouldAutorotateToInterfaceOrientation(int orientation) override { return orientation == 1; }
 
   void initSharePhotoClass() override;
   std::string defineShareTypeName() override;
   int getMaxCharsCount() override { return kMaxChars; }
-  int textLength(const std::string& text) override { return lengthUtf16(text); }
   void saveSuccessStatisticRecord(SharePhotoBase&) override;
   void saveFailedStatisticRecord(SharePhotoBase&) override;
   void SharePublishFailedWithErrorNo(int errorNo) override;

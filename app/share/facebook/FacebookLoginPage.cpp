@@ -2,23 +2,14 @@
 
 #include <cstdlib>
 
-#include "app/frame/QVImageView.h"
-#include "app/frame/QVLabelButton.h"
 #include "app/frame/QVProgressView.h"
 #include "app/frame/QVSkinFactory.h"
-#include "app/frame/QVToolBar.h"
-#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Url.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/ViewAnimation.h"
 #include "platform/ui/Window.h"
 
 namespace {
-
-constexpr int kProgressStyleLoading = 2;
-constexpr double kBarHeight = 54;
 
 // The address without its query and fragment.
 std::string pageOf(const std::string& address) { return address.substr(0, address.find_first_of("?#")); }
@@ -36,60 +27,28 @@ FacebookLoginPage::FacebookLoginPage(std::string dialogAddress, std::string succ
     : QVView(QVSkinFactory::getFullScreenBound()),
       dialogAddress_(std::move(dialogAddress)),
       successAddress_(std::move(successAddress)) {
-  const double width = QVSkinFactory::getFullScreenWidth();
-  const double height = QVSkinFactory::getFullScreenHeight();
-  addSubview(QVSkinFactory::getBackgroundView());
-  topBar_ = QVTopBar::createTopBarWilthOffset({0, 0}, false);
-  cancelButton_ = std::make_shared<QVLabelButton>();
-  cancelButton_->setLabelText(kit::Bundle::localizedString("取消"));
-  cancelButton_->setLeftCenter({10, 27});
-  cancelButton_->addTarget(this, [this](kit::Control&, const kit::Event*) { cancel(); },
-                           kit::ControlEventTouchUpInside);
-  topBar_->addSubview(cancelButton_);
-  topBar_->creatLabel(kit::Rect(80, 16, 160, 22));
-  topBar_->setTitle(kit::Bundle::localizedString("Facebook"));
-  addSubview(topBar_);
-
-  webView_ = std::make_shared<kit::WebView>(kit::Rect(0, kBarHeight, width, height - kBarHeight));
-  webView_->setBackgroundColor(kit::Color::clear());
-  webView_->setDelegate(this);
-  addSubview(webView_);
-  processView_ = std::make_shared<QVProgressView>();
-  processView_->initWithCenterAndStyle(webView_->center(), kProgressStyleLoading);
-  addSubview(processView_);
+  parts_.build(*this, "Facebook", this, [this] { cancel(); }, this, QVLoginPageParts::Indicator::OverPage);
 }
 
 FacebookLoginPage::~FacebookLoginPage() {
   kit::RunLoop::main().cancelAll(this);
-  webView_->setDelegate(nullptr);
-  webView_->stopLoading();
+  parts_.detachWebView();
 }
 
 void FacebookLoginPage::show() {
-  auto& app = kit::Application::shared();
-  kit::Window* window = app.keyWindow();
-  if (!window && !app.windows().empty()) window = app.windows().front();
-  if (window) window->addSubview(shared_from_this());
-  const kit::Rect place = QVSkinFactory::getFullScreenBound();
-  kit::Rect below = place;
-  below.origin.y += place.size.height;
-  setFrame(below);
-  kit::ViewAnimation::animate(kSlideDuration, [this, place] { setFrame(place); });
+  if (kit::Window* window = QVLoginPageWindow()) window->addSubview(shared_from_this());
+  QVSlideInFromBelow(*this, QVSkinFactory::getFullScreenBound(), kSlideDuration);
   kit::HttpRequest request(dialogAddress_);
   request.timeout = kLoadTimeout;
-  webView_->loadRequest(std::move(request));
+  parts_.webView->loadRequest(std::move(request));
 }
 
 void FacebookLoginPage::dismiss() {
   if (closing_) return;
   closing_ = true;
-  webView_->stopLoading();
-  kit::Rect below = frame();
-  below.origin.y += QVSkinFactory::getFullScreenHeight();
-  // The slide holds the page only weakly: a page that owned its own animation would never
-  // be freed if the slide never ended (the window gone first).
+  parts_.webView->stopLoading();
   std::weak_ptr<kit::View> weak = shared_from_this();
-  kit::ViewAnimation::animate(kSlideDuration, [this, below] { setFrame(below); }, [weak](bool) {
+  QVSlideOutBelow(*this, kSlideDuration, [weak](bool) {
     if (auto self = weak.lock()) self->removeFromSuperview();
   });
 }
@@ -124,12 +83,12 @@ bool FacebookLoginPage::webViewShouldStartLoad(kit::WebView&, const kit::HttpReq
   return false;
 }
 
-void FacebookLoginPage::webViewDidStartLoad(kit::WebView&) { processView_->startProgress(); }
+void FacebookLoginPage::webViewDidStartLoad(kit::WebView&) { parts_.processView->startProgress(); }
 
-void FacebookLoginPage::webViewDidFinishLoad(kit::WebView&) { processView_->stopProgress(); }
+void FacebookLoginPage::webViewDidFinishLoad(kit::WebView&) { parts_.processView->stopProgress(); }
 
 void FacebookLoginPage::webViewDidFailLoad(kit::WebView&, const kit::WebError& error) {
-  processView_->stopProgress();
+  parts_.processView->stopProgress();
   if (closing_) return;
   KIT_LOG("webview error code :%d", error.code);
   KIT_LOG("webview error domain :%s", error.domain.c_str());

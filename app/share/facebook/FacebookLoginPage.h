@@ -10,13 +10,10 @@
 #include <memory>
 #include <string>
 
+#include "app/frame/QVLoginPageParts.h"
 #include "app/frame/QVView.h"
 #include "platform/foundation/Dates.h"
 #include "platform/web/WebView.h"
-
-class QVLabelButton;
-class QVProgressView;
-class QVTopBar;
 
 // Every operation is optional.
 class FacebookLoginPageDelegate {
@@ -45,9 +42,9 @@ class FacebookLoginPage : public QVView, public kit::WebViewDelegate {
 
   FacebookLoginPageDelegate* delegate() const { return delegate_; }
   void setDelegate(FacebookLoginPageDelegate* d) { delegate_ = d; }  // not owned
-  kit::WebView* webView() const { return webView_.get(); }
-  QVTopBar* topBar() const { return topBar_.get(); }
-  QVLabelButton* cancelButton() const { return cancelButton_.get(); }
+  kit::WebView* webView() const { return parts_.webView.get(); }
+  QVTopBar* topBar() const { return parts_.topBar.get(); }
+  QVLabelButton* cancelButton() const { return parts_.cancelButton.get(); }
   bool isClosing() const { return closing_; }
 
   bool webViewShouldStartLoad(kit::WebView&, const kit::HttpRequest& request, kit::WebNavigationType) override;
@@ -60,9 +57,6 @@ class FacebookLoginPage : public QVView, public kit::WebViewDelegate {
 
   FacebookLoginPageDelegate* delegate_ = nullptr;
   std::string dialogAddress_, successAddress_;
-  std::shared_ptr<QVTopBar> topBar_;
-  std::shared_ptr<QVLabelButton> cancelButton_;
-  std::shared_ptr<kit::WebView> webView_;
-  std::shared_ptr<QVProgressView> processView_;
+  QVLoginPageParts parts_;
   bool closing_ = false;
 };

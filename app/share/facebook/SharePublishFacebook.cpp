@@ -17,8 +17,7 @@ void SharePublishFacebook::initSharePhotoClass() { replaceSender(std::make_share
 std::string SharePublishFacebook::defineShareTypeName() { return kit::Bundle::localizedString("Facebook"); }
 
 void SharePublishFacebook::SharePublishFailedWithErrorNo(int errorNo) {
-  if (errorNo == kRejectedCode) rejectLogin();
-  else SharePublishBase::SharePublishFailedWithErrorNo(errorNo);
+  rejectLoginOrFail(errorNo, {kRejectedCode});
 }
 
 void SharePublishFacebook::RemoveUserInfo() {

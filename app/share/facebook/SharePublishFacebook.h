@@ -11,12 +11,10 @@ class SharePublishFacebook : public SharePublishBase {
   static constexpr int kRejectedCode = 5;
 
   void viewDidLoad() override;
-  bool shouldAutorotateToInterfaceOrientation(int orientation) override { return orientation == 1; }
 
   void initSharePhotoClass() override;
   std::string defineShareTypeName() override;
   int getMaxCharsCount() override { return kMaxChars; }
-  int textLength(const std::string& text) override { return lengthUtf16(text); }
   std::string comeFromText() override { return ""; }
   std::string DefaultText() override { return defaultContent(); }
   void SharePublishFailedWithErrorNo(int errorNo) override;

@@ -8,6 +8,7 @@
 #include "app/base/UserInfoOfFriends.h"
 #include "app/harlune/OpenApi.h"
 #include "app/harlune/OpenSdkBase.h"
+#include "app/share/sina/ShareLoginSina.h"
 #include "app/share/ShareLoginStatus.h"
 #include "platform/foundation/RunLoop.h"
 
@@ -125,13 +126,8 @@ std::vector<std::shared_ptr<UserInfoOfFriends>> FriendListGet::doGetYomiWeiboFri
 // ---- Sina ----
 
 void FriendListGet::doGetSinaFriendList() {
-  engine_ = std::make_unique<WBEngine>(WBEngine::appKeySetting(), WBEngine::appSecretSetting());
-  engine_->setDelegate(this);
-  engine_->setRedirectURI("http://");
-  engine_->setIsUserExclusive(false);
-  engine_->setUserID(QVSettingManager::getStringShareDefaults("share_SinaWeiboUserId"));
-  engine_->setAccessToken(QVSettingManager::getStringShareDefaults("share_SinaAccessToken"));
-  engine_->setExpireTime(double(QVSettingManager::getIntShareDefaults("share_SinaExpireTime")));
+  engine_ = ShareLoginSina::makeEngine(this);
+  ShareLoginSina::useStoredAccount(*engine_);
   engine_->getFriendlist();
   // The gate may have refused the call at once (its callback has then run).
 }

@@ -58,5 +58,5 @@ class FriendListGet : public WBEngineDelegate, public RenrenDelegate {
   // Ends this worker a turn of the main loop later (it may be inside its own callback).
   void finish();
 
-  std::unique_ptr<WBEngine> engine_;
+  std::shared_ptr<WBEngine> engine_;
 };

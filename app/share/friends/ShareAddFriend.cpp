@@ -6,6 +6,7 @@
 #include "app/base/QVSettingManager.h"
 #include "app/harlune/OpenApi.h"
 #include "app/harlune/OpenSdkBase.h"
+#include "app/share/sina/ShareLoginSina.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
@@ -109,13 +110,8 @@ void ShareAddFriend::addYomiWeiboFriend() {
 }
 
 void ShareAddFriend::addSinaWeiboFriend() {
-  engine_ = std::make_unique<WBEngine>(WBEngine::appKeySetting(), WBEngine::appSecretSetting());
-  engine_->setDelegate(this);
-  engine_->setRedirectURI("http://");
-  engine_->setIsUserExclusive(false);
-  engine_->setUserID(QVSettingManager::getStringShareDefaults("share_SinaWeiboUserId"));
-  engine_->setAccessToken(QVSettingManager::getStringShareDefaults("share_SinaAccessToken"));
-  engine_->setExpireTime(double(QVSettingManager::getIntShareDefaults("share_SinaExpireTime")));
+  engine_ = ShareLoginSina::makeEngine(this);
+  ShareLoginSina::useStoredAccount(*engine_);
   engine_->addFriendWithNameAndId(kit::Bundle::infoValue(kSinaScreenNameKey).toString(),
                                   kit::Bundle::infoValue(kSinaUserIdKey).toString());
 }

@@ -67,6 +67,6 @@ class ShareAddFriend : public WBEngineDelegate, public std::enable_shared_from_t
   void release();
 
   ShareAddFriendDelegate* delegate_ = nullptr;
-  std::unique_ptr<WBEngine> engine_;
+  std::shared_ptr<WBEngine> engine_;
   bool ended_ = false;
 };

@@ -4,27 +4,21 @@
 #include <cstdlib>
 
 #include "app/base/QVSettingManager.h"
-#include "app/frame/QVImageView.h"
 #include "app/frame/QVLabelButton.h"
 #include "app/frame/QVProgressView.h"
 #include "app/frame/QVSkinFactory.h"
-#include "app/frame/QVToolBar.h"
 #include "app/harlune/OpenSdkBase.h"
 #include "app/share/ShareServices.h"
 #include "app/share/harlune/SharePublishYomiWeibo.h"
 #include "app/share/harlune/SharePublishYomiWeiboShareToFriend.h"
 #include "app/share/harlune/SharePublishYomiWeiboSuggestToFriend.h"
 #include "app/share/harlune/YomiWeiboFriends.h"
-#include "platform/foundation/Bundle.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Url.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/Window.h"
 
 namespace {
-
-constexpr int kProgressStyleLoading = 2;
 
 std::string lowerHost(const std::string& address) {
   auto url = kit::Url::parse(address.find("://") == std::string::npos ? "http://" + address : address);
@@ -40,36 +34,14 @@ void ShareLoginYomiWeibo::registerService() {
 }
 
 ShareLoginYomiWeibo::ShareLoginYomiWeibo() {
-  const double width = QVSkinFactory::getFullScreenWidth();
-  const double height = QVSkinFactory::getFullScreenHeight();
   viewControl_ = std::make_shared<QVView>(QVSkinFactory::getFullScreenBound());
-  viewControl_->addSubview(QVSkinFactory::getBackgroundView());
-
-  topBar_ = QVTopBar::createTopBarWilthOffset({0, 0}, false);
-  cancelButton_ = std::make_shared<QVLabelButton>();
-  cancelButton_->setLabelText(kit::Bundle::localizedString("取消"));
-  cancelButton_->setLeftCenter({10, 27});
-  cancelButton_->addTarget(this, [this](kit::Control&, const kit::Event*) { onCloseButtonTouched(); },
-                           kit::ControlEventTouchUpInside);
-  topBar_->addSubview(cancelButton_);
-  topBar_->creatLabel(kit::Rect(80, 16, 160, 22));
-  topBar_->setTitle(kit::Bundle::localizedString("登录Harlune微博"));
-  viewControl_->addSubview(topBar_);
-
-  webView_ = std::make_shared<kit::WebView>(kit::Rect(0, 54, width, height - 54));
-  webView_->setBackgroundColor(kit::Color::clear());
-  webView_->setDelegate(this);
-  viewControl_->addSubview(webView_);
-
-  processView_ = std::make_shared<QVProgressView>();
-  processView_->initWithCenterAndStyle({width / 2, (height - 54) / 2}, kProgressStyleLoading);
-  webView_->addSubview(processView_);
+  parts_.build(*viewControl_, "登录Harlune微博", this, [this] { onCloseButtonTouched(); }, this,
+               QVLoginPageParts::Indicator::InWebView);
 }
 
 ShareLoginYomiWeibo::~ShareLoginYomiWeibo() {
-  webView_->setDelegate(nullptr);
-  webView_->stopLoading();
-  cancelButton_->removeTarget(this);
+  parts_.detachWebView();
+  parts_.cancelButton->removeTarget(this);
   viewControl_->removeFromSuperview();
 }
 
@@ -78,10 +50,10 @@ void ShareLoginYomiWeibo::shareLogin() {
   openSdkOauth_ = std::make_unique<OpenSdkOauth>(OpenSdkBase::getAppKey(), OpenSdkBase::getAppSecret());
   // The page serves every login of this object: a previous redirect left it detached.
   closing_ = false;
-  webView_->setDelegate(this);
-  webView_->setHidden(false);
+  parts_.webView->setDelegate(this);
+  parts_.webView->setHidden(false);
   show(true);
-  openSdkOauth_->doWebViewAuthorize(*webView_);
+  openSdkOauth_->doWebViewAuthorize(*parts_.webView);
 }
 
 void ShareLoginYomiWeibo::shareLoginOut() { stampLogout(kDelayTimeKey); }
@@ -99,25 +71,15 @@ std::shared_ptr<SharePublishBase> ShareLoginYomiWeibo::createSuggestToFriendPhot
 }
 
 void ShareLoginYomiWeibo::show(bool animated) {
-  auto& app = kit::Application::shared();
-  kit::Window* window = app.keyWindow();
-  if (!window && !app.windows().empty()) window = app.windows().front();
-  if (window) window->addSubview(viewControl_);
+  if (kit::Window* window = QVLoginPageWindow()) window->addSubview(viewControl_);
   kit::Rect place = QVSkinFactory::getFullScreenBound();
-  if (!animated) {
-    viewControl_->setFrame(place);
-    return;
-  }
-  kit::Rect below = place;
-  below.origin.y += QVSkinFactory::getFullScreenHeight();
-  viewControl_->setFrame(below);
-  auto page = viewControl_;
-  kit::ViewAnimation::animate(kSlideDuration, [page, place] { page->setFrame(place); });
+  if (animated) QVSlideInFromBelow(*viewControl_, place, kSlideDuration);
+  else viewControl_->setFrame(place);
 }
 
 void ShareLoginYomiWeibo::cancelLogin(bool animated) {
   closing_ = true;
-  processView_->stopProgress();
+  parts_.processView->stopProgress();
   if (!animated) {
     removeWebView();
     return;
@@ -133,7 +95,7 @@ void ShareLoginYomiWeibo::removeWebView() { viewControl_->removeFromSuperview();
 
 void ShareLoginYomiWeibo::onCloseButtonTouched() {
   cancelLogin(true);
-  webView_->stopLoading();
+  parts_.webView->stopLoading();
   if (auto* d = delegate()) d->shareDidNotLogin(*this);
 }
 
@@ -168,7 +130,7 @@ bool ShareLoginYomiWeibo::storeAccount(const std::string& address) {
 
 bool ShareLoginYomiWeibo::webViewShouldStartLoad(kit::WebView& web, const kit::HttpRequest& request,
                                                  kit::WebNavigationType) {
-  processView_->startProgress();
+  parts_.processView->startProgress();
   const std::string& address = request.url;
   if (address.find("access_token=") == std::string::npos || !isRedirect(address)) {
     if (address.find("code=") != std::string::npos && openSdkOauth_) openSdkOauth_->refuseOauth(address);
@@ -185,12 +147,12 @@ bool ShareLoginYomiWeibo::webViewShouldStartLoad(kit::WebView& web, const kit::H
   return false;
 }
 
-void ShareLoginYomiWeibo::webViewDidStartLoad(kit::WebView&) { processView_->startProgress(); }
+void ShareLoginYomiWeibo::webViewDidStartLoad(kit::WebView&) { parts_.processView->startProgress(); }
 
-void ShareLoginYomiWeibo::webViewDidFinishLoad(kit::WebView&) { processView_->stopProgress(); }
+void ShareLoginYomiWeibo::webViewDidFinishLoad(kit::WebView&) { parts_.processView->stopProgress(); }
 
 void ShareLoginYomiWeibo::webViewDidFailLoad(kit::WebView&, const kit::WebError& error) {
-  processView_->stopProgress();
+  parts_.processView->stopProgress();
   if (error.isUrlError(kit::HttpError::Cancelled)) return;
   if (error.domain == kit::WebError::kFrameLoadDomain && error.code == kit::WebError::kFrameLoadInterrupted) return;
   if (closing_) return;  // a page on its way out reports nothing more

@@ -7,14 +7,11 @@
 #include <memory>
 #include <string>
 
+#include "app/frame/QVLoginPageParts.h"
 #include "app/frame/QVView.h"
 #include "app/harlune/OpenSdkOauth.h"
 #include "app/share/ShareLoginBase.h"
 #include "platform/web/WebView.h"
-
-class QVLabelButton;
-class QVProgressView;
-class QVTopBar;
 
 class ShareLoginYomiWeibo : public ShareLoginBase, public kit::WebViewDelegate {
  public:
@@ -51,11 +48,11 @@ class ShareLoginYomiWeibo : public ShareLoginBase, public kit::WebViewDelegate {
   void webViewDidFailLoad(kit::WebView&, const kit::WebError& error) override;
 
   OpenSdkOauth* openSdkOauth() const { return openSdkOauth_.get(); }
-  kit::WebView* webView() const { return webView_.get(); }
-  QVProgressView* processView() const { return processView_.get(); }
+  kit::WebView* webView() const { return parts_.webView.get(); }
+  QVProgressView* processView() const { return parts_.processView.get(); }
   QVView* viewControl() const { return viewControl_.get(); }
-  QVLabelButton* cancelButton() const { return cancelButton_.get(); }
-  QVTopBar* topBar() const { return topBar_.get(); }
+  QVLabelButton* cancelButton() const { return parts_.cancelButton.get(); }
+  QVTopBar* topBar() const { return parts_.topBar.get(); }
 
  private:
   // Whether `address` goes to the configured redirect address's host.
@@ -64,10 +61,7 @@ class ShareLoginYomiWeibo : public ShareLoginBase, public kit::WebViewDelegate {
   bool storeAccount(const std::string& address);
 
   std::unique_ptr<OpenSdkOauth> openSdkOauth_;
-  std::shared_ptr<kit::WebView> webView_;
-  std::shared_ptr<QVProgressView> processView_;
   std::shared_ptr<QVView> viewControl_;
-  std::shared_ptr<QVTopBar> topBar_;
-  std::shared_ptr<QVLabelButton> cancelButton_;
+  QVLoginPageParts parts_;
   bool closing_ = false;
 };

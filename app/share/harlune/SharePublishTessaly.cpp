@@ -1,8 +1,6 @@
 #include "app/share/harlune/SharePublishTessaly.h"
 
 #include "app/base/QVSettingManager.h"
-#include "app/base/Recorder.h"
-#include "app/base/Statistics.h"
 #include "app/frame/QVButton.h"
 #include "app/share/harlune/SharePhotoTessaly.h"
 
@@ -14,17 +12,12 @@ void SharePublishTessaly::viewDidLoad() {
 
 void SharePublishTessaly::initSharePhotoClass() { replaceSender(std::make_shared<SharePhotoTessaly>()); }
 
-void SharePublishTessaly::saveSuccessStatisticRecord(SharePhotoBase&) {
-  Statistics::instance().addActionRecorder(ShareRecorder(kStatisticCode, 1));
-}
+void SharePublishTessaly::saveSuccessStatisticRecord(SharePhotoBase&) { recordShareStatistic(kStatisticCode, true); }
 
-void SharePublishTessaly::saveFailedStatisticRecord(SharePhotoBase&) {
-  Statistics::instance().addActionRecorder(ShareRecorder(kStatisticCode, 0));
-}
+void SharePublishTessaly::saveFailedStatisticRecord(SharePhotoBase&) { recordShareStatistic(kStatisticCode, false); }
 
 void SharePublishTessaly::SharePublishFailedWithErrorNo(int errorNo) {
-  if (errorNo == 100013 || errorNo == 100015) rejectLogin();
-  else SharePublishBase::SharePublishFailedWithErrorNo(errorNo);
+  rejectLoginOrFail(errorNo, {100013, 100015});
 }
 
 void SharePublishTessaly::RemoveUserInfo() {

@@ -3,23 +3,17 @@
 #include <cstdlib>
 
 #include "app/frame/QVImageView.h"
-#include "app/frame/QVLabelButton.h"
 #include "app/frame/QVProgressView.h"
 #include "app/frame/QVSkinFactory.h"
-#include "app/frame/QVToolBar.h"
 #include "app/share/renren/ROUtility.h"
 #include "app/share/renren/RenrenSettings.h"
-#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Dates.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/SystemOpener.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/ViewAnimation.h"
 #include "platform/ui/Window.h"
 
 namespace {
-
-constexpr int kProgressStyleLoading = 2;
 
 std::string withoutFragmentOrQuery(const std::string& address) {
   return address.substr(0, address.find_first_of("?#"));
@@ -37,36 +31,19 @@ kit::Rect ROBaseNavigationViewController::calcFrameBefore(int) const { return QV
 void ROBaseNavigationViewController::loadView() {
   auto view = std::make_shared<kit::View>(calcFrameBefore(0));
   view->addSubview(QVSkinFactory::getBackgroundView());
-  topBar_ = QVTopBar::createTopBarWilthOffset({0, 0}, false);
-  cancelButton_ = std::make_shared<QVLabelButton>();
-  cancelButton_->setLabelText(kit::Bundle::localizedString("取消"));
-  cancelButton_->setLeftCenter({10, 27});
-  cancelButton_->addTarget(this, [this](kit::Control&, const kit::Event*) { cancelTouched(); },
-                           kit::ControlEventTouchUpInside);
-  topBar_->addSubview(cancelButton_);
-  topBar_->creatLabel(kit::Rect(80, 16, 160, 22));
-  topBar_->setTitle(kit::Bundle::localizedString("登录人人网"));
-  view->addSubview(topBar_);
+  parts_.addTopBar(*view, "登录人人网", this, [this] { cancelTouched(); });
   setView(view);
 }
 
 void ROBaseNavigationViewController::show() {
   self_ = std::static_pointer_cast<ROBaseNavigationViewController>(shared_from_this());
-  auto& app = kit::Application::shared();
-  kit::Window* window = app.keyWindow();
-  if (!window && !app.windows().empty()) window = app.windows().front();
-  if (window) window->addSubview(view());
+  if (kit::Window* window = QVLoginPageWindow()) window->addSubview(view());
   orientation_ = 1;
   viewAnimationShow();
 }
 
 void ROBaseNavigationViewController::viewAnimationShow() {
-  auto page = view();
-  kit::Rect place = calcFrameBefore(orientation_);
-  kit::Rect below = place;
-  below.origin.y += QVSkinFactory::getFullScreenHeight();
-  page->setFrame(below);
-  kit::ViewAnimation::animate(kSlideDuration, [page, place] { page->setFrame(place); });
+  QVSlideInFromBelow(*view(), calcFrameBefore(orientation_), kSlideDuration);
 }
 
 void ROBaseNavigationViewController::close() {
@@ -77,12 +54,8 @@ void ROBaseNavigationViewController::close() {
 }
 
 void ROBaseNavigationViewController::viewAnimationHide() {
-  auto page = view();
-  kit::Rect below = page->frame();
-  below.origin.y += QVSkinFactory::getFullScreenHeight();
   auto self = std::static_pointer_cast<ROBaseNavigationViewController>(shared_from_this());
-  kit::ViewAnimation::animate(kSlideDuration, [page, below] { page->setFrame(below); },
-                              [self](bool) { self->removeSuperviewFrowWindow(); });
+  QVSlideOutBelow(*view(), kSlideDuration, [self](bool) { self->removeSuperviewFrowWindow(); });
 }
 
 void ROBaseNavigationViewController::removeSuperviewFrowWindow() {
@@ -94,23 +67,13 @@ void ROBaseNavigationViewController::removeSuperviewFrowWindow() {
 
 ROWebNavigationViewController::ROWebNavigationViewController() = default;
 
-ROWebNavigationViewController::~ROWebNavigationViewController() {
-  if (webView_) {
-    webView_->setDelegate(nullptr);
-    webView_->stopLoading();
-  }
-}
+ROWebNavigationViewController::~ROWebNavigationViewController() { parts_.detachWebView(); }
 
 void ROWebNavigationViewController::loadView() {
   ROBaseNavigationViewController::loadView();
-  kit::Rect bounds = view()->bounds();
-  webView_ = std::make_shared<kit::WebView>(kit::Rect(0, 54, bounds.size.width, bounds.size.height - 54));
-  webView_->setAutoresizingMask(kit::AutoresizingFlexibleWidth | kit::AutoresizingFlexibleHeight);
-  webView_->setBackgroundColor(kit::Color::clear());
-  view()->addSubview(webView_);
-  processView_ = std::make_shared<QVProgressView>();
-  processView_->initWithCenterAndStyle(webView_->bounds().center(), kProgressStyleLoading);
-  webView_->addSubview(processView_);
+  // The delegate is set when the page is shown.
+  parts_.addWebView(*view(), nullptr, QVLoginPageParts::Indicator::InWebView);
+  parts_.webView->setAutoresizingMask(kit::AutoresizingFlexibleWidth | kit::AutoresizingFlexibleHeight);
 }
 
 bool ROWebNavigationViewController::isAuthDialog() const { return serverURL_ == RenrenSettings::authorizeURL(); }
@@ -120,18 +83,15 @@ void ROWebNavigationViewController::show() {
   params_["ua"] = RenrenSettings::uaToken();
   kit::HttpRequest request(ROUtility::serializeURL(serverURL_, params_), "POST");
   request.timeout = kLoadTimeout;
-  webView_->setDelegate(this);
-  webView_->loadRequest(std::move(request));
-  processView_->startProgress();
+  parts_.webView->setDelegate(this);
+  parts_.webView->loadRequest(std::move(request));
+  parts_.processView->startProgress();
 }
 
 void ROWebNavigationViewController::close() {
   if (isClosing()) return;
   // The web view stops here and no longer reports to the page.
-  if (webView_) {
-    webView_->setDelegate(nullptr);
-    webView_->stopLoading();
-  }
+  parts_.detachWebView();
   ROBaseNavigationViewController::close();
 }
 
@@ -144,7 +104,7 @@ bool ROWebNavigationViewController::isCallback(const std::string& address) const
 bool ROWebNavigationViewController::webViewShouldStartLoad(kit::WebView&, const kit::HttpRequest& request,
                                                            kit::WebNavigationType type) {
   auto keep = shared_from_this();
-  processView_->startProgress();
+  parts_.processView->startProgress();
   const std::string& url = request.url;
   auto params = ROUtility::parseURLParams(url);
   if (params.count("error")) {
@@ -163,12 +123,12 @@ bool ROWebNavigationViewController::webViewShouldStartLoad(kit::WebView&, const 
   return true;
 }
 
-void ROWebNavigationViewController::webViewDidStartLoad(kit::WebView&) { processView_->startProgress(); }
+void ROWebNavigationViewController::webViewDidStartLoad(kit::WebView&) { parts_.processView->startProgress(); }
 
-void ROWebNavigationViewController::webViewDidFinishLoad(kit::WebView&) { processView_->stopProgress(); }
+void ROWebNavigationViewController::webViewDidFinishLoad(kit::WebView&) { parts_.processView->stopProgress(); }
 
 void ROWebNavigationViewController::webViewDidFailLoad(kit::WebView&, const kit::WebError& error) {
-  processView_->stopProgress();
+  parts_.processView->stopProgress();
   if (error.domain == kit::WebError::kFrameLoadDomain && error.code == kit::WebError::kFrameLoadInterrupted) return;
   dismissWithErrorAnimated(error, true);
 }

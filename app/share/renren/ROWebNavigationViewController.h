@@ -11,13 +11,10 @@
 #include <optional>
 #include <string>
 
+#include "app/frame/QVLoginPageParts.h"
 #include "app/frame/QVViewController.h"
 #include "platform/foundation/Value.h"
 #include "platform/web/WebView.h"
-
-class QVLabelButton;
-class QVProgressView;
-class QVTopBar;
 
 // What the login page hands back: a root dictionary ("token", "expirationDate") or an
 // error of a failed load.
@@ -50,8 +47,8 @@ class ROBaseNavigationViewController : public QVViewController {
   virtual void cancelTouched() { close(); }
   int orientation() const { return orientation_; }
 
-  QVTopBar* topBar() const { return topBar_.get(); }
-  QVLabelButton* cancelButton() const { return cancelButton_.get(); }
+  QVTopBar* topBar() const { return parts_.topBar.get(); }
+  QVLabelButton* cancelButton() const { return parts_.cancelButton.get(); }
   bool isClosing() const { return closing_; }
 
  protected:
@@ -59,12 +56,13 @@ class ROBaseNavigationViewController : public QVViewController {
   void viewAnimationHide();
   void removeSuperviewFrowWindow();
 
+  // The bar here; the login page adds the web view.
+  QVLoginPageParts parts_;
+
  private:
   int orientation_ = 0;
   int closedStatusBarOrientation_ = 1;
   bool closing_ = false;
-  std::shared_ptr<QVTopBar> topBar_;
-  std::shared_ptr<QVLabelButton> cancelButton_;
   std::shared_ptr<ROBaseNavigationViewController> self_;  // between show and close
 };
 
@@ -94,8 +92,8 @@ class ROWebNavigationViewController : public ROBaseNavigationViewController, pub
   // "取消" ends the login as cancelled, so every login has an outcome.
   void cancelTouched() override { dialogDidCancel(); }
 
-  kit::WebView* webView() const { return webView_.get(); }
-  QVProgressView* processView() const { return processView_.get(); }
+  kit::WebView* webView() const { return parts_.webView.get(); }
+  QVProgressView* processView() const { return parts_.processView.get(); }
 
   bool webViewShouldStartLoad(kit::WebView&, const kit::HttpRequest& request, kit::WebNavigationType type) override;
   void webViewDidStartLoad(kit::WebView&) override;
@@ -107,8 +105,6 @@ class ROWebNavigationViewController : public ROBaseNavigationViewController, pub
   bool isCallback(const std::string& address) const;
   void report(int operateType);
 
-  std::shared_ptr<kit::WebView> webView_;
-  std::shared_ptr<QVProgressView> processView_;
   std::string serverURL_;
   std::map<std::string, std::string> params_;
   ROLoginResponse response_;

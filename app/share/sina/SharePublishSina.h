@@ -3,32 +3,23 @@
 // often is told apart from other failures.
 #pragma once
 
-#include <memory>
 #include <string>
 
-#include "app/share/SharePublishBase.h"
+#include "app/share/SharePublishWithFriends.h"
 
-class SharePublishSina : public SharePublishBase {
+class SharePublishSina : public SharePublishWithFriends {
  public:
   static constexpr int kStatisticCode = 4;
   // Long tip style of "发送频繁".
   static constexpr int kTooOftenTip = 1;
 
-  void viewDidLoad() override;
+  SharePublishSina();
+
   void initSharePhotoClass() override;
   std::string defineShareTypeName() override { return "新浪微博"; }
   int textLength(const std::string& text) override { return lengthThreeByteWhole(text); }
-  void initAttenButtonApperence() override;
-  void saveAttenStatus() override;
-  void attentionUs() override;
-  void btnATPress() override;
-  void saveSuccessStatisticRecord(SharePhotoBase&) override;
-  void saveFailedStatisticRecord(SharePhotoBase&) override;
   // 21327 and 21332: the token expired or is invalid; 20016, 20017 and 20019: sending
   // too often.
   void SharePublishFailedWithErrorNo(int errorNo) override;
   void RemoveUserInfo() override;
-
-  // Pushes `screen` over a picture of the key window on this screen's stack.
-  void pushWithAnimation(std::shared_ptr<kit::ViewController> screen);
 };

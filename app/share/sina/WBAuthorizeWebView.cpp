@@ -1,50 +1,18 @@
 #include "app/share/sina/WBAuthorizeWebView.h"
 
-#include "app/frame/QVImageView.h"
-#include "app/frame/QVLabelButton.h"
 #include "app/frame/QVProgressView.h"
 #include "app/frame/QVSkinFactory.h"
-#include "app/frame/QVToolBar.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Cookie.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/ViewAnimation.h"
 #include "platform/ui/Window.h"
 
-namespace {
-
-constexpr int kProgressStyleLoading = 2;
-
-}  // namespace
-
 WBAuthorizeWebView::WBAuthorizeWebView() : QVView(QVSkinFactory::getFullScreenBound()) {
-  const double width = QVSkinFactory::getFullScreenWidth();
-  const double height = QVSkinFactory::getFullScreenHeight();
-  addSubview(QVSkinFactory::getBackgroundView());
-
-  topBar_ = std::make_shared<QVToolBar>(kit::Rect(0, 0, 320, 54), "top_background.png");
-  cancelButton_ = std::make_shared<QVLabelButton>();
-  cancelButton_->setLabelText(kit::Bundle::localizedString("取消"));
-  cancelButton_->setLeftCenter({10, 27});
-  cancelButton_->addTarget(this, [this](kit::Control&, const kit::Event*) { onCloseButtonTouched(); },
-                           kit::ControlEventTouchUpInside);
-  topBar_->addSubview(cancelButton_);
-  topBar_->creatLabel(kit::Rect(80, 16, 160, 22));
-  topBar_->setTitle(kit::Bundle::localizedString("登录新浪微博"));
-  addSubview(topBar_);
-
-  webView_ = std::make_shared<kit::WebView>(kit::Rect(0, 54, width, height - 54));
-  webView_->setBackgroundColor(kit::Color::clear());
-  webView_->setDelegate(this);
-  addSubview(webView_);
-
-  processView_ = std::make_shared<QVProgressView>();
-  processView_->initWithCenterAndStyle(webView_->bounds().center(), kProgressStyleLoading);
-  webView_->addSubview(processView_);
+  parts_.build(*this, "登录新浪微博", this, [this] { onCloseButtonTouched(); }, this,
+               QVLoginPageParts::Indicator::InWebView);
 }
 
-WBAuthorizeWebView::~WBAuthorizeWebView() { clearWebView(); }
+WBAuthorizeWebView::~WBAuthorizeWebView() { parts_.detachWebView(); }
 
 void WBAuthorizeWebView::loadRequestWithURL(const std::string& url) {
   std::string domain = kit::Bundle::infoValue(kCookieDomainKey).toString();
@@ -57,20 +25,12 @@ void WBAuthorizeWebView::loadRequestWithURL(const std::string& url) {
   kit::HttpRequest request(url);
   request.timeout = kLoadTimeout;
   request.setHeader("Cache-Control", "no-cache");
-  if (webView_) webView_->loadRequest(std::move(request));
+  if (parts_.webView) parts_.webView->loadRequest(std::move(request));
 }
 
 void WBAuthorizeWebView::show(bool animated) {
-  auto& app = kit::Application::shared();
-  kit::Window* window = app.keyWindow();
-  if (!window && !app.windows().empty()) window = app.windows().front();
-  if (window) window->addSubview(shared_from_this());
-  if (!animated) return;
-  kit::Rect place = QVSkinFactory::getFullScreenBound();
-  kit::Rect below = place;
-  below.origin.y += QVSkinFactory::getFullScreenHeight();
-  setFrame(below);
-  kit::ViewAnimation::animate(kSlideDuration, [this, place] { setFrame(place); });
+  if (kit::Window* window = QVLoginPageWindow()) window->addSubview(shared_from_this());
+  if (animated) QVSlideInFromBelow(*this, QVSkinFactory::getFullScreenBound(), kSlideDuration);
 }
 
 void WBAuthorizeWebView::hide(bool animated) {
@@ -80,23 +40,15 @@ void WBAuthorizeWebView::hide(bool animated) {
     hideAndCleanUp();
     return;
   }
-  kit::Rect below = frame();
-  below.origin.y += QVSkinFactory::getFullScreenHeight();
-  // The slide holds the page only weakly: a page that owned its own animation would never
-  // be freed if the slide never ended (the window gone first).
   std::weak_ptr<WBAuthorizeWebView> weak = std::static_pointer_cast<WBAuthorizeWebView>(shared_from_this());
-  kit::ViewAnimation::animate(kSlideDuration, [this, below] { setFrame(below); }, [weak](bool) {
+  QVSlideOutBelow(*this, kSlideDuration, [weak](bool) {
     if (auto self = weak.lock()) self->hideAndCleanUp();
   });
 }
 
 void WBAuthorizeWebView::hideAndCleanUp() { removeFromSuperview(); }
 
-void WBAuthorizeWebView::clearWebView() {
-  if (!webView_) return;
-  webView_->setDelegate(nullptr);
-  webView_->stopLoading();
-}
+void WBAuthorizeWebView::clearWebView() { parts_.detachWebView(); }
 
 void WBAuthorizeWebView::onCloseButtonTouched() {
   auto keep = shared_from_this();
@@ -107,20 +59,20 @@ void WBAuthorizeWebView::onCloseButtonTouched() {
 bool WBAuthorizeWebView::webViewShouldStartLoad(kit::WebView&, const kit::HttpRequest& request,
                                                 kit::WebNavigationType) {
   auto keep = shared_from_this();
-  processView_->startProgress();
+  parts_.processView->startProgress();
   auto at = request.url.find("code=");
   if (at != std::string::npos && delegate_)
     delegate_->authorizeWebViewDidReceiveAuthorizeCode(*this, request.url.substr(at + 5));
   return true;
 }
 
-void WBAuthorizeWebView::webViewDidStartLoad(kit::WebView&) { processView_->startProgress(); }
+void WBAuthorizeWebView::webViewDidStartLoad(kit::WebView&) { parts_.processView->startProgress(); }
 
-void WBAuthorizeWebView::webViewDidFinishLoad(kit::WebView&) { processView_->stopProgress(); }
+void WBAuthorizeWebView::webViewDidFinishLoad(kit::WebView&) { parts_.processView->stopProgress(); }
 
 void WBAuthorizeWebView::webViewDidFailLoad(kit::WebView&, const kit::WebError& error) {
   auto keep = shared_from_this();
-  processView_->startProgress();
+  parts_.processView->startProgress();
   if (error.domain != kit::WebError::kUrlDomain || !delegate_) return;
   if (error.code == kit::HttpError::NotConnectedToInternet) {
     delegate_->loginDidNotNetWork(*this);

@@ -7,12 +7,11 @@
 #include <memory>
 #include <string>
 
+#include "app/frame/QVLoginPageParts.h"
+#include "app/frame/QVToolBar.h"
 #include "app/frame/QVView.h"
 #include "platform/web/WebView.h"
 
-class QVLabelButton;
-class QVProgressView;
-class QVToolBar;
 class WBAuthorizeWebView;
 
 // Every callback is optional.
@@ -47,10 +46,10 @@ class WBAuthorizeWebView : public QVView, public kit::WebViewDelegate {
   void clearWebView();
   void onCloseButtonTouched();
 
-  kit::WebView* webView() const { return webView_.get(); }
-  QVProgressView* processView() const { return processView_.get(); }
-  QVToolBar* topBar() const { return topBar_.get(); }
-  QVLabelButton* cancelButton() const { return cancelButton_.get(); }
+  kit::WebView* webView() const { return parts_.webView.get(); }
+  QVProgressView* processView() const { return parts_.processView.get(); }
+  QVToolBar* topBar() const { return parts_.topBar.get(); }
+  QVLabelButton* cancelButton() const { return parts_.cancelButton.get(); }
 
   bool webViewShouldStartLoad(kit::WebView&, const kit::HttpRequest& request, kit::WebNavigationType type) override;
   void webViewDidStartLoad(kit::WebView&) override;
@@ -61,9 +60,6 @@ class WBAuthorizeWebView : public QVView, public kit::WebViewDelegate {
   void hideAndCleanUp();
 
   WBAuthorizeWebViewDelegate* delegate_ = nullptr;
-  std::shared_ptr<kit::WebView> webView_;
-  std::shared_ptr<QVProgressView> processView_;
-  std::shared_ptr<QVToolBar> topBar_;
-  std::shared_ptr<QVLabelButton> cancelButton_;
+  QVLoginPageParts parts_;
   bool hiding_ = false;
 };

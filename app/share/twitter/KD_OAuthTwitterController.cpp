@@ -5,15 +5,11 @@
 #include "app/frame/QVNavigationAnimation.h"
 #include "app/frame/QVProgressView.h"
 #include "app/frame/QVSkinFactory.h"
-#include "app/frame/QVToolBar.h"
-#include "platform/foundation/Bundle.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/GeneralPasteboard.h"
 #include "platform/ui/NavigationController.h"
 
 namespace {
-
-constexpr int kProgressStyleLoading = 2;
 
 std::string trimmed(const std::string& text) {
   const char* space = " \t\r\n\v\f";
@@ -65,11 +61,8 @@ KD_OAuthTwitterController::~KD_OAuthTwitterController() {
   kit::RunLoop::main().cancelAll(this);
   pasteboardObservation_.remove();
   if (engine_->saveDelegate() == this) engine_->setSaveDelegate(nullptr);
-  if (cancelButton_) cancelButton_->removeTarget(this);
-  if (webView_) {
-    webView_->setDelegate(nullptr);
-    webView_->stopLoading();
-  }
+  if (parts_.cancelButton) parts_.cancelButton->removeTarget(this);
+  parts_.detachWebView();
   if (!authResult_) return;
   // The page has gone: the notice follows on the main loop, to a delegate still there.
   std::weak_ptr<KD_OAuthTwitterControllerDelegate> delegate = delegate_;
@@ -85,38 +78,18 @@ void KD_OAuthTwitterController::tell(Call call) {
 }
 
 void KD_OAuthTwitterController::viewDidLoad() {
-  const double width = QVSkinFactory::getFullScreenWidth();
-  const double height = QVSkinFactory::getFullScreenHeight();
   view()->setFrame(QVSkinFactory::getFullScreenBound());
-
-  topBar_ = QVTopBar::createTopBarWilthOffset({0, 0}, false);
-  cancelButton_ = std::make_shared<QVLabelButton>();
-  cancelButton_->setLabelText(kit::Bundle::localizedString("取消"));
-  cancelButton_->setLeftCenter({10, 27});
-  cancelButton_->addTarget(this, [this](kit::Control&, const kit::Event*) { cancel(); },
-                           kit::ControlEventTouchUpInside);
-  topBar_->addSubview(cancelButton_);
-  titleLabel_ = topBar_->creatLabel(kit::Rect(80, 16, 160, 22));
-  topBar_->setTitle(kit::Bundle::localizedString("Login"));
-  view()->addSubview(topBar_);
-
-  webView_ = std::make_shared<kit::WebView>(kit::Rect(0, kWebViewTop, width, height - kWebViewTop));
-  webView_->setDelegate(this);
-  webView_->setAutoresizingMask(kit::AutoresizingFlexibleWidth | kit::AutoresizingFlexibleHeight);
-  view()->addSubview(webView_);
-
-  processView_ = std::make_shared<QVProgressView>();
-  kit::Rect inside = webView_->bounds();
-  processView_->initWithCenterAndStyle({inside.size.width / 2, inside.size.height / 2}, kProgressStyleLoading);
-  webView_->addSubview(processView_);
-  processView_->startProgress();
+  titleLabel_ = parts_.addTopBar(*view(), "Login", this, [this] { cancel(); });
+  parts_.addWebView(*view(), this, QVLoginPageParts::Indicator::InWebView);
+  parts_.webView->setAutoresizingMask(kit::AutoresizingFlexibleWidth | kit::AutoresizingFlexibleHeight);
+  parts_.processView->startProgress();
 
   kit::RunLoop::main().after(0, [this] { beginLoadData(); }, this);
 }
 
 void KD_OAuthTwitterController::beginLoadData() {
   if (!engine_->OAuthSetup()) engine_->requestRequestToken();
-  if (auto request = engine_->authorizeURLRequest()) webView_->loadRequest(std::move(*request));
+  if (auto request = engine_->authorizeURLRequest()) parts_.webView->loadRequest(std::move(*request));
 }
 
 std::optional<std::string> KD_OAuthTwitterController::locateAuthPinInWebView(kit::WebView& web) {
@@ -135,21 +108,21 @@ void KD_OAuthTwitterController::pasteboardChanged(const kit::Notification& notif
 
 void KD_OAuthTwitterController::gotPin(const std::string& pin) {
   auto keep = weak_from_this().lock();
-  if (processView_) processView_->startProgress();
+  if (parts_.processView) parts_.processView->startProgress();
   engine_->setPin(pin);
   engine_->requestAccessToken();
 }
 
 void KD_OAuthTwitterController::storeTwitterSuccess() {
   auto keep = weak_from_this().lock();
-  if (processView_) processView_->stopProgress();
+  if (parts_.processView) parts_.processView->stopProgress();
   authResult_ = true;
   cancelView();
 }
 
 void KD_OAuthTwitterController::storeTwitterFailed() {
   auto keep = weak_from_this().lock();
-  if (processView_) processView_->stopProgress();
+  if (parts_.processView) parts_.processView->stopProgress();
   tell([this](auto& d) { d.OAuthTwitterControllerFailed(*this); });
   cancelView();
 }
@@ -177,14 +150,14 @@ void KD_OAuthTwitterController::cancel() {
 
 void KD_OAuthTwitterController::WebViewNetCanntReach() {
   auto keep = weak_from_this().lock();
-  processView_->stopProgress();
+  parts_.processView->stopProgress();
   tell([this](auto& d) { d.OAuthTwitterControllerNetCanntReach(*this); });
   cancelView();
 }
 
 bool KD_OAuthTwitterController::webViewShouldStartLoad(kit::WebView&, const kit::HttpRequest& request,
                                                        kit::WebNavigationType) {
-  processView_->startProgress();
+  parts_.processView->startProgress();
   std::string body(request.body.begin(), request.body.end());
   if (body.find("cancel=") != std::string::npos || body.find("deny=") != std::string::npos) {
     denied();
@@ -194,16 +167,16 @@ bool KD_OAuthTwitterController::webViewShouldStartLoad(kit::WebView&, const kit:
 }
 
 void KD_OAuthTwitterController::webViewDidStartLoad(kit::WebView&) {
-  processView_->startProgress();
+  parts_.processView->startProgress();
   loading_ = true;
 }
 
 void KD_OAuthTwitterController::webViewDidFinishLoad(kit::WebView& web) {
-  processView_->stopProgress();
+  parts_.processView->stopProgress();
   loading_ = false;
   if (firstLoad_) {
-    kit::RunLoop::main().after(0, [this] { webView_->stringByEvaluatingJavaScriptFromString(kFirstScrollScript); },
-                               this);
+    kit::RunLoop::main().after(
+        0, [this] { parts_.webView->stringByEvaluatingJavaScriptFromString(kFirstScrollScript); }, this);
     firstLoad_ = false;
     return;
   }
@@ -213,7 +186,7 @@ void KD_OAuthTwitterController::webViewDidFinishLoad(kit::WebView& web) {
 void KD_OAuthTwitterController::webViewDidFailLoad(kit::WebView&, const kit::WebError& error) {
   if (error.isUrlError(kit::HttpError::Cancelled)) return;
   auto keep = weak_from_this().lock();
-  processView_->stopProgress();
+  parts_.processView->stopProgress();
   loading_ = false;
   if (error.isUrlError(kit::HttpError::NotConnectedToInternet)) {
     tell([this](auto& d) { d.OAuthTwitterControllerNetNotWork(*this); });

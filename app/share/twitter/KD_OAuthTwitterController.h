@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "app/frame/QVLoginPageParts.h"
 #include "app/frame/QVViewController.h"
 #include "app/share/twitter/KD_OAuthTwitterEngine.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -19,9 +20,6 @@
 
 class KD_OAuthTwitterController;
 class QVLabel;
-class QVLabelButton;
-class QVProgressView;
-class QVTopBar;
 
 // Every callback is optional.
 class KD_OAuthTwitterControllerDelegate {
@@ -43,7 +41,7 @@ class KD_OAuthTwitterController : public QVViewController,
                                   public KD_OAuthTwitterSaveToSysDelegate {
  public:
   static constexpr int kPinLength = 7;
-  static constexpr double kWebViewTop = 54;
+  static constexpr double kWebViewTop = QVLoginPageParts::kBarHeight;
   static constexpr const char* kFirstScrollScript = "window.scrollBy(0,200)";
   static constexpr const char* kPinScript =
       "var d = document.getElementById('oauth-pin'); if (d == null) d = "
@@ -95,10 +93,10 @@ class KD_OAuthTwitterController : public QVViewController,
   const std::shared_ptr<KD_OAuthTwitterEngine>& engine() const { return engine_; }
   std::weak_ptr<KD_OAuthTwitterControllerDelegate> delegate() const { return delegate_; }
   void setDelegate(std::weak_ptr<KD_OAuthTwitterControllerDelegate> delegate) { delegate_ = std::move(delegate); }
-  kit::WebView* webView() const { return webView_.get(); }
-  QVProgressView* processView() const { return processView_.get(); }
-  QVTopBar* topBar() const { return topBar_.get(); }
-  QVLabelButton* cancelButton() const { return cancelButton_.get(); }
+  kit::WebView* webView() const { return parts_.webView.get(); }
+  QVProgressView* processView() const { return parts_.processView.get(); }
+  QVTopBar* topBar() const { return parts_.topBar.get(); }
+  QVLabelButton* cancelButton() const { return parts_.cancelButton.get(); }
   QVLabel* titleLabel() const { return titleLabel_; }
   int orientation() const { return orientation_; }
   bool loading() const { return loading_; }
@@ -111,10 +109,7 @@ class KD_OAuthTwitterController : public QVViewController,
 
   std::shared_ptr<KD_OAuthTwitterEngine> engine_;
   std::weak_ptr<KD_OAuthTwitterControllerDelegate> delegate_;
-  std::shared_ptr<kit::WebView> webView_;
-  std::shared_ptr<QVProgressView> processView_;
-  std::shared_ptr<QVTopBar> topBar_;
-  std::shared_ptr<QVLabelButton> cancelButton_;
+  QVLoginPageParts parts_;
   QVLabel* titleLabel_ = nullptr;
   int orientation_;
   bool loading_ = false;

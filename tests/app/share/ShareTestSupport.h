@@ -12,12 +12,18 @@
 #include <string>
 #include <vector>
 
+#include "app/base/Statistics.h"
+#include "app/frame/QVLabelButton.h"
 #include "app/share/ShareLoginBase.h"
 #include "app/share/SharePublishBase.h"
+#include "app/share/ShareServices.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/HttpClient.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/Image.h"
 #include "platform/media/ImageCodec.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/TextField.h"
@@ -59,30 +65,76 @@ inline kit::Image samplePhoto(int width, int height) {
   return kit::Image::fromRGBA(std::move(px), width, height);
 }
 
-class ShareTest : public SkinTest {
+// The share fixture over any skin fixture `Base` (the friends and Renren fixtures bring
+// their doubles): a navigation stack for compose screens, pushing and publishing them,
+// login-form filling, screenshots and waits on the main loop.
+template <class Base>
+class ShareTestOn : public Base {
  protected:
   // A navigation stack in the key window, for compose screens.
   void makeStack() {
     root = std::make_shared<kit::ViewController>();
     nav = std::make_shared<kit::NavigationController>(root);
     nav->setNavigationBarHidden(true);
-    window->addSubview(nav->view());
+    this->window->addSubview(nav->view());
   }
   // The same as the window's root view controller, as the running program has it.
   void makeRootStack() {
     root = std::make_shared<kit::ViewController>();
     nav = std::make_shared<kit::NavigationController>(root);
     nav->setNavigationBarHidden(true);
-    window->setRootViewController(nav);
+    this->window->setRootViewController(nav);
   }
   // Takes the stack away and lets the main loop finish what its screens left queued (a
   // fixture calls it in its TearDown before its doubles go).
   void dropStack() {
-    if (nav && window->rootViewController() == nav.get()) window->setRootViewController(nullptr);
+    if (nav && this->window->rootViewController() == nav.get()) this->window->setRootViewController(nullptr);
     else if (nav) nav->view()->removeFromSuperview();
     nav.reset();
     root.reset();
     kit::RunLoop::main().runUntilIdle();
+  }
+  // Pushes `screen` on the stack and lets it settle (a compose screen's keyboard up and
+  // its layout done).
+  void push(const std::shared_ptr<kit::ViewController>& screen) {
+    nav->pushViewController(screen, false);
+    this->window->layoutIfNeeded();
+    this->advance(0.3);
+  }
+  // The same for the compose screen `screen`, which reports to `opener`.
+  void pushScreen(const std::shared_ptr<SharePublishBase>& screen, SharePublishBaseDelegate& opener) {
+    screen->setDelegate(&opener);
+    push(screen);
+  }
+  // "分享" on a compose screen.
+  static void tapPublish(SharePublishBase& screen) {
+    screen.btnPublish()->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
+  }
+  // Until the compose screen's post has ended.
+  static bool waitUntilSent(SharePublishBase& screen) {
+    return kit::RunLoop::main().runUntil([&] { return !screen.isSharing(); });
+  }
+  bool isOnTop(const kit::ViewController& screen) const { return nav->topViewController() == &screen; }
+  // How many views of kind T stand directly on the window.
+  template <class T>
+  size_t countOnWindow() const {
+    size_t n = 0;
+    for (auto& v : this->window->subviews()) n += dynamic_cast<T*>(v.get()) != nullptr;
+    return n;
+  }
+  // The share statistics lines taken so far.
+  static std::vector<std::string> shareLines() {
+    std::vector<std::string> out;
+    for (auto& line : Statistics::instance().pendingLines())
+      if (line.rfind("[18,", 0) == 0) out.push_back(line);
+    return out;
+  }
+  // ",<service>,<success>]" of every share record.
+  static std::vector<std::string> shareOutcomes() {
+    std::vector<std::string> out;
+    for (auto& line : shareLines())
+      if (line.size() > 5) out.push_back(line.substr(line.size() - 5));
+    return out;
   }
   static void useSkin(int mode) {
     if (QVSkinFactory::getCurrentSkinMode() != mode) QVSkinFactory::changeSkinMode(mode);
@@ -107,11 +159,54 @@ class ShareTest : public SkinTest {
     input->setText(text);
     kit::View* go = web->viewForElement(button);
     ASSERT_NE(go, nullptr);
-    tap(go->convertPointToView(go->bounds().center(), window.get()));
+    this->tap(go->convertPointToView(go->bounds().center(), this->window.get()));
   }
 
   std::shared_ptr<kit::NavigationController> nav;
   std::shared_ptr<kit::ViewController> root;  // the bottom of the stack
+};
+
+class ShareTest : public ShareTestOn<SkinTest> {};
+
+// A service's share tests on its loopback double `Fake`: fresh statistics and keyboard,
+// the stack as the program has it, the service's login and compose screen (`Screen`) and
+// what they tell; at the end the screen and the login go before the stack and the double.
+template <class Fake, class Screen>
+class ServiceShareTest : public ShareTest {
+ protected:
+  void SetUp() override {
+    ShareTest::SetUp();
+    Statistics::resetForTesting();
+    kit::Keyboard::shared().reset();
+    resetService();
+    fake = std::make_unique<Fake>();
+    pointInfoAtDouble();
+    makeRootStack();
+  }
+  void TearDown() override {
+    screen.reset();
+    login.reset();
+    ShareServices::resetForTesting();
+    resetService();
+    dropStack();
+    kit::Keyboard::shared().reset();
+    kit::HttpClient::setSimulatesNoConnection(false);
+    fake.reset();
+    Statistics::resetForTesting();
+    kit::Bundle::reload();
+    ShareTest::TearDown();
+  }
+  // What the service keeps between tests, reset at both ends.
+  virtual void resetService() {}
+  // Points the service's Info settings at the double.
+  virtual void pointInfoAtDouble() = 0;
+  const typename Fake::Account& account() const { return fake->account(); }
+
+  std::unique_ptr<Fake> fake;
+  std::shared_ptr<Screen> screen;
+  std::shared_ptr<ShareLoginBase> login;
+  LoginRecorder heard;
+  Opener opener;
 };
 
 }  // namespace share_test

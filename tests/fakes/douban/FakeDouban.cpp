@@ -90,13 +90,12 @@ ShuoCall FakeDouban::check(const RecordedRequest& request) const {
   };
   if (request.method != "POST") fail("not a POST");
   if (request.header("Authorization") != "Bearer " + account_.token) fail("bad Authorization");
-  const std::string type = request.header("Content-Type").value_or("");
-  const std::string prefix = "multipart/form-data; boundary=";
-  if (type.rfind(prefix, 0) != 0) {
+  auto boundary = request.multipartBoundary();
+  if (!boundary) {
     fail("bad Content-Type");
     return call;
   }
-  call.boundary = type.substr(prefix.size());
+  call.boundary = *boundary;
   if (call.boundary.empty() ||
       !std::all_of(call.boundary.begin(), call.boundary.end(), [](unsigned char c) { return std::isdigit(c); }))
     fail("boundary is not a number");

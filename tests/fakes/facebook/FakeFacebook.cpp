@@ -41,15 +41,13 @@ size_t FakeFacebook::successPageRequests() const {
 FacebookPhotoPost FakeFacebook::check(const RecordedRequest& request) const {
   FacebookPhotoPost post;
   post.request = request;
-  const std::string type = request.header("Content-Type").value_or("");
-  const std::string prefix = "multipart/form-data; boundary=";
-  if (request.method != "POST" || type.rfind(prefix, 0) != 0) {
+  auto boundary = request.multipartBoundary();
+  if (request.method != "POST" || !boundary) {
     post.failure = "not a multipart POST";
     return post;
   }
   // Parts: "--B" CRLF headers CRLF CRLF content CRLF, ending with "--B--" CRLF.
-  const std::string boundary = type.substr(prefix.size());
-  for (const MultipartPart& part : splitMultipart(request.rawBody, boundary)) {
+  for (const MultipartPart& part : splitMultipart(request.rawBody, *boundary)) {
     const std::string name = part.name().value_or("");
     if (part.headers.find("filename=\"") != std::string::npos) {
       post.picture = part.content;
@@ -61,9 +59,7 @@ FacebookPhotoPost FakeFacebook::check(const RecordedRequest& request) const {
     }
   }
   const std::string body(request.rawBody.begin(), request.rawBody.end());
-  const std::string closing = "\r\n--" + boundary + "--\r\n";
-  if ((body.rfind("--" + boundary + "\r\n", 0) != 0 || body.size() < closing.size() ||
-       body.compare(body.size() - closing.size(), closing.size(), closing) != 0) &&
+  if ((body.rfind("--" + *boundary + "\r\n", 0) != 0 || !endsWithClosingDelimiter(request.rawBody, *boundary)) &&
       post.failure.empty())
     post.failure = "the body does not end with the closing delimiter";
   if (post.fields["access_token"] != account_.token && post.failure.empty()) post.failure = "bad access_token";

@@ -51,26 +51,8 @@ SocialSpaceCall FakeSocialSpace::check(const RecordedRequest& request) const {
   call.request = request;
   call.path = request.path;
   for (auto& item : request.queryItems()) call.params[item.name] = item.value;
-  auto type = request.header("Content-Type").value_or("");
-  if (type == "application/x-www-form-urlencoded") {
-    for (auto& item : request.formItems()) call.params[item.name] = item.value;
-  } else if (type.rfind("multipart/form-data; boundary=", 0) == 0) {
-    // Text parts only: `Content-Disposition: form-data; name="…"` CR LF CR LF value.
-    std::string body = request.bodyText();
-    std::string delimiter = "--" + type.substr(30) + "\r\n";
-    size_t pos = 0;
-    while ((pos = body.find(delimiter, pos)) != std::string::npos) {
-      pos += delimiter.size();
-      const std::string head = "Content-Disposition: form-data; name=\"";
-      if (body.compare(pos, head.size(), head) != 0) continue;
-      size_t nameEnd = body.find('"', pos + head.size());
-      size_t valueStart = body.find("\r\n\r\n", pos);
-      size_t valueEnd = body.find("\r\n--", valueStart);
-      if (nameEnd == std::string::npos || valueStart == std::string::npos || valueEnd == std::string::npos) break;
-      call.params[body.substr(pos + head.size(), nameEnd - pos - head.size())] =
-          body.substr(valueStart + 4, valueEnd - valueStart - 4);
-    }
-  }
+  // Every field of the body, the file parts too (none is taken out as the file).
+  for (auto& [name, value] : request.formFields("").text) call.params[name] = value;
   auto expect = [&](const char* name, const std::string& value) {
     auto it = call.params.find(name);
     if (call.authFailure.empty() && (it == call.params.end() || it->second != value))

@@ -1,8 +1,6 @@
 #include "app/share/renren/share/SharePublishRenRen.h"
 
 #include "app/base/QVSettingManager.h"
-#include "app/base/Recorder.h"
-#include "app/base/Statistics.h"
 #include "app/frame/QVButton.h"
 #include "app/share/friends/ShareFriendPickerBase.h"
 #include "app/share/renren/share/SharePhotoRenRen.h"
@@ -33,18 +31,13 @@ void SharePublishRenRen::pushWithAnimation(std::shared_ptr<kit::ViewController> 
   pushFriendPicker(std::move(screen));
 }
 
-void SharePublishRenRen::saveSuccessStatisticRecord(SharePhotoBase&) {
-  Statistics::instance().addActionRecorder(ShareRecorder(kServiceCode, 1));
-}
+void SharePublishRenRen::saveSuccessStatisticRecord(SharePhotoBase&) { recordShareStatistic(kServiceCode, true); }
 
-void SharePublishRenRen::saveFailedStatisticRecord(SharePhotoBase&) {
-  Statistics::instance().addActionRecorder(ShareRecorder(kServiceCode, 0));
-}
+void SharePublishRenRen::saveFailedStatisticRecord(SharePhotoBase&) { recordShareStatistic(kServiceCode, false); }
 
 void SharePublishRenRen::SharePublishFailedWithErrorNo(int errorNo) {
-  if (errorNo == 200 || errorNo == 201 || errorNo == 202) rejectLogin();
-  else if (errorNo == 300) ShareLongResultAnimation(kIllegalSizeTip);
-  else SharePublishBase::SharePublishFailedWithErrorNo(errorNo);
+  if (errorNo == 300) ShareLongResultAnimation(kIllegalSizeTip);
+  else rejectLoginOrFail(errorNo, {200, 201, 202});
 }
 
 void SharePublishRenRen::RemoveUserInfo() {

@@ -21,7 +21,6 @@ class SharePublishRenRen : public SharePublishBase {
   void initSharePhotoClass() override;
   std::string defineShareTypeName() override;
   int getMaxCharsCount() override { return kMaxChars; }
-  int textLength(const std::string& text) override { return lengthUtf16(text); }
   std::string comeFromText() override { return {}; }
   void btnATPress() override;
   void saveSuccessStatisticRecord(SharePhotoBase&) override;

@@ -10,15 +10,13 @@
 #include "app/frame/QVButton.h"
 #include "app/frame/QVProgressView.h"
 #include "app/frame/QVSquareTips.h"
-#include "app/harlune/OpenSdkBase.h"
 #include "app/settings/pages/CameraSettingController.h"
 #include "app/share/ShareServices.h"
 #include "app/share/friends/ShareAddFriend.h"
-#include "app/share/sina/WBEngine.h"
-#include "platform/foundation/Bundle.h"
 #include "platform/foundation/HttpClient.h"
 #include "platform/ui/NavigationController.h"
 #include "tests/app/settings/screens/ScreensFixture.h"
+#include "tests/app/share/friends/FollowDoubles.h"
 #include "tests/fakes/microblog/FakeMicroblog.h"
 #include "tests/fakes/sina/FakeSina.h"
 
@@ -53,17 +51,8 @@ class FollowRowsTest : public ScreensTest {
     ShareServices::resetForTesting();
     microblog = std::make_unique<kit_test::FakeMicroblog>();
     sina = std::make_unique<kit_test::FakeSina>();
-    auto set = [](const char* key, const std::string& value) { kit::Bundle::setInfoValueForTesting(key, value); };
-    set(OpenSdkBase::kAppKeyKey, microblog->account().appKey);
-    set(OpenSdkBase::kAppSecretKey, microblog->account().appSecret);
-    set(OpenSdkBase::kRedirectUriKey, microblog->account().redirectUri);
-    set(OpenSdkBase::kOpenHostKey, microblog->account().host);
-    set(OpenSdkBase::kOfficialAccountKey, "qvcamera");
-    set(WBEngine::kAppKeyKey, sina->account().appKey);
-    set(WBEngine::kAppSecretKey, sina->account().appSecret);
-    set("SinaApiHost", sina->account().host);
-    set(ShareAddFriend::kSinaScreenNameKey, "QV相机");
-    set(ShareAddFriend::kSinaUserIdKey, "3207418853");
+    kit_test::pointInfoAtMicroblog(*microblog);
+    kit_test::pointInfoAtSina(*sina);
     ShareServices::registerLogin(kFirmMicroblog, [this] {
       return std::make_shared<StoringLogin>([this] { loginMicroblog(); }, &logins);
     });

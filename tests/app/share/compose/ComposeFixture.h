@@ -14,11 +14,7 @@
 #include "app/base/Statistics.h"
 #include "app/share/SharePublishBase.h"
 #include "platform/foundation/Bundle.h"
-#include "platform/foundation/Files.h"
-#include "platform/media/ImageCodec.h"
 #include "platform/ui/Keyboard.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Renderer.h"
 #include "tests/app/frame/skin/SkinTestSupport.h"
 #include "tests/app/share/ShareTestSupport.h"
 
@@ -114,13 +110,7 @@ class TestPublish : public SharePublishBase {
   }
 };
 
-class RecordingOpener : public SharePublishBaseDelegate {
- public:
-  std::vector<std::string> calls;
-  void SharePublishSuccess(SharePublishBase&) override { calls.push_back("success"); }
-  void SharePublishCancel(SharePublishBase&) override { calls.push_back("cancel"); }
-  void SharePublishWrongToken(SharePublishBase&) override { calls.push_back("wrongToken"); }
-};
+using RecordingOpener = share_test::Opener;
 
 // One photo of a given full-resolution size; the full-screen image is a separate one.
 class FakeAlbum : public QVPhotoDataDelegate {
@@ -156,10 +146,10 @@ class FakeAlbum : public QVPhotoDataDelegate {
 
 using share_test::samplePhoto;
 
-class ComposeTest : public SkinTest {
+class ComposeTest : public share_test::ShareTest {
  protected:
   void SetUp() override {
-    SkinTest::SetUp();
+    ShareTest::SetUp();
     Statistics::resetForTesting();
     kit::Keyboard::shared().reset();
     ScriptedSender::live = 0;
@@ -167,20 +157,11 @@ class ComposeTest : public SkinTest {
   }
   void TearDown() override {
     screen.reset();
-    if (nav) nav->view()->removeFromSuperview();
-    nav.reset();
-    root.reset();
-    kit::RunLoop::main().runUntilIdle();
+    dropStack();
     kit::Keyboard::shared().reset();
     Statistics::resetForTesting();
     kit::Bundle::reload();
-    SkinTest::TearDown();
-  }
-  void makeStack() {
-    root = std::make_shared<kit::ViewController>();
-    nav = std::make_shared<kit::NavigationController>(root);
-    nav->setNavigationBarHidden(true);
-    window->addSubview(nav->view());
+    ShareTest::TearDown();
   }
   // A 480-point screen, window included.
   void useShortScreen() {
@@ -197,16 +178,14 @@ class ComposeTest : public SkinTest {
   }
   void open(std::shared_ptr<TestPublish> s = nullptr) {
     screen = s ? std::move(s) : make();
-    nav->pushViewController(screen, false);
-    window->layoutIfNeeded();
-    advance(0.3);  // the keyboard is up and the screen laid out
+    push(screen);
   }
   void type(const std::string& text) { kit::Keyboard::typeText(text); }
   bool publishEnabled() const { return screen->btnPublish()->isEnabled(); }
   std::string counter() const { return screen->textNumber()->text(); }
-  void publish() { screen->btnPublish()->sendActionsForControlEvents(kit::ControlEventTouchUpInside); }
+  void publish() { tapPublish(*screen); }
   void cancel() { screen->btnCancel()->sendActionsForControlEvents(kit::ControlEventTouchUpInside); }
-  bool onStack() const { return nav->topViewController() == screen.get(); }
+  bool onStack() const { return isOnTop(*screen); }
 
   // The views of a kind lying on the window itself (shield, spinner, tips).
   template <class T>
@@ -216,28 +195,7 @@ class ComposeTest : public SkinTest {
       if (auto t = std::dynamic_pointer_cast<T>(v)) out.push_back(t);
     return out;
   }
-  // The share statistics lines taken so far.
-  static std::vector<std::string> shareLines() {
-    std::vector<std::string> out;
-    for (auto& line : Statistics::instance().pendingLines())
-      if (line.rfind("[18,", 0) == 0) out.push_back(line);
-    return out;
-  }
-  static void useSkin(int mode) {
-    if (QVSkinFactory::getCurrentSkinMode() != mode) QVSkinFactory::changeSkinMode(mode);
-  }
-  // Writes the screen at scale 2 beside the test binary (and into $QV_SCREENSHOT_DIR).
-  static void screenshot(const std::string& file) {
-    kit::Image shot = kit::screenshot(2);
-    ASSERT_FALSE(shot.isEmpty());
-    EXPECT_TRUE(kit::writeFileAtomic(file, kit::encodePNG(shot)));
-    if (const char* dir = std::getenv("QV_SCREENSHOT_DIR"))
-      kit::writeFileAtomic(kit::joinPath(dir, file), kit::encodePNG(shot), 0644);
-  }
-
   RecordingOpener opener;
-  std::shared_ptr<kit::ViewController> root;
-  std::shared_ptr<kit::NavigationController> nav;
   std::shared_ptr<TestPublish> screen;
 };
 

@@ -106,24 +106,15 @@ class DoubanComposeTest : public DoubanTest {
   }
   void open() {
     screen = std::make_shared<SharePublishDouban>();
-    screen->setDelegate(&opener);
     screen->setImage(samplePhoto(480, 640));
-    nav->pushViewController(screen, false);
-    window->layoutIfNeeded();
-    advance(0.3);
+    pushScreen(screen, opener);
   }
-  void publish() { screen->btnPublish()->sendActionsForControlEvents(kit::ControlEventTouchUpInside); }
+  void publish() { tapPublish(*screen); }
   std::vector<int> tipStyles() const {
     std::vector<int> styles;
     for (auto& v : window->subviews())
       if (auto t = std::dynamic_pointer_cast<QVSquareTips>(v)) styles.push_back(t->style());
     return styles;
-  }
-  static std::vector<std::string> shareLines() {
-    std::vector<std::string> out;
-    for (auto& line : Statistics::instance().pendingLines())
-      if (line.rfind("[18,", 0) == 0) out.push_back(line);
-    return out;
   }
 
   douban_test::Opener opener;

@@ -24,20 +24,11 @@ class FacebookComposeTest : public FacebookTest {
   }
   void open() {
     screen = std::make_shared<SharePublishFacebook>();
-    screen->setDelegate(&opener);
     screen->setDefaultContent("Made with QV Camera");
     screen->setImage(samplePhoto(600, 450));
-    nav->pushViewController(screen, false);
-    window->layoutIfNeeded();
-    advance(0.3);
+    pushScreen(screen, opener);
   }
-  void publish() { screen->btnPublish()->sendActionsForControlEvents(kit::ControlEventTouchUpInside); }
-  static std::vector<std::string> shareLines() {
-    std::vector<std::string> out;
-    for (auto& line : Statistics::instance().pendingLines())
-      if (line.rfind("[18,", 0) == 0) out.push_back(line);
-    return out;
-  }
+  void publish() { tapPublish(*screen); }
 
   share_test::Opener opener;
   std::shared_ptr<SharePublishFacebook> screen;

@@ -19,6 +19,7 @@
 #include "platform/foundation/HttpClient.h"
 #include "platform/foundation/RunLoop.h"
 #include "tests/app/frame/skin/SkinTestSupport.h"
+#include "tests/app/share/friends/FollowDoubles.h"
 #include "tests/fakes/microblog/FakeMicroblog.h"
 #include "tests/fakes/renren/FakeRenren.h"
 #include "tests/fakes/sina/FakeSina.h"
@@ -32,18 +33,10 @@ class FriendsTest : public SkinTest {
     microblog = std::make_unique<FakeMicroblog>();
     sina = std::make_unique<FakeSina>();
     renren = std::make_unique<FakeRenren>();
+    pointInfoAtMicroblog(*microblog);
+    pointInfoAtSina(*sina);
     auto set = [](const char* key, const std::string& value) { kit::Bundle::setInfoValueForTesting(key, value); };
-    set(OpenSdkBase::kAppKeyKey, microblog->account().appKey);
-    set(OpenSdkBase::kAppSecretKey, microblog->account().appSecret);
-    set(OpenSdkBase::kRedirectUriKey, microblog->account().redirectUri);
-    set(OpenSdkBase::kOpenHostKey, microblog->account().host);
-    set(OpenSdkBase::kOfficialAccountKey, "qvcamera");
-    set(WBEngine::kAppKeyKey, sina->account().appKey);
-    set(WBEngine::kAppSecretKey, sina->account().appSecret);
-    set("SinaApiHost", sina->account().host);
     set(WBAuthorizeWebView::kCookieDomainKey, sina->account().host);
-    set("SinaOfficialScreenName", "QV相机");
-    set("SinaOfficialUserId", "3207418853");
     set(RenrenSettings::kApiKeyKey, renren->account().apiKey);
     set(RenrenSettings::kAuthorizeHostKey, renren->account().authHost);
     set(RenrenSettings::kWidgetHostKey, renren->account().widgetHost);

@@ -32,36 +32,17 @@ std::string key(const char* name) { return QVSettingManager::getStringShareDefau
 
 }  // namespace
 
-class MicroblogShareTest : public share_test::ShareTest {
+class MicroblogShareTest : public share_test::ServiceShareTest<FakeMicroblog, SharePublishYomiWeibo> {
  public:
-  void SetUp() override {
-    ShareTest::SetUp();
-    Statistics::resetForTesting();
-    kit::Keyboard::shared().reset();
-    YomiWeiboFriends::resetForTesting();
-    fake = std::make_unique<FakeMicroblog>();
+  void resetService() override { YomiWeiboFriends::resetForTesting(); }
+  void pointInfoAtDouble() override {
     // The redirect host too, so that a redirect the page loads never leaves the machine.
     fake->server().takeOverHost("www.quorvane.test");
     kit::Bundle::setInfoValueForTesting(OpenSdkBase::kAppKeyKey, account().appKey);
     kit::Bundle::setInfoValueForTesting(OpenSdkBase::kAppSecretKey, account().appSecret);
     kit::Bundle::setInfoValueForTesting(OpenSdkBase::kRedirectUriKey, account().redirectUri);
     kit::Bundle::setInfoValueForTesting(OpenSdkBase::kOpenHostKey, account().host);
-    makeRootStack();
   }
-  void TearDown() override {
-    screen.reset();
-    login.reset();
-    ShareServices::resetForTesting();
-    YomiWeiboFriends::resetForTesting();
-    dropStack();
-    kit::Keyboard::shared().reset();
-    kit::HttpClient::setSimulatesNoConnection(false);
-    fake.reset();
-    Statistics::resetForTesting();
-    kit::Bundle::reload();
-    ShareTest::TearDown();
-  }
-  const FakeMicroblog::Account& account() const { return fake->account(); }
   ShareLoginYomiWeibo& yomi() const { return *static_cast<ShareLoginYomiWeibo*>(login.get()); }
 
   void startLogin() {
@@ -88,28 +69,14 @@ class MicroblogShareTest : public share_test::ShareTest {
   void openScreen() {
     screen = std::dynamic_pointer_cast<SharePublishYomiWeibo>(ShareLoginYomiWeibo().createSharePhotoBase());
     ASSERT_TRUE(screen);
-    screen->setDelegate(&opener);
     screen->setImage(kit::Image::filled(320, 427, {200, 120, 60, 255}));
-    nav->pushViewController(screen, false);
-    window->layoutIfNeeded();
-    advance(0.3);
+    pushScreen(screen, opener);
   }
-  void publish() { screen->btnPublish()->sendActionsForControlEvents(kit::ControlEventTouchUpInside); }
-  bool waitForPost() {
-    return kit::RunLoop::main().runUntil([&] { return !screen->isSharing(); });
-  }
-  bool onTop() const { return nav->topViewController() == screen.get(); }
-  size_t tipsOnWindow() const {
-    size_t n = 0;
-    for (auto& v : window->subviews()) n += dynamic_cast<QVSquareTips*>(v.get()) != nullptr;
-    return n;
-  }
+  void publish() { tapPublish(*screen); }
+  bool waitForPost() { return waitUntilSent(*screen); }
+  bool onTop() const { return isOnTop(*screen); }
+  size_t tipsOnWindow() const { return countOnWindow<QVSquareTips>(); }
 
-  std::unique_ptr<FakeMicroblog> fake;
-  std::shared_ptr<SharePublishYomiWeibo> screen;
-  std::shared_ptr<ShareLoginBase> login;
-  LoginRecorder heard;
-  Opener opener;
 };
 
 TEST_F(MicroblogShareTest, LoginThroughThePageStoresTheAccountAndRefreshesFriends) {

@@ -33,31 +33,13 @@ constexpr double kMay4th2013 = 1367668800;
 
 }  // namespace
 
-class SocialSpaceShareTest : public share_test::ShareTest {
+class SocialSpaceShareTest : public share_test::ServiceShareTest<FakeSocialSpace, SharePublishTessaly> {
  protected:
-  void SetUp() override {
-    ShareTest::SetUp();
-    Statistics::resetForTesting();
-    kit::Keyboard::shared().reset();
-    fake = std::make_unique<FakeSocialSpace>();
+  void pointInfoAtDouble() override {
     kit::Bundle::setInfoValueForTesting(HarluneOAuth::kAppIdKey, account().appId);
     kit::Bundle::setInfoValueForTesting(HarluneOAuth::kOpenHostKey, account().host);
     kit::Bundle::setInfoValueForTesting(HarluneOAuth::kPortalHostKey, account().portal);
-    makeRootStack();
   }
-  void TearDown() override {
-    screen.reset();
-    login.reset();
-    ShareServices::resetForTesting();
-    dropStack();
-    kit::Keyboard::shared().reset();
-    kit::HttpClient::setSimulatesNoConnection(false);
-    fake.reset();
-    Statistics::resetForTesting();
-    kit::Bundle::reload();
-    ShareTest::TearDown();
-  }
-  const FakeSocialSpace::Account& account() const { return fake->account(); }
 
   void storeAccount(double expiresIn = 3600) {
     QVSettingManager::setShareDefaultsWithStringValue(ShareLoginTessaly::kAccessTokenKey, account().token);
@@ -68,35 +50,15 @@ class SocialSpaceShareTest : public share_test::ShareTest {
   void openScreen() {
     screen = std::dynamic_pointer_cast<SharePublishTessaly>(ShareLoginTessaly().createSharePhotoBase());
     ASSERT_TRUE(screen);
-    screen->setDelegate(&opener);
     screen->setImage(photo());
-    nav->pushViewController(screen, false);
-    window->layoutIfNeeded();
-    advance(0.3);
+    pushScreen(screen, opener);
   }
-  void publish() { screen->btnPublish()->sendActionsForControlEvents(kit::ControlEventTouchUpInside); }
+  void publish() { tapPublish(*screen); }
   bool waitForCalls(size_t n) {
     return kit::RunLoop::main().runUntil([&] { return fake->calls().size() >= n && !screen->isSharing(); });
   }
-  bool onTop() const { return nav->topViewController() == screen.get(); }
-  template <class T>
-  size_t onWindow() const {
-    size_t n = 0;
-    for (auto& v : window->subviews()) n += dynamic_cast<T*>(v.get()) != nullptr;
-    return n;
-  }
-  static std::vector<std::string> shareLines() {
-    std::vector<std::string> out;
-    for (auto& line : Statistics::instance().pendingLines())
-      if (line.rfind("[18,", 0) == 0 && line.size() > 5) out.push_back(line.substr(line.size() - 5));  // code, success
-    return out;
-  }
+  bool onTop() const { return isOnTop(*screen); }
 
-  std::unique_ptr<FakeSocialSpace> fake;
-  std::shared_ptr<SharePublishTessaly> screen;
-  std::shared_ptr<ShareLoginBase> login;
-  LoginRecorder heard;
-  Opener opener;
 };
 
 TEST_F(SocialSpaceShareTest, LoginThroughTheDialogStoresTheAccount) {
@@ -169,7 +131,7 @@ TEST_F(SocialSpaceShareTest, TheUploadCarriesPictureAlbumTitleAndDescription) {
   EXPECT_EQ(kit::decodeImage(jpeg).pixelWidth(), 320);
 
   EXPECT_EQ(opener.calls, std::vector<std::string>{"success"});
-  EXPECT_EQ(shareLines(), std::vector<std::string>{",5,1]"});
+  EXPECT_EQ(shareOutcomes(), std::vector<std::string>{",5,1]"});
   advance(1);
   EXPECT_FALSE(onTop());
 }
@@ -197,7 +159,7 @@ TEST_F(SocialSpaceShareTest, FailureCodesAndAnExpiredLogin) {
       EXPECT_TRUE(opener.calls.empty());
       EXPECT_EQ(token, account().token);
       EXPECT_TRUE(onTop());
-      EXPECT_EQ(onWindow<QVSquareTips>(), 1u);
+      EXPECT_EQ(countOnWindow<QVSquareTips>(), 1u);
     }
     advance(2);
     nav->popToRootViewControllerAnimated(false);

@@ -3,7 +3,6 @@
 // failure table; the sender's upload, cancel and refused session.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <iterator>
 #include <typeinfo>
 
@@ -22,39 +21,19 @@
 #include "app/share/renren/share/ShareLoginRenRen.h"
 #include "app/share/renren/share/SharePhotoRenRen.h"
 #include "app/share/renren/share/SharePublishRenRen.h"
-#include "platform/foundation/Files.h"
-#include "platform/media/ImageCodec.h"
 #include "platform/ui/Keyboard.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Renderer.h"
 #include "platform/ui/TextField.h"
+#include "tests/app/share/ShareTestSupport.h"
 #include "tests/app/share/renren/RenrenFixture.h"
 
 using kit_test::FakeRenren;
 using kit_test::Reply;
+using share_test::LoginRecorder;
+using share_test::Opener;
 
 namespace {
 
 using Events = std::vector<std::string>;
-
-class LoginRecorder : public ShareLoginDelegate {
- public:
-  Events events;
-  void shareDidLogin(ShareLoginBase&) override { events.push_back("login"); }
-  void shareDidNotLogin(ShareLoginBase&) override { events.push_back("not login"); }
-  void shareDidNotNetWork(ShareLoginBase&) override { events.push_back("no network"); }
-  void shareDidLoginTimeOut(ShareLoginBase&) override { events.push_back("time-out"); }
-  void shareDidLoginErr(ShareLoginBase&) override { events.push_back("login error"); }
-  void shareDidLogout(ShareLoginBase&) override { events.push_back("logout"); }
-};
-
-class Opener : public SharePublishBaseDelegate {
- public:
-  Events calls;
-  void SharePublishSuccess(SharePublishBase&) override { calls.push_back("success"); }
-  void SharePublishCancel(SharePublishBase&) override { calls.push_back("cancel"); }
-  void SharePublishWrongToken(SharePublishBase&) override { calls.push_back("wrongToken"); }
-};
 
 kit::Image photo() {
   std::vector<uint8_t> px(size_t(240) * 320 * 4);
@@ -69,7 +48,7 @@ kit::Image photo() {
 
 }  // namespace
 
-class RenrenShareTest : public kit_test::RenrenTest {
+class RenrenShareTest : public share_test::ShareTestOn<kit_test::RenrenTest> {
  protected:
   void SetUp() override {
     RenrenTest::SetUp();
@@ -77,17 +56,12 @@ class RenrenShareTest : public kit_test::RenrenTest {
     kit::Keyboard::shared().reset();
     ShareServices::resetForTesting();
     ShareLoginRenRen::registerService();
-    root = std::make_shared<kit::ViewController>();
-    nav = std::make_shared<kit::NavigationController>(root);
-    nav->setNavigationBarHidden(true);
-    window->setRootViewController(nav);
+    makeRootStack();
   }
   void TearDown() override {
     screen.reset();
     login.reset();
-    window->setRootViewController(nullptr);
-    nav.reset();
-    root.reset();
+    dropStack();
     settle();
     ShareServices::resetForTesting();
     kit::Keyboard::shared().reset();
@@ -117,12 +91,7 @@ class RenrenShareTest : public kit_test::RenrenTest {
     return page;
   }
   void submitForm(ROWebNavigationViewController* page) {
-    auto* user = dynamic_cast<kit::TextField*>(page->webView()->viewForElement("u"));
-    ASSERT_NE(user, nullptr);
-    user->setText("camfan");
-    kit::View* go = page->webView()->viewForElement("go");
-    ASSERT_NE(go, nullptr);
-    tap(go->convertPointToView(go->bounds().center(), window.get()));
+    ShareTestOn::submitForm(page->webView(), "u", "camfan", "go");
   }
   bool waitForHeard(size_t n) {
     return kit::RunLoop::main().runUntil([&] { return heard.events.size() >= n; });
@@ -132,11 +101,8 @@ class RenrenShareTest : public kit_test::RenrenTest {
     ShareLoginRenRen maker;
     screen = std::dynamic_pointer_cast<SharePublishRenRen>(maker.createSharePhotoBase());
     ASSERT_TRUE(screen);
-    screen->setDelegate(&opener);
     screen->setImage(photo());
-    nav->pushViewController(screen, false);
-    window->layoutIfNeeded();
-    advance(0.3);
+    pushScreen(screen, opener);
   }
   // Closes the screen once every tip has faded.
   void closeScreen() {
@@ -146,11 +112,9 @@ class RenrenShareTest : public kit_test::RenrenTest {
     kit::Keyboard::shared().reset();
     kit::RunLoop::main().runUntilIdle();
   }
-  void publish() { screen->btnPublish()->sendActionsForControlEvents(kit::ControlEventTouchUpInside); }
-  bool waitForOutcome() {
-    return kit::RunLoop::main().runUntil([&] { return !screen->isSharing(); });
-  }
-  bool onTop() const { return nav->topViewController() == screen.get(); }
+  void publish() { tapPublish(*screen); }
+  bool waitForOutcome() { return waitUntilSent(*screen); }
+  bool onTop() const { return isOnTop(*screen); }
   // Styles of the tips of exactly kind T (a long tip is also a square one) on the window.
   template <class T>
   std::vector<int> tips() const {
@@ -161,17 +125,8 @@ class RenrenShareTest : public kit_test::RenrenTest {
     }
     return styles;
   }
-  // ",<service>,<success>]" of every share record.
-  static Events shareLines() {
-    Events out;
-    for (auto& line : Statistics::instance().pendingLines())
-      if (line.rfind("[18,", 0) == 0 && line.size() > 5) out.push_back(line.substr(line.size() - 5));
-    return out;
-  }
   static std::string token() { return QVSettingManager::getStringShareDefaults("share_RenRenAccessToken"); }
 
-  std::shared_ptr<kit::ViewController> root;
-  std::shared_ptr<kit::NavigationController> nav;
   std::shared_ptr<ShareLoginBase> login;
   std::shared_ptr<SharePublishRenRen> screen;
   LoginRecorder heard;
@@ -315,7 +270,7 @@ TEST_F(RenrenShareTest, APostUploadsThePhotoWithItsCaption) {
   kit::Image uploaded = kit::decodeImage(*calls[0].upload);
   EXPECT_EQ(uploaded.pixelWidth(), 240);
   EXPECT_EQ(uploaded.pixelHeight(), 320);
-  EXPECT_EQ(shareLines(), Events{",6,1]"});
+  EXPECT_EQ(shareOutcomes(), Events{",6,1]"});
   advance(1);
   EXPECT_FALSE(onTop());
 }
@@ -347,7 +302,7 @@ TEST_F(RenrenShareTest, FailuresByErrorNumber) {
     publish();
     ASSERT_TRUE(waitForOutcome());
     kit::HttpClient::setSimulatesNoConnection(false);
-    EXPECT_EQ(shareLines(), Events{",6,0]"});
+    EXPECT_EQ(shareOutcomes(), Events{",6,0]"});
     if (c.rejected) {
       EXPECT_EQ(opener.calls, Events{"wrongToken"});
       EXPECT_EQ(token(), "");
@@ -392,7 +347,7 @@ TEST_F(RenrenShareTest, CancelWhileSendingStopsTheUploadSilently) {
   EXPECT_EQ(Renren::sharedRenren().runningRequests(), 0u);
   kit::RunLoop::main().runUntil([] { return false; }, 0.8);
   EXPECT_EQ(opener.calls, Events{"cancel"});
-  EXPECT_TRUE(shareLines().empty());
+  EXPECT_TRUE(shareOutcomes().empty());
 }
 
 TEST_F(RenrenShareTest, TheMentionButtonOpensTheRenrenPicker) {
@@ -412,16 +367,11 @@ TEST_F(RenrenShareTest, TheMentionButtonOpensTheRenrenPicker) {
 TEST_F(RenrenShareTest, ScreenshotOfTheComposeScreenInBothSkins) {
   storeSession();
   for (int mode : {0, 1}) {
-    if (QVSkinFactory::getCurrentSkinMode() != mode) QVSkinFactory::changeSkinMode(mode);
+    useSkin(mode);
     openScreen();
     kit::Keyboard::typeText("周末的海边 @Li(123) ");
     window->layoutIfNeeded();
-    kit::Image shot = kit::screenshot(2);
-    ASSERT_EQ(shot.pixelWidth(), 640);
-    std::string file = "renren_compose_" + std::to_string(mode) + ".png";
-    EXPECT_TRUE(kit::writeFileAtomic(file, kit::encodePNG(shot)));
-    if (const char* dir = std::getenv("QV_SCREENSHOT_DIR"))
-      kit::writeFileAtomic(kit::joinPath(dir, file), kit::encodePNG(shot), 0644);
+    screenshot("renren_compose_" + std::to_string(mode) + ".png");
     closeScreen();
   }
 }

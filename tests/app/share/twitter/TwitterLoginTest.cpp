@@ -24,7 +24,7 @@ using share_test::LoginRecorder;
 
 namespace {
 
-class Recorder : public KD_OAuthTwitterControllerDelegate {
+class PageRecorder : public KD_OAuthTwitterControllerDelegate {
  public:
   std::vector<std::string> events;
   void OAuthTwitterControllerAuthenticatedWithUsername(const std::optional<std::string>& name) override {
@@ -109,7 +109,7 @@ class TwitterLoginTest : public share_test::ShareTest {
   bool onTop() const { return !page.expired() && nav->topViewController() == page.lock().get(); }
 
   std::unique_ptr<FakeTwitter> fake;
-  std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+  std::shared_ptr<PageRecorder> recorder = std::make_shared<PageRecorder>();
   std::weak_ptr<Page> page;
   std::shared_ptr<ShareLoginBase> login;
 };

@@ -184,11 +184,11 @@ TEST_F(RecommendAndTipTest, ScreenshotsInBothSkins) {
   loginYomi();
   loginSina();
   for (int mode : {0, 1}) {
-    if (QVSkinFactory::getCurrentSkinMode() != mode) QVSkinFactory::changeSkinMode(mode);
+    useSkin(mode);
     kit::Random::scriptForTesting({1});
     open(ShareLoginYomiWeibo().createSuggestToFriendPhotoBase());
     window->layoutIfNeeded();
-    saveScreenshot("recommend_microblog_" + std::to_string(mode) + ".png");
+    screenshot("recommend_microblog_" + std::to_string(mode) + ".png");
     close();
 
     auto tip = ShareLoginSina().createShareToFriendPhotoBase();
@@ -197,7 +197,7 @@ TEST_F(RecommendAndTipTest, ScreenshotsInBothSkins) {
     tip->setDefaultContent("夜景模式怎么拍？\n三脚架不是必须的：夜景模式连拍七张再合成，手持也能拍清楚。");
     open(tip);
     window->layoutIfNeeded();
-    saveScreenshot("tip_sina_" + std::to_string(mode) + ".png");
+    screenshot("tip_sina_" + std::to_string(mode) + ".png");
     close();
   }
 }

@@ -61,17 +61,7 @@ class SinaShareTest : public WeiboShareTest {
     ASSERT_TRUE(kit::RunLoop::main().runUntil(
         [&] { return !page()->webView()->isLoading() && page()->webView()->document() != nullptr; }));
   }
-  void submitForm() {
-    auto* web = page()->webView();
-    auto* user = dynamic_cast<kit::TextField*>(web->viewForElement("u"));
-    ASSERT_NE(user, nullptr);
-    user->setText("camfan@example.com");
-    kit::View* go = web->viewForElement("go");
-    ASSERT_NE(go, nullptr);
-    kit::Point p = go->convertPointToView(go->bounds().center(), window.get());
-    down(p);
-    up(p);
-  }
+  void submitForm() { WeiboShareTest::submitForm(page()->webView(), "u", "camfan@example.com", "go"); }
   bool heardSomething() {
     return kit::RunLoop::main().runUntil([&] { return !heard.events.empty(); });
   }
@@ -300,11 +290,11 @@ TEST_F(SinaShareTest, TheFlagAndTheFriendPicker) {
 TEST_F(SinaShareTest, ScreenshotsOfTheComposeScreen) {
   loginSina();
   for (int mode : {0, 1}) {
-    if (QVSkinFactory::getCurrentSkinMode() != mode) QVSkinFactory::changeSkinMode(mode);
+    useSkin(mode);
     openSinaScreen();
     kit::Keyboard::typeText("湖边的早晨 #相机# @微博友 ");
     window->layoutIfNeeded();
-    saveScreenshot("sina_compose_" + std::to_string(mode) + ".png");
+    screenshot("sina_compose_" + std::to_string(mode) + ".png");
     close();
   }
 }

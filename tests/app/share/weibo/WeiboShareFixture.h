@@ -1,9 +1,8 @@
-// The microblog, Sina and Renren doubles (see FriendsTest), the friend hooks filled as
-// the program fills them, a navigation stack to push compose screens on, and helpers to
-// open a screen, publish and read what was recorded.
+// The microblog, Sina and Renren doubles (see FriendsTest) under the share fixture, the
+// friend hooks filled as the program fills them, and helpers to open a compose screen,
+// publish and read what was recorded.
 #pragma once
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,26 +17,15 @@
 #include "app/share/ShareServices.h"
 #include "app/share/friends/ShareAddFriend.h"
 #include "app/share/friends/ShareFriendServices.h"
-#include "platform/foundation/Files.h"
 #include "platform/foundation/Random.h"
-#include "platform/media/ImageCodec.h"
 #include "platform/ui/Keyboard.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Renderer.h"
 #include "platform/ui/TextField.h"
+#include "tests/app/share/ShareTestSupport.h"
 #include "tests/app/share/friends/FriendsFixture.h"
 
 namespace kit_test {
 
-class ComposeOpener : public SharePublishBaseDelegate {
- public:
-  std::vector<std::string> calls;
-  void SharePublishSuccess(SharePublishBase&) override { calls.push_back("success"); }
-  void SharePublishCancel(SharePublishBase&) override { calls.push_back("cancel"); }
-  void SharePublishWrongToken(SharePublishBase&) override { calls.push_back("wrongToken"); }
-};
-
-class WeiboShareTest : public FriendsTest {
+class WeiboShareTest : public share_test::ShareTestOn<FriendsTest> {
  public:
   void SetUp() override {
     FriendsTest::SetUp();
@@ -46,17 +34,11 @@ class WeiboShareTest : public FriendsTest {
     kit::Random::resetForTesting();
     ShareFriendHooks::resetForTesting();
     ShareFriendServices::installHooks();
-    root = std::make_shared<kit::ViewController>();
-    nav = std::make_shared<kit::NavigationController>(root);
-    nav->setNavigationBarHidden(true);
-    window->setRootViewController(nav);
+    makeRootStack();
   }
   void TearDown() override {
     screen.reset();
-    window->setRootViewController(nullptr);
-    nav.reset();
-    root.reset();
-    kit::RunLoop::main().runUntilIdle();
+    dropStack();
     ShareServices::resetForTesting();
     ShareFriendHooks::resetForTesting();
     kit::Random::resetForTesting();
@@ -69,11 +51,8 @@ class WeiboShareTest : public FriendsTest {
   void open(std::shared_ptr<SharePublishBase> made) {
     ASSERT_TRUE(made);
     screen = std::move(made);
-    screen->setDelegate(&opener);
     if (screen->image().isEmpty()) screen->setImage(kit::Image::filled(320, 427, {200, 120, 60, 255}));
-    nav->pushViewController(screen, false);
-    window->layoutIfNeeded();
-    advance(0.3);
+    pushScreen(screen, opener);
   }
   void close() {
     nav->popToRootViewControllerAnimated(false);
@@ -81,11 +60,9 @@ class WeiboShareTest : public FriendsTest {
     kit::Keyboard::shared().reset();
     kit::RunLoop::main().runUntilIdle();
   }
-  void publish() { screen->btnPublish()->sendActionsForControlEvents(kit::ControlEventTouchUpInside); }
-  bool waitForPost() {
-    return kit::RunLoop::main().runUntil([&] { return !screen->isSharing(); });
-  }
-  bool onTop() const { return nav->topViewController() == screen.get(); }
+  void publish() { tapPublish(*screen); }
+  bool waitForPost() { return waitUntilSent(*screen); }
+  bool onTop() const { return isOnTop(*screen); }
   std::string title() const {
     for (auto& sub : screen->topBar()->subviews())
       if (auto* label = dynamic_cast<QVLabel*>(sub.get())) return label->text();
@@ -110,19 +87,8 @@ class WeiboShareTest : public FriendsTest {
   static bool endsWith(const std::string& line, const std::string& tail) {
     return line.size() >= tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0;
   }
-  // The window as PNG beside the test binary (and in $QV_SCREENSHOT_DIR when set).
-  static void saveScreenshot(const std::string& file) {
-    kit::Image shot = kit::screenshot(2);
-    ASSERT_FALSE(shot.isEmpty());
-    EXPECT_TRUE(kit::writeFileAtomic(file, kit::encodePNG(shot)));
-    if (const char* dir = std::getenv("QV_SCREENSHOT_DIR"))
-      kit::writeFileAtomic(kit::joinPath(dir, file), kit::encodePNG(shot), 0644);
-  }
-
-  std::shared_ptr<kit::ViewController> root;
-  std::shared_ptr<kit::NavigationController> nav;
   std::shared_ptr<SharePublishBase> screen;
-  ComposeOpener opener;
+  share_test::Opener opener;
 };
 
 }  // namespace kit_test
