@@ -5,24 +5,15 @@
 
 #include "app/engine/gpu/GlintOpenGLESContext.h"
 #include "app/engine/gpu/GlintShaders.h"
+#include "app/engine/looks/LookShaderText.h"
 
 std::atomic<float> scaleForOilPaint{1.0f};
 
 namespace {
 
-constexpr int kFrameWidth = 852, kFrameHeight = 640;
-
 // What every stage shader shares (see the data contract in the header).
-const std::string kHeader = R"(
-precision highp float;
-varying highp vec2 textureCoordinate;
-uniform sampler2D inputImageTexture;
-uniform sampler2D inputImageTexture2;
-uniform sampler2D inputImageTexture3;
-float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
-vec2 decodeVec(vec2 e) { return e * 2.0 - 1.0; }
-vec2 encodeVec(vec2 v) { return clamp(v * 0.5 + 0.5, 0.0, 1.0); }
-// The unit flow of a tensor texel; flat texels without a direction answer x.
+const std::string kHeader = std::string(kLookShaderInputs) + "uniform sampler2D inputImageTexture3;\n" + kLookShaderLuma +
+                            kLookShaderVectorCodec + R"(// The unit flow of a tensor texel; flat texels without a direction answer x.
 vec2 flowOf(vec4 t) {
     vec2 f = decodeVec(t.rg);
     float l = length(f);
@@ -32,8 +23,7 @@ float tanhOf(float x) {
     float e = exp(2.0 * clamp(x, -10.0, 10.0));
     return (e - 1.0) / (e + 1.0);
 }
-float hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453); }
-)";
+)" + kLookShaderHash;
 
 // One working pixel from the texel steps (which name the landscape frame: s / 852 is one
 // pixel of a frame run at 1/s). When the composite has forwarded the frame size, the
@@ -307,13 +297,15 @@ void main() {
 // half over pass Y, then Winnemoeller's soft luma quantisation (8 levels, each step a
 // tanh ramp) with a slight saturation lift.
 // Each tap averages two reads a quarter step apart across the pass, so that the
-// third-size result does not alias.
-const std::string kToonYShader = kHeader + kStepUnit + R"(
+// third-size result does not alias. One pass over `input`, each tap read as the pair
+// `across` apart; `finish` writes the smoothed colour `sum / total`.
+std::string toonPassShader(const std::string& input, const std::string& across, const std::string& finish) {
+  return kHeader + kStepUnit + R"(
 varying highp vec2 vTexture0;
 varying highp vec2 vTexture1;
 vec3 P(vec2 uv) {
-    vec2 across = vec2(0.25 * oneInvWidth, 0.0);
-    return 0.5 * (texture2D(inputImageTexture2, uv - across).rgb + texture2D(inputImageTexture2, uv + across).rgb);
+    vec2 across = )" + across + R"(;
+    return 0.5 * (texture2D()" + input + R"(, uv - across).rgb + texture2D()" + input + R"(, uv + across).rgb);
 }
 void main() {
     vec3 c0 = P(textureCoordinate);
@@ -328,32 +320,14 @@ void main() {
         float w = exp(-dot(dc, dc) * 30.0) * (i < 2 ? 0.6 : 1.0);
         sum += taps[i] * w;
         total += w;
-    }
-    gl_FragColor = vec4(sum / total, 1.0);
+    })" + finish + "}\n";
 }
-)";
 
-const std::string kToonXShader = kHeader + kStepUnit + R"(
-varying highp vec2 vTexture0;
-varying highp vec2 vTexture1;
-vec3 P(vec2 uv) {
-    vec2 across = vec2(0.0, 0.25 * oneInvHeight);
-    return 0.5 * (texture2D(inputImageTexture, uv - across).rgb + texture2D(inputImageTexture, uv + across).rgb);
-}
-void main() {
-    vec3 c0 = P(textureCoordinate);
-    vec2 d = vTexture1 - textureCoordinate;
-    vec3 sum = c0;
-    float total = 1.0;
-    vec3 taps[4];
-    taps[0] = P(vTexture0); taps[1] = P(vTexture1);
-    taps[2] = P(textureCoordinate - 0.5 * d); taps[3] = P(textureCoordinate + 0.5 * d);
-    for (int i = 0; i < 4; i++) {
-        vec3 dc = taps[i] - c0;
-        float w = exp(-dot(dc, dc) * 30.0) * (i < 2 ? 0.6 : 1.0);
-        sum += taps[i] * w;
-        total += w;
-    }
+const std::string kToonYShader = toonPassShader("inputImageTexture2", "vec2(0.25 * oneInvWidth, 0.0)", R"(
+    gl_FragColor = vec4(sum / total, 1.0);
+)");
+
+const std::string kToonXShader = toonPassShader("inputImageTexture", "vec2(0.0, 0.25 * oneInvHeight)", R"(
     vec3 c = sum / total;
     float y = luma(c);
     const float levels = 8.0;
@@ -361,8 +335,7 @@ void main() {
     float yq = q + (0.5 / levels) * tanhOf(3.0 * levels * (y - q));
     vec3 chroma = (c - vec3(y)) * 1.25;
     gl_FragColor = vec4(clamp(vec3(yq) + chroma, 0.0, 1.0), 1.0);
-}
-)";
+)");
 
 // ---- lines over colour: the colour (slot 0, maybe smaller) read with a small tent
 // around the point to hide the upscaling, optionally snapped to flat cel levels with a
@@ -645,7 +618,7 @@ void FlowStage::loadSteps(float dx, float dy) {
 // ---- grey ----------------------------------------------------------------------------
 
 GrayFilter::GrayFilter(float scale) : FlowStage(kGlintFourCornerVertexShaderString, kGrayShader, true) {
-  loadSteps(scale / kFrameWidth, scale / kFrameHeight);
+  loadSteps(scale / kLookFrameWidth, scale / kLookFrameHeight);
 }
 
 void GrayFilter::newImageReady() {
@@ -654,18 +627,18 @@ void GrayFilter::newImageReady() {
 }
 
 GrayFilterP::GrayFilterP(int flag) : FlowStage(kGlintFourCornerVertexShaderString, kGrayShader, flag != 0) {
-  loadSteps(1.0f / kFrameWidth, 1.0f / kFrameHeight);
+  loadSteps(1.0f / kLookFrameWidth, 1.0f / kLookFrameHeight);
 }
 
 // ---- gradient --------------------------------------------------------------------------
 
 DirectionFilter::DirectionFilter(float scale)
     : FlowStage(kGlintEightNeighbourVertexShaderString, directionShader(false), false) {
-  loadSteps(scale / kFrameWidth, scale / kFrameHeight);
+  loadSteps(scale / kLookFrameWidth, scale / kLookFrameHeight);
 }
 
 DirectionFilterP::DirectionFilterP() : FlowStage(kGlintEightNeighbourVertexShaderString, directionShader(true), false) {
-  loadSteps(2.0f / kFrameWidth, 2.0f / kFrameHeight);
+  loadSteps(2.0f / kLookFrameWidth, 2.0f / kLookFrameHeight);
   setThreshold(0);
 }
 
@@ -679,14 +652,14 @@ DirectionFilterEdit::DirectionFilterEdit() : FlowStage(kGlintVertexShaderString,
 
 StructTensorFIlter::StructTensorFIlter(float scale)
     : FlowStage(kGlintEightNeighbourVertexShaderString, kTensorShader, false) {
-  loadSteps(scale / kFrameWidth, scale / kFrameHeight);
+  loadSteps(scale / kLookFrameWidth, scale / kLookFrameHeight);
   useNearestOutput();
 }
 
 StructTensorFIlterP::StructTensorFIlterP(float scale)
     : FlowStage(kGlintEightNeighbourVertexShaderString, kTensorPShader, false) {
   setWidthAndHeight(426, 320);
-  loadSteps(scale / kFrameWidth, scale / kFrameHeight);
+  loadSteps(scale / kLookFrameWidth, scale / kLookFrameHeight);
   useNearestOutput();
 }
 
@@ -697,7 +670,7 @@ StructTensorFIlterEdit::StructTensorFIlterEdit() : FlowStage(kGlintVertexShaderS
 
 StructTensorFIlter2::StructTensorFIlter2()
     : FlowStage(kGlintVertexShaderString, tensorSizedShader(1, 1.5f), false, 0.5f) {
-  setWidthAndHeight(kFrameWidth, kFrameHeight);
+  setWidthAndHeight(kLookFrameWidth, kLookFrameHeight);
   useNearestOutput();
 }
 
@@ -705,13 +678,13 @@ StructTensorFIlter2::StructTensorFIlter2()
 
 EdgeBinarization::EdgeBinarization(float scale)
     : FlowStage(kGlintVertexShaderString, edgeLinesShader(kStepUnit), false, scale) {
-  loadSteps(scale / kFrameWidth, scale / kFrameHeight);
+  loadSteps(scale / kLookFrameWidth, scale / kLookFrameHeight);
 }
 
 void EdgeBinarization::setBinarizationParameter(float par) { setFloatForUniform(par, "par"); }
 
 EdgeBinarizationP::EdgeBinarizationP(float scale) : FlowStage(kGlintVertexShaderString, kEdgePrintShader, false, scale) {
-  loadSteps(scale / kFrameWidth, scale / kFrameHeight);
+  loadSteps(scale / kLookFrameWidth, scale / kLookFrameHeight);
 }
 
 void EdgeBinarizationP::setBinarizationParameter(float par) { setFloatForUniform(par, "par"); }
@@ -734,15 +707,15 @@ const char* const kPencilContrast = "    v = smoothstep(0.02, 0.98, v);\n";
 }  // namespace
 
 EdgeBlur::EdgeBlur() : FlowLineBlur(kGlintVertexShaderString, lineBlurShader(kStepUnit, kLineContrast), false) {
-  loadSteps(1.0f / kFrameWidth, 1.0f / kFrameHeight);
+  loadSteps(1.0f / kLookFrameWidth, 1.0f / kLookFrameHeight);
 }
 
 EdgeBlurP::EdgeBlurP() : FlowLineBlur(kGlintVertexShaderString, lineBlurShader(kStepUnit, kLineContrast), false) {
-  loadSteps(1.0f / kFrameWidth, 1.0f / kFrameHeight);
+  loadSteps(1.0f / kLookFrameWidth, 1.0f / kLookFrameHeight);
 }
 
 EdgeBlurEdit::EdgeBlurEdit() : FlowLineBlur(kGlintVertexShaderString, lineBlurShader(sizeUnit(1), kLineContrast), false) {
-  setWidthAndHeight(kFrameWidth, kFrameHeight);
+  setWidthAndHeight(kLookFrameWidth, kLookFrameHeight);
 }
 
 void EdgeBlurEdit::informTargetsAboutNewFrameAtTime(GlintFrameTime time) {
@@ -751,37 +724,37 @@ void EdgeBlurEdit::informTargetsAboutNewFrameAtTime(GlintFrameTime time) {
 }
 
 FlowBasedBlur::FlowBasedBlur() : FlowLineBlur(kGlintVertexShaderString, lineBlurShader(sizeUnit(1), kPencilContrast, true), false) {
-  setWidthAndHeight(kFrameWidth, kFrameHeight);
+  setWidthAndHeight(kLookFrameWidth, kLookFrameHeight);
 }
 
 // ---- colour quantisation -------------------------------------------------------------
 
 ColorToonFilter_Y::ColorToonFilter_Y()
     : FlowStage(kGlintVerticalPairVertexShaderString, kToonYShader, false, 1.0f / 3.0f) {
-  loadSteps(3.0f / kFrameWidth, 3.0f / kFrameHeight);
+  loadSteps(3.0f / kLookFrameWidth, 3.0f / kLookFrameHeight);
 }
 
 ColorToonFilter_X::ColorToonFilter_X() : FlowStage(kGlintHorizontalPairVertexShaderString, kToonXShader, false) {
-  loadSteps(3.0f / kFrameWidth, 3.0f / kFrameHeight);
+  loadSteps(3.0f / kLookFrameWidth, 3.0f / kLookFrameHeight);
 }
 
 // ---- mixing ----------------------------------------------------------------------------
 
 MixEdgeFilter::MixEdgeFilter() : FlowStage(kGlintVertexShaderString, mixShader(true), false, 3) {
-  setWidthAndHeight(kFrameWidth, kFrameHeight);
+  setWidthAndHeight(kLookFrameWidth, kLookFrameHeight);
 }
 
 MixEdgeNoStage::MixEdgeNoStage(int scale) : FlowStage(kGlintVertexShaderString, mixShader(false), false, float(scale)) {
-  setWidthAndHeight(kFrameWidth, kFrameHeight);
+  setWidthAndHeight(kLookFrameWidth, kLookFrameHeight);
 }
 
 MixEdgeFilterEdit::MixEdgeFilterEdit(int scale)
     : FlowStage(kGlintVertexShaderString, mixShader(true), false, float(scale)) {
-  setWidthAndHeight(kFrameWidth, kFrameHeight);
+  setWidthAndHeight(kLookFrameWidth, kLookFrameHeight);
 }
 
 MixEdgeNoStageEdit::MixEdgeNoStageEdit() : FlowStage(kGlintVertexShaderString, mixShader(false), false, 2) {
-  setWidthAndHeight(kFrameWidth, kFrameHeight);
+  setWidthAndHeight(kLookFrameWidth, kLookFrameHeight);
 }
 
 // ---- bilateral -------------------------------------------------------------------------
@@ -794,11 +767,10 @@ constexpr float kBilateralInvSigmaRoot2Pi = 0.0008f;
 }  // namespace
 
 FlowBilateral::FlowBilateral(const std::string& fragmentShader, float inv2Sigma2, float invSigmaRoot2Pi, bool isRotate)
-    : FlowStage(kGlintVertexShaderString, fragmentShader, isRotate), inv2Sigma2_(inv2Sigma2),
-      invSigmaRoot2Pi_(invSigmaRoot2Pi) {
+    : FlowStage(kGlintVertexShaderString, fragmentShader, isRotate), StoredBilateralWeights(inv2Sigma2, invSigmaRoot2Pi) {
   setFloatForUniform(inv2Sigma2, "inv_2sigma2");
   setFloatForUniform(invSigmaRoot2Pi, "inv_sigma_root_2pi");
-  setWidthAndHeight(kFrameWidth, kFrameHeight);
+  setWidthAndHeight(kLookFrameWidth, kLookFrameHeight);
 }
 
 BilateralFilter_new::BilateralFilter_new()
@@ -810,7 +782,7 @@ BilateralFilter2_new::BilateralFilter2_new()
 // ---- flow-based print ----------------------------------------------------------------
 
 FlowBasedBL::FlowBasedBL() : FlowStage(kGlintVertexShaderString, kFlowBLShader, false, 2) {
-  setWidthAndHeight(kFrameWidth, kFrameHeight);
+  setWidthAndHeight(kLookFrameWidth, kLookFrameHeight);
   // The bilateral values are kept, not loaded: the shader has its range weight built in.
   set_inv_2sigma2(kBilateralInv2Sigma2);
   set_inv_sigma_root_2pi(kBilateralInvSigmaRoot2Pi);
@@ -819,13 +791,13 @@ FlowBasedBL::FlowBasedBL() : FlowStage(kGlintVertexShaderString, kFlowBLShader, 
 void FlowBasedBL::setBinarizationParameter(float par) { setFloatForUniform(par, "par"); }
 
 FlowBasedDoGForEdge::FlowBasedDoGForEdge() : FlowStage(kGlintVertexShaderString, kFlowDoGEdgeShader, false) {
-  loadSteps(1.0f / kFrameWidth, 1.0f / kFrameHeight);
+  loadSteps(1.0f / kLookFrameWidth, 1.0f / kLookFrameHeight);
 }
 
 void FlowBasedDoGForEdge::setBinarizationParameter(float par) { setFloatForUniform(par, "par"); }
 
 FlowBasedDoG::FlowBasedDoG() : FlowStage(kGlintVertexShaderString, kFlowDoGShader, false) {
-  setWidthAndHeight(kFrameWidth, kFrameHeight);
+  setWidthAndHeight(kLookFrameWidth, kLookFrameHeight);
 }
 
 void FlowBasedDoG::setBinarizationParameterAndBlack(float par, float parBlack) {
@@ -964,29 +936,29 @@ BilateralFilter2::BilateralFilter2()
 MixDOG::MixDOG() : FlowStage(kGlintVertexShaderString, kMixDogShader, true) {}
 
 LuminanceFilter::LuminanceFilter() : FlowStage(kGlintVertexShaderString, kLuminanceShader, true) {
-  setWidthAndHeight(kFrameWidth, kFrameHeight);
+  setWidthAndHeight(kLookFrameWidth, kLookFrameHeight);
 }
 
 ToonBlur::ToonBlur() : FlowStage(kGlintVertexShaderString, kToonBlurShader, true) {
-  setWidthAndHeight(kFrameWidth, kFrameHeight);
+  setWidthAndHeight(kLookFrameWidth, kLookFrameHeight);
 }
 
 // ---- Gaussian ------------------------------------------------------------------------
 
 GaussBlurV::GaussBlurV() : FlowStage(kGlintVertexShaderString, gaussShader(true), true) {
-  setWidthAndHeight(kFrameWidth, kFrameHeight);
+  setWidthAndHeight(kLookFrameWidth, kLookFrameHeight);
 }
 
 GaussBlurH::GaussBlurH() : FlowStage(kGlintVertexShaderString, gaussShader(false), false) {
-  setWidthAndHeight(kFrameWidth, kFrameHeight);
+  setWidthAndHeight(kLookFrameWidth, kLookFrameHeight);
 }
 
 // ---- watercolour -----------------------------------------------------------------------
 
 namespace {
 void loadWorkingSize(GlintFilter& stage, float oilScale) {
-  stage.setFloatForUniform(kFrameWidth / oilScale, "width");
-  stage.setFloatForUniform(kFrameHeight / oilScale, "height");
+  stage.setFloatForUniform(kLookFrameWidth / oilScale, "width");
+  stage.setFloatForUniform(kLookFrameHeight / oilScale, "height");
 }
 }  // namespace
 
@@ -1009,5 +981,5 @@ void WarterColor2::setWidthAndHeight(int width, int height) {
 
 MixTextureFilter::MixTextureFilter(float oilScale)
     : FlowStage(kGlintVertexShaderString, kMixTextureShader, false, oilScale) {
-  setWidthAndHeight(kFrameWidth, kFrameHeight);
+  setWidthAndHeight(kLookFrameWidth, kLookFrameHeight);
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/engine/gpu/GlintShaders.h"
+#include "app/engine/looks/LookShaderText.h"
 #include "platform/foundation/Log.h"
 
 std::atomic<bool> Manga::isEditPhoto_{false};
@@ -13,18 +14,10 @@ std::atomic<int> Manga::editorCounter_{5};
 
 namespace {
 
-constexpr int kFrameWidth = 852, kFrameHeight = 640;
 // The page a background image is drawn for (portrait).
 constexpr float kPageWidth = 640, kPageHeight = 852;
 
-const std::string kHeader = R"(
-precision highp float;
-varying highp vec2 textureCoordinate;
-uniform sampler2D inputImageTexture;
-uniform sampler2D inputImageTexture2;
-vec2 decodeVec(vec2 e) { return e * 2.0 - 1.0; }
-vec2 encodeVec(vec2 v) { return clamp(v * 0.5 + 0.5, 0.0, 1.0); }
-)";
+const std::string kHeader = std::string(kLookShaderInputs) + kLookShaderVectorCodec;
 
 // One working pixel in texture units of the upright picture (see the header's units).
 const std::string kUnit = R"(
@@ -217,8 +210,8 @@ void main() {
 )";
 
 void loadSteps(GlintFilter& stage) {
-  stage.setFloatForUniform(1.0f / kFrameWidth, "oneInvWidth");
-  stage.setFloatForUniform(1.0f / kFrameHeight, "oneInvHeight");
+  stage.setFloatForUniform(1.0f / kLookFrameWidth, "oneInvWidth");
+  stage.setFloatForUniform(1.0f / kLookFrameHeight, "oneInvHeight");
 }
 
 }  // namespace
@@ -238,13 +231,13 @@ NonMaxSupress::NonMaxSupress() : BaseImageFilter(kGlintVertexShaderString, kNonM
 SobelBlur::SobelBlur() : BaseImageFilter(kGlintVertexShaderString, kLineShader, false) { loadSteps(*this); }
 
 MangaFilter::MangaFilter(float scale) : BaseImageFilter(kGlintVertexShaderString, kPageShader, false) {
-  GlintFilter::setWidthAndHeight(kFrameWidth, kFrameHeight);
+  GlintFilter::setWidthAndHeight(kLookFrameWidth, kLookFrameHeight);
   setFloatForUniform(scale, "scale");
   setInputTextureImage(kTextureName);
 }
 
 MangaBackground::MangaBackground() : BaseImageFilter(kGlintVertexShaderString, kBackgroundShader, false) {
-  GlintFilter::setWidthAndHeight(kFrameWidth, kFrameHeight);
+  GlintFilter::setWidthAndHeight(kLookFrameWidth, kLookFrameHeight);
   setIntegerForUniform(0, "flag");
 }
 
@@ -285,7 +278,7 @@ bool MangaBackground::loadBackground(const std::string& name, int index) {
   return loaded;
 }
 
-BackGroundTexUL::BackGroundTexUL() { setScaleRatioAndHeight(kFrameWidth, kFrameHeight); }
+BackGroundTexUL::BackGroundTexUL() { setScaleRatioAndHeight(kLookFrameWidth, kLookFrameHeight); }
 
 void BackGroundTexUL::setTextureAndindex(int index, int variant) {
   if (index == 0) {
@@ -295,7 +288,7 @@ void BackGroundTexUL::setTextureAndindex(int index, int variant) {
   loadBackground(backgroundName(index, variant), index);
 }
 
-BackGroundTex::BackGroundTex() { setScaleRatioAndHeight(kFrameWidth, kFrameHeight); }
+BackGroundTex::BackGroundTex() { setScaleRatioAndHeight(kLookFrameWidth, kLookFrameHeight); }
 
 void BackGroundTex::setTextureAndindex(int index, int variant) { loadBackground(backgroundName(index, variant), index); }
 
