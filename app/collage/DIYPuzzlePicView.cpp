@@ -29,6 +29,13 @@ void DIYTouchView::stopAnimation() {
   setTransform(kit::AffineTransform::identity());
 }
 
+// ---- DIYPuzzlePicViewProtocol ---------------------------------------------------------
+
+void DIYPuzzlePicViewProtocol::removeSubItemview() {
+  auto cells = cellContainer().subviews();
+  for (auto& c : cells) c->removeFromSuperview();
+}
+
 // ---- DIYCellDrag ----------------------------------------------------------------------
 
 void DIYCellDrag::lift(kit::Point location) {
@@ -144,13 +151,6 @@ DIYPuzzlePicView::DIYPuzzlePicView(const kit::Rect& frame) : kit::View(frame) {
   addSubview(frameView_);
   frameView_->addSubview(realview_);
   drag_.setContent(frameView_.get());
-}
-
-void DIYPuzzlePicView::addItemView(std::shared_ptr<kit::View> cell) { realview_->addSubview(std::move(cell)); }
-
-void DIYPuzzlePicView::removeSubItemview() {
-  auto cells = realview_->subviews();
-  for (auto& c : cells) c->removeFromSuperview();
 }
 
 void DIYPuzzlePicView::setContentViewSize(kit::Size s) {

@@ -46,8 +46,8 @@ class DIYPuzzlePicViewProtocol {
   virtual ~DIYPuzzlePicViewProtocol() = default;
   virtual std::shared_ptr<kit::View> canvasView() = 0;
   virtual void setImageDelegate(DIYPuzzlePicviewDelegate* d) = 0;
-  virtual void addItemView(std::shared_ptr<kit::View> cell) = 0;
-  virtual void removeSubItemview() = 0;
+  void addItemView(std::shared_ptr<kit::View> cell) { cellContainer().addSubview(std::move(cell)); }
+  void removeSubItemview();
   virtual void transForm(const kit::Rect& frame) = 0;
   virtual void setContentViewSize(kit::Size size) = 0;
   virtual void removeFrame() = 0;
@@ -56,6 +56,10 @@ class DIYPuzzlePicViewProtocol {
   virtual void chooseNotifyAndGesture(int cell, kit::GestureRecognizer& gesture) = 0;
   // The view the save renders: paper, cells and frames of the whole content.
   virtual std::shared_ptr<kit::View> getRenderContentView() = 0;
+
+ protected:
+  // The view the cells are laid out in.
+  virtual kit::View& cellContainer() = 0;
 };
 
 // The floating image of a drag.
@@ -129,8 +133,6 @@ class DIYPuzzlePicView : public kit::View, public DIYPuzzlePicViewProtocol {
 
   std::shared_ptr<kit::View> canvasView() override { return shared_from_this(); }
   void setImageDelegate(DIYPuzzlePicviewDelegate* d) override { drag_.setDelegate(d); }
-  void addItemView(std::shared_ptr<kit::View> cell) override;
-  void removeSubItemview() override;
   void transForm(const kit::Rect& frame) override { setFrame(frame); }
   void setContentViewSize(kit::Size size) override;
   void removeFrame() override;
@@ -148,6 +150,10 @@ class DIYPuzzlePicView : public kit::View, public DIYPuzzlePicViewProtocol {
   const std::shared_ptr<DIYTouchView>& touchView() const { return drag_.touchView(); }
   const std::shared_ptr<DIYTouchView>& moveInView() const { return drag_.moveInView(); }
   int moveinDex() const { return drag_.moveinDex(); }
+
+
+ protected:
+  kit::View& cellContainer() override { return *realview_; }
 
  private:
   std::shared_ptr<PuzzleFrameView> frameView_;

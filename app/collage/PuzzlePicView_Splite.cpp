@@ -35,13 +35,6 @@ PuzzlePicView_Splite::PuzzlePicView_Splite(const kit::Rect& frame) : PuzzleFrame
   drag_.setContent(contentView_.get());
 }
 
-void PuzzlePicView_Splite::addItemView(std::shared_ptr<kit::View> cell) { contentView_->addSubview(std::move(cell)); }
-
-void PuzzlePicView_Splite::removeSubItemview() {
-  auto views = contentView_->subviews();
-  for (auto& v : views) v->removeFromSuperview();
-}
-
 void PuzzlePicView_Splite::transForm(const kit::Rect& frame) {
   setFrame(frame);
   const kit::Rect b = bounds();

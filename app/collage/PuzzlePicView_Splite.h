@@ -22,8 +22,6 @@ class PuzzlePicView_Splite : public PuzzleFrameView, public DIYPuzzlePicViewProt
 
   std::shared_ptr<kit::View> canvasView() override { return shared_from_this(); }
   void setImageDelegate(DIYPuzzlePicviewDelegate* d) override { drag_.setDelegate(d); }
-  void addItemView(std::shared_ptr<kit::View> cell) override;
-  void removeSubItemview() override;
   void transForm(const kit::Rect& frame) override;
   void setContentViewSize(kit::Size size) override;
   void removeFrame() override;
@@ -46,6 +44,9 @@ class PuzzlePicView_Splite : public PuzzleFrameView, public DIYPuzzlePicViewProt
   bool animationRepeat() const { return animationRepeat_; }
   bool isAnimationing() const { return isAnimationing_; }
   int orentation() const { return orentation_; }
+
+ protected:
+  kit::View& cellContainer() override { return *contentView_; }
 
  private:
   // Scrolls towards the edge the finger rests at, unless a scroll already runs.

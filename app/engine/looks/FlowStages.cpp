@@ -12,8 +12,9 @@ std::atomic<float> scaleForOilPaint{1.0f};
 namespace {
 
 // What every stage shader shares (see the data contract in the header).
-const std::string kHeader = std::string(kLookShaderInputs) + "uniform sampler2D inputImageTexture3;\n" + kLookShaderLuma +
-                            kLookShaderVectorCodec + R"(// The unit flow of a tensor texel; flat texels without a direction answer x.
+const std::string kHeader = std::string(kLookShaderInputs) + "uniform sampler2D inputImageTexture3;\n" +
+                            kLookShaderLuma + kLookShaderVectorCodec +
+                            R"(// The unit flow of a tensor texel; flat texels without a direction answer x.
 vec2 flowOf(vec4 t) {
     vec2 f = decodeVec(t.rg);
     float l = length(f);
@@ -93,20 +94,9 @@ vec4 gradientTexel(vec2 g) {
 }
 )";
 
-const std::string kEightNeighbourVaryings = R"(
-varying highp vec2 vTexture0;
-varying highp vec2 vTexture1;
-varying highp vec2 vTexture2;
-varying highp vec2 vTexture3;
-varying highp vec2 vTexture4;
-varying highp vec2 vTexture5;
-varying highp vec2 vTexture6;
-varying highp vec2 vTexture7;
-)";
-
 std::string directionShader(bool threshold) {
-  return kHeader + kStepUnit + kEightNeighbourVaryings + kSobel + (threshold ? "uniform float threshold;\n" : "") +
-         R"(
+  return kHeader + kStepUnit + kLookShaderEightNeighbourVaryings + kSobel +
+         (threshold ? "uniform float threshold;\n" : "") + R"(
 void main() {
     vec2 s = sobel(C(vTexture0), C(vTexture1), C(vTexture2), C(vTexture3), C(vTexture4), C(vTexture5),
                    C(vTexture6), C(vTexture7));
@@ -157,7 +147,7 @@ vec4 tensorTexel(vec2 c, vec2 inner, vec2 outerStep) {
 }
 )";
 
-const std::string kTensorShader = kHeader + kEightNeighbourVaryings + kTensor + R"(
+const std::string kTensorShader = kHeader + kLookShaderEightNeighbourVaryings + kTensor + R"(
 void main() {
     vec2 inner = vTexture7 - textureCoordinate;
     gl_FragColor = tensorTexel(textureCoordinate, inner, 2.0 * inner);
@@ -166,7 +156,7 @@ void main() {
 
 // The print's tensor also holds the size pair; the ring never comes closer than one
 // pixel of that size.
-const std::string kTensorPShader = kHeader + kEightNeighbourVaryings + R"(
+const std::string kTensorPShader = kHeader + kLookShaderEightNeighbourVaryings + R"(
 uniform int width;
 uniform int height;
 )" + kTensor + R"(
@@ -365,11 +355,9 @@ void main() {
 )";
 }
 
-// ---- flow-guided bilateral (Kang's flow-based bilateral): a 1-D bilateral filter of
-// the picture across the flow (the range weight stops it at edges) or along the flow
-// (following the curved flow line, which smooths within regions).
-std::string bilateralShader(bool alongFlow) {
-  return kHeader + sizeUnit(1) + R"(
+// The start of a bilateral filter's main(): the centre colour `c0` and the running
+// weighted `sum` and `total`, starting with the centre at the spatial scale.
+const std::string kBilateralOpening = R"(
 uniform float inv_2sigma2;
 uniform float inv_sigma_root_2pi;
 void main() {
@@ -377,7 +365,13 @@ void main() {
     vec3 c0 = texture2D(inputImageTexture, textureCoordinate).rgb;
     vec3 sum = c0 * inv_sigma_root_2pi;
     float total = inv_sigma_root_2pi;
-    for (int side = 0; side < 2; side++) {
+)";
+
+// ---- flow-guided bilateral (Kang's flow-based bilateral): a 1-D bilateral filter of
+// the picture across the flow (the range weight stops it at edges) or along the flow
+// (following the curved flow line, which smooths within regions).
+std::string bilateralShader(bool alongFlow) {
+  return kHeader + sizeUnit(1) + kBilateralOpening + R"(    for (int side = 0; side < 2; side++) {
         vec2 p = textureCoordinate;
         vec2 t = flowOf(texture2D(inputImageTexture2, p));
         vec2 dir = )" + (alongFlow ? "t" : "vec2(t.y, -t.x)") + R"( * (side == 0 ? 1.0 : -1.0);
@@ -848,15 +842,7 @@ void main() { gl_FragColor = vec4(decodeLab(texture2D(inputImageTexture, texture
 
 // A 2-D bilateral filter over four arms of five taps (a "+" or an "x").
 std::string labBilateralShader(bool diagonal) {
-  return kHeader + sizeUnit(1, true) + R"(
-uniform float inv_2sigma2;
-uniform float inv_sigma_root_2pi;
-void main() {
-    vec2 u = unit();
-    vec3 c0 = texture2D(inputImageTexture, textureCoordinate).rgb;
-    vec3 sum = c0 * inv_sigma_root_2pi;
-    float total = inv_sigma_root_2pi;
-    for (int arm = 0; arm < 4; arm++) {
+  return kHeader + sizeUnit(1, true) + kBilateralOpening + R"(    for (int arm = 0; arm < 4; arm++) {
         float a = float(arm) * 1.5707963 + )" + (diagonal ? "0.7853982" : "0.0") + R"(;
         vec2 dir = vec2(cos(a), sin(a)) * )" + (diagonal ? "1.4142136" : "1.0") + R"(;
         for (int i = 1; i <= 5; i++) {

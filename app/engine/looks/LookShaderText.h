@@ -29,3 +29,16 @@ inline constexpr const char* kLookShaderHash =
 inline constexpr const char* kLookShaderVectorCodec =
     "vec2 decodeVec(vec2 e) { return e * 2.0 - 1.0; }\n"
     "vec2 encodeVec(vec2 v) { return clamp(v * 0.5 + 0.5, 0.0, 1.0); }\n";
+
+// What the eight-neighbour vertex shader hands over: the four diagonal taps, then the four
+// straight ones.
+inline constexpr const char* kLookShaderEightNeighbourVaryings = R"(
+varying highp vec2 vTexture0;
+varying highp vec2 vTexture1;
+varying highp vec2 vTexture2;
+varying highp vec2 vTexture3;
+varying highp vec2 vTexture4;
+varying highp vec2 vTexture5;
+varying highp vec2 vTexture6;
+varying highp vec2 vTexture7;
+)";

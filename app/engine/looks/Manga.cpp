@@ -35,16 +35,8 @@ vec2 unit() {
 // ---- grey: 3 x 3 binomial smoothing of the luma (the taps come from the vertex shader,
 // one preview pixel apart), then a gentle S-curve so photos with flat mid-tones still
 // separate into the page's tone bands.
-const std::string kGrayShader = kHeader + R"(
-varying highp vec2 vTexture0;
-varying highp vec2 vTexture1;
-varying highp vec2 vTexture2;
-varying highp vec2 vTexture3;
-varying highp vec2 vTexture4;
-varying highp vec2 vTexture5;
-varying highp vec2 vTexture6;
-varying highp vec2 vTexture7;
-float L(vec2 uv) { return dot(texture2D(inputImageTexture, uv).rgb, vec3(0.299, 0.587, 0.114)); }
+const std::string kGrayShader = kHeader + kLookShaderEightNeighbourVaryings +
+                                R"(float L(vec2 uv) { return dot(texture2D(inputImageTexture, uv).rgb, vec3(0.299, 0.587, 0.114)); }
 void main() {
     float y = L(textureCoordinate) * 4.0 + (L(vTexture4) + L(vTexture5) + L(vTexture6) + L(vTexture7)) * 2.0 +
               L(vTexture0) + L(vTexture1) + L(vTexture2) + L(vTexture3);
