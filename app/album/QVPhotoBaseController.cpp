@@ -380,6 +380,15 @@ void QVPhotoBaseController::rebuildPageList() {
   photoViews_.assign(size_t(std::max(photoCount_, 0)), nullptr);
 }
 
+void QVPhotoBaseController::rebuildPager() {
+  checkNoPhoto();
+  photoCount_ = dataSource_->numberOfPhotos();
+  setTurnedFrame(*scrollView_, frameForPagingScrollView());
+  setScrollViewContentSize();
+  rebuildPageList();
+  setScrollViewContentSize();
+}
+
 void QVPhotoBaseController::reloadWithIndex(int index) {
   if (!isViewLoaded()) view();
   if (dataSource_->isAlbumFailure()) {
@@ -387,12 +396,7 @@ void QVPhotoBaseController::reloadWithIndex(int index) {
     return;
   }
   if (updateFingerDirectionForThumbAndIndex(enjoyFromThumb_, index)) updateDeleteBtnStateWithIndex(index);
-  checkNoPhoto();
-  photoCount_ = dataSource_->numberOfPhotos();
-  setTurnedFrame(*scrollView_, frameForPagingScrollView());
-  setScrollViewContentSize();
-  rebuildPageList();
-  setScrollViewContentSize();
+  rebuildPager();
   setCurrentIndex(index);
   scrollToIndex(index);
   loadBigPhoto(currentIndex_);
@@ -406,12 +410,7 @@ void QVPhotoBaseController::reloadWithIndexAndImage(int index, const kit::Image&
     albumFailure();
     return;
   }
-  checkNoPhoto();
-  photoCount_ = dataSource_->numberOfPhotos();
-  setTurnedFrame(*scrollView_, frameForPagingScrollView());
-  setScrollViewContentSize();
-  rebuildPageList();
-  setScrollViewContentSize();
+  rebuildPager();
   setCurrentIndexDirectlyAndImage(index, image);
   scrollToIndex(index);
 }

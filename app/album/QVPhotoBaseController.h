@@ -252,6 +252,8 @@ class QVPhotoBaseController : public QVViewController,
   void setLableValue();
   bool checkNoPhoto();
   void rebuildPageList();
+  // Counts the photos again and lays the pager and its page list out for them.
+  void rebuildPager();
   // The page's picture laid over the pager, which hides while the picture moves.
   struct PageSnapshot {
     std::shared_ptr<kit::ImageView> view;

@@ -29,14 +29,8 @@ float tanhOf(float x) {
 // One working pixel from the texel steps (which name the landscape frame: s / 852 is one
 // pixel of a frame run at 1/s). When the composite has forwarded the frame size, the
 // pixel is made square for that size; before that the steps alone give it.
-const std::string kStepUnit = R"(
-uniform float oneInvWidth;
-uniform float oneInvHeight;
-uniform int width;
-uniform int height;
-vec2 unit() {
-    if (width <= 0 || height <= 0) return vec2(oneInvHeight, oneInvWidth);
-    vec2 size = vec2(float(height), float(width));
+const std::string kStepUnit = std::string(kLookShaderStepUnitOpening) +
+                              R"(    vec2 size = vec2(float(height), float(width));
     return oneInvWidth * 852.0 * max(1.0, min(size.x, size.y) / 640.0) / size;
 }
 )";

@@ -42,3 +42,15 @@ varying highp vec2 vTexture5;
 varying highp vec2 vTexture6;
 varying highp vec2 vTexture7;
 )";
+
+// The opening of unit(), one working pixel in texture units, made from the texel steps and
+// the frame size: until the frame size is known, the steps alone give it. Each look
+// closes the function with its own rule for a known size.
+inline constexpr const char* kLookShaderStepUnitOpening = R"(
+uniform float oneInvWidth;
+uniform float oneInvHeight;
+uniform int width;
+uniform int height;
+vec2 unit() {
+    if (width <= 0 || height <= 0) return vec2(oneInvHeight, oneInvWidth);
+)";

@@ -20,14 +20,8 @@ constexpr float kPageWidth = 640, kPageHeight = 852;
 const std::string kHeader = std::string(kLookShaderInputs) + kLookShaderVectorCodec;
 
 // One working pixel in texture units of the upright picture (see the header's units).
-const std::string kUnit = R"(
-uniform float oneInvWidth;
-uniform float oneInvHeight;
-uniform int width;
-uniform int height;
-vec2 unit() {
-    if (width <= 0 || height <= 0) return vec2(oneInvHeight, oneInvWidth);
-    vec2 picture = vec2(float(height), float(width));
+const std::string kUnit = std::string(kLookShaderStepUnitOpening) +
+                          R"(    vec2 picture = vec2(float(height), float(width));
     return vec2(min(picture.x, picture.y) / 640.0) / picture;
 }
 )";
