@@ -380,6 +380,15 @@ void QVPhotoBaseController::rebuildPageList() {
   photoViews_.assign(size_t(std::max(photoCount_, 0)), nullptr);
 }
 
+void QVPhotoBaseController::rebuildPager() {
+  checkNoPhoto();
+  photoCount_ = dataSource_->numberOfPhotos();
+  setTurnedFrame(*scrollView_, frameForPagingScrollView());
+  setScrollViewContentSize();
+  rebuildPageList();
+  setScrollViewContentSize();
+}
+
 void QVPhotoBaseController::reloadWithIndex(int index) {
   if (!isViewLoaded()) view();
   if (dataSource_->isAlbumFailure()) {
@@ -387,12 +396,7 @@ void QVPhotoBaseController::reloadWithIndex(int index) {
     return;
   }
   if (updateFingerDirectionForThumbAndIndex(enjoyFromThumb_, index)) updateDeleteBtnStateWithIndex(index);
-  checkNoPhoto();
-  photoCount_ = dataSource_->numberOfPhotos();
-  setTurnedFrame(*scrollView_, frameForPagingScrollView());
-  setScrollViewContentSize();
-  rebuildPageList();
-  setScrollViewContentSize();
+  rebuildPager();
   setCurrentIndex(index);
   scrollToIndex(index);
   loadBigPhoto(currentIndex_);
@@ -406,12 +410,7 @@ void QVPhotoBaseController::reloadWithIndexAndImage(int index, const kit::Image&
     albumFailure();
     return;
   }
-  checkNoPhoto();
-  photoCount_ = dataSource_->numberOfPhotos();
-  setTurnedFrame(*scrollView_, frameForPagingScrollView());
-  setScrollViewContentSize();
-  rebuildPageList();
-  setScrollViewContentSize();
+  rebuildPager();
   setCurrentIndexDirectlyAndImage(index, image);
   scrollToIndex(index);
 }
@@ -570,6 +569,25 @@ void QVPhotoBaseController::doStopCameraWhenFullScreen(bool fullScreen) {
   if (auto root = qvRootController()) root->stopCameraDevice();
 }
 
+QVPhotoBaseController::PageSnapshot QVPhotoBaseController::snapshotPage(const std::shared_ptr<QVPhotoView>& page,
+                                                                      bool fullScreen) {
+  kit::Image image = page ? page->getImage() : kit::Image();
+  const bool fill = page && page->isFillMode();
+  auto snapshot = std::make_shared<kit::ImageView>(image);
+  snapshot->setContentMode(kit::ContentMode::ScaleAspectFit);
+  snapshot->setBackgroundColor(kit::Color::clear());
+  view()->addSubview(snapshot);
+  scrollView_->setHidden(true);
+
+  kit::Size size = image.size();
+  const double rate = !image.isEmpty() && size.height > 0 ? size.width / size.height : 1;
+  Rect a = getAnimationFrameByFullScreenAndImageRate(fullScreen, rate);
+  snapshot->setTransform(getFullScreenAnimationTransform());
+  // Full screen, a fitted picture spans the whole width.
+  setTurnedFrame(*snapshot, fullScreen && !fill ? Rect(0, a.y(), 320, a.height()) : a);
+  return {std::move(snapshot), rate};
+}
+
 void QVPhotoBaseController::animationFullScreenAndIndex(bool fullScreen, int index) {
   doStopCameraWhenFullScreen(fullScreen);
   auto page = pageAt(index);
@@ -583,20 +601,9 @@ void QVPhotoBaseController::animationFullScreenAndIndex(bool fullScreen, int ind
   for (auto* tips : {&editTips_, &puzzleTips_, &shareTips_})
     if (auto bubble = *tips) bubble->clearBubbleTips();
 
-  kit::Image image = page ? page->getImage() : kit::Image();
-  bool fill = page && page->isFillMode();
-  auto snapshot = std::make_shared<kit::ImageView>(image);
-  snapshot->setContentMode(kit::ContentMode::ScaleAspectFit);
-  snapshot->setBackgroundColor(kit::Color::clear());
-  view()->addSubview(snapshot);
-  scrollView_->setHidden(true);
-
-  kit::Size size = image.size();
-  double rate = !image.isEmpty() && size.height > 0 ? size.width / size.height : 1;
-  Rect from = getAnimationFrameByFullScreenAndImageRate(!fullScreen, rate);
-  Rect to = getAnimationFrameByFullScreenAndImageRate(fullScreen, rate);
-  snapshot->setTransform(getFullScreenAnimationTransform());
-  setTurnedFrame(*snapshot, fullScreen || fill ? from : Rect(0, from.y(), 320, from.height()));
+  const PageSnapshot shot = snapshotPage(page, !fullScreen);
+  const auto& snapshot = shot.view;
+  Rect to = getAnimationFrameByFullScreenAndImageRate(fullScreen, shot.rate);
 
   std::weak_ptr<kit::ViewController> weak = weak_from_this();
   kit::ViewAnimation::animate(
@@ -884,22 +891,10 @@ void QVPhotoBaseController::changeOrientationViewWithShow(int orientation, bool 
 
 void QVPhotoBaseController::orientationAnimotion(int orientation) {
   kit::Application::shared().beginIgnoringInteractionEvents();
-  auto page = pageAt(currentIndex_);
-  kit::Image image = page ? page->getImage() : kit::Image();
-  bool fill = page && page->isFillMode();
-  auto snapshot = std::make_shared<kit::ImageView>(image);
-  snapshot->setContentMode(kit::ContentMode::ScaleAspectFit);
-  snapshot->setBackgroundColor(kit::Color::clear());
-  view()->addSubview(snapshot);
-  scrollView_->setHidden(true);
-
-  kit::Size size = image.size();
-  double rate = !image.isEmpty() && size.height > 0 ? size.width / size.height : 1;
-  Rect a = getAnimationFrameByFullScreenAndImageRate(bFullScreen_, rate);
-  snapshot->setTransform(getFullScreenAnimationTransform());
-  setTurnedFrame(*snapshot, bFullScreen_ && !fill ? Rect(0, a.y(), 320, a.height()) : a);
+  const PageSnapshot shot = snapshotPage(pageAt(currentIndex_), bFullScreen_);
+  const auto& snapshot = shot.view;
   doChangeOrientation(orientation);
-  Rect b = getAnimationFrameByFullScreenAndImageRate(bFullScreen_, rate);
+  Rect b = getAnimationFrameByFullScreenAndImageRate(bFullScreen_, shot.rate);
   AffineTransform turned = getFullScreenAnimationTransform();
   std::weak_ptr<kit::ViewController> weak = weak_from_this();
   kit::ViewAnimation::animate(

@@ -252,6 +252,15 @@ class QVPhotoBaseController : public QVViewController,
   void setLableValue();
   bool checkNoPhoto();
   void rebuildPageList();
+  // Counts the photos again and lays the pager and its page list out for them.
+  void rebuildPager();
+  // The page's picture laid over the pager, which hides while the picture moves.
+  struct PageSnapshot {
+    std::shared_ptr<kit::ImageView> view;
+    double rate = 1;  // width / height
+  };
+  // Places the snapshot where the picture shows in the screen state `fullScreen`.
+  PageSnapshot snapshotPage(const std::shared_ptr<QVPhotoView>& page, bool fullScreen);
   void animationFullScreenAndIndex(bool fullScreen, int index);
   void reloadWithIndexOnMain(int index);
   void doChangeOrientation(int orientation);

@@ -46,8 +46,8 @@ class DIYPuzzlePicViewProtocol {
   virtual ~DIYPuzzlePicViewProtocol() = default;
   virtual std::shared_ptr<kit::View> canvasView() = 0;
   virtual void setImageDelegate(DIYPuzzlePicviewDelegate* d) = 0;
-  virtual void addItemView(std::shared_ptr<kit::View> cell) = 0;
-  virtual void removeSubItemview() = 0;
+  void addItemView(std::shared_ptr<kit::View> cell) { cellContainer().addSubview(std::move(cell)); }
+  void removeSubItemview();
   virtual void transForm(const kit::Rect& frame) = 0;
   virtual void setContentViewSize(kit::Size size) = 0;
   virtual void removeFrame() = 0;
@@ -56,6 +56,10 @@ class DIYPuzzlePicViewProtocol {
   virtual void chooseNotifyAndGesture(int cell, kit::GestureRecognizer& gesture) = 0;
   // The view the save renders: paper, cells and frames of the whole content.
   virtual std::shared_ptr<kit::View> getRenderContentView() = 0;
+
+ protected:
+  // The view the cells are laid out in.
+  virtual kit::View& cellContainer() = 0;
 };
 
 // The floating image of a drag.
@@ -73,6 +77,54 @@ class DIYTouchView : public kit::ImageView {
   void stopAnimation();
 };
 
+// The drag both canvases carry: the floating image of the lifted photo, the image of the
+// photo it trades places with, and their flight back into the cells. The floating images
+// live in the canvas (`host`); the cells are laid out in `content`.
+class DIYCellDrag {
+ public:
+  explicit DIYCellDrag(kit::View& host) : host_(host) {}
+  DIYCellDrag(const DIYCellDrag&) = delete;
+  DIYCellDrag& operator=(const DIYCellDrag&) = delete;
+
+  void setContent(kit::View* content) { content_ = content; }
+  DIYPuzzlePicviewDelegate* delegate() const { return delegate_; }
+  void setDelegate(DIYPuzzlePicviewDelegate* d) { delegate_ = d; }
+
+  // A rect of the content in the canvas's coordinates.
+  kit::Rect hostFrame(const kit::Rect& r) const { return content_->convertRectToView(r, &host_); }
+  // Where a cell lies now, in the canvas's coordinates.
+  kit::Rect cellFrame(int cell) const { return hostFrame(delegate_->getCompositeItemRectByIndex(cell)); }
+
+  // Lifts the chosen cell's photo under the finger at `location` (canvas coordinates):
+  // the floating image wobbles where the cell was, and the cell hides.
+  void lift(kit::Point location);
+  // The finger's step since the last call.
+  kit::Point step(kit::Point location);
+  void moveBy(kit::Point d);
+  // Shows `cell`'s photo at `frame` under the floating image.
+  void showMoveIn(int cell, const kit::Rect& frame);
+  // On release over a target: the two photos trade cells, the target's shown flying.
+  void dropOnTarget();
+  // Stops the wobble and flies the lifted photo (and the one it traded with) into their
+  // cells; the cells show again when they land. `turn` turns the images to their cells'
+  // angles on the way.
+  void flyHome(double duration, bool turn);
+
+  const std::shared_ptr<DIYTouchView>& touchView() const { return touchView_; }
+  const std::shared_ptr<DIYTouchView>& moveInView() const { return moveInView_; }
+  int moveinDex() const { return moveinDex_; }
+  void setMoveinDex(int cell) { moveinDex_ = cell; }
+
+ private:
+  kit::View& host_;
+  kit::View* content_ = nullptr;
+  std::shared_ptr<DIYTouchView> touchView_;
+  std::shared_ptr<DIYTouchView> moveInView_;
+  kit::Point lastgesturePoint_;
+  int moveinDex_ = -1;
+  DIYPuzzlePicviewDelegate* delegate_ = nullptr;
+};
+
 class DIYPuzzlePicView : public kit::View, public DIYPuzzlePicViewProtocol {
  public:
   static constexpr double kFlightDuration = 0.3;
@@ -80,9 +132,7 @@ class DIYPuzzlePicView : public kit::View, public DIYPuzzlePicViewProtocol {
   explicit DIYPuzzlePicView(const kit::Rect& frame = {});
 
   std::shared_ptr<kit::View> canvasView() override { return shared_from_this(); }
-  void setImageDelegate(DIYPuzzlePicviewDelegate* d) override { imagedelegate_ = d; }
-  void addItemView(std::shared_ptr<kit::View> cell) override;
-  void removeSubItemview() override;
+  void setImageDelegate(DIYPuzzlePicviewDelegate* d) override { drag_.setDelegate(d); }
   void transForm(const kit::Rect& frame) override { setFrame(frame); }
   void setContentViewSize(kit::Size size) override;
   void removeFrame() override;
@@ -92,23 +142,21 @@ class DIYPuzzlePicView : public kit::View, public DIYPuzzlePicViewProtocol {
   std::shared_ptr<kit::View> getRenderContentView() override { return frameView_; }
 
   kit::Point getTouchPoint(kit::Point p) const;
-  kit::Rect getTouchFrame(const kit::Rect& r) const;
+  kit::Rect getTouchFrame(const kit::Rect& r) const { return drag_.hostFrame(r); }
   bool updateCheckMoveIn(kit::Point p) const { return bounds().contains(p); }
 
   const std::shared_ptr<PuzzleFrameView>& frameView() const { return frameView_; }
   const std::shared_ptr<kit::View>& realview() const { return realview_; }
-  const std::shared_ptr<DIYTouchView>& touchView() const { return touchView_; }
-  const std::shared_ptr<DIYTouchView>& moveInView() const { return moveInView_; }
-  int moveinDex() const { return moveinDex_; }
+  const std::shared_ptr<DIYTouchView>& touchView() const { return drag_.touchView(); }
+  const std::shared_ptr<DIYTouchView>& moveInView() const { return drag_.moveInView(); }
+  int moveinDex() const { return drag_.moveinDex(); }
+
+
+ protected:
+  kit::View& cellContainer() override { return *realview_; }
 
  private:
-  void touchViewend();
-
   std::shared_ptr<PuzzleFrameView> frameView_;
   std::shared_ptr<kit::View> realview_;
-  std::shared_ptr<DIYTouchView> touchView_;
-  std::shared_ptr<DIYTouchView> moveInView_;
-  kit::Point lastgesturePoint_;
-  int moveinDex_ = -1;
-  DIYPuzzlePicviewDelegate* imagedelegate_ = nullptr;
+  DIYCellDrag drag_{*this};
 };

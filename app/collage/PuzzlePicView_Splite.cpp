@@ -32,13 +32,7 @@ PuzzlePicView_Splite::PuzzlePicView_Splite(const kit::Rect& frame) : PuzzleFrame
   addSubview(baseScrollView_);
   baseScrollView_->addSubview(realview_);
   realview_->addSubview(contentView_);
-}
-
-void PuzzlePicView_Splite::addItemView(std::shared_ptr<kit::View> cell) { contentView_->addSubview(std::move(cell)); }
-
-void PuzzlePicView_Splite::removeSubItemview() {
-  auto views = contentView_->subviews();
-  for (auto& v : views) v->removeFromSuperview();
+  drag_.setContent(contentView_.get());
 }
 
 void PuzzlePicView_Splite::transForm(const kit::Rect& frame) {
@@ -71,155 +65,67 @@ void PuzzlePicView_Splite::addFrameReal(const ShufflePhotoFramePtr& frame) {
   contentView_->addFrameForView(frame, nullptr);
 }
 
-kit::Rect PuzzlePicView_Splite::getTouchFrame(const kit::Rect& r) const {
-  return contentView_->convertRectToView(r, this);
-}
-
 kit::Rect PuzzlePicView_Splite::touchFrameInContent() const {
-  return convertRectToView(touchView_->frame(), contentView_.get());
+  return convertRectToView(touchView()->frame(), contentView_.get());
 }
 
+// One column: the lifted photo trades places with each neighbour it passes. Two columns:
+// it is dropped onto the cell under the finger, as on the free canvas.
 void PuzzlePicView_Splite::chooseNotifyAndGesture(int, kit::GestureRecognizer& gesture) {
-  if (!imagedelegate_) return;
-  const int style = imagedelegate_->getContentSyle();
-  if (style == 0) chooseNotify1(gesture);
-  else if (style == 1) chooseNotify2(gesture);
-}
-
-void PuzzlePicView_Splite::beginDrag(kit::GestureRecognizer& gesture) {
-  dragging_ = true;
-  moveinDex_ = -1;
-  imagedelegate_->clearSelect();
-  const int c = imagedelegate_->getChooseIndex();
-  const kit::Rect F = getTouchFrame(imagedelegate_->getCompositeItemRectByIndex(c));
-  if (!touchView_) {
-    touchView_ = std::make_shared<DIYTouchView>(F);
-    addSubview(touchView_);
-  }
-  lastgesturePoint_ = gesture.locationInView(this);
-  touchView_->transForm(F);
-  touchView_->setHidden(false);
-  touchView_->setDIYImage(imagedelegate_->getCompositeImageByIndex(c));
-  touchView_->startAnimation();
-  imagedelegate_->resetDisplayStatusByIndex(true, c);
-}
-
-void PuzzlePicView_Splite::chooseNotify1(kit::GestureRecognizer& gesture) {
+  auto* del = imagedelegate();
+  if (!del) return;
+  const int style = del->getContentSyle();
+  if (style != 0 && style != 1) return;
+  const bool oneColumn = style == 0;
   switch (gesture.state()) {
     case kit::GestureState::Began:
-      beginDrag(gesture);
+      dragging_ = true;
+      drag_.lift(gesture.locationInView(this));
       break;
     case kit::GestureState::Changed: {
-      if (!touchView_) return;
+      if (!touchView()) return;
+      // Taken before a scroll stops and moves the content under the finger.
+      const kit::Point p = oneColumn ? kit::Point{} : gesture.locationInView(contentView_.get());
       const kit::Point loc = gesture.locationInView(this);
-      const kit::Point d{loc.x - lastgesturePoint_.x, loc.y - lastgesturePoint_.y};
-      lastgesturePoint_ = loc;
+      const kit::Point d = drag_.step(loc);
       if (loc.y > bounds().height() - kEdgeBand) {
         orentation_ = kDown;
-        ScrollDown1();
+        scrollAtEdge(oneColumn, false);
       } else if (loc.y < kEdgeBand) {
         orentation_ = kUp;
-        ScrollUp1();
-      } else {
+        scrollAtEdge(oneColumn, true);
+      } else if (oneColumn) {
         stopScrollBoundsAnimation1Colum();
         if (!isAnimationing_) swap1colum(false);
         if (!isAnimationing_) swap1colum(true);
-      }
-      const kit::Point c = touchView_->center();
-      touchView_->setCenter({c.x + d.x, c.y + d.y});
-      break;
-    }
-    case kit::GestureState::Ended:
-    case kit::GestureState::Cancelled:
-      if (!touchView_) return;
-      dragging_ = false;
-      stopScrollBoundsAnimation1Colum();
-      touchView_->stopAnimation();
-      touchViewend();
-      break;
-    default:
-      break;
-  }
-}
-
-void PuzzlePicView_Splite::chooseNotify2(kit::GestureRecognizer& gesture) {
-  switch (gesture.state()) {
-    case kit::GestureState::Began:
-      beginDrag(gesture);
-      break;
-    case kit::GestureState::Changed: {
-      if (!touchView_) return;
-      const kit::Point p = gesture.locationInView(contentView_.get());
-      const kit::Point loc = gesture.locationInView(this);
-      const kit::Point d{loc.x - lastgesturePoint_.x, loc.y - lastgesturePoint_.y};
-      lastgesturePoint_ = loc;
-      if (loc.y > bounds().height() - kEdgeBand) {
-        orentation_ = kDown;
-        ScrollDown2();
-      } else if (loc.y < kEdgeBand) {
-        orentation_ = kUp;
-        ScrollUp2();
       } else {
         stopScrollBoundsAnimation2Colum();
-        if (updateCheckMoveIn(p)) moveinDex_ = imagedelegate_->updateCheckMoveIn(p);
+        if (updateCheckMoveIn(p)) drag_.setMoveinDex(del->updateCheckMoveIn(p));
       }
-      const kit::Point c = touchView_->center();
-      touchView_->setCenter({c.x + d.x, c.y + d.y});
+      // The neighbour check above still sees the photo where it was before this step.
+      drag_.moveBy(d);
       break;
     }
     case kit::GestureState::Ended:
     case kit::GestureState::Cancelled:
-      if (!touchView_) return;
+      if (!touchView()) return;
       dragging_ = false;
-      dropOnTarget();
-      touchView_->stopAnimation();
-      touchViewend();
+      if (oneColumn) stopScrollBoundsAnimation1Colum();
+      else drag_.dropOnTarget();
+      drag_.flyHome(kSwapDuration, false);
       break;
     default:
       break;
   }
-}
-
-void PuzzlePicView_Splite::dropOnTarget() {
-  if (moveinDex_ == -1) return;
-  imagedelegate_->ChangeChooseView();
-  const int t = imagedelegate_->getChooseIndex();
-  const kit::Rect G = getTouchFrame(imagedelegate_->getCompositeItemRectByIndex(t));
-  if (!moveInView_) {
-    moveInView_ = std::make_shared<DIYTouchView>(G);
-    insertSubviewBelow(moveInView_, touchView_.get());
-  }
-  moveInView_->transForm(G);
-  moveInView_->setHidden(false);
-  moveInView_->setDIYImage(imagedelegate_->getCompositeImageByIndex(t));
-  imagedelegate_->resetDisplayStatusByIndex(true, imagedelegate_->getMoveInIndex());
-  imagedelegate_->reloadChooseView();
 }
 
 // ---- edge scroll ----------------------------------------------------------------------
 
-void PuzzlePicView_Splite::ScrollDown1() {
+void PuzzlePicView_Splite::scrollAtEdge(bool oneColumn, bool up) {
   if (animationRepeat_) return;
   animationRepeat_ = true;
-  startScrollBoundsAnimation1Colum(false);
-}
-
-void PuzzlePicView_Splite::ScrollUp1() {
-  if (animationRepeat_) return;
-  animationRepeat_ = true;
-  startScrollBoundsAnimation1Colum(true);
-}
-
-void PuzzlePicView_Splite::ScrollDown2() {
-  if (animationRepeat_) return;
-  animationRepeat_ = true;
-  startScrollBoundsAnimation2Colum(false);
-}
-
-void PuzzlePicView_Splite::ScrollUp2() {
-  if (animationRepeat_) return;
-  animationRepeat_ = true;
-  startScrollBoundsAnimation2Colum(true);
+  if (oneColumn) startScrollBoundsAnimation1Colum(up);
+  else startScrollBoundsAnimation2Colum(up);
 }
 
 void PuzzlePicView_Splite::scrollBoundsTo(const kit::Rect& target, bool withDelegate) {
@@ -242,7 +148,7 @@ void PuzzlePicView_Splite::scrollBoundsTo(const kit::Rect& target, bool withDele
 
 void PuzzlePicView_Splite::startScrollBoundsAnimation1Colum(bool up) {
   kit::Rect b = realview_->bounds();
-  const int h = imagedelegate_->getSwapScrollHeightWithRealframeAndDirectionUp(touchFrameInContent(), up);
+  const int h = imagedelegate()->getSwapScrollHeightWithRealframeAndDirectionUp(touchFrameInContent(), up);
   if (h < 1) return;
   const double contentHeight = realview_->contentSize().height;
   b.origin.y = up ? std::max(b.y() - h, 0.0) : std::min(b.y() + h, contentHeight - b.height());
@@ -281,24 +187,19 @@ void PuzzlePicView_Splite::animationDidStop(bool finished) {
 }
 
 void PuzzlePicView_Splite::swap1colum(bool up) {
-  if (!touchView_ || !imagedelegate_) return;
+  auto* del = imagedelegate();
+  if (!touchView() || !del) return;
   const kit::Rect r = touchFrameInContent();
-  if (!imagedelegate_->checkNeedSwapScrollHeightWithRealframeAndDirectionUp(r, up)) return;
+  if (!del->checkNeedSwapScrollHeightWithRealframeAndDirectionUp(r, up)) return;
   isAnimationing_ = true;
-  const int n = imagedelegate_->getChooseIndexByDirectionUp(up);
-  const kit::Rect N = getTouchFrame(imagedelegate_->getCompositeItemRectByIndex(n));
-  const kit::Rect C = getTouchFrame(imagedelegate_->getCompositeItemRectByIndex(imagedelegate_->getChooseIndex()));
-  if (!moveInView_) {
-    moveInView_ = std::make_shared<DIYTouchView>(N);
-    insertSubviewBelow(moveInView_, touchView_.get());
-  }
-  moveInView_->transForm(N);
-  moveInView_->setHidden(false);
-  moveInView_->setDIYImage(imagedelegate_->getCompositeImageByIndex(n));
-  imagedelegate_->resetDisplayStatusByIndex(true, n);
+  const int n = del->getChooseIndexByDirectionUp(up);
+  const kit::Rect N = drag_.cellFrame(n);
+  const kit::Rect C = drag_.cellFrame(del->getChooseIndex());
+  drag_.showMoveIn(n, N);
+  del->resetDisplayStatusByIndex(true, n);
   const kit::Rect T = up ? kit::Rect(N.x(), N.y() + C.height(), N.width(), N.height())
                          : kit::Rect(C.x(), C.y(), N.width(), N.height());
-  auto moveIn = moveInView_;
+  auto moveIn = moveInView();
   std::weak_ptr<kit::View> weak = weak_from_this();
   kit::ViewAnimation::animate(
       kSwapDuration, 0, 0, [&] { moveIn->transForm(T); },
@@ -306,64 +207,18 @@ void PuzzlePicView_Splite::swap1colum(bool up) {
         if (!weak.lock()) return;
         moveIn->setHidden(true);
         moveIn->setImage({});
+        auto* now = imagedelegate();
         // A finger lifted during the flight ends the drag where it is: no late swap.
-        if (imagedelegate_ && dragging_ && imagedelegate_->checkNeedSwapScrollHeightWithRealframeAndDirectionUp(r, up)) {
-          imagedelegate_->resetDisplayStatusByIndex(false, imagedelegate_->getChooseIndex());
-          imagedelegate_->reloadSwapViewAndDirectionUp(up);
-          imagedelegate_->resetDisplayStatusByIndex(true, imagedelegate_->getChooseIndex());
+        if (now && dragging_ && now->checkNeedSwapScrollHeightWithRealframeAndDirectionUp(r, up)) {
+          now->resetDisplayStatusByIndex(false, now->getChooseIndex());
+          now->reloadSwapViewAndDirectionUp(up);
+          now->resetDisplayStatusByIndex(true, now->getChooseIndex());
           if (orentation_ == kDown) startScrollBoundsAnimation1Colum(false);
           else if (orentation_ == kUp) startScrollBoundsAnimation1Colum(true);
-        } else if (imagedelegate_) {
+        } else if (now) {
           // No swap after all: the neighbour keeps its photo and shows again.
-          imagedelegate_->resetDisplayStatusByIndex(false, n);
+          now->resetDisplayStatusByIndex(false, n);
         }
         isAnimationing_ = false;
-      });
-}
-
-void PuzzlePicView_Splite::touchViewend() {
-  auto* del = imagedelegate_;
-  const int q = del->getChooseIndex();
-  const kit::Rect A = getTouchFrame(del->getCompositeItemRectByIndex(q));
-  del->resetDisplayStatusByIndex(false, q);
-  const kit::Image qImage = del->getCompositeImageByIndex(q);
-  del->resetDisplayStatusByIndex(true, q);
-  const bool swapped = moveinDex_ != -1;
-  kit::Rect B;
-  kit::Image eImage;
-  if (swapped) {
-    const int e = del->getMoveInIndex();
-    B = getTouchFrame(del->getCompositeItemRectByIndex(e));
-    del->resetDisplayStatusByIndex(false, e);
-    eImage = del->getCompositeImageByIndex(e);
-    del->resetDisplayStatusByIndex(true, e);
-  }
-  auto touch = touchView_;
-  auto moveIn = moveInView_;
-  std::weak_ptr<kit::View> weak = weak_from_this();
-  kit::ViewAnimation::animate(
-      kSwapDuration, 0, 0,
-      [&] {
-        touch->transForm(A);
-        touch->setDIYImage(qImage);
-        if (swapped && moveIn) {
-          moveIn->transForm(B);
-          moveIn->setDIYImage(eImage);
-        }
-      },
-      [this, weak, touch, moveIn, q, swapped](bool) {
-        if (!weak.lock() || !imagedelegate_) return;
-        touch->setHidden(true);
-        touch->setImage({});
-        imagedelegate_->resetDisplayStatusByIndex(false, q);
-        if (moveIn) {
-          moveIn->setHidden(true);
-          moveIn->setImage({});
-        }
-        const int e = imagedelegate_->getMoveInIndex();
-        if (e != -1) imagedelegate_->resetDisplayStatusByIndex(false, e);
-        if (swapped) imagedelegate_->applyFilter();
-        imagedelegate_->clearChoose();
-        imagedelegate_->clearMoveIn();
       });
 }

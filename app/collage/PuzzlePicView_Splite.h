@@ -21,9 +21,7 @@ class PuzzlePicView_Splite : public PuzzleFrameView, public DIYPuzzlePicViewProt
   explicit PuzzlePicView_Splite(const kit::Rect& frame = {});
 
   std::shared_ptr<kit::View> canvasView() override { return shared_from_this(); }
-  void setImageDelegate(DIYPuzzlePicviewDelegate* d) override { imagedelegate_ = d; }
-  void addItemView(std::shared_ptr<kit::View> cell) override;
-  void removeSubItemview() override;
+  void setImageDelegate(DIYPuzzlePicviewDelegate* d) override { drag_.setDelegate(d); }
   void transForm(const kit::Rect& frame) override;
   void setContentViewSize(kit::Size size) override;
   void removeFrame() override;
@@ -33,28 +31,26 @@ class PuzzlePicView_Splite : public PuzzleFrameView, public DIYPuzzlePicViewProt
   std::shared_ptr<kit::View> getRenderContentView() override { return contentView_; }
 
   kit::Point getTouchPoint(kit::Point p) const { return p; }
-  kit::Rect getTouchFrame(const kit::Rect& r) const;
+  kit::Rect getTouchFrame(const kit::Rect& r) const { return drag_.hostFrame(r); }
   bool updateCheckMoveIn(kit::Point p) const { return contentView_->frame().contains(p); }
   double getScrollHeight() const { return realview_->bounds().height(); }
 
   const std::shared_ptr<kit::ScrollView>& baseScrollView() const { return baseScrollView_; }
   const std::shared_ptr<kit::ScrollView>& realview() const { return realview_; }
   const std::shared_ptr<PuzzleFrameView>& contentView() const { return contentView_; }
-  const std::shared_ptr<DIYTouchView>& touchView() const { return touchView_; }
-  const std::shared_ptr<DIYTouchView>& moveInView() const { return moveInView_; }
-  int moveinDex() const { return moveinDex_; }
+  const std::shared_ptr<DIYTouchView>& touchView() const { return drag_.touchView(); }
+  const std::shared_ptr<DIYTouchView>& moveInView() const { return drag_.moveInView(); }
+  int moveinDex() const { return drag_.moveinDex(); }
   bool animationRepeat() const { return animationRepeat_; }
   bool isAnimationing() const { return isAnimationing_; }
   int orentation() const { return orentation_; }
 
+ protected:
+  kit::View& cellContainer() override { return *contentView_; }
+
  private:
-  void beginDrag(kit::GestureRecognizer& gesture);
-  void chooseNotify1(kit::GestureRecognizer& gesture);
-  void chooseNotify2(kit::GestureRecognizer& gesture);
-  void ScrollUp1();
-  void ScrollDown1();
-  void ScrollUp2();
-  void ScrollDown2();
+  // Scrolls towards the edge the finger rests at, unless a scroll already runs.
+  void scrollAtEdge(bool oneColumn, bool up);
   void startScrollBoundsAnimation1Colum(bool up);
   void stopScrollBoundsAnimation1Colum();
   void startScrollBoundsAnimation2Colum(bool up);
@@ -63,20 +59,15 @@ class PuzzlePicView_Splite : public PuzzleFrameView, public DIYPuzzlePicViewProt
   void scrollBoundsTo(const kit::Rect& target, bool withDelegate);
   void animationDidStop(bool finished);
   void swap1colum(bool up);
-  void dropOnTarget();
-  void touchViewend();
   kit::Rect touchFrameInContent() const;
+  DIYPuzzlePicviewDelegate* imagedelegate() const { return drag_.delegate(); }
 
   std::shared_ptr<kit::ScrollView> baseScrollView_;
   std::shared_ptr<kit::ScrollView> realview_;
   std::shared_ptr<PuzzleFrameView> contentView_;
-  std::shared_ptr<DIYTouchView> touchView_;
-  std::shared_ptr<DIYTouchView> moveInView_;
-  kit::Point lastgesturePoint_;
-  int moveinDex_ = -1;
+  DIYCellDrag drag_{*this};
   bool animationRepeat_ = false;
   bool isAnimationing_ = false;
   bool dragging_ = false;  // a finger holds the lifted photo
   int orentation_ = kNone;
-  DIYPuzzlePicviewDelegate* imagedelegate_ = nullptr;
 };

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <climits>
 #include <cstdio>
+#include <optional>
+#include <tuple>
 
 #include "platform/media/ImageCodec.h"
 #include "platform/services/TextLength.h"
@@ -66,67 +68,62 @@ struct LinkFields {
   std::optional<kit::Data> payload;
 };
 
-std::optional<LinkFields> linkFields(const std::shared_ptr<TJMediaObject>& object) {
+// Where each media type keeps the record's fields (null: the type has none of it). The
+// one table serves both ways, reading a record out of an object and making one from it.
+template <class T>
+struct LinkMap {
+  uint32_t type;
+  std::optional<std::string> T::*url;
+  std::optional<std::string> T::*lowBandUrl;
+  std::optional<std::string> T::*extInfo;
+  std::optional<kit::Data> T::*payload;
+};
+
+constexpr std::tuple kLinkMaps{
+    LinkMap<TJImageObject>{2, &TJImageObject::imageUrl, nullptr, nullptr, &TJImageObject::imageData},
+    LinkMap<TJMusicObject>{3, &TJMusicObject::musicUrl, &TJMusicObject::musicLowBandUrl, nullptr, nullptr},
+    LinkMap<TJVideoObject>{4, &TJVideoObject::videoUrl, &TJVideoObject::videoLowBandUrl, nullptr, nullptr},
+    LinkMap<TJWebpageObject>{5, &TJWebpageObject::webpageUrl, nullptr, nullptr, nullptr},
+    LinkMap<TJAppExtendObject>{7, &TJAppExtendObject::url, nullptr, &TJAppExtendObject::extInfo,
+                               &TJAppExtendObject::fileData},
+    LinkMap<TJEmoticonObject>{8, nullptr, nullptr, nullptr, &TJEmoticonObject::emoticonData},
+};
+
+template <class T>
+std::optional<LinkFields> readLink(const LinkMap<T>& map, const std::shared_ptr<TJMediaObject>& object) {
+  auto o = std::dynamic_pointer_cast<T>(object);
+  if (!o) return std::nullopt;
   LinkFields f;
-  if (auto o = std::dynamic_pointer_cast<TJImageObject>(object)) {
-    f = {2, o->imageUrl, {}, {}, o->imageData};
-  } else if (auto o = std::dynamic_pointer_cast<TJMusicObject>(object)) {
-    f = {3, o->musicUrl, o->musicLowBandUrl, {}, {}};
-  } else if (auto o = std::dynamic_pointer_cast<TJVideoObject>(object)) {
-    f = {4, o->videoUrl, o->videoLowBandUrl, {}, {}};
-  } else if (auto o = std::dynamic_pointer_cast<TJWebpageObject>(object)) {
-    f = {5, o->webpageUrl, {}, {}, {}};
-  } else if (auto o = std::dynamic_pointer_cast<TJAppExtendObject>(object)) {
-    f = {7, o->url, {}, o->extInfo, o->fileData};
-  } else if (auto o = std::dynamic_pointer_cast<TJEmoticonObject>(object)) {
-    f = {8, {}, {}, {}, o->emoticonData};
-  } else {
-    return std::nullopt;
-  }
+  f.type = map.type;
+  if (map.url) f.url = (*o).*map.url;
+  if (map.lowBandUrl) f.lowBandUrl = (*o).*map.lowBandUrl;
+  if (map.extInfo) f.extInfo = (*o).*map.extInfo;
+  if (map.payload) f.payload = (*o).*map.payload;
   return f;
+}
+
+template <class T>
+std::shared_ptr<TJMediaObject> makeLink(const LinkMap<T>& map, const LinkFields& f) {
+  auto o = T::object();
+  if (map.url) (*o).*map.url = f.url;
+  if (map.lowBandUrl) (*o).*map.lowBandUrl = f.lowBandUrl;
+  if (map.extInfo) (*o).*map.extInfo = f.extInfo;
+  if (map.payload) (*o).*map.payload = f.payload;
+  return o;
+}
+
+std::optional<LinkFields> linkFields(const std::shared_ptr<TJMediaObject>& object) {
+  std::optional<LinkFields> found;
+  std::apply([&](const auto&... map) { (void)((found = readLink(map, object)) || ...); }, kLinkMaps);
+  return found;
 }
 
 // The media object of a type code, or nullptr for a type the protocol does not read.
 std::shared_ptr<TJMediaObject> mediaObjectOf(uint32_t type, const LinkFields& f) {
-  switch (type) {
-    case 2: {
-      auto o = TJImageObject::object();
-      o->imageUrl = f.url;
-      o->imageData = f.payload;
-      return o;
-    }
-    case 3: {
-      auto o = TJMusicObject::object();
-      o->musicUrl = f.url;
-      o->musicLowBandUrl = f.lowBandUrl;
-      return o;
-    }
-    case 4: {
-      auto o = TJVideoObject::object();
-      o->videoUrl = f.url;
-      o->videoLowBandUrl = f.lowBandUrl;
-      return o;
-    }
-    case 5: {
-      auto o = TJWebpageObject::object();
-      o->webpageUrl = f.url;
-      return o;
-    }
-    case 7: {
-      auto o = TJAppExtendObject::object();
-      o->url = f.url;
-      o->extInfo = f.extInfo;
-      o->fileData = f.payload;
-      return o;
-    }
-    case 8: {
-      auto o = TJEmoticonObject::object();
-      o->emoticonData = f.payload;
-      return o;
-    }
-    default:
-      return nullptr;
-  }
+  std::shared_ptr<TJMediaObject> made;
+  std::apply([&](const auto&... map) { (void)((map.type == type && (made = makeLink(map, f))) || ...); },
+             kLinkMaps);
+  return made;
 }
 
 // The limits every media record keeps, and the rule that it carries something.

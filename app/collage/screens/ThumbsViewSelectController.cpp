@@ -8,6 +8,7 @@
 #include "app/collage/QVCollageManager.h"
 #include "app/collage/QVPuzzleQueue.h"
 #include "app/collage/screens/QVAlbumPickerSelectController.h"
+#include "app/collage/screens/QVPuzzleTips.h"
 #include "app/frame/DIYUIImageUtils.h"
 #include "app/frame/QVImageView.h"
 #include "app/frame/QVLabel.h"
@@ -30,32 +31,6 @@ constexpr double kFlipDuration = 0.75;
 constexpr const char* kSingleTipSetting = "app_singelPuzzleTips";
 
 std::string localized(const char* key) { return kit::Bundle::localizedString(key); }
-
-// The collage's tip banner: the common tip background with one of three texts.
-class CollageTips : public QVTips {
- protected:
-  void doinit(int type) override {
-    setImage("common_tips.png");
-    switch (type) {
-      case ThumbsViewSelectController::kTipSingle:
-        setDescription(localized("单张也可以拼图哦，亲！"));
-        break;
-      case ThumbsViewSelectController::kTipRatio:
-        setDescription(localized("照片比例超出限制"));
-        break;
-      case ThumbsViewSelectController::kTipLimit: {
-        std::string text = localized("最多选择%d张图片");
-        size_t at = text.find("%d");
-        if (at != std::string::npos)
-          text.replace(at, 2, std::to_string(QVCollageManager::defaultManager().getMaxPhotoCount()));
-        setDescription(text);
-        break;
-      }
-      default:
-        break;
-    }
-  }
-};
 
 // Runs `task` on the main thread: at once there, otherwise posted without waiting.
 void onMain(kit::Task task) {
@@ -272,7 +247,7 @@ void ThumbsViewSelectController::addImage(int index) {
 
 bool ThumbsViewSelectController::addSelected(int index) {
   if (int(selection_.size()) >= maxPhotoNum_) {
-    showTip(kTipLimit);
+    showTip(QVPuzzleTips::kTooMany);
     return false;
   }
   if (!dataSource_ || !dataSource_->answers(QVPhotoDataDelegate::Optional::aspectRatioThumbImageAtIndex))
@@ -283,7 +258,7 @@ bool ThumbsViewSelectController::addSelected(int index) {
   if (size.width > 0 && size.height > 0) {
     double ratio = size.height / size.width;
     if (ratio > kMaxRatio || ratio < kMinRatio) {
-      showTip(kTipRatio);
+      showTip(QVPuzzleTips::kBadAspect);
       return false;
     }
   }
@@ -327,7 +302,7 @@ bool ThumbsViewSelectController::isSelected(int index) { return findPick(index) 
 void ThumbsViewSelectController::checkSingleTip() {
   // Only a new collage of one photo earns the hint; adding one photo to a collage does not.
   if (!addForPuzzle_ && selection_.size() == 1 && !QVSettingManager::getBOOLUserDefaults(kSingleTipSetting))
-    showTip(kTipSingle);
+    showTip(QVPuzzleTips::kSinglePhoto);
 }
 
 void ThumbsViewSelectController::showTip(int type) {
@@ -336,7 +311,7 @@ void ThumbsViewSelectController::showTip(int type) {
     old->setDelegate(nullptr);
     old->clearTips();
   }
-  auto tip = std::make_shared<CollageTips>();
+  auto tip = std::make_shared<QVPuzzleTips>();
   tip->initWithTypeAndOffset(type, {0, 45});
   tip->setDelegate(this);
   tip->setCenter({160, double(int(QVSkinFactory::getFullScreenHeight() - 54))});

@@ -34,8 +34,6 @@ class ThumbsViewSelectController : public QVThumbsViewController, public QVTipsD
   // Photos whose height / width lies outside these bounds cannot join a collage.
   static constexpr double kMinRatio = 0.2;
   static constexpr double kMaxRatio = 5.0;
-  // Tip types: a single photo is enough, a shape out of bounds, the limit reached.
-  enum TipType { kTipSingle = 0, kTipRatio = 1, kTipLimit = 2 };
 
   ThumbsViewSelectController();
   ~ThumbsViewSelectController() override;

@@ -5,28 +5,18 @@
 #include <string>
 
 #include "app/engine/gpu/GlintOpenGLESContext.h"
+#include "app/engine/looks/LookShaderText.h"
 #include "platform/foundation/Log.h"
 
 namespace {
 
-constexpr int kSensorWidth = 852, kSensorHeight = 640;
-
 // Pieces shared by the shaders below. `textureCoordinate` is in the sensor's landscape
 // layout; upright() gives the matching point of the upright output (x right, y down), in
 // which texture images are laid out.
-const std::string kHeader = R"(
-precision highp float;
-varying highp vec2 textureCoordinate;
-uniform sampler2D inputImageTexture;
-uniform sampler2D inputImageTexture2;
-uniform int width;
-uniform int height;
-
+const std::string kHeader = std::string(kLookShaderInputs) + kLookShaderFrameSize + R"(
 vec2 frameSize() { return vec2(float(width), float(height)); }
 vec2 upright() { return vec2(1.0 - textureCoordinate.y, textureCoordinate.x); }
-float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
-float hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453); }
-
+)" + kLookShaderLuma + kLookShaderHash + R"(
 // Per-channel tone curve from the 256-pixel-wide curve image, sampled at texel centres.
 vec3 curve(vec3 c) {
     vec3 x = clamp(c, 0.0, 1.0) * (255.0 / 256.0) + 0.5 / 256.0;
@@ -292,7 +282,7 @@ void ColourLookBase::loadMatrix(GLint location, const GLfloat* matrix) {
 // Matrix looks
 
 MatrixLook::MatrixLook(const char* fragmentShader) : ColourLookBase(fragmentShader) {
-  setWidthAndHeight(kSensorWidth, kSensorHeight);
+  setWidthAndHeight(kLookFrameWidth, kLookFrameHeight);
   colorMatUniform_ = keepUniform("colorMat");
 }
 
@@ -315,7 +305,7 @@ void VelvoTwoPass::setSaturation(GLfloat saturation) {
 }
 
 CurveDarkCorner::CurveDarkCorner() : ColourLookBase(kCurveDarkCornerShader) {
-  setWidthAndHeight(kSensorWidth, kSensorHeight);
+  setWidthAndHeight(kLookFrameWidth, kLookFrameHeight);
   colorMatUniform_ = keepUniform("colorMat");
   gradStartUniform_ = keepUniform("gradStart");
   gradEndUniform_ = keepUniform("gradEnd");
@@ -334,10 +324,10 @@ ZelGrayFilter::ZelGrayFilter() : ColourLookBase(kZelGrayShader) {}
 
 LittleSunShine::LittleSunShine() : ColourLookBase(kLittleSunShineShader) {}
 
-ThoseYear::ThoseYear() : ColourLookBase(kThoseYearShader) { setWidthAndHeight(kSensorWidth, kSensorHeight); }
+ThoseYear::ThoseYear() : ColourLookBase(kThoseYearShader) { setWidthAndHeight(kLookFrameWidth, kLookFrameHeight); }
 
 MixColorFilter::MixColorFilter() : ColourLookBase(kMixColorShader) {
-  setWidthAndHeight(kSensorWidth, kSensorHeight);
+  setWidthAndHeight(kLookFrameWidth, kLookFrameHeight);
   complete_ = loadOwnTexture(kTextureName);
 }
 

@@ -5,24 +5,16 @@
 
 #include "app/engine/gpu/GlintOpenGLESContext.h"
 #include "app/engine/gpu/GlintShaders.h"
+#include "app/engine/looks/LookShaderText.h"
 
 std::atomic<float> scaleForOilPaint{1.0f};
 
 namespace {
 
-constexpr int kFrameWidth = 852, kFrameHeight = 640;
-
 // What every stage shader shares (see the data contract in the header).
-const std::string kHeader = R"(
-precision highp float;
-varying highp vec2 textureCoordinate;
-uniform sampler2D inputImageTexture;
-uniform sampler2D inputImageTexture2;
-uniform sampler2D inputImageTexture3;
-float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
-vec2 decodeVec(vec2 e) { return e * 2.0 - 1.0; }
-vec2 encodeVec(vec2 v) { return clamp(v * 0.5 + 0.5, 0.0, 1.0); }
-// The unit flow of a tensor texel; flat texels without a direction answer x.
+const std::string kHeader = std::string(kLookShaderInputs) + "uniform sampler2D inputImageTexture3;\n" +
+                            kLookShaderLuma + kLookShaderVectorCodec +
+                            R"(// The unit flow of a tensor texel; flat texels without a direction answer x.
 vec2 flowOf(vec4 t) {
     vec2 f = decodeVec(t.rg);
     float l = length(f);
@@ -32,20 +24,13 @@ float tanhOf(float x) {
     float e = exp(2.0 * clamp(x, -10.0, 10.0));
     return (e - 1.0) / (e + 1.0);
 }
-float hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453); }
-)";
+)" + kLookShaderHash;
 
 // One working pixel from the texel steps (which name the landscape frame: s / 852 is one
 // pixel of a frame run at 1/s). When the composite has forwarded the frame size, the
 // pixel is made square for that size; before that the steps alone give it.
-const std::string kStepUnit = R"(
-uniform float oneInvWidth;
-uniform float oneInvHeight;
-uniform int width;
-uniform int height;
-vec2 unit() {
-    if (width <= 0 || height <= 0) return vec2(oneInvHeight, oneInvWidth);
-    vec2 size = vec2(float(height), float(width));
+const std::string kStepUnit = std::string(kLookShaderStepUnitOpening) +
+                              R"(    vec2 size = vec2(float(height), float(width));
     return oneInvWidth * 852.0 * max(1.0, min(size.x, size.y) / 640.0) / size;
 }
 )";
@@ -103,20 +88,9 @@ vec4 gradientTexel(vec2 g) {
 }
 )";
 
-const std::string kEightNeighbourVaryings = R"(
-varying highp vec2 vTexture0;
-varying highp vec2 vTexture1;
-varying highp vec2 vTexture2;
-varying highp vec2 vTexture3;
-varying highp vec2 vTexture4;
-varying highp vec2 vTexture5;
-varying highp vec2 vTexture6;
-varying highp vec2 vTexture7;
-)";
-
 std::string directionShader(bool threshold) {
-  return kHeader + kStepUnit + kEightNeighbourVaryings + kSobel + (threshold ? "uniform float threshold;\n" : "") +
-         R"(
+  return kHeader + kStepUnit + kLookShaderEightNeighbourVaryings + kSobel +
+         (threshold ? "uniform float threshold;\n" : "") + R"(
 void main() {
     vec2 s = sobel(C(vTexture0), C(vTexture1), C(vTexture2), C(vTexture3), C(vTexture4), C(vTexture5),
                    C(vTexture6), C(vTexture7));
@@ -167,7 +141,7 @@ vec4 tensorTexel(vec2 c, vec2 inner, vec2 outerStep) {
 }
 )";
 
-const std::string kTensorShader = kHeader + kEightNeighbourVaryings + kTensor + R"(
+const std::string kTensorShader = kHeader + kLookShaderEightNeighbourVaryings + kTensor + R"(
 void main() {
     vec2 inner = vTexture7 - textureCoordinate;
     gl_FragColor = tensorTexel(textureCoordinate, inner, 2.0 * inner);
@@ -176,7 +150,7 @@ void main() {
 
 // The print's tensor also holds the size pair; the ring never comes closer than one
 // pixel of that size.
-const std::string kTensorPShader = kHeader + kEightNeighbourVaryings + R"(
+const std::string kTensorPShader = kHeader + kLookShaderEightNeighbourVaryings + R"(
 uniform int width;
 uniform int height;
 )" + kTensor + R"(
@@ -307,13 +281,15 @@ void main() {
 // half over pass Y, then Winnemoeller's soft luma quantisation (8 levels, each step a
 // tanh ramp) with a slight saturation lift.
 // Each tap averages two reads a quarter step apart across the pass, so that the
-// third-size result does not alias.
-const std::string kToonYShader = kHeader + kStepUnit + R"(
+// third-size result does not alias. One pass over `input`, each tap read as the pair
+// `across` apart; `finish` writes the smoothed colour `sum / total`.
+std::string toonPassShader(const std::string& input, const std::string& across, const std::string& finish) {
+  return kHeader + kStepUnit + R"(
 varying highp vec2 vTexture0;
 varying highp vec2 vTexture1;
 vec3 P(vec2 uv) {
-    vec2 across = vec2(0.25 * oneInvWidth, 0.0);
-    return 0.5 * (texture2D(inputImageTexture2, uv - across).rgb + texture2D(inputImageTexture2, uv + across).rgb);
+    vec2 across = )" + across + R"(;
+    return 0.5 * (texture2D()" + input + R"(, uv - across).rgb + texture2D()" + input + R"(, uv + across).rgb);
 }
 void main() {
     vec3 c0 = P(textureCoordinate);
@@ -328,32 +304,14 @@ void main() {
         float w = exp(-dot(dc, dc) * 30.0) * (i < 2 ? 0.6 : 1.0);
         sum += taps[i] * w;
         total += w;
-    }
-    gl_FragColor = vec4(sum / total, 1.0);
+    })" + finish + "}\n";
 }
-)";
 
-const std::string kToonXShader = kHeader + kStepUnit + R"(
-varying highp vec2 vTexture0;
-varying highp vec2 vTexture1;
-vec3 P(vec2 uv) {
-    vec2 across = vec2(0.0, 0.25 * oneInvHeight);
-    return 0.5 * (texture2D(inputImageTexture, uv - across).rgb + texture2D(inputImageTexture, uv + across).rgb);
-}
-void main() {
-    vec3 c0 = P(textureCoordinate);
-    vec2 d = vTexture1 - textureCoordinate;
-    vec3 sum = c0;
-    float total = 1.0;
-    vec3 taps[4];
-    taps[0] = P(vTexture0); taps[1] = P(vTexture1);
-    taps[2] = P(textureCoordinate - 0.5 * d); taps[3] = P(textureCoordinate + 0.5 * d);
-    for (int i = 0; i < 4; i++) {
-        vec3 dc = taps[i] - c0;
-        float w = exp(-dot(dc, dc) * 30.0) * (i < 2 ? 0.6 : 1.0);
-        sum += taps[i] * w;
-        total += w;
-    }
+const std::string kToonYShader = toonPassShader("inputImageTexture2", "vec2(0.25 * oneInvWidth, 0.0)", R"(
+    gl_FragColor = vec4(sum / total, 1.0);
+)");
+
+const std::string kToonXShader = toonPassShader("inputImageTexture", "vec2(0.0, 0.25 * oneInvHeight)", R"(
     vec3 c = sum / total;
     float y = luma(c);
     const float levels = 8.0;
@@ -361,8 +319,7 @@ void main() {
     float yq = q + (0.5 / levels) * tanhOf(3.0 * levels * (y - q));
     vec3 chroma = (c - vec3(y)) * 1.25;
     gl_FragColor = vec4(clamp(vec3(yq) + chroma, 0.0, 1.0), 1.0);
-}
-)";
+)");
 
 // ---- lines over colour: the colour (slot 0, maybe smaller) read with a small tent
 // around the point to hide the upscaling, optionally snapped to flat cel levels with a
@@ -392,11 +349,9 @@ void main() {
 )";
 }
 
-// ---- flow-guided bilateral (Kang's flow-based bilateral): a 1-D bilateral filter of
-// the picture across the flow (the range weight stops it at edges) or along the flow
-// (following the curved flow line, which smooths within regions).
-std::string bilateralShader(bool alongFlow) {
-  return kHeader + sizeUnit(1) + R"(
+// The start of a bilateral filter's main(): the centre colour `c0` and the running
+// weighted `sum` and `total`, starting with the centre at the spatial scale.
+const std::string kBilateralOpening = R"(
 uniform float inv_2sigma2;
 uniform float inv_sigma_root_2pi;
 void main() {
@@ -404,7 +359,13 @@ void main() {
     vec3 c0 = texture2D(inputImageTexture, textureCoordinate).rgb;
     vec3 sum = c0 * inv_sigma_root_2pi;
     float total = inv_sigma_root_2pi;
-    for (int side = 0; side < 2; side++) {
+)";
+
+// ---- flow-guided bilateral (Kang's flow-based bilateral): a 1-D bilateral filter of
+// the picture across the flow (the range weight stops it at edges) or along the flow
+// (following the curved flow line, which smooths within regions).
+std::string bilateralShader(bool alongFlow) {
+  return kHeader + sizeUnit(1) + kBilateralOpening + R"(    for (int side = 0; side < 2; side++) {
         vec2 p = textureCoordinate;
         vec2 t = flowOf(texture2D(inputImageTexture2, p));
         vec2 dir = )" + (alongFlow ? "t" : "vec2(t.y, -t.x)") + R"( * (side == 0 ? 1.0 : -1.0);
@@ -645,7 +606,7 @@ void FlowStage::loadSteps(float dx, float dy) {
 // ---- grey ----------------------------------------------------------------------------
 
 GrayFilter::GrayFilter(float scale) : FlowStage(kGlintFourCornerVertexShaderString, kGrayShader, true) {
-  loadSteps(scale / kFrameWidth, scale / kFrameHeight);
+  loadSteps(scale / kLookFrameWidth, scale / kLookFrameHeight);
 }
 
 void GrayFilter::newImageReady() {
@@ -654,18 +615,18 @@ void GrayFilter::newImageReady() {
 }
 
 GrayFilterP::GrayFilterP(int flag) : FlowStage(kGlintFourCornerVertexShaderString, kGrayShader, flag != 0) {
-  loadSteps(1.0f / kFrameWidth, 1.0f / kFrameHeight);
+  loadSteps(1.0f / kLookFrameWidth, 1.0f / kLookFrameHeight);
 }
 
 // ---- gradient --------------------------------------------------------------------------
 
 DirectionFilter::DirectionFilter(float scale)
     : FlowStage(kGlintEightNeighbourVertexShaderString, directionShader(false), false) {
-  loadSteps(scale / kFrameWidth, scale / kFrameHeight);
+  loadSteps(scale / kLookFrameWidth, scale / kLookFrameHeight);
 }
 
 DirectionFilterP::DirectionFilterP() : FlowStage(kGlintEightNeighbourVertexShaderString, directionShader(true), false) {
-  loadSteps(2.0f / kFrameWidth, 2.0f / kFrameHeight);
+  loadSteps(2.0f / kLookFrameWidth, 2.0f / kLookFrameHeight);
   setThreshold(0);
 }
 
@@ -679,14 +640,14 @@ DirectionFilterEdit::DirectionFilterEdit() : FlowStage(kGlintVertexShaderString,
 
 StructTensorFIlter::StructTensorFIlter(float scale)
     : FlowStage(kGlintEightNeighbourVertexShaderString, kTensorShader, false) {
-  loadSteps(scale / kFrameWidth, scale / kFrameHeight);
+  loadSteps(scale / kLookFrameWidth, scale / kLookFrameHeight);
   useNearestOutput();
 }
 
 StructTensorFIlterP::StructTensorFIlterP(float scale)
     : FlowStage(kGlintEightNeighbourVertexShaderString, kTensorPShader, false) {
   setWidthAndHeight(426, 320);
-  loadSteps(scale / kFrameWidth, scale / kFrameHeight);
+  loadSteps(scale / kLookFrameWidth, scale / kLookFrameHeight);
   useNearestOutput();
 }
 
@@ -697,7 +658,7 @@ StructTensorFIlterEdit::StructTensorFIlterEdit() : FlowStage(kGlintVertexShaderS
 
 StructTensorFIlter2::StructTensorFIlter2()
     : FlowStage(kGlintVertexShaderString, tensorSizedShader(1, 1.5f), false, 0.5f) {
-  setWidthAndHeight(kFrameWidth, kFrameHeight);
+  setWidthAndHeight(kLookFrameWidth, kLookFrameHeight);
   useNearestOutput();
 }
 
@@ -705,13 +666,13 @@ StructTensorFIlter2::StructTensorFIlter2()
 
 EdgeBinarization::EdgeBinarization(float scale)
     : FlowStage(kGlintVertexShaderString, edgeLinesShader(kStepUnit), false, scale) {
-  loadSteps(scale / kFrameWidth, scale / kFrameHeight);
+  loadSteps(scale / kLookFrameWidth, scale / kLookFrameHeight);
 }
 
 void EdgeBinarization::setBinarizationParameter(float par) { setFloatForUniform(par, "par"); }
 
 EdgeBinarizationP::EdgeBinarizationP(float scale) : FlowStage(kGlintVertexShaderString, kEdgePrintShader, false, scale) {
-  loadSteps(scale / kFrameWidth, scale / kFrameHeight);
+  loadSteps(scale / kLookFrameWidth, scale / kLookFrameHeight);
 }
 
 void EdgeBinarizationP::setBinarizationParameter(float par) { setFloatForUniform(par, "par"); }
@@ -734,15 +695,15 @@ const char* const kPencilContrast = "    v = smoothstep(0.02, 0.98, v);\n";
 }  // namespace
 
 EdgeBlur::EdgeBlur() : FlowLineBlur(kGlintVertexShaderString, lineBlurShader(kStepUnit, kLineContrast), false) {
-  loadSteps(1.0f / kFrameWidth, 1.0f / kFrameHeight);
+  loadSteps(1.0f / kLookFrameWidth, 1.0f / kLookFrameHeight);
 }
 
 EdgeBlurP::EdgeBlurP() : FlowLineBlur(kGlintVertexShaderString, lineBlurShader(kStepUnit, kLineContrast), false) {
-  loadSteps(1.0f / kFrameWidth, 1.0f / kFrameHeight);
+  loadSteps(1.0f / kLookFrameWidth, 1.0f / kLookFrameHeight);
 }
 
 EdgeBlurEdit::EdgeBlurEdit() : FlowLineBlur(kGlintVertexShaderString, lineBlurShader(sizeUnit(1), kLineContrast), false) {
-  setWidthAndHeight(kFrameWidth, kFrameHeight);
+  setWidthAndHeight(kLookFrameWidth, kLookFrameHeight);
 }
 
 void EdgeBlurEdit::informTargetsAboutNewFrameAtTime(GlintFrameTime time) {
@@ -751,37 +712,37 @@ void EdgeBlurEdit::informTargetsAboutNewFrameAtTime(GlintFrameTime time) {
 }
 
 FlowBasedBlur::FlowBasedBlur() : FlowLineBlur(kGlintVertexShaderString, lineBlurShader(sizeUnit(1), kPencilContrast, true), false) {
-  setWidthAndHeight(kFrameWidth, kFrameHeight);
+  setWidthAndHeight(kLookFrameWidth, kLookFrameHeight);
 }
 
 // ---- colour quantisation -------------------------------------------------------------
 
 ColorToonFilter_Y::ColorToonFilter_Y()
     : FlowStage(kGlintVerticalPairVertexShaderString, kToonYShader, false, 1.0f / 3.0f) {
-  loadSteps(3.0f / kFrameWidth, 3.0f / kFrameHeight);
+  loadSteps(3.0f / kLookFrameWidth, 3.0f / kLookFrameHeight);
 }
 
 ColorToonFilter_X::ColorToonFilter_X() : FlowStage(kGlintHorizontalPairVertexShaderString, kToonXShader, false) {
-  loadSteps(3.0f / kFrameWidth, 3.0f / kFrameHeight);
+  loadSteps(3.0f / kLookFrameWidth, 3.0f / kLookFrameHeight);
 }
 
 // ---- mixing ----------------------------------------------------------------------------
 
 MixEdgeFilter::MixEdgeFilter() : FlowStage(kGlintVertexShaderString, mixShader(true), false, 3) {
-  setWidthAndHeight(kFrameWidth, kFrameHeight);
+  setWidthAndHeight(kLookFrameWidth, kLookFrameHeight);
 }
 
 MixEdgeNoStage::MixEdgeNoStage(int scale) : FlowStage(kGlintVertexShaderString, mixShader(false), false, float(scale)) {
-  setWidthAndHeight(kFrameWidth, kFrameHeight);
+  setWidthAndHeight(kLookFrameWidth, kLookFrameHeight);
 }
 
 MixEdgeFilterEdit::MixEdgeFilterEdit(int scale)
     : FlowStage(kGlintVertexShaderString, mixShader(true), false, float(scale)) {
-  setWidthAndHeight(kFrameWidth, kFrameHeight);
+  setWidthAndHeight(kLookFrameWidth, kLookFrameHeight);
 }
 
 MixEdgeNoStageEdit::MixEdgeNoStageEdit() : FlowStage(kGlintVertexShaderString, mixShader(false), false, 2) {
-  setWidthAndHeight(kFrameWidth, kFrameHeight);
+  setWidthAndHeight(kLookFrameWidth, kLookFrameHeight);
 }
 
 // ---- bilateral -------------------------------------------------------------------------
@@ -794,11 +755,10 @@ constexpr float kBilateralInvSigmaRoot2Pi = 0.0008f;
 }  // namespace
 
 FlowBilateral::FlowBilateral(const std::string& fragmentShader, float inv2Sigma2, float invSigmaRoot2Pi, bool isRotate)
-    : FlowStage(kGlintVertexShaderString, fragmentShader, isRotate), inv2Sigma2_(inv2Sigma2),
-      invSigmaRoot2Pi_(invSigmaRoot2Pi) {
+    : FlowStage(kGlintVertexShaderString, fragmentShader, isRotate), StoredBilateralWeights(inv2Sigma2, invSigmaRoot2Pi) {
   setFloatForUniform(inv2Sigma2, "inv_2sigma2");
   setFloatForUniform(invSigmaRoot2Pi, "inv_sigma_root_2pi");
-  setWidthAndHeight(kFrameWidth, kFrameHeight);
+  setWidthAndHeight(kLookFrameWidth, kLookFrameHeight);
 }
 
 BilateralFilter_new::BilateralFilter_new()
@@ -810,7 +770,7 @@ BilateralFilter2_new::BilateralFilter2_new()
 // ---- flow-based print ----------------------------------------------------------------
 
 FlowBasedBL::FlowBasedBL() : FlowStage(kGlintVertexShaderString, kFlowBLShader, false, 2) {
-  setWidthAndHeight(kFrameWidth, kFrameHeight);
+  setWidthAndHeight(kLookFrameWidth, kLookFrameHeight);
   // The bilateral values are kept, not loaded: the shader has its range weight built in.
   set_inv_2sigma2(kBilateralInv2Sigma2);
   set_inv_sigma_root_2pi(kBilateralInvSigmaRoot2Pi);
@@ -819,13 +779,13 @@ FlowBasedBL::FlowBasedBL() : FlowStage(kGlintVertexShaderString, kFlowBLShader, 
 void FlowBasedBL::setBinarizationParameter(float par) { setFloatForUniform(par, "par"); }
 
 FlowBasedDoGForEdge::FlowBasedDoGForEdge() : FlowStage(kGlintVertexShaderString, kFlowDoGEdgeShader, false) {
-  loadSteps(1.0f / kFrameWidth, 1.0f / kFrameHeight);
+  loadSteps(1.0f / kLookFrameWidth, 1.0f / kLookFrameHeight);
 }
 
 void FlowBasedDoGForEdge::setBinarizationParameter(float par) { setFloatForUniform(par, "par"); }
 
 FlowBasedDoG::FlowBasedDoG() : FlowStage(kGlintVertexShaderString, kFlowDoGShader, false) {
-  setWidthAndHeight(kFrameWidth, kFrameHeight);
+  setWidthAndHeight(kLookFrameWidth, kLookFrameHeight);
 }
 
 void FlowBasedDoG::setBinarizationParameterAndBlack(float par, float parBlack) {
@@ -876,15 +836,7 @@ void main() { gl_FragColor = vec4(decodeLab(texture2D(inputImageTexture, texture
 
 // A 2-D bilateral filter over four arms of five taps (a "+" or an "x").
 std::string labBilateralShader(bool diagonal) {
-  return kHeader + sizeUnit(1, true) + R"(
-uniform float inv_2sigma2;
-uniform float inv_sigma_root_2pi;
-void main() {
-    vec2 u = unit();
-    vec3 c0 = texture2D(inputImageTexture, textureCoordinate).rgb;
-    vec3 sum = c0 * inv_sigma_root_2pi;
-    float total = inv_sigma_root_2pi;
-    for (int arm = 0; arm < 4; arm++) {
+  return kHeader + sizeUnit(1, true) + kBilateralOpening + R"(    for (int arm = 0; arm < 4; arm++) {
         float a = float(arm) * 1.5707963 + )" + (diagonal ? "0.7853982" : "0.0") + R"(;
         vec2 dir = vec2(cos(a), sin(a)) * )" + (diagonal ? "1.4142136" : "1.0") + R"(;
         for (int i = 1; i <= 5; i++) {
@@ -964,29 +916,29 @@ BilateralFilter2::BilateralFilter2()
 MixDOG::MixDOG() : FlowStage(kGlintVertexShaderString, kMixDogShader, true) {}
 
 LuminanceFilter::LuminanceFilter() : FlowStage(kGlintVertexShaderString, kLuminanceShader, true) {
-  setWidthAndHeight(kFrameWidth, kFrameHeight);
+  setWidthAndHeight(kLookFrameWidth, kLookFrameHeight);
 }
 
 ToonBlur::ToonBlur() : FlowStage(kGlintVertexShaderString, kToonBlurShader, true) {
-  setWidthAndHeight(kFrameWidth, kFrameHeight);
+  setWidthAndHeight(kLookFrameWidth, kLookFrameHeight);
 }
 
 // ---- Gaussian ------------------------------------------------------------------------
 
 GaussBlurV::GaussBlurV() : FlowStage(kGlintVertexShaderString, gaussShader(true), true) {
-  setWidthAndHeight(kFrameWidth, kFrameHeight);
+  setWidthAndHeight(kLookFrameWidth, kLookFrameHeight);
 }
 
 GaussBlurH::GaussBlurH() : FlowStage(kGlintVertexShaderString, gaussShader(false), false) {
-  setWidthAndHeight(kFrameWidth, kFrameHeight);
+  setWidthAndHeight(kLookFrameWidth, kLookFrameHeight);
 }
 
 // ---- watercolour -----------------------------------------------------------------------
 
 namespace {
 void loadWorkingSize(GlintFilter& stage, float oilScale) {
-  stage.setFloatForUniform(kFrameWidth / oilScale, "width");
-  stage.setFloatForUniform(kFrameHeight / oilScale, "height");
+  stage.setFloatForUniform(kLookFrameWidth / oilScale, "width");
+  stage.setFloatForUniform(kLookFrameHeight / oilScale, "height");
 }
 }  // namespace
 
@@ -1009,5 +961,5 @@ void WarterColor2::setWidthAndHeight(int width, int height) {
 
 MixTextureFilter::MixTextureFilter(float oilScale)
     : FlowStage(kGlintVertexShaderString, kMixTextureShader, false, oilScale) {
-  setWidthAndHeight(kFrameWidth, kFrameHeight);
+  setWidthAndHeight(kLookFrameWidth, kLookFrameHeight);
 }

@@ -84,6 +84,25 @@ class FlowStage : public BaseImageFilter {
   bool nearest_ = false;
 };
 
+// The two weights of a bilateral smoothing that some stages carry beside their shader:
+// `inv_2sigma2` the range weight's 1/(2 sigma^2), `inv_sigma_root_2pi` the spatial
+// Gaussian's scale. The setters only store; what the GPU uses is fixed when the stage
+// is made.
+class StoredBilateralWeights {
+ public:
+  void set_inv_2sigma2(float value) { inv2Sigma2_ = value; }
+  void set_inv_sigma_root_2pi(float value) { invSigmaRoot2Pi_ = value; }
+  float inv_2sigma2() const { return inv2Sigma2_; }
+  float inv_sigma_root_2pi() const { return invSigmaRoot2Pi_; }
+
+ protected:
+  explicit StoredBilateralWeights(float inv2Sigma2 = 0, float invSigmaRoot2Pi = 0)
+      : inv2Sigma2_(inv2Sigma2), invSigmaRoot2Pi_(invSigmaRoot2Pi) {}
+
+ private:
+  float inv2Sigma2_, invSigmaRoot2Pi_;
+};
+
 // ---- grey preparation ------------------------------------------------------------
 
 // Picture contract; turned; steps s/852, s/640. A still pushed in through newImageReady
@@ -206,30 +225,15 @@ class FlowBasedBlur : public FlowLineBlur {
 
 // Vertical pass (slot 1 picture, slot 0 unused): edge-preserving smoothing, rendering at
 // a third of its input.
-class ColorToonFilter_Y : public FlowStage {
+class ColorToonFilter_Y : public FlowStage, public StoredBilateralWeights {
  public:
   ColorToonFilter_Y();
-  // Only stored.
-  void set_inv_2sigma2(float value) { inv2Sigma2_ = value; }
-  void set_inv_sigma_root_2pi(float value) { invSigmaRoot2Pi_ = value; }
-  float inv_2sigma2() const { return inv2Sigma2_; }
-  float inv_sigma_root_2pi() const { return invSigmaRoot2Pi_; }
-
- private:
-  float inv2Sigma2_ = 0, invSigmaRoot2Pi_ = 0;
 };
 
 // Horizontal pass over the vertical one (slot 0), then soft luma quantisation.
-class ColorToonFilter_X : public FlowStage {
+class ColorToonFilter_X : public FlowStage, public StoredBilateralWeights {
  public:
   ColorToonFilter_X();
-  void set_inv_2sigma2(float value) { inv2Sigma2_ = value; }
-  void set_inv_sigma_root_2pi(float value) { invSigmaRoot2Pi_ = value; }
-  float inv_2sigma2() const { return inv2Sigma2_; }
-  float inv_sigma_root_2pi() const { return invSigmaRoot2Pi_; }
-
- private:
-  float inv2Sigma2_ = 0, invSigmaRoot2Pi_ = 0;
 };
 
 // ---- lines over colour (slot 0 colour, slot 1 lines) ------------------------------
@@ -261,19 +265,10 @@ class MixEdgeNoStageEdit : public FlowStage {
 // edges), `2_new` along the flow. `inv_2sigma2` is the range weight's 1/(2 sigma^2) on
 // colour distance; `inv_sigma_root_2pi` scales the spatial Gaussian.
 
-class FlowBilateral : public FlowStage {
- public:
-  // Only stored: the GPU keeps what the constructor loaded.
-  void set_inv_2sigma2(float value) { inv2Sigma2_ = value; }
-  void set_inv_sigma_root_2pi(float value) { invSigmaRoot2Pi_ = value; }
-  float inv_2sigma2() const { return inv2Sigma2_; }
-  float inv_sigma_root_2pi() const { return invSigmaRoot2Pi_; }
-
+// The GPU keeps the weights the constructor loaded.
+class FlowBilateral : public FlowStage, public StoredBilateralWeights {
  protected:
   FlowBilateral(const std::string& fragmentShader, float inv2Sigma2, float invSigmaRoot2Pi, bool isRotate = false);
-
- private:
-  float inv2Sigma2_, invSigmaRoot2Pi_;
 };
 
 class BilateralFilter_new : public FlowBilateral {
@@ -290,17 +285,10 @@ class BilateralFilter2_new : public FlowBilateral {
 
 // Slot 0 tensor (half size), slot 1 picture: the picture smoothed along the flow with a
 // range weight, at twice its input (the full size).
-class FlowBasedBL : public FlowStage {
+class FlowBasedBL : public FlowStage, public StoredBilateralWeights {
  public:
   FlowBasedBL();
   void setBinarizationParameter(float par);
-  void set_inv_2sigma2(float value) { inv2Sigma2_ = value; }
-  void set_inv_sigma_root_2pi(float value) { invSigmaRoot2Pi_ = value; }
-  float inv_2sigma2() const { return inv2Sigma2_; }
-  float inv_sigma_root_2pi() const { return invSigmaRoot2Pi_; }
-
- private:
-  float inv2Sigma2_ = 0, invSigmaRoot2Pi_ = 0;
 };
 
 // Slot 0 picture, slot 1 tensor: the dog contract, `par` the full-scale difference.

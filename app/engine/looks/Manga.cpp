@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/engine/gpu/GlintShaders.h"
+#include "app/engine/looks/LookShaderText.h"
 #include "platform/foundation/Log.h"
 
 std::atomic<bool> Manga::isEditPhoto_{false};
@@ -13,28 +14,14 @@ std::atomic<int> Manga::editorCounter_{5};
 
 namespace {
 
-constexpr int kFrameWidth = 852, kFrameHeight = 640;
 // The page a background image is drawn for (portrait).
 constexpr float kPageWidth = 640, kPageHeight = 852;
 
-const std::string kHeader = R"(
-precision highp float;
-varying highp vec2 textureCoordinate;
-uniform sampler2D inputImageTexture;
-uniform sampler2D inputImageTexture2;
-vec2 decodeVec(vec2 e) { return e * 2.0 - 1.0; }
-vec2 encodeVec(vec2 v) { return clamp(v * 0.5 + 0.5, 0.0, 1.0); }
-)";
+const std::string kHeader = std::string(kLookShaderInputs) + kLookShaderVectorCodec;
 
 // One working pixel in texture units of the upright picture (see the header's units).
-const std::string kUnit = R"(
-uniform float oneInvWidth;
-uniform float oneInvHeight;
-uniform int width;
-uniform int height;
-vec2 unit() {
-    if (width <= 0 || height <= 0) return vec2(oneInvHeight, oneInvWidth);
-    vec2 picture = vec2(float(height), float(width));
+const std::string kUnit = std::string(kLookShaderStepUnitOpening) +
+                          R"(    vec2 picture = vec2(float(height), float(width));
     return vec2(min(picture.x, picture.y) / 640.0) / picture;
 }
 )";
@@ -42,16 +29,8 @@ vec2 unit() {
 // ---- grey: 3 x 3 binomial smoothing of the luma (the taps come from the vertex shader,
 // one preview pixel apart), then a gentle S-curve so photos with flat mid-tones still
 // separate into the page's tone bands.
-const std::string kGrayShader = kHeader + R"(
-varying highp vec2 vTexture0;
-varying highp vec2 vTexture1;
-varying highp vec2 vTexture2;
-varying highp vec2 vTexture3;
-varying highp vec2 vTexture4;
-varying highp vec2 vTexture5;
-varying highp vec2 vTexture6;
-varying highp vec2 vTexture7;
-float L(vec2 uv) { return dot(texture2D(inputImageTexture, uv).rgb, vec3(0.299, 0.587, 0.114)); }
+const std::string kGrayShader = kHeader + kLookShaderEightNeighbourVaryings +
+                                R"(float L(vec2 uv) { return dot(texture2D(inputImageTexture, uv).rgb, vec3(0.299, 0.587, 0.114)); }
 void main() {
     float y = L(textureCoordinate) * 4.0 + (L(vTexture4) + L(vTexture5) + L(vTexture6) + L(vTexture7)) * 2.0 +
               L(vTexture0) + L(vTexture1) + L(vTexture2) + L(vTexture3);
@@ -217,8 +196,8 @@ void main() {
 )";
 
 void loadSteps(GlintFilter& stage) {
-  stage.setFloatForUniform(1.0f / kFrameWidth, "oneInvWidth");
-  stage.setFloatForUniform(1.0f / kFrameHeight, "oneInvHeight");
+  stage.setFloatForUniform(1.0f / kLookFrameWidth, "oneInvWidth");
+  stage.setFloatForUniform(1.0f / kLookFrameHeight, "oneInvHeight");
 }
 
 }  // namespace
@@ -238,13 +217,13 @@ NonMaxSupress::NonMaxSupress() : BaseImageFilter(kGlintVertexShaderString, kNonM
 SobelBlur::SobelBlur() : BaseImageFilter(kGlintVertexShaderString, kLineShader, false) { loadSteps(*this); }
 
 MangaFilter::MangaFilter(float scale) : BaseImageFilter(kGlintVertexShaderString, kPageShader, false) {
-  GlintFilter::setWidthAndHeight(kFrameWidth, kFrameHeight);
+  GlintFilter::setWidthAndHeight(kLookFrameWidth, kLookFrameHeight);
   setFloatForUniform(scale, "scale");
   setInputTextureImage(kTextureName);
 }
 
 MangaBackground::MangaBackground() : BaseImageFilter(kGlintVertexShaderString, kBackgroundShader, false) {
-  GlintFilter::setWidthAndHeight(kFrameWidth, kFrameHeight);
+  GlintFilter::setWidthAndHeight(kLookFrameWidth, kLookFrameHeight);
   setIntegerForUniform(0, "flag");
 }
 
@@ -285,7 +264,7 @@ bool MangaBackground::loadBackground(const std::string& name, int index) {
   return loaded;
 }
 
-BackGroundTexUL::BackGroundTexUL() { setScaleRatioAndHeight(kFrameWidth, kFrameHeight); }
+BackGroundTexUL::BackGroundTexUL() { setScaleRatioAndHeight(kLookFrameWidth, kLookFrameHeight); }
 
 void BackGroundTexUL::setTextureAndindex(int index, int variant) {
   if (index == 0) {
@@ -295,7 +274,7 @@ void BackGroundTexUL::setTextureAndindex(int index, int variant) {
   loadBackground(backgroundName(index, variant), index);
 }
 
-BackGroundTex::BackGroundTex() { setScaleRatioAndHeight(kFrameWidth, kFrameHeight); }
+BackGroundTex::BackGroundTex() { setScaleRatioAndHeight(kLookFrameWidth, kLookFrameHeight); }
 
 void BackGroundTex::setTextureAndindex(int index, int variant) { loadBackground(backgroundName(index, variant), index); }
 

@@ -3,32 +3,22 @@
 #include <string>
 
 #include "app/engine/gpu/GlintOpenGLESContext.h"
+#include "app/engine/looks/LookShaderText.h"
 #include "platform/foundation/Log.h"
 
 namespace {
-
-constexpr int kSensorWidth = 852, kSensorHeight = 640;
 
 // Pieces shared by the shaders below. `textureCoordinate` is in the input's layout and
 // texel() is one input pixel there. For turned looks upright() is the matching point of
 // the upright output (x right, y down) and fromUpright() its inverse; texture images are
 // laid out upright at one texel per output pixel, tiled (the images are periodic).
-const std::string kHeader = R"(
-precision highp float;
-varying highp vec2 textureCoordinate;
-uniform sampler2D inputImageTexture;
-uniform sampler2D inputImageTexture2;
-uniform int width;
-uniform int height;
-
+const std::string kHeader = std::string(kLookShaderInputs) + kLookShaderFrameSize + R"(
 vec2 frameSize() { return max(vec2(float(width), float(height)), vec2(1.0)); }
 vec2 texel() { return 1.0 / frameSize(); }
 vec2 upright() { return vec2(1.0 - textureCoordinate.y, textureCoordinate.x); }
 vec2 fromUpright(vec2 uv) { return vec2(uv.y, 1.0 - uv.x); }
 vec2 uprightSize() { return frameSize().yx; }
-float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
-float hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453); }
-vec3 at(vec2 pixels) { return texture2D(inputImageTexture, textureCoordinate + pixels * texel()).rgb; }
+)" + kLookShaderLuma + kLookShaderHash + R"(vec3 at(vec2 pixels) { return texture2D(inputImageTexture, textureCoordinate + pixels * texel()).rgb; }
 float lumaAt(vec2 pixels) { return luma(at(pixels)); }
 vec4 paper(float scale) {
     return texture2D(inputImageTexture2, fract(upright() * uprightSize() / (512.0 * scale)));
@@ -415,7 +405,7 @@ void main() {
 
 DrawingLook::DrawingLook(const std::string& fragmentShader, bool isRotate, bool loadsSize, const char* texture)
     : ColourLookBase(fragmentShader, isRotate) {
-  if (loadsSize) setWidthAndHeight(kSensorWidth, kSensorHeight);
+  if (loadsSize) setWidthAndHeight(kLookFrameWidth, kLookFrameHeight);
   if (texture) complete_ = loadOwnTexture(texture);
 }
 

@@ -37,7 +37,7 @@ namespace {
 
 constexpr int kSettingsOpenings = 21;
 constexpr int kChineseUI = 2;
-constexpr double kBarHeight = 54;
+
 constexpr double kSectionGap = 19, kBottomGap = 15;
 constexpr double kIconX = 13, kIconSide = 28, kTitleX = 52;
 constexpr int kSkinDot = 9;
@@ -63,10 +63,7 @@ void CameraSettingController::viewDidLoad() {
   auto root = view();
   root->addSubview(QVSkinFactory::getBackgroundView());
   const double w = QVSkinFactory::getFullScreenWidth(), h = QVSkinFactory::getFullScreenHeight();
-  scroll_ = std::make_shared<kit::ScrollView>(kit::Rect(0, kBarHeight, w, h - kBarHeight));
-  scroll_->setBackgroundColor(kit::Color::clear());
-  scroll_->setShowsVerticalScrollIndicator(false);
-  scroll_->setShowsHorizontalScrollIndicator(true);
+  scroll_ = setting_rows::makePageScroll(w, h);
   root->addSubview(scroll_);
   initTopBar();
 
@@ -96,15 +93,9 @@ void CameraSettingController::viewDidLoad() {
 }
 
 void CameraSettingController::initTopBar() {
-  topBar_ = QVTopBar::createTopBarWilthOffset({0, 0}, true);
-  backButton_ = std::make_shared<QVLabelButton>();
-  backButton_->setLabelText(kit::Bundle::localizedString("返回"));
-  backButton_->setLeftCenter({10, 27});
-  backButton_->addTarget(this, [this](kit::Control&, const kit::Event*) { backToCamera(); },
-                         kit::ControlEventTouchUpInside);
-  topBar_->addSubview(backButton_);
-  topBar_->creatLabel(kit::Rect(80, 16, 160, 22));
-  topBar_->setTitle(kit::Bundle::localizedString("设置"));
+  auto top = setting_rows::makeTopBar("设置", this, [this] { backToCamera(); });
+  topBar_ = top.bar;
+  backButton_ = top.back;
   if (!kit::Bundle::infoValue("PublishTag").toBool()) {
     wipeButton_ = std::make_shared<kit::Button>(kit::Rect(260, 0, 50, 50));
     wipeButton_->addTarget(this, [this](kit::Control&, const kit::Event*) { btnReset(); },
@@ -334,7 +325,5 @@ void CameraSettingController::attentionFailed() { showAttentionTips(kFollowFaile
 void CameraSettingController::showAttentionTips(int style) {
   processView_->stopProgress();
   processView_->removeFromSuperview();
-  auto tips = std::make_shared<QVSquareTips>();
-  tips->initWithCenterWithStyle(kToastCentre, style);
-  setting_rows::showToast(view(), tips);
+  setting_rows::showSquareToast(view(), style);
 }

@@ -4,8 +4,6 @@
 #include "app/frame/QVImageView.h"
 #include "app/frame/QVLabel.h"
 #include "app/frame/QVLabelButton.h"
-#include "app/frame/QVNavigationAnimation.h"
-#include "app/frame/QVSquareTips.h"
 #include "app/frame/QVToolBar.h"
 #include "app/frame/QVView.h"
 #include "app/settings/pages/QVSettingRows.h"
@@ -18,12 +16,11 @@
 
 namespace {
 
-constexpr double kBarHeight = 54, kSectionTop = 19, kBottomGap = 35;
+constexpr double kSectionTop = 19, kBottomGap = 35;
 constexpr int kChineseUI = 2;
 constexpr int kSina = 4, kFirmMicroblog = 3, kTessaly = 5, kRenren = 6, kDouban = 7, kFacebook = 10;
 constexpr double kLaterRefresh = 0.3, kTouchPause = 0.5;
 constexpr int kNoNetworkTips = 3, kTimeOutTips = 4;
-const kit::Point kToastCentre{160, 240};
 
 struct Service {
   int code;
@@ -52,20 +49,11 @@ void QVSettingShareAccountManage::viewDidLoad() {
   root->addSubview(QVSkinFactory::getBackgroundView());
   const double w = QVSkinFactory::getFullScreenWidth(), h = QVSkinFactory::getFullScreenHeight();
 
-  topBar_ = QVTopBar::createTopBarWilthOffset({0, 0}, true);
-  backButton_ = std::make_shared<QVLabelButton>();
-  backButton_->setLabelText(kit::Bundle::localizedString("返回"));
-  backButton_->setLeftCenter({10, 27});
-  backButton_->addTarget(this, [this](kit::Control&, const kit::Event*) { btnBackPressed(); },
-                         kit::ControlEventTouchUpInside);
-  topBar_->addSubview(backButton_);
-  topBar_->creatLabel(kit::Rect(80, 16, 160, 22));
-  topBar_->setTitle(kit::Bundle::localizedString(kTitleKey));
+  auto top = setting_rows::makeTopBar(kTitleKey, this, [this] { btnBackPressed(); });
+  topBar_ = top.bar;
+  backButton_ = top.back;
 
-  scroll_ = std::make_shared<kit::ScrollView>(kit::Rect(0, kBarHeight, w, h - kBarHeight));
-  scroll_->setBackgroundColor(kit::Color::clear());
-  scroll_->setShowsVerticalScrollIndicator(false);
-  scroll_->setShowsHorizontalScrollIndicator(true);
+  scroll_ = setting_rows::makePageScroll(w, h);
   root->addSubview(scroll_);
   root->addSubview(topBar_);
 
@@ -156,18 +144,6 @@ void QVSettingShareAccountManage::shareDidNotNetWork(ShareLoginBase&) {
 
 void QVSettingShareAccountManage::shareDidLoginTimeOut(ShareLoginBase&) { shareResultAnimation(kTimeOutTips); }
 
-void QVSettingShareAccountManage::shareResultAnimation(int style) {
-  auto tips = std::make_shared<QVSquareTips>();
-  tips->initWithCenterWithStyle(kToastCentre, style);
-  setting_rows::showToast(view(), tips);
-}
+void QVSettingShareAccountManage::shareResultAnimation(int style) { setting_rows::showSquareToast(view(), style); }
 
-void QVSettingShareAccountManage::btnBackPressed() {
-  auto keep = shared_from_this();  // the pop may release this page
-  auto* nav = navigationController();
-  if (!nav) return;
-  auto animation = QVNavigationAnimation::animationWithNavigation(nav);
-  animation->setType(QVNavigationAnimation::kTypePush);
-  animation->setDirection(2);
-  animation->popViewController({});
-}
+void QVSettingShareAccountManage::btnBackPressed() { setting_rows::popSlidingBack(*this); }

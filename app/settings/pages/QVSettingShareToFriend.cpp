@@ -5,28 +5,23 @@
 #include "app/frame/QVButton.h"
 #include "app/frame/QVImageView.h"
 #include "app/frame/QVLabelButton.h"
-#include "app/frame/QVNavigationAnimation.h"
-#include "app/frame/QVSquareTips.h"
 #include "app/frame/QVToolBar.h"
 #include "app/frame/QVView.h"
 #include "app/settings/pages/QVSettingRows.h"
 #include "app/share/ShareLoginStatus.h"
 #include "app/share/SharePhotoMessage.h"
-#include "app/share/ShareServices.h"
 #include "platform/foundation/Bundle.h"
-#include "platform/foundation/Log.h"
 #include "platform/media/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
 
 namespace {
 
-constexpr double kBarHeight = 54, kSectionTop = 19, kBottomGap = 35;
+constexpr double kSectionTop = 19, kBottomGap = 35;
 constexpr int kSina = 4, kFirmMicroblog = 3;
 constexpr int kMessengerCode = 1, kChatCode = 2;
 constexpr int kMessengerInstallTips = 4, kChatInstallTips = 5, kWrongTokenTips = 3;
 constexpr int kNoNetworkTips = 3, kTimeOutTips = 4, kSharedTips = 5;
-const kit::Point kToastCentre{160, 240};
 
 struct RowSpec {
   const char* title;
@@ -57,21 +52,12 @@ void QVSettingShareToFriend::viewDidLoad() {
   auto root = view();
   root->addSubview(QVSkinFactory::getBackgroundView());
   const double w = QVSkinFactory::getFullScreenWidth(), h = QVSkinFactory::getFullScreenHeight();
-  scroll_ = std::make_shared<kit::ScrollView>(kit::Rect(0, kBarHeight, w, h - kBarHeight));
-  scroll_->setBackgroundColor(kit::Color::clear());
-  scroll_->setShowsVerticalScrollIndicator(false);
-  scroll_->setShowsHorizontalScrollIndicator(true);
+  scroll_ = setting_rows::makePageScroll(w, h);
   root->addSubview(scroll_);
 
-  topBar_ = QVTopBar::createTopBarWilthOffset({0, 0}, true);
-  backButton_ = std::make_shared<QVLabelButton>();
-  backButton_->setLabelText(kit::Bundle::localizedString("返回"));
-  backButton_->setLeftCenter({10, 27});
-  backButton_->addTarget(this, [this](kit::Control&, const kit::Event*) { btnBackPressed(); },
-                         kit::ControlEventTouchUpInside);
-  topBar_->addSubview(backButton_);
-  topBar_->creatLabel(kit::Rect(80, 16, 160, 22));
-  topBar_->setTitle(kit::Bundle::localizedString("推荐给好友"));
+  auto top = setting_rows::makeTopBar("推荐给好友", this, [this] { btnBackPressed(); });
+  topBar_ = top.bar;
+  backButton_ = top.back;
   root->addSubview(topBar_);
 
   const double width = w - 2 * setting_rows::kMargin;
@@ -101,13 +87,7 @@ void QVSettingShareToFriend::reloadData() {
 
 void QVSettingShareToFriend::btnBackPressed() {
   Statistics::instance().addActionRecorder(SettingShareToFriendRecord(sinaCount_, hlCount_, yomiCount_, pallowinCount_));
-  auto keep = shared_from_this();  // the pop may release this page
-  auto* nav = navigationController();
-  if (!nav) return;
-  auto animation = QVNavigationAnimation::animationWithNavigation(nav);
-  animation->setType(QVNavigationAnimation::kTypePush);
-  animation->setDirection(2);
-  animation->popViewController({});
+  setting_rows::popSlidingBack(*this);
 }
 
 // --- The app rows
@@ -138,11 +118,7 @@ void QVSettingShareToFriend::messageTovanuShare() {
                                                        kit::Image::named(kPictureName));
 }
 
-void QVSettingShareToFriend::installTips(int style) {
-  auto tips = std::make_shared<QVLongTextSquareTips>();
-  tips->initWithCenterWithStyle(kToastCentre, style);
-  setting_rows::showToast(view(), tips);
-}
+void QVSettingShareToFriend::installTips(int style) { setting_rows::showSquareToast(view(), style, true); }
 
 // --- The microblog rows
 
@@ -158,18 +134,8 @@ void QVSettingShareToFriend::weiboYomiShare() {
 
 void QVSettingShareToFriend::weiboShare(int service, int& count) {
   ++count;
-  if (shareLoginControl_) shareLoginControl_->setDelegate(nullptr);
-  shareLoginControl_ = ShareServices::makeLogin(service);
-  if (!shareLoginControl_) {
-    KIT_LOG("No login is available for share service %d yet", service);
-    return;
-  }
-  if (ShareServices::isLoggedIn(service)) {
+  if (setting_rows::beginShareLogin(shareLoginControl_, service, this))
     animationPushPublishView(shareLoginControl_->createSuggestToFriendPhotoBase());
-    return;
-  }
-  shareLoginControl_->setDelegate(this);
-  shareLoginControl_->shareLogin();
 }
 
 void QVSettingShareToFriend::animationPushPublishView(const std::shared_ptr<SharePublishBase>& screen) {
@@ -178,12 +144,7 @@ void QVSettingShareToFriend::animationPushPublishView(const std::shared_ptr<Shar
   if (publishScreen_) publishScreen_->setDelegate(nullptr);
   publishScreen_ = screen;
   screen->setDelegate(this);
-  auto* nav = navigationController();
-  if (!nav) return;
-  auto animation = QVNavigationAnimation::animationWithNavigation(nav);
-  animation->setType(QVNavigationAnimation::kTypeMoveIn);
-  animation->setDirection(1);
-  animation->pushViewControllerAndImage(screen, {});
+  setting_rows::pushMovingIn(*this, screen);
 }
 
 void QVSettingShareToFriend::shareDidLogin(ShareLoginBase& login) {
@@ -196,13 +157,7 @@ void QVSettingShareToFriend::shareDidLoginTimeOut(ShareLoginBase&) { shareResult
 void QVSettingShareToFriend::SharePublishSuccess(SharePublishBase&) { shareResultAnimation(kSharedTips); }
 
 void QVSettingShareToFriend::SharePublishWrongToken(SharePublishBase&) {
-  auto tips = std::make_shared<QVLongTextSquareTips>();
-  tips->initWithCenterWithStyle(kToastCentre, kWrongTokenTips);
-  setting_rows::showToast(view(), tips);
+  setting_rows::showSquareToast(view(), kWrongTokenTips, true);
 }
 
-void QVSettingShareToFriend::shareResultAnimation(int style) {
-  auto tips = std::make_shared<QVSquareTips>();
-  tips->initWithCenterWithStyle(kToastCentre, style);
-  setting_rows::showToast(view(), tips);
-}
+void QVSettingShareToFriend::shareResultAnimation(int style) { setting_rows::showSquareToast(view(), style); }

@@ -4,13 +4,9 @@
 #include "app/base/Recorder.h"
 #include "app/base/Statistics.h"
 #include "app/frame/QVButton.h"
-#include "app/frame/QVNavigationAnimation.h"
-#include "app/frame/QVSquareTips.h"
 #include "app/frame/QVToolBar.h"
 #include "app/settings/pages/QVSettingRows.h"
 #include "app/share/SharePhotoMessage.h"
-#include "app/share/ShareServices.h"
-#include "platform/foundation/Log.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewAnimation.h"
 
@@ -20,7 +16,6 @@ constexpr int kSina = 4, kFirmMicroblog = 3;
 constexpr int kMessengerCode = 1, kChatCode = 2;
 constexpr int kNoNetworkTips = 3, kTimeOutTips = 4, kSharedTips = 5, kWrongTokenTips = 3;
 constexpr const char* kPictureName = "logo120px.png";
-const kit::Point kToastCentre{160, 240};
 
 void setShareButtonPicture(QVButton& button, const char* name) {
   button.setImageName(name, 0);
@@ -113,18 +108,8 @@ void QVSkillDetailPageViewController::weiboYomiShare(PhotoShareControl&) { weibo
 void QVSkillDetailPageViewController::weiboSinaShare(PhotoShareControl&) { weiboShare(kSina); }
 
 void QVSkillDetailPageViewController::weiboShare(int service) {
-  if (shareLoginControl_) shareLoginControl_->setDelegate(nullptr);
-  shareLoginControl_ = ShareServices::makeLogin(service);
-  if (!shareLoginControl_) {
-    KIT_LOG("No login is available for share service %d yet", service);
-    return;
-  }
-  if (ShareServices::isLoggedIn(service)) {
+  if (setting_rows::beginShareLogin(shareLoginControl_, service, this))
     animationPushPublishView(shareLoginControl_->createShareToFriendPhotoBase());
-    return;
-  }
-  shareLoginControl_->setDelegate(this);
-  shareLoginControl_->shareLogin();
 }
 
 void QVSkillDetailPageViewController::shareDidLogin(ShareLoginBase& login) {
@@ -141,12 +126,7 @@ void QVSkillDetailPageViewController::animationPushPublishView(const std::shared
   screen->setImage(thumbImage_.isEmpty() ? kit::Image::named(kPictureName) : thumbImage_);
   screen->setStrComeFrom(skillInfo_.htmlURL);
   screen->setDefaultContent(skillInfo_.title + "\n" + skillInfo_.desc);
-  auto* nav = navigationController();
-  if (!nav) return;
-  auto animation = QVNavigationAnimation::animationWithNavigation(nav);
-  animation->setType(QVNavigationAnimation::kTypeMoveIn);
-  animation->setDirection(1);
-  animation->pushViewControllerAndImage(screen, {});
+  setting_rows::pushMovingIn(*this, screen);
 }
 
 // --- Results
@@ -157,13 +137,7 @@ void QVSkillDetailPageViewController::SharePublishSuccess(SharePublishBase&) { s
 
 void QVSkillDetailPageViewController::SharePublishWrongToken(SharePublishBase&) {
   shareControl_->reloadButtonStatus();
-  auto tips = std::make_shared<QVLongTextSquareTips>();
-  tips->initWithCenterWithStyle(kToastCentre, kWrongTokenTips);
-  setting_rows::showToast(view(), tips);
+  setting_rows::showSquareToast(view(), kWrongTokenTips, true);
 }
 
-void QVSkillDetailPageViewController::shareResultAnimation(int style) {
-  auto tips = std::make_shared<QVSquareTips>();
-  tips->initWithCenterWithStyle(kToastCentre, style);
-  setting_rows::showToast(view(), tips);
-}
+void QVSkillDetailPageViewController::shareResultAnimation(int style) { setting_rows::showSquareToast(view(), style); }

@@ -4,10 +4,10 @@
 #include "app/base/Statistics.h"
 #include "app/frame/QVImageView.h"
 #include "app/frame/QVLabelButton.h"
-#include "app/frame/QVNavigationAnimation.h"
 #include "app/frame/QVSkinFactory.h"
 #include "app/frame/QVToolBar.h"
 #include "app/settings/QVSkillsDataSources.h"
+#include "app/settings/pages/QVSettingRows.h"
 #include "app/settings/pages/QVSkillsTableView.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/NavigationController.h"
@@ -54,15 +54,9 @@ void QVSkillsViewController::viewDidLoad() {
 }
 
 void QVSkillsViewController::initNavigationBar() {
-  topBar_ = QVTopBar::createTopBarWilthOffset({0, 0}, true);
-  backButton_ = std::make_shared<QVLabelButton>();
-  backButton_->setLabelText(kit::Bundle::localizedString("返回"));
-  backButton_->setLeftCenter({10, 27});
-  backButton_->addTarget(this, [this](kit::Control&, const kit::Event*) { btnBackPressed(); },
-                         kit::ControlEventTouchUpInside);
-  topBar_->addSubview(backButton_);
-  topBar_->creatLabel(kit::Rect(80, 16, 160, 22));
-  topBar_->setTitle(kit::Bundle::localizedString(QVSkillsTableView::kPageTitle));
+  auto top = setting_rows::makeTopBar(QVSkillsTableView::kPageTitle, this, [this] { btnBackPressed(); });
+  topBar_ = top.bar;
+  backButton_ = top.back;
   view()->addSubview(topBar_);
 }
 
@@ -76,11 +70,5 @@ void QVSkillsViewController::btnBackPressed() {
   Statistics::instance().addActionRecorder(SkillRecord(modeType_, tableView_->detailTimes(),
                                                         tableView_->upTimes(), tableView_->downTimes()));
   if (data_) data_->flushDataToCache();
-  auto keep = shared_from_this();  // the pop may release this page
-  if (auto* nav = navigationController()) {
-    auto animation = QVNavigationAnimation::animationWithNavigation(nav);
-    animation->setType(QVNavigationAnimation::kTypePush);
-    animation->setDirection(2);
-    animation->popViewController({});
-  }
+  setting_rows::popSlidingBack(*this);
 }

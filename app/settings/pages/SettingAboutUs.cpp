@@ -15,6 +15,7 @@
 #include "app/frame/QVSkinFactory.h"
 #include "app/frame/QVToolBar.h"
 #include "app/settings/QVUpdater.h"
+#include "app/settings/pages/QVSettingRows.h"
 #include "app/settings/pages/SettingWebSite.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/RunLoop.h"
@@ -52,16 +53,7 @@ void SettingAboutUs::viewDidLoad() {
   auto root = view();
   root->setBackgroundColor(kit::Color::black());
 
-  auto bar = QVTopBar::createTopBarWilthOffset({0, 0}, true);
-  auto back = std::make_shared<QVLabelButton>();
-  back->setLabelText(kit::Bundle::localizedString("返回"));
-  back->setLeftCenter({10, 27});
-  back->addTarget(this, [this](kit::Control&, const kit::Event*) { backToSetting(); },
-                  kit::ControlEventTouchUpInside);
-  bar->addSubview(back);
-  bar->creatLabel(kit::Rect(80, 16, 160, 22));
-  bar->setTitle(kit::Bundle::localizedString("关于Vistrel"));
-  root->addSubview(bar);
+  root->addSubview(setting_rows::makeTopBar("关于Vistrel", this, [this] { backToSetting(); }).bar);
 
   auto picture = std::make_shared<QVImageView>(kit::Rect(0, 54, 320, 426));
   picture->setImage(UIImageUtils::imageFromMainBundleFile("aboutus_bg.jpg"));
