@@ -3,18 +3,21 @@
 #include <algorithm>
 #include <chrono>
 #include <future>
+#include <set>
 
 namespace kit {
 
 namespace {
 thread_local SerialQueue* tCurrentQueue = nullptr;
 
-// Work accepted by any queue and not yet over, the task's captures included. Never
-// destroyed, so queues that are themselves torn down at exit can still count down.
+// Work accepted by any queue and not yet over, the task's captures included, by ticket in
+// the order it came. Never destroyed, so queues that are themselves torn down at exit can
+// still count down.
 struct InFlight {
   std::mutex mutex;
   std::condition_variable idle;
-  long count = 0;
+  uint64_t issued = 0;
+  std::set<uint64_t> open;
   std::vector<std::function<void()>> finishers;
 };
 
@@ -23,15 +26,17 @@ InFlight& inFlight() {
   return *shared;
 }
 
-void beginWork(long n = 1) {
+uint64_t beginWork() {
   std::lock_guard lock(inFlight().mutex);
-  inFlight().count += n;
+  const uint64_t ticket = ++inFlight().issued;
+  inFlight().open.insert(ticket);
+  return ticket;
 }
 
-void endWork(long n = 1) {
+void endWork(uint64_t ticket) {
   std::lock_guard lock(inFlight().mutex);
-  inFlight().count -= n;
-  if (inFlight().count <= 0) inFlight().idle.notify_all();
+  inFlight().open.erase(ticket);
+  inFlight().idle.notify_all();
 }
 }  // namespace
 
@@ -48,8 +53,10 @@ bool finishBackgroundWork(double limitSeconds) {
   }
   for (auto& finish : finishers) finish();
   std::unique_lock lock(inFlight().mutex);
-  return inFlight().idle.wait_for(lock, std::chrono::duration<double>(limitSeconds),
-                                  [] { return inFlight().count <= 0; });
+  const uint64_t last = inFlight().issued;
+  return inFlight().idle.wait_for(lock, std::chrono::duration<double>(limitSeconds), [last] {
+    return inFlight().open.empty() || *inFlight().open.begin() > last;
+  });
 }
 
 SerialQueue::SerialQueue(std::string name) : name_(std::move(name)) {
@@ -66,10 +73,10 @@ SerialQueue::~SerialQueue() {
 }
 
 void SerialQueue::async(Task task) {
-  beginWork();
+  const uint64_t ticket = beginWork();
   {
     std::lock_guard lock(mutex_);
-    tasks_.push_back(std::move(task));
+    tasks_.push_back({std::move(task), ticket});
   }
   cv_.notify_all();
 }
@@ -102,6 +109,7 @@ void SerialQueue::loop() {
   tCurrentQueue = this;
   for (;;) {
     Task task;
+    uint64_t ticket = 0;
     {
       std::unique_lock lock(mutex_);
       cv_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
@@ -109,13 +117,14 @@ void SerialQueue::loop() {
         if (stopping_) break;
         continue;
       }
-      task = std::move(tasks_.front());
+      task = std::move(tasks_.front().task);
+      ticket = tasks_.front().ticket;
       tasks_.pop_front();
       busy_ = true;
     }
     task();
     task = nullptr;
-    endWork();
+    endWork(ticket);
     {
       std::lock_guard lock(mutex_);
       busy_ = false;
@@ -153,8 +162,9 @@ int OperationQueue::maxConcurrentOperationCount() const {
 
 void OperationQueue::addOperation(std::shared_ptr<Operation> op) {
   if (!op) return;
-  beginWork();
+  const uint64_t ticket = beginWork();
   std::lock_guard lock(mutex_);
+  op->ticket_ = ticket;
   waiting_.push_back(std::move(op));
   pump();
 }
@@ -192,8 +202,9 @@ void OperationQueue::worker(std::shared_ptr<Operation> op) {
   }
   // The queue may be gone from here on. The operation's captures die before the work
   // counts as over, so their destructors never run into the program's exit.
+  const uint64_t ticket = op->ticket_;
   op.reset();
-  endWork();
+  endWork(ticket);
 }
 
 void OperationQueue::cancelAllOperations() {
@@ -202,7 +213,7 @@ void OperationQueue::cancelAllOperations() {
     op->cancel();
     op->finished_ = true;
   }
-  endWork(long(waiting_.size()));
+  for (auto& op : waiting_) endWork(op->ticket_);
   waiting_.clear();
   for (auto& op : running_) op->cancel();
   done_.notify_all();

@@ -40,7 +40,11 @@ class SerialQueue {
   std::string name_;
   std::mutex mutex_;
   std::condition_variable cv_;
-  std::deque<Task> tasks_;
+  struct Queued {
+    Task task;
+    uint64_t ticket;  // its place in the program's background work
+  };
+  std::deque<Queued> tasks_;
   bool stopping_ = false;
   bool busy_ = false;
   std::condition_variable idle_;
@@ -63,6 +67,7 @@ class Operation : public std::enable_shared_from_this<Operation> {
   std::atomic<bool> cancelled_{false};
   std::atomic<bool> finished_{false};
   std::atomic<bool> executing_{false};
+  uint64_t ticket_ = 0;  // its place in the program's background work, while queued
 };
 
 class BlockOperation : public Operation {
@@ -106,8 +111,9 @@ class OperationQueue {
   int width_;
 };
 
-// Waits, at most `limitSeconds`, until no queue has work queued or running, and says
-// whether it got there. A program calls it before it returns from main: a worker still
+// Waits, at most `limitSeconds`, until the work queues had accepted when it was called is
+// over (work added since, by a camera that still delivers frames say, does not hold it),
+// and says whether it got there. A program calls it before it returns from main: a worker still
 // busy while the libraries' globals are torn down would crash the exit.
 // Before waiting, it runs the finishers: work that lives on threads of its own (the
 // transfers of the HTTP client) registers one that ends or drops it.

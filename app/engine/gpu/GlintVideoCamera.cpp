@@ -7,6 +7,7 @@
 
 #include "app/engine/gpu/GlintOpenGLESContext.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SystemNotifications.h"
 #include "platform/gl/GLTexture.h"
 #include "platform/ui/Application.h"
 
@@ -29,6 +30,10 @@ GlintVideoCamera::GlintVideoCamera(int cameraPosition)
                                  [this](std::shared_ptr<const kit::CaptureFrame> frame) {
                                    deliverOnMain(std::move(frame));
                                  });
+  // A frame handed to the main thread waits for it; the program's exit waits for the
+  // camera's queue, so the camera stops first.
+  terminate_ = kit::NotificationCenter::defaultCenter().observe(
+      kit::kAppWillTerminate, [this](const kit::Notification&) { shutDown(); }, nullptr, true);
 }
 
 GlintVideoCamera::~GlintVideoCamera() { shutDown(); }

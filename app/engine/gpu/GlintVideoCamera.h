@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/engine/gpu/GlintOutput.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Queue.h"
 #include "platform/media/CaptureSession.h"
 
@@ -58,4 +59,5 @@ class GlintVideoCamera : public GlintOutput {
   double startingCaptureTime_ = 0;
   int uploadedWidth_ = 0, uploadedHeight_ = 0;
   kit::SerialQueue videoProcessingQueue_{"com.quorvane.videoProcessingQueue"};
+  kit::Observation terminate_;  // the program quitting stops the camera
 };

@@ -113,7 +113,8 @@ TEST_F(RunLoopTest, OperationQueueRespectsWidthAndCancel) {
 }
 
 // What the program waits for before it ends: every queue's work, captures included, even
-// on a queue that is never destroyed; cancelled operations that never start count as over.
+// on a queue that is never destroyed; cancelled operations that never start count as over;
+// work added after the call does not count.
 TEST_F(RunLoopTest, FinishingBackgroundWorkWaitsForEveryQueueAndTheTasksCaptures) {
   std::atomic<bool> release{false};
   std::atomic<int> capturesGone{0};
@@ -139,6 +140,17 @@ TEST_F(RunLoopTest, FinishingBackgroundWorkWaitsForEveryQueueAndTheTasksCaptures
   }
   EXPECT_TRUE(finishBackgroundWork(10));
   EXPECT_EQ(capturesGone, 1);
+
+  // A producer that keeps adding work (a camera delivering frames) does not hold it.
+  SerialQueue frames("frames");
+  std::atomic<bool> stop{false};
+  std::function<void()> frame = [&] {
+    if (!stop) frames.async(frame);
+  };
+  frames.async(frame);
+  EXPECT_TRUE(finishBackgroundWork(10));
+  stop = true;
+  frames.drain();
 }
 
 TEST_F(RunLoopTest, NotificationsReachLiveObserversOnly) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,7 +11,9 @@
 #include "app/engine/gpu/GlintStillCamera.h"
 #include "app/engine/gpu/GlintView.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Queue.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SystemNotifications.h"
 #include "platform/media/CaptureDevice.h"
 #include "platform/media/ImageCodec.h"
 #include "platform/ui/Application.h"
@@ -111,6 +114,22 @@ TEST_F(CameraSourceTest, StepsGiveFramesThroughATurnedLookToThePreview) {
   EXPECT_GT(std::abs(int(bar0.g) - int(bar1.g)), 200);
   camera->stopCameraCapture();
   camera->waitForCaptureQueue();
+  EXPECT_FALSE(camera->isRunning());
+}
+
+// A frame waits for the main thread, and a quitting program's main thread waits for the
+// background work: the quit notice stops the camera, so the exit does not wait in vain.
+TEST_F(CameraSourceTest, QuittingStopsTheCameraSoTheExitNeedNotWaitForAFrame) {
+  auto camera = std::make_shared<GlintStillCamera>(1);
+  start(*camera);
+  kit::CaptureDevices::manualStepper().step();
+  // The frame's hand-off then waits for the main loop, which is not run here.
+  bool blocked = false;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!blocked && std::chrono::steady_clock::now() < until) blocked = !kit::finishBackgroundWork(0.05);
+  ASSERT_TRUE(blocked);
+  kit::NotificationCenter::defaultCenter().post(kit::kAppWillTerminate, nullptr);
+  EXPECT_TRUE(kit::finishBackgroundWork(10));
   EXPECT_FALSE(camera->isRunning());
 }
 
