@@ -132,6 +132,16 @@ void deliver(const StatePtr& st, std::function<void(HttpHandlers&)> call, bool f
   });
 }
 
+// Marks the task cancelled and lets its handlers go; says whether it was live until now.
+// Waits for a callback running elsewhere.
+bool cancelState(const StatePtr& st) {
+  std::lock_guard lock(st->mutex);
+  if (st->cancelled) return false;
+  st->cancelled = true;
+  st->handlers.reset();
+  return true;
+}
+
 void deliverFailure(const StatePtr& st, int code, std::string message) {
   HttpError error{code, std::move(message)};
   deliver(st, [error](HttpHandlers& h) { if (h.onFailure) h.onFailure(error); }, true);
@@ -465,12 +475,6 @@ class Engine {
     active_.clear();
   }
 
-  static void cancelState(const StatePtr& st) {
-    std::lock_guard lock(st->mutex);
-    st->cancelled = true;
-    st->handlers.reset();
-  }
-
   std::mutex mutex_;
   std::condition_variable dropped_;
   uint64_t dropsAsked_ = 0, dropsDone_ = 0;
@@ -489,13 +493,7 @@ std::atomic<uint64_t> gNextTaskId{1};
 // ---- HttpTask -------------------------------------------------------------------------
 
 void HttpTask::cancel() {
-  {
-    std::lock_guard lock(state_->mutex);  // waits for a callback running elsewhere
-    if (state_->cancelled) return;
-    state_->cancelled = true;
-    state_->handlers.reset();
-  }
-  Engine::get().wake();
+  if (cancelState(state_)) Engine::get().wake();
 }
 
 bool HttpTask::isCancelled() const { return state_->cancelled; }
