@@ -36,10 +36,11 @@ std::vector<uint8_t> uprightPicture(int width, int height) {
   return bgr;
 }
 
-// Collects frames a session hands out, on a queue of its own.
+// Collects frames a session hands out, on a queue of its own. It stops the session
+// before it goes, so no frame is handed to a sink that is being destroyed.
 class FrameSink {
  public:
-  explicit FrameSink(kit::CaptureSession& session) {
+  explicit FrameSink(kit::CaptureSession& session) : session_(session) {
     session.setVideoFrameHandler(&queue_, [this](std::shared_ptr<const kit::CaptureFrame> frame) {
       std::lock_guard<std::mutex> lock(mutex_);
       frames_.push_back(std::move(frame));
@@ -54,12 +55,15 @@ class FrameSink {
     std::lock_guard<std::mutex> lock(mutex_);
     return frames_.at(i);
   }
+  ~FrameSink() { session_.stopRunning(); }
 
  private:
-  kit::SerialQueue queue_{"test.frames"};
+  kit::CaptureSession& session_;
   std::mutex mutex_;
   std::condition_variable cv_;
   std::vector<std::shared_ptr<const kit::CaptureFrame>> frames_;
+  // Declared last: destroyed first, so frames already queued land before the vector goes.
+  kit::SerialQueue queue_{"test.frames"};
 };
 
 std::vector<uint8_t> takeStill(kit::CaptureSession& session, std::string* error) {
