@@ -54,9 +54,12 @@ class WebPageTest : public SkinTest {
   bool waitIdle() {
     return kit::RunLoop::main().runUntil([&] { return !page->webView()->isLoading() && idle(); }, 10);
   }
+  // Notes whether a load is shown right after the tap: a page from loopback can be in
+  // before the time that keeps taps apart has run.
   void tapAt(kit::Point p) {
     down(p);
     up(p);
+    loadingAfterTap = page && loading();
     advance(1);  // keeps taps apart
   }
   void tapLink(const std::string& text) {
@@ -70,6 +73,7 @@ class WebPageTest : public SkinTest {
 
   kit_test::LoopbackServer server;
   std::shared_ptr<QVWebPageViewController> page;
+  bool loadingAfterTap = false;
 };
 
 }  // namespace
@@ -105,7 +109,7 @@ TEST_F(WebPageTest, ButtonsFollowTheHistoryAndTheSpinnerStandsInForReload) {
   EXPECT_FALSE(page->webForward()->isEnabled());
 
   tapLink("page B");
-  EXPECT_TRUE(loading());
+  EXPECT_TRUE(loadingAfterTap);
   ASSERT_TRUE(waitIdle());
   EXPECT_EQ(page->webView()->currentUrl(), server.url("/b"));
   EXPECT_TRUE(page->webBack()->isEnabled());
@@ -166,7 +170,7 @@ TEST_F(WebPageTest, AFailedLoadStopsTheSpinnerAndReloadTriesAgain) {
   EXPECT_EQ(page->webView()->document(), nullptr);
 
   tapButton(page->webRefresh());
-  EXPECT_TRUE(loading());
+  EXPECT_TRUE(loadingAfterTap);
   ASSERT_TRUE(waitIdle());
   EXPECT_EQ(page->webView()->title(), "A");
 
