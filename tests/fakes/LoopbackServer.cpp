@@ -454,13 +454,16 @@ void LoopbackServer::serve(int fd) {
     auto encoding = request->header("Content-Encoding");
     if (gunzip && encoding && *encoding == "gzip")
       if (auto inflated = kit::Gzip::decompress(request->rawBody)) request->body = std::move(*inflated);
+    Reply reply;
     {
-      std::lock_guard lock(mutex_);
-      requests_.push_back(*request);
+      std::lock_guard order(orderMutex_);
+      {
+        std::lock_guard lock(mutex_);
+        requests_.push_back(*request);
+      }
+      changed_.notify_all();
+      reply = chooseReply(*request);
     }
-    changed_.notify_all();
-
-    Reply reply = chooseReply(*request);
     if (reply.delaySeconds > 0) {
       std::unique_lock lock(mutex_);
       changed_.wait_for(lock, std::chrono::duration<double>(reply.delaySeconds),

@@ -158,6 +158,10 @@ class LoopbackServer {
   std::vector<std::string> takenHosts_;
 
   mutable std::mutex mutex_;
+  // Held from a request's recording to the choice of its reply, so requests take the
+  // queued replies (the server's and a double's own) in the order they were recorded,
+  // even when connections arrive together.
+  std::mutex orderMutex_;
   mutable std::condition_variable changed_;
   bool stopping_ = false;
   bool gunzip_ = false;

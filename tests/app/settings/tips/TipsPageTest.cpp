@@ -247,12 +247,13 @@ TEST_F(TipsPageTest, APushedTipThatNeverComesIsAskedForThreeMoreTimesThenWaitsFo
 TEST_F(TipsPageTest, Screenshots) {
   kit::Image green = kit::Image::filled(266, 177, {60, 150, 110, 255});
   backend->setPicture("2.png", kit::encodePNG(green));
-  // The newest tip's picture comes slowly: it is still loading when the screen is taken.
+  // The newest tip's picture never finishes: it is still loading when the screen is taken,
+  // however slow the machine.
   kit_test::LoopbackServer slow;
   kit_test::Reply picture;
   picture.body = kit::encodePNG(green);
   picture.header("Content-Type", "image/png");
-  slow.setDefaultReply(kit_test::Reply::delayed(1.5, picture));
+  slow.setDefaultReply(kit_test::Reply::heldAfter(picture, 0));
   kit::Value newest = BackendDouble::tip(3, "拍照时轻点屏幕对焦");
   newest.set("desc", kit::Value("轻点取景框中的任意位置，相机会对那里对焦并测光，让主体更清晰。"));
   newest.set("imageUrl", kit::Value(slow.url("/3.png")));
