@@ -109,7 +109,8 @@ TEST_F(SocialSpaceTest, BodiesOfUploadFormAndGet) {
 
 TEST_F(SocialSpaceTest, SequenceNumbersMatchAnswersAndDroppingCancels) {
   client = loggedInClient();
-  fake->enqueueReply(Reply::delayed(0.6, Reply::ok(R"({"ret":0})")));
+  // Held long enough to be answered last, however loaded the machine.
+  fake->enqueueReply(Reply::delayed(2.0, Reply::ok(R"({"ret":0})")));
   ASSERT_TRUE(client->getUserInfo());
   ASSERT_TRUE(fake->server().waitForRequests(1));
   ASSERT_TRUE(client->getListAlbum());

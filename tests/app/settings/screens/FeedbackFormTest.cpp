@@ -146,7 +146,7 @@ TEST_F(FeedbackFormTest, AFailureKeepsTheTexts) {
 }
 
 TEST_F(FeedbackFormTest, BackInFlightClosesAtOnceAndDropsTheReply) {
-  backend->setFeedbackReply(kit_test::Reply::delayed(0.3));
+  backend->setFeedbackReply(kit_test::Reply::delayed(2.0));  // past any stall of a loaded machine
   open();
   fill("", "走了");
   send();
