@@ -111,6 +111,8 @@ void CaptureSession::startRunning() {
   openAndRun(device);
 }
 
+bool CaptureSession::isFrameInFlight() const { return shared_->inFlight; }
+
 void CaptureSession::stopRunning() {
   if (!running_) return;
   stopReader();

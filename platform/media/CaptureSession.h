@@ -60,6 +60,10 @@ class CaptureSession {
 
   // Frames dropped because one was still in flight (for tests and benches).
   uint64_t droppedFrameCount() const { return dropped_; }
+  // True while a frame handed to the handler has not been handled to its end. A late
+  // frame is dropped then, so whoever steps a manual camera frame by frame waits for
+  // this to clear before the next step.
+  bool isFrameInFlight() const;
 
  private:
   struct Shared;

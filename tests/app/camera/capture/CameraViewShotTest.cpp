@@ -174,7 +174,7 @@ TEST_F(CameraViewShotTest, MultiFrameShotCollectsLiveFramesFromTheCamera) {
   primePreview();
   shoot();
   for (int k = 0; k < QVCameraView::kFramesPerMultiShot; ++k) {
-    kit::CaptureDevices::manualStepper().step();
+    stepCamera();
     ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !view->isCollectingFrames() || page.shots.size() > 0; }, 2) ||
                 k < QVCameraView::kFramesPerMultiShot - 1);
   }

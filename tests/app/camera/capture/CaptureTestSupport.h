@@ -187,8 +187,17 @@ class CaptureTest : public SkinTest {
   // One frame through the live chain (waits until the preview showed it).
   void stepFrame() {
     const uint64_t before = presented;
-    kit::CaptureDevices::manualStepper().step();
+    stepCamera();
     ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return presented > before; }));
+  }
+  // One manual step, given once the last frame was handled to its end (else the new frame
+  // would be dropped as late).
+  static void stepCamera() {
+    if (const auto& camera = QVCameraView::stillCamera()) {
+      const kit::CaptureSession& session = camera->captureSession();
+      ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !session.isFrameInFlight(); }));
+    }
+    kit::CaptureDevices::manualStepper().step();
   }
   void watchPreview() {
     view->videoView()->video()->setDisplayHandler([this](const kit::Image&) { ++presented; });

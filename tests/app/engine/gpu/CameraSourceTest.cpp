@@ -73,15 +73,19 @@ class CameraSourceTest : public kit_test::KitTest {
   }
   // Starts the camera and waits (in real time, pumping the main loop) until it runs.
   void start(GlintStillCamera& camera) {
+    session_ = &camera.captureSession();
     camera.startCameraCapture();
     ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return camera.running(); }));
     kit::RunLoop::main().runUntilIdle();
   }
-  // One manual step, waited for until `done` holds.
+  // One manual step, waited for until `done` holds. The step waits until the last frame
+  // was handled to its end, else its frame would be dropped as late.
   bool stepUntil(const std::function<bool()>& done) {
+    if (session_ && !kit::RunLoop::main().runUntil([&] { return !session_->isFrameInFlight(); })) return false;
     kit::CaptureDevices::manualStepper().step();
     return kit::RunLoop::main().runUntil(done);
   }
+  kit::CaptureSession* session_ = nullptr;  // of the camera last started
 };
 
 TEST_F(CameraSourceTest, StepsGiveFramesThroughATurnedLookToThePreview) {
