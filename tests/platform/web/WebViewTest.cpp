@@ -273,7 +273,8 @@ TEST_F(WebViewTest, CookiesGoBothWaysAndImagesAreFetched) {
   Reply png;
   png.body = encodePNG(Image::filled(40, 20, {200, 30, 30, 255}));
   png.header("Content-Type", "image/png");
-  server.on("GET", "/pic.png", png);
+  // Held back so that the page is measured before its picture comes, on any machine.
+  server.on("GET", "/pic.png", Reply::delayed(2.0, png));
   html("/check", "checked");
   CookieStore::shared().removeAll();
   web->setFrame(Rect(0, 54, 320, 30));  // shorter than the page, so its height shows
