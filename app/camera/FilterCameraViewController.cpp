@@ -18,6 +18,7 @@
 #include "app/frame/QVSkinFactory.h"
 #include "app/harlune/TJApi.h"
 #include "app/settings/QVFeedBack.h"
+#include "app/share/SharePhotoMessage.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ViewAnimation.h"
@@ -34,12 +35,6 @@ constexpr double kBarHeight = 54;
 constexpr double kWideImage = 1000;
 constexpr double kFlightWidth = 852, kFlightHeight = 640;
 
-// --- Calls into screens and services that are not built yet; each does nothing until
-// its own part of the program lands.
-namespace sharing {
-// Answers the chat app's request for a picture.
-void respTovanuImageMessage(const kit::Image&) {}
-}  // namespace sharing
 FilterCameraViewController::SettingPageMaker& settingPageMaker() {
   static FilterCameraViewController::SettingPageMaker maker;
   return maker;
@@ -567,7 +562,7 @@ void FilterCameraViewController::previewSendToApp(const kit::Image& image) {
   if (fromOhterApp()) toolbar_->setExitForOtherApp(true);
   cameraView_->resumeCamera();
   Statistics::instance().addActionRecorder(TovanuCallRecorder(filterGroup()->getSelectedFilter(), 1));
-  sharing::respTovanuImageMessage(image);
+  SharePhotoMessage::respTovanuImageMessage(image);
   previewView_.reset();
   takePhotoEnabled_ = true;
 }

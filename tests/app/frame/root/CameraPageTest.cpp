@@ -10,12 +10,15 @@
 #include "app/album/QVAlbumData.h"
 #include "app/camera/QVFilterManager.h"
 #include "app/frame/QVButton.h"
+#include "app/share/SharePhotoMessage.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Files.h"
 #include "platform/media/ImageCodec.h"
 #include "platform/ui/Application.h"
 #include "app/engine/gpu/GlintView.h"
 #include "tests/app/camera/capture/CaptureTestSupport.h"
 #include "tests/app/frame/root/RootTestSupport.h"
+#include "tests/fakes/chat/FakeChatApp.h"
 
 namespace {
 
@@ -61,6 +64,11 @@ class CameraPageTest : public RootTest {
     return kit::readJPEGOrientation(bytes);
   }
   bool stillPaused() { return QVCameraView::stillCamera()->pause(); }
+  void tapView(const kit::View& view) {
+    kit::Point p = view.convertPointToView(view.bounds().center(), nullptr);
+    down(p);
+    up(p);
+  }
   void pressShutter() { camera().btnPhotoPressed(*camera().toolbar()->btnPhoto()); }
 };
 
@@ -191,14 +199,45 @@ TEST_F(CameraPageTest, QueuedPhotosAreWrittenOneAfterTheOtherInOrder) {
   EXPECT_EQ(camera().touchGateCount(), 0);
 }
 
-TEST_F(CameraPageTest, SendBackModeShowsThePreviewInsteadOfSaving) {
+TEST_F(CameraPageTest, TheChatAppsPictureRequestIsAnsweredWithTheShotInsteadOfSavingIt) {
   launchAndSettle();
-  camera().setFromOhterApp(true);
-  pressShutter();
+  // The chat app asks for a picture: the camera goes into send-back mode.
+  std::string appId = kit::Bundle::infoString(CameraAppDelegate::kTJAppIdKey);
+  kit::UrlInbox::shared().claimScheme(appId);
+  kit_test::FakeChatApp chat;
+  chat.writeRecord(appId, {{"command", "2000"}, {"returnFromApp", "0"}, {"result", "1"},
+                           {"account", "friend-42"}, {"sdkver", "1.2"}});
+  ASSERT_TRUE(chat.openProgram(appId + "://pallowin/cmd"));
+  kit::RunLoop::main().runUntilIdle();
+  ASSERT_TRUE(camera().fromOhterApp());
+  size_t opened = chat.openedUrls().size();
+
+  tapView(*camera().toolbar()->btnPhoto());
   ASSERT_TRUE(waitFor([&] { return camera().previewView() != nullptr; }));
   EXPECT_EQ(camera().queuedPhotos(), 0u);
   EXPECT_EQ(camera().touchGateCount(), 0);
-  camera().previewSendToApp(camera().previewView()->imageView()->image());
+  kit::Image shot = camera().previewView()->imageView()->image();
+  tapView(*camera().previewView()->tickButton());
+
+  // The answer reaches the chat app: the photo at full JPEG quality on the file board, a
+  // thumbnail fitted into 80 x 120 at quality 0.6, and the chat app opened.
+  EXPECT_EQ(camera().previewView(), nullptr);
+  auto records = chat.takeRecords();
+  ASSERT_TRUE(records && records->count(appId));
+  const kit::Value::Dictionary& answer = *records->at(appId).dictionary();
+  EXPECT_EQ(answer.at("command").toString(), "1010");
+  EXPECT_EQ(answer.at("returnFromApp").toString(), "1");
+  EXPECT_EQ(answer.at("result").toString(), "0");
+  EXPECT_EQ(answer.at("account").toString(), "friend-42");
+  EXPECT_EQ(chat.payload(), kit::encodeJPEG(shot, 1.0));
+  const kit::Data* thumb = answer.at("thumbData").data();
+  ASSERT_NE(thumb, nullptr);
+  kit::Image thumbImage = kit::decodeImage(*thumb);
+  EXPECT_EQ(thumbImage.pixelWidth(), 80);
+  EXPECT_LE(thumbImage.pixelHeight(), 120);
+  EXPECT_EQ(*thumb, kit::encodeJPEG(SharePhotoMessage::imageScaleToSize(shot, 80, 120), 0.6));
+  EXPECT_GT(chat.openedUrls().size(), opened);
+
   EXPECT_TRUE(camera().takePhotoEnabled());
   EXPECT_EQ(linesOf(19).size(), 1u);
   EXPECT_TRUE(cameraRoll().empty());
