@@ -11,6 +11,7 @@
 #include "app/base/Recorder.h"
 #include "app/base/Statistics.h"
 #include "app/camera/FilterCameraViewController.h"
+#include "app/camera/QVCameraZoomBar.h"
 #include "app/settings/pages/CameraSettingController.h"
 #include "app/frame/QVImageView.h"
 #include "app/frame/QVNavigationAnimation.h"
@@ -89,6 +90,13 @@ void QVRootScrollView::loadView() {
     auto page = std::make_shared<CameraSettingController>();
     page->setQvRootController(std::move(root));
     return page;
+  });
+  // Dragging the zoom knob must not swipe the camera away: the bar switches paging off
+  // for the length of its drag.
+  std::weak_ptr<QVRootScrollViewController> weakRoot =
+      std::static_pointer_cast<QVRootScrollViewController>(root_->shared_from_this());
+  QVCameraZoomBar::setRootPagingSwitch([weakRoot](bool enabled) {
+    if (auto root = weakRoot.lock()) root->setScrollEnabled(enabled);
   });
   cameraController_ = FilterCameraViewController::getInstance();
   cameraController_->init();

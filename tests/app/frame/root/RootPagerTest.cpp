@@ -6,6 +6,8 @@
 
 #include "app/album/QVAlbumData.h"
 #include "app/album/QVPhotoRootController.h"
+#include "app/camera/QVCameraVideoView.h"
+#include "app/camera/QVCameraZoomBar.h"
 #include "app/frame/root/QVPushedWebPage.h"
 #include "app/settings/QVPushFactory.h"
 #include "app/settings/pages/QVSkillsViewController.h"
@@ -14,6 +16,7 @@
 #include "app/share/sina/ShareLoginSina.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/Window.h"
 #include "tests/app/frame/root/RootTestSupport.h"
@@ -98,6 +101,39 @@ TEST_F(RootTest, TheCameraCannotBeSwipedAwayBeforeTheAlbumWasOpened) {
 
   QVSettingManager::setUserDefaultsWithBOOLValue("app_clickedAlbum", true);
   pager().touchesShouldBegin(touches, event, camera().view().get());
+  EXPECT_TRUE(pager().isScrollEnabled());
+}
+
+TEST_F(RootTest, DraggingTheZoomKnobZoomsWithoutPaging) {
+  launchAndSettle();
+  QVSettingManager::setUserDefaultsWithBOOLValue("app_clickedAlbum", true);  // swipes may page
+  QVCameraVideoView& preview = *camera().cameraView()->videoView();
+  QVCameraZoomBar& bar = *preview.zoomBar();
+  // Two fingers spread on the preview: it zooms and the bar shows.
+  kit::Point c = preview.convertPointToView({160, 230}, nullptr);
+  Application::shared().sendTouches({{1, kit::TouchPhase::Began, {c.x - 30, c.y}}, {2, kit::TouchPhase::Began, {c.x + 30, c.y}}});
+  for (double d = 35; d <= 50; d += 5)
+    Application::shared().sendTouches({{1, kit::TouchPhase::Moved, {c.x - d, c.y}}, {2, kit::TouchPhase::Moved, {c.x + d, c.y}}});
+  Application::shared().sendTouches({{1, kit::TouchPhase::Ended, {c.x - 50, c.y}}, {2, kit::TouchPhase::Ended, {c.x + 50, c.y}}});
+  ASSERT_FALSE(bar.isHidden());
+  double zoomed = preview.zoomScale();
+  ASSERT_GT(zoomed, 1.0);
+
+  // The knob is dragged up and far to the left, as a swipe to the viewer would go.
+  kit::Point knob = bar.slider()->convertPointToView(bar.slider()->bounds().center(), nullptr);
+  double offset = pager().contentOffset().x;
+  down(knob);
+  advance(kit::ScrollView::kContentTouchDelay + 0.05);
+  EXPECT_TRUE(bar.dragSlider());
+  EXPECT_FALSE(pager().isScrollEnabled());
+  for (int i = 1; i <= 6; ++i) move({knob.x - 40 * i, knob.y - 8 * i});
+  EXPECT_EQ(pager().contentOffset().x, offset);
+  up({knob.x - 240, knob.y - 48});
+  advance(1);
+  EXPECT_EQ(pager().getCurrentPage(), 1);
+  EXPECT_EQ(pager().contentOffset().x, offset);
+  EXPECT_GT(preview.zoomScale(), zoomed);
+  // Paging comes back with the end of the drag.
   EXPECT_TRUE(pager().isScrollEnabled());
 }
 
