@@ -102,11 +102,12 @@ void DoubanAuthorizeWebView::loginError() {
 }
 
 bool DoubanAuthorizeWebView::webViewShouldStartLoad(kit::WebView&, const kit::HttpRequest& request,
-                                                    kit::WebNavigationType type) {
+                                                    kit::WebNavigationType) {
   parts_.processView->stopProgress();
-  // Only the login form's own answer, arriving at the registered address, can log in:
-  // a link or a page elsewhere that carries the same words is an ordinary page.
-  if (closing_ || type != kit::WebNavigationType::FormSubmitted || !isRedirect(request.url)) return true;
+  // Only a navigation to the registered address can log in, whatever led there: the
+  // login form's answer, or the service sending an already authorised user straight
+  // back. A page elsewhere that carries the same words is an ordinary page.
+  if (closing_ || !isRedirect(request.url)) return true;
   const std::string& address = request.url;
   const bool hasToken = address.find("access_token=") != std::string::npos;
   const bool hasLifetime = address.find("expires_in=") != std::string::npos;

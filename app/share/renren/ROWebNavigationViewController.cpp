@@ -111,8 +111,9 @@ bool ROWebNavigationViewController::webViewShouldStartLoad(kit::WebView&, const 
     dialogDidCancel();
     return false;
   }
-  if (type == kit::WebNavigationType::FormSubmitted && isCallback(url) &&
-      (params["flag"] == "success" || params.count("access_token"))) {
+  // The token counts only on the registered callback page, whatever led there: the
+  // login form's answer, or the service sending an already authorised user straight back.
+  if (isCallback(url) && (params["flag"] == "success" || params.count("access_token"))) {
     dialogDidSucceed(url);
     return true;
   }

@@ -43,6 +43,26 @@ void FakeDouban::setGrant(Grant grant) {
   grant_ = grant;
 }
 
+void FakeDouban::setAlreadyAuthorised(bool authorised) {
+  std::lock_guard lock(mutex_);
+  alreadyAuthorised_ = authorised;
+}
+
+std::string FakeDouban::grantLocation() const {
+  std::lock_guard lock(mutex_);
+  std::string location = account_.redirect;
+  switch (grant_) {
+    case Grant::Denied: location += "?error=access_denied"; break;
+    case Grant::EmptyToken: location += "#access_token=&expires_in=" + account_.lifetime; break;
+    case Grant::NoLifetime: location += "#access_token=" + kit::percentEncode(account_.token); break;
+    case Grant::ZeroLifetime: location += "#access_token=" + kit::percentEncode(account_.token) + "&expires_in=0"; break;
+    case Grant::Token:
+      location += "#access_token=" + kit::percentEncode(account_.token) + "&expires_in=" + account_.lifetime;
+      break;
+  }
+  return location;
+}
+
 void FakeDouban::setAnswer(Answer answer) {
   std::lock_guard lock(mutex_);
   answer_ = answer;
@@ -140,6 +160,12 @@ std::optional<Reply> FakeDouban::handle(const RecordedRequest& request) {
     if (request.queryValue("client_id") != account_.apiKey || request.queryValue("redirect_uri") != account_.redirect ||
         request.queryValue("response_type") != "token")
       return Reply::withStatus(400, "bad authorisation request");
+    bool authorised;
+    {
+      std::lock_guard lock(mutex_);
+      authorised = alreadyAuthorised_;
+    }
+    if (authorised) return Reply::withStatus(302).header("Location", grantLocation());
     return Reply::ok(
         "<html><head><title>豆瓣</title></head><body><h3>登录豆瓣</h3>"
         "<p>QV相机 想访问你的豆瓣帐号：发广播</p>"
@@ -149,20 +175,7 @@ std::optional<Reply> FakeDouban::handle(const RecordedRequest& request) {
         "<input id=\"go\" type=\"submit\" value=\"同意并登录\"></form></body></html>",
         "text/html; charset=utf-8");
   }
-  if (request.path == "/service/auth2/login") {
-    std::lock_guard lock(mutex_);
-    std::string location = account_.redirect;
-    switch (grant_) {
-      case Grant::Denied: location += "?error=access_denied"; break;
-      case Grant::EmptyToken: location += "#access_token=&expires_in=" + account_.lifetime; break;
-      case Grant::NoLifetime: location += "#access_token=" + kit::percentEncode(account_.token); break;
-      case Grant::ZeroLifetime: location += "#access_token=" + kit::percentEncode(account_.token) + "&expires_in=0"; break;
-      case Grant::Token:
-        location += "#access_token=" + kit::percentEncode(account_.token) + "&expires_in=" + account_.lifetime;
-        break;
-    }
-    return Reply::withStatus(302).header("Location", location);
-  }
+  if (request.path == "/service/auth2/login") return Reply::withStatus(302).header("Location", grantLocation());
   if (request.path == "/shuo/statuses/") {
     ShuoCall call = check(request);
     std::lock_guard lock(mutex_);

@@ -4,7 +4,8 @@
 //
 // Login: GET "/service/auth2/auth" with client_id, redirect_uri and response_type=token
 // serves a login form; its submission (POST "/service/auth2/login") redirects (302) to
-// "<redirect>#access_token=…&expires_in=…", or to "<redirect>?error=access_denied".
+// "<redirect>#access_token=…&expires_in=…", or to "<redirect>?error=access_denied". A
+// user who authorised the program before is sent there by the GET itself.
 //
 // Post: POST "/shuo/statuses/" is checked byte for byte: "Authorization: Bearer <token>",
 // "Content-Type: multipart/form-data; boundary=<N>" with N decimal, one Content-Length
@@ -55,6 +56,8 @@ class FakeDouban {
   LoopbackServer& server() { return server_; }
 
   void setGrant(Grant grant);
+  // The authorisation GET redirects at once, as for a user who authorised the program before.
+  void setAlreadyAuthorised(bool authorised);
   void setAnswer(Answer answer);
   // The reply of an answer, as the double sends it.
   static Reply replyFor(Answer answer);
@@ -66,10 +69,13 @@ class FakeDouban {
  private:
   std::optional<Reply> handle(const RecordedRequest& request);
   ShuoCall check(const RecordedRequest& request) const;
+  // Where the login sends the browser, by the grant.
+  std::string grantLocation() const;
 
   Account account_;
   mutable std::mutex mutex_;
   Grant grant_ = Grant::Token;
+  bool alreadyAuthorised_ = false;
   Answer answer_ = Answer::Status;
   std::vector<ShuoCall> calls_;
   size_t siteRequests_ = 0;

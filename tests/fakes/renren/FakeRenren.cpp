@@ -79,6 +79,21 @@ std::string FakeRenren::expectedSig(const std::map<std::string, std::string>& pa
   return kit::Crypto::md5Hex(base + account_.secret);
 }
 
+void FakeRenren::setAlreadyAuthorised(bool authorised) {
+  std::lock_guard lock(mutex_);
+  alreadyAuthorised_ = authorised;
+}
+
+std::string FakeRenren::grantLocation() const {
+  std::lock_guard lock(mutex_);
+  std::string location = account_.callback;
+  if (refuse_) return location + "?error=access_denied&error_description=user%20refused";
+  location += "#access_token=" + kit::percentEncode(account_.token);
+  if (lifetime_ == Lifetime::Seconds) location += "&expires_in=" + std::to_string(seconds_);
+  if (lifetime_ == Lifetime::Zero) location += "&expires_in=0";
+  return location + "&scope=photo_upload";
+}
+
 std::optional<Reply> FakeRenren::handle(const RecordedRequest& request) {
   std::string host = request.header("Host").value_or("");
   host = host.substr(0, host.find(':'));
@@ -91,6 +106,12 @@ std::optional<Reply> FakeRenren::handle(const RecordedRequest& request) {
     if (request.method != "POST" || q("client_id") != account_.apiKey || q("redirect_uri") != account_.callback ||
         q("response_type") != "token" || q("display") != "touch" || q("ua") != account_.ua || q("scope").empty())
       return Reply::withStatus(400, "bad authorisation request");
+    bool authorised;
+    {
+      std::lock_guard lock(mutex_);
+      authorised = alreadyAuthorised_;
+    }
+    if (authorised) return Reply::withStatus(302).header("Location", grantLocation());
     std::string page =
         "<html><head><title>人人网授权</title></head><body><h3>登录人人网</h3>"
         "<form method=\"post\" action=\"/oauth/grant\">"
@@ -99,19 +120,8 @@ std::optional<Reply> FakeRenren::handle(const RecordedRequest& request) {
         "<p><a href=\"https://www.renren.test/register\">注册</a></p></body></html>";
     return Reply::ok(page, "text/html; charset=utf-8").header("Set-Cookie", "t=login-session; Path=/");
   }
-  if (host == account_.authHost && request.path == "/oauth/grant") {
-    std::lock_guard lock(mutex_);
-    std::string location = account_.callback;
-    if (refuse_) {
-      location += "?error=access_denied&error_description=user%20refused";
-    } else {
-      location += "#access_token=" + kit::percentEncode(account_.token);
-      if (lifetime_ == Lifetime::Seconds) location += "&expires_in=" + std::to_string(seconds_);
-      if (lifetime_ == Lifetime::Zero) location += "&expires_in=0";
-      location += "&scope=photo_upload";
-    }
-    return Reply::withStatus(302).header("Location", location);
-  }
+  if (host == account_.authHost && request.path == "/oauth/grant")
+    return Reply::withStatus(302).header("Location", grantLocation());
   if (host == account_.authHost && request.path == "/renren_api/session_key") {
     std::lock_guard lock(mutex_);
     ++lookups_;

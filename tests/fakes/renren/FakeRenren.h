@@ -6,7 +6,8 @@
 //        query; answers a login form (ids "u", "p", "go") with a link "注册" that leads
 //        away from the authorisation address. Submitting the form (POST /oauth/grant)
 //        redirects to "<callback>#access_token=…&expires_in=…" (or without expires_in,
-//        or with 0), or on refusal to "<callback>?error=access_denied&…".
+//        or with 0), or on refusal to "<callback>?error=access_denied&…". A user who
+//        authorised the program before is sent there by the authorisation load itself.
 //   GET  /renren_api/session_key?oauth_token=T   {"renren_token":{"session_secret",
 //        "expires_in","session_key"},"user":{"id"}}.
 //   GET  <callback page> (widget host)           a plain page.
@@ -64,6 +65,8 @@ class FakeRenren {
 
   void setLifetime(Lifetime lifetime, long long seconds = 2592000);
   void setRefuseLogin(bool refuse);
+  // The authorisation load redirects at once, as for a user who authorised the program before.
+  void setAlreadyAuthorised(bool authorised);
   // The user's friends as (id, name), served in pages.
   void setFriends(std::vector<std::pair<std::string, std::string>> friends);
   // One-shot replies for the next REST calls that keep the wire form.
@@ -82,12 +85,15 @@ class FakeRenren {
  private:
   std::optional<Reply> handle(const RecordedRequest& request);
   Reply rest(RenrenCall& call);
+  // Where the login sends the browser: the callback with the token, or the refusal.
+  std::string grantLocation() const;
 
   Account account_;
   mutable std::mutex mutex_;
   Lifetime lifetime_ = Lifetime::Seconds;
   long long seconds_ = 2592000;
   bool refuse_ = false;
+  bool alreadyAuthorised_ = false;
   std::vector<std::pair<std::string, std::string>> friends_;
   std::vector<Reply> queued_;
   std::vector<RenrenCall> calls_;

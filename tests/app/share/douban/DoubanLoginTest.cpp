@@ -131,7 +131,16 @@ TEST_F(DoubanLoginTest, OutcomesOfTheRedirect) {
   }
 }
 
-TEST_F(DoubanLoginTest, OnlyAFormAnswerAtTheRedirectAddressIsRead) {
+TEST_F(DoubanLoginTest, AnAlreadyAuthorisedUserSentStraightBackIsLoggedIn) {
+  fake->setAlreadyAuthorised(true);
+  startLogin();
+  ASSERT_TRUE(waitForEvents(1));
+  EXPECT_EQ(recorder.events, std::vector<std::string>{"login"});
+  EXPECT_EQ(storedToken(), account().token);
+  EXPECT_TRUE(ShareLoginStatus::isDoubanLoginIn());
+}
+
+TEST_F(DoubanLoginTest, OnlyTheRedirectAddressIsRead) {
   startLogin();
   advance(0.3);
   ASSERT_TRUE(waitForPage());
@@ -141,10 +150,10 @@ TEST_F(DoubanLoginTest, OnlyAFormAnswerAtTheRedirectAddressIsRead) {
     std::string address;
     kit::WebNavigationType type;
   } cases[] = {
-      {account().redirect + granted, kit::WebNavigationType::LinkClicked},
-      {account().redirect + granted, kit::WebNavigationType::Other},
       {"http://elsewhere.test/douban" + granted, kit::WebNavigationType::FormSubmitted},
+      {"http://elsewhere.test/douban" + granted, kit::WebNavigationType::LinkClicked},
       {account().redirect + "/more" + granted, kit::WebNavigationType::FormSubmitted},
+      {"https://site.qvcamera.test/douban" + granted, kit::WebNavigationType::Other},
       {"http://elsewhere.test/?error=access_denied", kit::WebNavigationType::FormSubmitted},
   };
   for (auto& c : cases)
@@ -152,6 +161,11 @@ TEST_F(DoubanLoginTest, OnlyAFormAnswerAtTheRedirectAddressIsRead) {
   EXPECT_TRUE(recorder.events.empty());
   EXPECT_EQ(storedToken(), "");
   EXPECT_EQ(page()->superview(), window.get());
+  // A link to the redirect address logs in like the form's answer.
+  EXPECT_TRUE(page()->webViewShouldStartLoad(*web, kit::HttpRequest(account().redirect + granted),
+                                             kit::WebNavigationType::LinkClicked));
+  EXPECT_EQ(recorder.events, std::vector<std::string>{"login"});
+  EXPECT_EQ(storedToken(), "abc");
   EXPECT_EQ(DoubanAuthorizeWebView::getStringFromUrl("x#access_token=a%E8%B1%86b&y=1", "access_token="), "a豆b");
   EXPECT_EQ(DoubanAuthorizeWebView::getStringFromUrl("x#y=1", "access_token="), "");
 }

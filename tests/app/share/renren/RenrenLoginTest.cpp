@@ -131,6 +131,18 @@ TEST_F(RenrenLoginTest, FullLoginStoresTheSessionEncipheredAtRest) {
   EXPECT_EQ(Renren::sharedRenren().loginPage(), nullptr);  // the page let itself go
 }
 
+TEST_F(RenrenLoginTest, AnAlreadyAuthorisedUserSentStraightBackIsLoggedIn) {
+  fake->setAlreadyAuthorised(true);
+  auto page = startLogin();
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(waitFor(recorder, 1));
+  EXPECT_EQ(recorder.events, Events{"login"});
+  EXPECT_EQ(share("share_RenRenAccessToken").toString(), account().token);
+  EXPECT_TRUE(Renren::sharedRenren().isSessionValid());
+  advance(0.8);
+  EXPECT_EQ(page->view()->superview(), nullptr);
+}
+
 TEST_F(RenrenLoginTest, AValidStoredSessionShowsNothing) {
   storeSession();
   EXPECT_EQ(startLogin(), nullptr);
