@@ -52,8 +52,11 @@ bool RORequest::parseReply(const kit::Data& body, ROResponse& response, ROError&
     error.localizedDescription = "unreadable reply";
     return false;
   }
-  if (value->isDictionary() && value->contains("error_response")) {
-    const kit::Value& e = (*value)["error_response"];
+  // The service reports errors wrapped in "error_response", and sometimes bare at the
+  // top level; both are the same error.
+  const bool wrapped = value->isDictionary() && value->contains("error_response");
+  if (wrapped || (value->isDictionary() && value->contains("error_code"))) {
+    const kit::Value& e = wrapped ? (*value)["error_response"] : *value;
     error.code = int(e["error_code"].isString() ? std::atoi(e["error_code"].string()->c_str()) : e["error_code"].toInt());
     error.localizedDescription = e["error_msg"].toString();
     return false;

@@ -281,8 +281,10 @@ TEST_F(RenrenShareTest, FailuresByErrorNumber) {
     int code;
     bool rejected;
     std::vector<int> squareTips, longTips;
+    bool bare = false;  // the error at the reply's top level, not in "error_response"
   } cases[] = {
       {200, true, {}, {}},
+      {200, true, {}, {}, true},
       {201, true, {}, {}},
       {202, true, {}, {}},
       {300, false, {}, {SharePublishRenRen::kIllegalSizeTip}},
@@ -290,7 +292,7 @@ TEST_F(RenrenShareTest, FailuresByErrorNumber) {
       {kNoNetwork, false, {SharePublishBase::kFailedTip}, {}},
   };
   for (auto& c : cases) {
-    SCOPED_TRACE(c.code);
+    SCOPED_TRACE(std::to_string(c.code) + (c.bare ? " bare" : ""));
     opener.calls.clear();
     Statistics::resetForTesting();
     storeSession();
@@ -298,6 +300,9 @@ TEST_F(RenrenShareTest, FailuresByErrorNumber) {
     openScreen();
     kit::Keyboard::typeText("海边");
     if (c.code == kNoNetwork) kit::HttpClient::setSimulatesNoConnection(true);
+    else if (c.bare)
+      fake->enqueueRestReply(Reply::ok("{\"error_code\":" + std::to_string(c.code) + ",\"error_msg\":\"refused\"}",
+                                       "application/json"));
     else fake->enqueueRestReply(Reply::ok(FakeRenren::errorReply(c.code, "refused"), "application/json"));
     publish();
     ASSERT_TRUE(waitForOutcome());
