@@ -64,20 +64,18 @@ std::optional<PuzzlePackage::Contents> PuzzlePackage::read(const kit::Data& arch
     left -= bytes->size();
     contents.files.emplace_back(e.name, std::move(*bytes));
   }
+  bool hasManifest = false;
   for (const auto& [name, bytes] : contents.files)
     if (name == kManifestName) {
       auto manifest = kit::Plist::read(bytes);
       if (!manifest) {
-      fail(error, "manifest is not a property list");
-      return std::nullopt;
-    }
+        fail(error, "manifest is not a property list");
+        return std::nullopt;
+      }
       contents.manifest = std::move(*manifest);
+      hasManifest = true;
     }
-  if (contents.manifest.isNull()) {
-      fail(error, "package has no manifest");
-      return std::nullopt;
-    }
-  if (!isAcceptableManifest(contents.manifest, error)) return std::nullopt;
+  if (hasManifest && !isAcceptableManifest(contents.manifest, error)) return std::nullopt;
   return contents;
 }
 

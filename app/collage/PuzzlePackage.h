@@ -6,8 +6,9 @@
 //     ".", ".." or duplicates) and are not the names of the download's own files;
 //   - no directory or symlink entries; every entry extracts with its CRC and length
 //     verified; entry count and unpacked bytes stay under the caller's limits;
-//   - the manifest is a dictionary with a text "hashcode", and every text name in its
-//     "files" list is a name this package may place.
+//   - a manifest, when there is one, is a dictionary with a text "hashcode", and every
+//     text name in its "files" list is a name this package may place.
+// A package without a manifest unpacks; applying it then finds nothing to apply.
 // This unit depends on the platform's foundation only (the fuzz target builds it alone).
 #pragma once
 
@@ -33,7 +34,7 @@ class PuzzlePackage {
 
   struct Contents {
     std::vector<std::pair<std::string, kit::Data>> files;  // every entry, manifest included
-    kit::Value manifest;
+    kit::Value manifest;  // null when the package has none
   };
 
   // True for a name an entry or a "files" item may carry.

@@ -151,6 +151,7 @@ void QVCollageManager::loadXmlData() {
   if (!manifest || !PuzzlePackage::isAcceptableManifest(*manifest, &error)) {
     // Nothing can be applied; a waiting mark would hold off every later download.
     if (manifest) KIT_LOGE("collage package refused: %s", error.c_str());
+    else KIT_LOGE("collage package has no manifest: nothing applied");
     if (checkDataFromTempFile()) {
       header().set("needUpdate", false);
       flush();

@@ -156,6 +156,35 @@ TEST_F(PackageUpdateTest, NewPackageIsApplied) {
   EXPECT_EQ(inset, (kit::EdgeInsets{9, 9, 9, 9}));
 }
 
+// A package without a manifest unpacks (the check succeeds) but applying it changes
+// nothing: the installed tag stays, so a later check downloads again.
+TEST_F(PackageUpdateTest, APackageWithoutAManifestChangesNothing) {
+  QVCollageManager& m = QVCollageManager::defaultManager();
+  writeFile(doc("DIY/seedFrame0.png"), "installed");
+  const auto orders = m.getStyleIDArrayBySingel(false), singleOrders = m.getStyleIDArrayBySingel(true);
+  const kit::Value style = *m.collageAtID(5);
+  tag = "NOMANIFEST";
+  kit::ZipWriter w;
+  w.add("seedFrame0.png", frameFile(9));
+  body = w.finish();
+  bool result = false;
+  m.setDownLoadStatus(true);
+  QVCollageCheckNet::DownLoadPuzzleStuffWhenFinish([&](bool ok) {
+    result = ok;
+    if (ok) QVCollageManager::defaultManager().updateDataFromFile();
+  });
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([] { return QVCollageCheckNet::liveCount() == 0; }, 20));
+  EXPECT_TRUE(result);
+  EXPECT_TRUE(m.stuffHasComplete());
+  EXPECT_EQ(m.gethashcode(), kInstalled);
+  EXPECT_EQ(storedCatalogue()["collages"]["hashcode"].toString(), kInstalled);
+  EXPECT_EQ(m.getStyleIDArrayBySingel(false), orders);
+  EXPECT_EQ(m.getStyleIDArrayBySingel(true), singleOrders);
+  EXPECT_EQ(*m.collageAtID(5), style);
+  EXPECT_EQ(kit::readTextFile(doc("DIY/seedFrame0.png")).value_or(""), "installed");
+  EXPECT_FALSE(kit::fileExists(doc("Temp")));
+}
+
 // Going to the background mid-download keeps the bytes so far; after the connection
 // drops, the next check asks for the rest and completes from a 206.
 TEST_F(PackageUpdateTest, InterruptedDownloadResumes) {
