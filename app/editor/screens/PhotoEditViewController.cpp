@@ -110,6 +110,10 @@ void PhotoEditViewController::installAsViewerEditor() {
     hub->setAlbumModeDelegate([weak](int type) {
       if (auto v = weak.lock()) static_cast<QVPhotoBaseController&>(*v).setAlbumReloadType(type);
     });
+    // The viewer's bars slide back in as the hub goes.
+    hub->setPopAnimationdelegate([weak] {
+      if (auto v = weak.lock()) static_cast<QVPhotoBaseController&>(*v).popAnimation();
+    });
     hub->setRawImage(image);
     hub->setDataSource(viewer.dataSource());
     hub->showImage();

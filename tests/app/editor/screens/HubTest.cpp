@@ -127,6 +127,41 @@ TEST_F(HubTest, ViewerEditButtonOpensTheHubAndASaveLandsInCameraRoll) {
   QVPhotoBaseController::photoEditorOpener() = nullptr;
 }
 
+TEST_F(HubTest, TheViewersBarsSlideBackInWhenTheHubCloses) {
+  fillLibrary(2, false);
+  startAlbum();
+  PhotoEditViewController::installAsViewerEditor();
+  auto viewer = std::make_shared<QVPhotoSimpleController>(album, album->numberOfPhotos() - 1);
+  viewer->setQvRootController(root);
+  root->navigation->pushViewController(viewer, false);
+  advanceAndSettle(0.7);
+  if (viewer->bFullScreen()) {
+    viewer->changeFullScreen();
+    advanceAndSettle(0.5);
+  }
+  ASSERT_FALSE(viewer->bFullScreen());
+  const kit::AffineTransform shown = viewer->toolBar()->transform();
+  auto tapOn = [&](const kit::View& v) {
+    kit::Point p = v.convertPointToView(v.bounds().center(), nullptr);
+    down(p);
+    up(p);
+  };
+
+  tapOn(*viewer->editButton());
+  advance(1.0);  // the viewer's bars leave, the hub's come in
+  auto* hub = top<PhotoEditViewController>();
+  ASSERT_NE(hub, nullptr);
+  tapOn(*hub->cancelButton());
+  advance(0.45);  // the hub's bars leave, the hub goes
+  ASSERT_EQ(top<QVPhotoSimpleController>(), viewer.get());
+  // The viewer's bars come in from off the screen instead of standing there at once.
+  EXPECT_GT(viewer->toolBar()->presentationState().transform.ty, shown.ty + 10);
+  advance(0.5);
+  EXPECT_EQ(viewer->toolBar()->presentationState().transform, shown);
+  EXPECT_EQ(viewer->toolBar()->frame().y(), 568 - 54);
+  QVPhotoBaseController::photoEditorOpener() = nullptr;
+}
+
 TEST_F(HubTest, AFailedSaveKeepsTheHubOpenWithATip) {
   // The album data was never started: the write fails.
   auto hub = openHub(photoOfSize(640, 852));
