@@ -41,12 +41,16 @@ KD_OAuthTwitterEngine::KD_OAuthTwitterEngine(TwitterRestClientDelegate* delegate
 
 kit::HttpResult KD_OAuthTwitterEngine::signedPost(const std::string& url,
                                                   const kit::OAuth1::Credentials& credentials,
-                                                  const std::string& verifier) {
+                                                  const std::string& verifier, const std::string& callback) {
   kit::HttpRequest request(url, "POST");
   auto parsed = kit::Url::parse(url);
   if (parsed) {
     std::string timestamp = std::to_string(static_cast<long long>(kit::Clock::date()));
-    auto protocol = kit::OAuth1::sign("POST", *parsed, {}, credentials, makeNonce(), timestamp, "1.0", verifier);
+    // The callback is a protocol parameter: signed with the others and sent in the header.
+    kit::OAuth1::Params extra;
+    if (!callback.empty()) extra.emplace_back("oauth_callback", callback);
+    auto protocol = kit::OAuth1::sign("POST", *parsed, extra, credentials, makeNonce(), timestamp, "1.0", verifier);
+    protocol.insert(protocol.begin(), extra.begin(), extra.end());
     request.setHeader("Authorization", kit::OAuth1::authorizationHeader(protocol));
   }
   request.setHeader("Content-Type", "application/x-www-form-urlencoded");
@@ -55,7 +59,8 @@ kit::HttpResult KD_OAuthTwitterEngine::signedPost(const std::string& url,
 
 void KD_OAuthTwitterEngine::requestRequestToken() {
   if (!consumer_) consumer_ = Consumer{consumerKey_, consumerSecret_};
-  auto result = signedPost(requestTokenURL_, {consumer_->key, consumer_->secret, "", ""}, "");
+  // A PIN login has no address to come back to: the callback is "oob" (out of band).
+  auto result = signedPost(requestTokenURL_, {consumer_->key, consumer_->secret, "", ""}, "", kOutOfBand);
   if (!result.succeeded()) {
     KIT_LOGE("twitter: the request token was refused (status %d, error %d)", result.response.status,
              result.errorCode());
@@ -83,7 +88,7 @@ void KD_OAuthTwitterEngine::requestAccessToken() {
   if (!consumer_) consumer_ = Consumer{consumerKey_, consumerSecret_};
   kit::OAuth1::Token token = requestToken_.value_or(kit::OAuth1::Token{});
   auto result = signedPost(accessTokenURL_, {consumer_->key, consumer_->secret, token.key, token.secret},
-                           token.verifier);
+                           token.verifier, "");
   if (!result.succeeded()) {
     KIT_LOGE("twitter: the access token was refused (status %d, error %d)", result.response.status,
              result.errorCode());

@@ -33,6 +33,8 @@ class KD_OAuthTwitterEngine : public TwitterRestClient,
   static constexpr const char* kAccessTokenKey = "share_TwitterAccessToken";
   static constexpr const char* kSecretTokenKey = "share_TwitterSecretToken";
   static constexpr double kAuthorizeTimeout = 15;
+  // The callback of a request token for a PIN login.
+  static constexpr const char* kOutOfBand = "oob";
 
   // The client with its three addresses on the configured host and the consumer key and
   // secret from the settings.
@@ -79,9 +81,9 @@ class KD_OAuthTwitterEngine : public TwitterRestClient,
   struct Consumer {
     std::string key, secret;
   };
-  // Sends a signed POST to `url` and reports the result to the signer callbacks.
+  // Sends a signed POST to `url`, with the callback parameter when one is given.
   kit::HttpResult signedPost(const std::string& url, const kit::OAuth1::Credentials& credentials,
-                             const std::string& verifier);
+                             const std::string& verifier, const std::string& callback);
   void storeResult(bool saved);
 
   std::string consumerKey_, consumerSecret_;

@@ -1,6 +1,6 @@
 #include "tests/fakes/twitter/FakeTwitter.h"
 
-#include "platform/foundation/OAuth1.h"
+#include "tests/fakes/twitter/OAuthCheck.h"
 
 namespace kit_test {
 
@@ -30,11 +30,63 @@ std::vector<TwitterTokenCall> FakeTwitter::tokenCalls() const {
   return calls_;
 }
 
+std::vector<TwitterPostCall> FakeTwitter::postCalls() const {
+  std::lock_guard lock(mutex_);
+  return posts_;
+}
+
+void FakeTwitter::setPostReply(std::optional<Reply> reply) {
+  std::lock_guard lock(mutex_);
+  postReply_ = std::move(reply);
+}
+
+Reply FakeTwitter::invalidTokenReply() {
+  return Reply::json(R"({"errors":[{"code":89,"message":"Invalid or expired token."}]})", 401);
+}
+
+Reply FakeTwitter::postRequest(const RecordedRequest& request, const std::string& endpoint) {
+  TwitterPostCall call{request, endpoint, {}, {}, {}, {}};
+  kit::HttpHeaders oauth;
+  call.failure = check(request, endpoint, oauth);
+  if (endpoint == "media/upload") {
+    FormFields fields = request.formFields("media");
+    if (fields.file) call.media = *fields.file;
+    else if (call.failure.empty()) call.failure = "no media part";
+  } else {
+    FormFields fields = request.formFields("");
+    call.status = fields.text["status"];
+    call.mediaIds = fields.text["media_ids"];
+  }
+  std::lock_guard lock(mutex_);
+  if (call.failure.empty() && endpoint == "statuses/update" && !call.mediaIds.empty() &&
+      !mediaIds_.count(call.mediaIds))
+    call.failure = "unknown media id";
+  posts_.push_back(call);
+  if (!call.failure.empty()) {
+    if (call.failure == "no media part" || call.failure == "unknown media id")
+      return Reply::json(R"({"errors":[{"code":324,"message":"The validation of media ids failed."}]})", 400);
+    return Reply::json(R"({"errors":[{"code":32,"message":"Could not authenticate you."}]})", 401);
+  }
+  if (postReply_) return *postReply_;
+  if (endpoint == "media/upload") {
+    std::string id = std::to_string(nextMediaId_++);
+    mediaIds_.insert(id);
+    return Reply::json(R"({"media_id":)" + id + R"(,"media_id_string":")" + id + R"(","size":)" +
+                       std::to_string(call.media.size()) + R"(,"image":{"image_type":"image/jpeg"}})");
+  }
+  return Reply::json(R"({"id":1050118621198921728,"id_str":"1050118621198921728","text":)" +
+                     jsonQuoted(call.status) + R"(,"user":{"screen_name":")" + account_.screenName + R"("}})");
+}
+
 std::optional<Reply> FakeTwitter::handle(const RecordedRequest& request) {
   if (request.path == "/oauth/request_token" && request.method == "POST")
     return tokenRequest(request, "request_token");
   if (request.path == "/oauth/access_token" && request.method == "POST")
     return tokenRequest(request, "access_token");
+  if (request.path == "/1.1/media/upload.json" && request.method == "POST")
+    return postRequest(request, "media/upload");
+  if (request.path == "/1.1/statuses/update.json" && request.method == "POST")
+    return postRequest(request, "statuses/update");
   if (request.path == "/oauth/authorize" && request.method == "GET") {
     if (request.queryValue("oauth_token") != account_.requestToken)
       return Reply::withStatus(401, "Invalid request token.");
@@ -63,42 +115,34 @@ std::string FakeTwitter::check(const RecordedRequest& request, const std::string
                                kit::HttpHeaders& oauth) {
   auto header = request.header("Authorization");
   if (!header) return "no Authorization header";
-  auto protocol = kit::OAuth1::parseAuthorizationHeader(*header);
+  auto protocol = oauth_check::headerParameters(*header);
   if (!protocol) return "malformed Authorization header";
-  oauth = *protocol;
+  for (auto& [n, v] : *protocol) oauth.emplace_back(n, v);
   auto value = [&](const std::string& name) -> std::optional<std::string> {
-    for (auto& [n, v] : *protocol)
-      if (n == name) return v;
-    return std::nullopt;
+    auto it = protocol->find(name);
+    return it == protocol->end() ? std::nullopt : std::optional<std::string>(it->second);
   };
-  kit::OAuth1::Params params;
-  std::string signature;
-  for (auto& [n, v] : *protocol) {
-    if (n == "oauth_signature") signature = v;
-    else params.emplace_back(n, v);
-  }
-  for (auto& item : request.queryItems()) params.emplace_back(item.name, item.value);
-  auto type = request.header("Content-Type");
-  if (type && type->find("application/x-www-form-urlencoded") != std::string::npos)
-    for (auto& item : request.formItems()) params.emplace_back(item.name, item.value);
 
   if (value("oauth_consumer_key") != account_.consumerKey) return "unknown consumer";
-  if (value("oauth_signature_method") != "HMAC-SHA1") return "signature method";
   auto nonce = value("oauth_nonce");
   if (!nonce || nonce->empty() || !value("oauth_timestamp")) return "no nonce or timestamp";
   if (auto version = value("oauth_version"); version && *version != "1.0") return "version";
   std::string tokenSecret;
-  if (endpoint == "access_token") {
+  if (endpoint == "request_token") {
+    if (value("oauth_token")) return "a token on the request-token request";
+    if (!value("oauth_callback")) return "no callback";
+  } else if (endpoint == "access_token") {
     if (value("oauth_token") != account_.requestToken) return "wrong request token";
     tokenSecret = account_.requestSecret;
-  } else if (value("oauth_token")) {
-    return "a token on the request-token request";
+  } else {
+    if (value("oauth_token") != account_.accessToken) return "wrong access token";
+    tokenSecret = account_.accessSecret;
   }
-  std::string url = "https://" + request.header("Host").value_or(account_.host) + request.path;
-  std::string base = kit::OAuth1::signatureBaseString(request.method, url, params);
-  std::string expected =
-      kit::OAuth1::hmacSha1Signature(base, kit::OAuth1::signingKey(account_.consumerSecret, tokenSecret));
-  if (signature != expected) return "wrong signature";
+  oauth_check::Received received{request.method, "https", request.header("Host").value_or(account_.host),
+                                 request.path, request.query, request.header("Content-Type").value_or(""),
+                                 request.bodyText(), *header};
+  if (std::string why = oauth_check::verify(received, account_.consumerSecret, tokenSecret); !why.empty())
+    return why;
   {
     std::lock_guard lock(mutex_);
     if (!nonces_.insert(*nonce).second) return "nonce seen before";

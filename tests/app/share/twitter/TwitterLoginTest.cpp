@@ -345,6 +345,8 @@ TEST_F(TwitterLoginTest, TheDoubleChecksEverySignature) {
   }
   EXPECT_EQ(kit::findHeader(first.oauth, "oauth_token"), std::nullopt);
   EXPECT_EQ(kit::findHeader(first.oauth, "oauth_version"), "1.0");
+  // A PIN login names no callback address: "oob", signed with the rest (RFC 5849 2.1).
+  EXPECT_EQ(kit::findHeader(first.oauth, "oauth_callback"), "oob");
   std::string base = kit::OAuth1::signatureBaseString("POST", "https://" + account().host + "/oauth/request_token", params);
   EXPECT_EQ(signature, kit::OAuth1::hmacSha1Signature(base, account().consumerSecret + "&"));
 
