@@ -9,6 +9,7 @@
 #include "app/base/UIImageUtils.h"
 #include "app/frame/QVProgressView.h"
 #include "app/frame/QVSkinFactory.h"
+#include "app/frame/QVSkinStyleSheet.h"
 #include "app/frame/QVSquareTips.h"
 #include "app/harlune/TJApi.h"
 #include "app/settings/QVFeedBack.h"
@@ -19,6 +20,7 @@
 #include "app/share/ShareServices.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/services/TweetComposer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
@@ -26,6 +28,7 @@
 namespace {
 
 constexpr kit::Point kToastCenter{160, 240};
+constexpr int kBarTitleStyle = 12, kLabelButtonStyle = 21;
 
 }  // namespace
 
@@ -174,7 +177,7 @@ void QVPhotoSharePanel::shareDidLogin(ShareLoginBase& login) {
   if (!viewer_) return;
   bar_->reloadButtonStatus();
   if (&login == shareLoginControl_.get() && loginCode_ == kTwitter) {
-    twitterPublish(shareLoginControl_);
+    twitterPublish();
     return;
   }
   pushComposeScreen(login);
@@ -216,14 +219,34 @@ void QVPhotoSharePanel::animationPushView(const std::shared_ptr<kit::ViewControl
 
 // ---------------------------------------------------------------- Twitter
 
+namespace {
+
+// The tweet sheet in the program's skin: the top bar's strip, its title look, and the
+// label buttons' capsules, over a white card.
+kit::ComposeSheet::Style tweetSheetStyle() {
+  kit::ComposeSheet::Style style;
+  style.barImage = QVSkinFactory::getResourceImage("top_background.png");
+  style.buttonImage = QVSkinFactory::getResourceImage("labelbutton_normal.png");
+  style.buttonPressedImage = QVSkinFactory::getResourceImage("labelbutton_highlight.png");
+  auto color = [](int labelStyle, kit::Color fallback) {
+    const QVLabelStyleRecord* record = QVSkinFactory::getLabelStyle(labelStyle);
+    return record ? QVColorStyle::getColor(record->text).value_or(fallback) : fallback;
+  };
+  style.titleColor = color(kBarTitleStyle, style.titleColor);
+  style.buttonTitleColor = color(kLabelButtonStyle, style.buttonTitleColor);
+  return style;
+}
+
+}  // namespace
+
 void QVPhotoSharePanel::TwitterShare(PhotoShareControl&) {
   if (!viewer_) return;
   sharePhotoIndex_ = viewer_->currentIndex();
-  if (ShareServices::isLoggedIn(kTwitter)) twitterPublish(ShareServices::makeLogin(kTwitter));
+  if (kit::TweetComposer::canSendTweet()) twitterPublish();
   else startLogin(kTwitter);
 }
 
-void QVPhotoSharePanel::twitterPublish(const std::shared_ptr<ShareLoginBase>& login) {
+void QVPhotoSharePanel::twitterPublish() {
   if (!viewer_) return;
   Statistics::instance().addActionRecorder(ShareRecorder(kTwitter, 1));
   if (auto* progress = viewer_->processView()) progress->startProgress();
@@ -231,23 +254,17 @@ void QVPhotoSharePanel::twitterPublish(const std::shared_ptr<ShareLoginBase>& lo
   std::weak_ptr<QVPhotoSharePanel> weak = weak_from_this();
   auto source = viewer_->dataSource();
   int index = sharePhotoIndex_;
-  ShareQueue::AddTask([weak, source, index, login]() mutable {
+  ShareQueue::AddTask([weak, source, index]() mutable {
     kit::Image picture = ajustImageSize(*source, index);
-    kit::MainQueue::async([weak, source = std::move(source), login, picture] {
+    kit::MainQueue::async([weak, source = std::move(source), picture] {
       auto panel = weak.lock();
       if (!panel || !panel->viewer_) return;
       if (auto* progress = panel->viewer_->processView()) progress->stopProgress();
+      auto sheet = kit::TweetComposer::make(tweetSheetStyle());
+      sheet->addImage(picture);
+      // What the sheet did is not looked at: it says so itself.
+      panel->viewer_->presentViewController(sheet, true);
       panel->blockViewer(false);
-      auto screen = login ? login->createSharePhotoBase() : nullptr;
-      if (!screen) {
-        KIT_LOGE("share: Twitter has no client yet");
-        return;
-      }
-      // No composer of the system here: the service's own screen sends the picture.
-      screen->setDelegate(panel.get());
-      screen->setImage(picture);
-      panel->publishScreen_ = screen;
-      panel->animationPushView(screen);
     });
   });
 }

@@ -1,8 +1,8 @@
 // The viewer's side of its share bar: what each share target does with the photo the
 // viewer shows. The messenger and the chat app get the picture at once (prepared on the
 // share queue behind the viewer's progress view); a network service opens its compose
-// screen, after its login when it is not logged in; Twitter, which has no composer of
-// the system here, goes through its login and its compose screen. Results of logins and
+// screen, after its login when it is not logged in; Twitter opens the platform's tweet
+// sheet when a Twitter account is saved, its login page otherwise. Results of logins and
 // posts come back as toasts over the viewer. Owned by the viewer; everything runs on
 // the main thread except the picture preparation.
 #pragma once
@@ -103,7 +103,8 @@ class QVPhotoSharePanel : public PhotoShareControlProtocol,
   void networkShare(int code);
   // Starts the service's login (the previous login object goes).
   void startLogin(int code);
-  void twitterPublish(const std::shared_ptr<ShareLoginBase>& login);
+  // Prepares the photo on the share queue, then presents the tweet sheet with it.
+  void twitterPublish();
   // Opens the compose screen that `login` makes for the photo at sharePhotoIndex.
   void pushComposeScreen(ShareLoginBase& login);
   void animationPushPublishView(const std::shared_ptr<SharePublishBase>& screen);

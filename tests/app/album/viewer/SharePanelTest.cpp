@@ -1,6 +1,6 @@
 // The viewer's share bar and what its targets do: sliding the bar, the picture prepared
 // for the messenger and the chat app, the install tips, network logins and their
-// toasts, and the compose screen that follows a login.
+// toasts, the compose screen that follows a login, and Twitter's tweet sheet.
 #include <cstdlib>
 
 #include "app/album/QVPhotoSharePanel.h"
@@ -17,13 +17,19 @@
 #include "app/share/ShareServices.h"
 #include "app/share/SharePublishBase.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Files.h"
 #include "platform/media/ImageCodec.h"
+#include "platform/services/AccountStore.h"
 #include "platform/services/UrlInbox.h"
 #include "platform/services/UrlSchemes.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ComposeSheet.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Renderer.h"
 #include "tests/app/album/viewer/AlbumTestSupport.h"
 #include "tests/fakes/chat/FakeChatApp.h"
 #include "tests/fakes/messenger/YomiMessengerDouble.h"
+#include "tests/fakes/twitter/FakeTwitter.h"
 
 using namespace album_test;
 
@@ -92,6 +98,12 @@ class SharePanelTest : public AlbumTest {
     return dynamic_cast<SharePublishBase*>(root->navigation->topViewController());
   }
   static bool viewerTakesTouches(QVPhotoBaseController& viewer) { return viewer.view()->isUserInteractionEnabled(); }
+  // The screen as it stands, beside the test binary (and in QV_SCREENSHOT_DIR when set).
+  static void saveScreenshot(const std::string& file) {
+    kit::Data png = kit::encodePNG(kit::screenshot(2));
+    EXPECT_TRUE(kit::writeFileAtomic(file, png));
+    if (const char* dir = std::getenv("QV_SCREENSHOT_DIR")) kit::writeFileAtomic(kit::joinPath(dir, file), png, 0644);
+  }
 
   std::shared_ptr<RecordingLogin> lastLogin;
 };
@@ -304,25 +316,75 @@ TEST_F(SharePanelTest, ALoginLeadsToTheComposeScreenOfThePhotoTappedAndPostsEndI
   EXPECT_EQ(logins, 1);
 }
 
-TEST_F(SharePanelTest, TwitterPreparesThePictureForItsComposeScreenAfterItsLogin) {
+TEST_F(SharePanelTest, TwitterPostsThroughTheTweetSheetWithASavedAccountAndLogsInOtherwise) {
+  kit_test::FakeTwitter twitter;
+  kit::Bundle::setInfoValueForTesting("TwitterHost", twitter.account().host);
+  kit::Bundle::setInfoValueForTesting("TwitterConsumerKey", twitter.account().consumerKey);
+  kit::Bundle::setInfoValueForTesting("TwitterConsumerSecret", twitter.account().consumerSecret);
+  kit::AccountStore::removeAllAccountsForTesting();
+  // The English bar has the Twitter button.
+  kit::Device::set("languages", kit::Value(kit::Value::Array{kit::Value("en")}));
   fillLibrary(2, false);
   startAlbum();
   auto viewer = openViewerWithBars();
   registerLogin(QVPhotoSharePanel::kTwitter);
-  // The Chinese bar has no Twitter button; the English one sends the same call.
-  viewer->sharePanel()->TwitterShare(*viewer->shareControl());
+
+  // No saved account: the login page first.
+  tapTarget(*viewer, QVPhotoSharePanel::kTwitter);
   ASSERT_TRUE(lastLogin);
   EXPECT_EQ(lastLogin->starts, 1);
+  EXPECT_EQ(viewer->presentedViewController(), nullptr);
+
+  // The login saved the account: the sheet comes up with the photo.
+  bool saved = false;
+  kit::AccountStore::saveAccountWithCredential({"", kit::AccountStore::kTypeTwitter, "camfan"},
+                                               {twitter.account().accessToken, twitter.account().accessSecret},
+                                               [&](bool ok, int) { saved = ok; });
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return saved; }, 5));
   lastLogin->delegate()->shareDidLogin(*lastLogin);
   EXPECT_FALSE(viewer->processView()->isHidden());
   settleShares();
-  advanceAndSettle(0.5);
-  auto* screen = composeScreen();
-  ASSERT_TRUE(screen);
-  EXPECT_FALSE(screen->imageFromAlbum());
-  EXPECT_EQ(screen->image().size(), album->imageAtIndex(viewer->currentIndex()).size());
+  advanceAndSettle(kit::ComposeSheet::kModalDuration + 0.1);
+  auto* sheet = dynamic_cast<kit::ComposeSheet*>(viewer->presentedViewController());
+  ASSERT_TRUE(sheet);
+  ASSERT_EQ(sheet->images().size(), 1u);
+  const kit::Size picture = sheet->images()[0].size();
+  EXPECT_EQ(picture, album->imageAtIndex(viewer->currentIndex()).size());
   EXPECT_TRUE(viewer->processView()->isHidden());
+  EXPECT_TRUE(viewerTakesTouches(*viewer));
   auto shares = linesOf(18);
   ASSERT_EQ(shares.size(), 1u);
   EXPECT_TRUE(endsWith(shares[0], ",9,1]")) << shares[0];
+  saveScreenshot("tweet_sheet_0.png");
+  sheet->cancelButton()->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
+  advanceAndSettle(kit::ComposeSheet::kModalDuration + 0.1);
+  ASSERT_EQ(viewer->presentedViewController(), nullptr);
+
+  // With the account saved the button goes straight to the sheet (here in the pink
+  // skin); the post reaches Twitter.
+  QVSkinFactory::changeSkinMode(1);
+  tapTarget(*viewer, QVPhotoSharePanel::kTwitter);
+  EXPECT_EQ(lastLogin->starts, 1);
+  settleShares();
+  advanceAndSettle(kit::ComposeSheet::kModalDuration + 0.1);
+  sheet = dynamic_cast<kit::ComposeSheet*>(viewer->presentedViewController());
+  ASSERT_TRUE(sheet);
+  saveScreenshot("tweet_sheet_1.png");
+  kit::Keyboard::typeText("海边");
+  kit::View* post = sheet->postButton();
+  kit::Point p = post->convertPointToView(post->bounds().center(), nullptr);
+  down(p);
+  up(p);
+  for (int i = 0; i < 200 && viewer->presentedViewController(); ++i) {
+    kit::RunLoop::main().runUntil([&] { return twitter.postCalls().size() == 2; }, 0.05);
+    advanceAndSettle(0.05);
+  }
+  EXPECT_EQ(viewer->presentedViewController(), nullptr);
+  auto calls = twitter.postCalls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].failure, "");
+  EXPECT_EQ(kit::decodeImage(calls[0].media).size(), picture);
+  EXPECT_EQ(calls[1].failure, "");
+  EXPECT_EQ(calls[1].status, "海边");
+  kit::AccountStore::removeAllAccountsForTesting();
 }

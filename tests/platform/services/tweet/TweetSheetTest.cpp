@@ -1,0 +1,190 @@
+// The platform's tweet sheet: the can-send test, a photo and its text posted with the
+// saved Twitter account to the loopback Twitter (media upload, then the status with the
+// media id, each accepted by the double's own RFC 5849 check), a refused post that keeps
+// the sheet, Twitter's character count, and the double's check against a published
+// signature.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/media/ImageCodec.h"
+#include "platform/services/AccountStore.h"
+#include "platform/services/TweetComposer.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Keyboard.h"
+#include "tests/fakes/twitter/FakeTwitter.h"
+#include "tests/fakes/twitter/OAuthCheck.h"
+#include "tests/platform/ui/views/UiTestSupport.h"
+
+using kit::ComposeSheet;
+using kit::TweetComposer;
+using kit_test::FakeTwitter;
+
+namespace {
+
+class TweetSheetTest : public kit_test::UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    fake = std::make_unique<FakeTwitter>();
+    kit::Bundle::setInfoValueForTesting("TwitterHost", fake->account().host);
+    kit::Bundle::setInfoValueForTesting("TwitterConsumerKey", fake->account().consumerKey);
+    kit::Bundle::setInfoValueForTesting("TwitterConsumerSecret", fake->account().consumerSecret);
+    kit::AccountStore::removeAllAccountsForTesting();
+    root = std::make_shared<kit::ViewController>();
+    window->setRootViewController(root);
+  }
+  void TearDown() override {
+    for (auto& panel : kit::ModalPanel::visiblePanels()) panel->dismissWithClickedButtonIndex(0, false);
+    window->setRootViewController(nullptr);
+    root.reset();
+    kit::AccountStore::removeAllAccountsForTesting();
+    fake.reset();
+    kit::Bundle::reload();
+    UiTest::TearDown();
+  }
+
+  // Saves a Twitter account holding `token` and `secret`, as the login does.
+  void saveAccount(const std::string& token, const std::string& secret) {
+    bool answered = false;
+    kit::AccountStore::saveAccountWithCredential({"", kit::AccountStore::kTypeTwitter, "camfan"}, {token, secret},
+                                                 [&](bool, int) { answered = true; });
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return answered; }, 5));
+  }
+  // The sheet presented over the screen with a photo, its text typed.
+  std::shared_ptr<ComposeSheet> present(const kit::Image& photo, const std::string& text) {
+    auto sheet = TweetComposer::make();
+    sheet->addImage(photo);
+    sheet->setCompletionHandler([this](ComposeSheet::Result r) { result = r; });
+    root->presentViewController(sheet, true);
+    advance(ComposeSheet::kModalDuration + 0.05);
+    kit::Keyboard::typeText(text);
+    return sheet;
+  }
+  void tapOn(kit::View* v) {
+    ASSERT_NE(v, nullptr);
+    tap(v->convertPointToView(v->bounds().center(), nullptr));
+  }
+  // Runs the loop (replies come from the double's thread) and the clock (animations).
+  template <class Done>
+  bool waitFor(Done done) {
+    for (int i = 0; i < 400 && !done(); ++i) {
+      kit::RunLoop::main().runUntil(done, 0.05);
+      advance(0.05);
+    }
+    return done();
+  }
+
+  std::unique_ptr<FakeTwitter> fake;
+  std::shared_ptr<kit::ViewController> root;
+  std::optional<ComposeSheet::Result> result;
+};
+
+kit::Image photo() { return kit::Image::filled(640, 480, {200, 90, 30, 255}); }
+
+}  // namespace
+
+TEST_F(TweetSheetTest, ATweetIsSentOnlyWithASavedAccount) {
+  EXPECT_FALSE(TweetComposer::canSendTweet());
+  auto sheet = present(photo(), "no account");
+  tapOn(sheet->postButton());
+  EXPECT_TRUE(waitFor([] { return !kit::ModalPanel::visiblePanels().empty(); }));
+  EXPECT_TRUE(fake->postCalls().empty());
+  EXPECT_EQ(root->presentedViewController(), sheet.get());
+
+  saveAccount(fake->account().accessToken, fake->account().accessSecret);
+  EXPECT_TRUE(TweetComposer::canSendTweet());
+}
+
+TEST_F(TweetSheetTest, ThePhotoAndTextGoOutSignedAsTheSavedAccount) {
+  saveAccount(fake->account().accessToken, fake->account().accessSecret);
+  auto sheet = present(photo(), "夕阳 & sea = 100%");
+  EXPECT_EQ(sheet->titleLabel()->text(), "Twitter");
+  EXPECT_FALSE(sheet->attachmentView()->isHidden());
+  EXPECT_EQ(sheet->charactersLeft(), 280 - 17);  // the two Chinese characters count twice
+  tapOn(sheet->postButton());
+  EXPECT_TRUE(sheet->isSending());
+  ASSERT_TRUE(waitFor([&] { return result.has_value(); }));
+  EXPECT_EQ(*result, ComposeSheet::Result::Done);
+  EXPECT_EQ(root->presentedViewController(), nullptr);
+
+  auto calls = fake->postCalls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].endpoint, "media/upload");
+  EXPECT_EQ(calls[0].failure, "");
+  kit::Image uploaded = kit::decodeImage(calls[0].media);
+  EXPECT_EQ(uploaded.pixelWidth(), 640);
+  EXPECT_EQ(uploaded.pixelHeight(), 480);
+  EXPECT_EQ(calls[1].endpoint, "statuses/update");
+  EXPECT_EQ(calls[1].failure, "");
+  EXPECT_EQ(calls[1].status, "夕阳 & sea = 100%");
+  EXPECT_EQ(calls[1].mediaIds, "710511363345354753");
+  // Both were signed with the saved account's token; the secrets never reach the log.
+  for (auto& call : calls) {
+    auto oauth = kit_test::oauth_check::headerParameters(*call.request.header("Authorization"));
+    ASSERT_TRUE(oauth);
+    EXPECT_EQ(oauth->find("oauth_token")->second, fake->account().accessToken);
+  }
+  for (auto& line : logLines()) EXPECT_EQ(line.find(fake->account().accessSecret), std::string::npos) << line;
+}
+
+TEST_F(TweetSheetTest, ARefusedTweetKeepsTheSheetAndSaysWhy) {
+  saveAccount("revoked-token", "revoked-secret");
+  auto sheet = present(photo(), "try again");
+  tapOn(sheet->postButton());
+  ASSERT_TRUE(waitFor([] { return !kit::ModalPanel::visiblePanels().empty(); }));
+  auto* alert = dynamic_cast<kit::AlertView*>(kit::ModalPanel::visiblePanels().back().get());
+  ASSERT_NE(alert, nullptr);
+  EXPECT_EQ(alert->title(), "Cannot Send Tweet");
+  EXPECT_EQ(alert->message(), "Could not authenticate you.");
+  ASSERT_EQ(fake->postCalls().size(), 1u);
+  EXPECT_EQ(fake->postCalls()[0].failure, "wrong access token");
+  EXPECT_EQ(root->presentedViewController(), sheet.get());
+  EXPECT_FALSE(sheet->isSending());
+  EXPECT_EQ(sheet->textView()->text(), "try again");
+  EXPECT_TRUE(sheet->postButton()->isEnabled());
+  alert->dismissWithClickedButtonIndex(0, false);
+
+  tapOn(sheet->cancelButton());
+  ASSERT_TRUE(waitFor([&] { return result.has_value(); }));
+  EXPECT_EQ(*result, ComposeSheet::Result::Cancelled);
+  EXPECT_EQ(root->presentedViewController(), nullptr);
+}
+
+TEST_F(TweetSheetTest, TwitterCountsWideCharactersTwiceAndTheLimitHoldsThePost) {
+  struct Case {
+    std::string text;
+    int length;
+  } cases[] = {{"", 0}, {"sea", 3}, {"café", 4}, {"“quoted”", 8}, {"夕阳", 4}, {"😀", 2}};
+  for (auto& c : cases) EXPECT_EQ(TweetComposer::weightedLength(c.text), c.length) << c.text;
+
+  auto sheet = present(photo(), std::string(139, 'a') + std::string(47, 'b') + "夕阳夕阳夕阳夕阳夕阳夕阳夕阳夕阳夕阳夕阳夕阳夕阳");
+  EXPECT_EQ(sheet->charactersLeft(), 280 - 186 - 48);
+  EXPECT_TRUE(sheet->postButton()->isEnabled());
+  kit::Keyboard::typeText(std::string(47, 'c'));
+  EXPECT_EQ(sheet->charactersLeft(), -1);
+  EXPECT_FALSE(sheet->postButton()->isEnabled());
+  kit::Keyboard::deleteBackward();
+  EXPECT_TRUE(sheet->postButton()->isEnabled());
+}
+
+// The double's check reproduces the HMAC-SHA1 example published with OAuth Core 1.0
+// (appendix A.5), so it does not merely agree with the program's signer.
+TEST_F(TweetSheetTest, TheDoublesCheckAcceptsThePublishedExampleAndNothingElse) {
+  kit_test::oauth_check::Received example{
+      "GET", "http", "photos.example.net", "/photos", "file=vacation.jpg&size=original", "", "",
+      "OAuth realm=\"http://photos.example.net/\", oauth_consumer_key=\"dpf43f3p2l4k3l03\", "
+      "oauth_token=\"nnch734d00sl2jdk\", oauth_signature_method=\"HMAC-SHA1\", "
+      "oauth_signature=\"tR3%2BTy81lMeYAr%2FFid0kMTYa%2FWM%3D\", oauth_timestamp=\"1191242096\", "
+      "oauth_nonce=\"kllo9940pd9333jh\", oauth_version=\"1.0\""};
+  EXPECT_EQ(*kit_test::oauth_check::baseString(example),
+            "GET&http%3A%2F%2Fphotos.example.net%2Fphotos&file%3Dvacation.jpg%26oauth_consumer_key%3Ddpf43f3p2l4k3l03"
+            "%26oauth_nonce%3Dkllo9940pd9333jh%26oauth_signature_method%3DHMAC-SHA1%26oauth_timestamp%3D1191242096"
+            "%26oauth_token%3Dnnch734d00sl2jdk%26oauth_version%3D1.0%26size%3Doriginal");
+  EXPECT_EQ(kit_test::oauth_check::verify(example, "kd94hf93k423kf44", "pfkkdhi9sl3r4s00"), "");
+  EXPECT_EQ(kit_test::oauth_check::verify(example, "kd94hf93k423kf44", "other"), "wrong signature");
+  example.query = "file=vacation.jpg&size=large";
+  EXPECT_EQ(kit_test::oauth_check::verify(example, "kd94hf93k423kf44", "pfkkdhi9sl3r4s00"), "wrong signature");
+}
