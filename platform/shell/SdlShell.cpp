@@ -16,6 +16,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TextLayout.h"
 #include "platform/ui/View.h"
 
 namespace kit {
@@ -159,6 +160,10 @@ SdlShell::~SdlShell() {
 }
 
 bool SdlShell::open() {
+  // The text system reads the fonts' configuration on a thread of its own once asked
+  // for; asked now, that runs while the window opens instead of holding up the first
+  // drawing.
+  textMeasuringContext();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     KIT_LOGE("no display for the window: %s", SDL_GetError());
     return false;
