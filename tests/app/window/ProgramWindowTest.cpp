@@ -12,6 +12,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <functional>
 #include <thread>
 
@@ -31,10 +32,19 @@ constexpr const char* kTitle = "QV Camera";
 // The photo the file camera shows: a real one, of strong colours.
 constexpr const char* kPhoto = "/usr/share/doc/opencv-doc/examples/data/fruits.jpg";
 
+// How the program is started: its window's size, and whether SDL is made to back the
+// window with a GL texture (as it does on Wayland) instead of memory.
+struct Launch {
+  double zoom;
+  bool glWindowSurface;
+  const char* name;
+};
+void PrintTo(const Launch& launch, std::ostream* os) { *os << launch.name; }
+
 // The program, started with its own folders on the test's display.
 class Program {
  public:
-  Program(const std::string& display, const std::string& root, double zoom) {
+  Program(const std::string& display, const std::string& root, const Launch& launch) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
       std::string v = *e;
@@ -51,7 +61,8 @@ class Program {
     env.push_back("QV_DEVICE_CONFIG=" + root + "/device.plist");
     env.push_back(std::string("QV_CAMERA=file:") + kPhoto);
     if (const char* r = std::getenv("QV_RESOURCES")) env.push_back(std::string("QV_RESOURCES=") + r);
-    std::string zoomText = std::to_string(zoom);
+    if (launch.glWindowSurface) env.push_back("SDL_FRAMEBUFFER_ACCELERATION=opengl");
+    std::string zoomText = std::to_string(launch.zoom);
     std::vector<char*> argv{const_cast<char*>(QV_PROGRAM), const_cast<char*>("--zoom"), zoomText.data(), nullptr};
     std::vector<char*> envp;
     for (auto& v : env) envp.push_back(v.data());
@@ -100,7 +111,7 @@ std::vector<fs::path> cameraRoll(const std::string& photos) {
   return files;
 }
 
-class ProgramWindowTest : public ::testing::TestWithParam<double> {
+class ProgramWindowTest : public ::testing::TestWithParam<Launch> {
  protected:
   void SetUp() override {
     std::string error;
@@ -110,7 +121,7 @@ class ProgramWindowTest : public ::testing::TestWithParam<double> {
     root = dirs.path();
   }
 
-  double zoom() const { return GetParam(); }
+  double zoom() const { return GetParam().zoom; }
   // Window pixels of a point of the 320 x 568 screen.
   int px(double points) const { return int(std::lround(points * 2 * zoom())); }
   void tap(double x, double y) { hands.click(window, px(x), px(y)); }
@@ -122,7 +133,7 @@ class ProgramWindowTest : public ::testing::TestWithParam<double> {
 
   // Starts the program and waits for its window to show something.
   std::unique_ptr<Program> launch() {
-    auto program = std::make_unique<Program>(xvfb.name(), root, zoom());
+    auto program = std::make_unique<Program>(xvfb.name(), root, GetParam());
     EXPECT_TRUE(program->started());
     window = 0;
     bool shown = waitUntil([&] {
@@ -222,7 +233,9 @@ TEST_P(ProgramWindowTest, WelcomeCameraShotAlbumAndQuitThroughTheWindow) {
   EXPECT_EQ(program->exitStatus(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Zoom, ProgramWindowTest, ::testing::Values(1.0, 0.5),
-                         [](const auto& info) { return info.param == 1.0 ? "Full" : "Half"; });
+INSTANTIATE_TEST_SUITE_P(Window, ProgramWindowTest,
+                         ::testing::Values(Launch{1.0, false, "Full"}, Launch{0.5, false, "Half"},
+                                           Launch{0.5, true, "HalfOnGLSurface"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
