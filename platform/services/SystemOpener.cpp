@@ -1,5 +1,6 @@
 #include "platform/services/SystemOpener.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -66,8 +67,15 @@ bool SystemOpener::openURL(const std::string& address) {
     program = state().program;
   }
   std::vector<char*> argv{program.data(), const_cast<char*>(address.c_str()), nullptr};
+  // Its own complaints (every browser it tried) stay off the program's terminal: the
+  // outcome is logged and, when nothing opened the address, told to the user.
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
-  int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
+  int rc = posix_spawnp(&pid, program.c_str(), &quiet, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&quiet);
   if (rc != 0) {
     KIT_LOGE("cannot start %s (error %d)", program.c_str(), rc);
     tellNoOpener(address);
