@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "app/base/QVProcessEntry.h"
 #include "app/collage/screens/CollageScreens.h"
@@ -22,6 +23,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Queue.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/gl/GLContext.h"
 #include "platform/services/PushNotifications.h"
 #include "platform/services/UrlInbox.h"
 #include "platform/services/UrlInboxSocket.h"
@@ -106,6 +108,8 @@ int main(int argc, char** argv) {
                                 kit::Device::screenScale());
   qvStartSettingsStore();
 
+  // The GL context is made while the window opens: both take a good part of a second.
+  std::thread glSetUp([] { kit::GLContext::shared(); });
   std::unique_ptr<kit::SdlShell> shell;
   if (!options.headless) {
     kit::SdlShell::Options windowOptions;
@@ -113,6 +117,7 @@ int main(int argc, char** argv) {
     windowOptions.iconPath = kit::Paths::resources() + "/Icon@2x.png";
     shell = std::make_unique<kit::SdlShell>(windowOptions);
     if (!shell->open()) {
+      glSetUp.join();
       std::fprintf(stderr, "qvcamera: no display; run with --headless\n");
       return 1;
     }
@@ -138,6 +143,7 @@ int main(int argc, char** argv) {
   kit::Value launchOptions;
   if (!options.pushPayload.empty())
     launchOptions = kit::PushNotifications::launchOptionsWithPayloadFile(options.pushPayload);
+  glSetUp.join();
   app.launch(launchOptions);
 
   // The one quit path: screenshot of the screen as it was, terminate, save.

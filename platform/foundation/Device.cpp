@@ -133,7 +133,8 @@ std::vector<std::string> Device::preferredLanguages() {
 
 std::string Device::languageFromLocale(const std::string& locale) {
   std::string l = locale.substr(0, locale.find_first_of(".@"));
-  if (l.empty() || l == "C" || l == "POSIX") return "zh-Hans";
+  // The C locale (no locale set at all, or a container's C.UTF-8) means untranslated.
+  if (l.empty() || l == "C" || l == "POSIX") return "en";
   std::string lang = l.substr(0, l.find_first_of("_-"));
   std::string region = l.size() > lang.size() ? l.substr(lang.size() + 1) : std::string();
   if (lang == "zh") {

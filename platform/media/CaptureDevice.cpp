@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/foundation/DebugLog.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/media/CaptureBackends.h"
@@ -271,7 +272,7 @@ Registry& chosenRegistry(std::unique_lock<std::mutex>& lock) {
   if (!r.chosen) {
     const char* choice = std::getenv("QV_CAMERA");
     choose(r, choice ? choice : "", positionFromEnvironment());
-    KIT_LOG("camera backend: %s", r.description.c_str());
+    KIT_LOGD("camera backend: %s", r.description.c_str());
   }
   return r;
 }

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/foundation/Log.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TextLayout.h"
 #include "platform/ui/View.h"
 
 namespace kit {
@@ -37,15 +39,24 @@ void setWindowIcon(SDL_Window* window, const std::string& path) {
   SDL_FreeSurface(surface);
 }
 
+// The window is presented without OpenGL: the screen is drawn by cairo into memory and
+// copied onto SDL's window surface. The engine owns the process's only GL context and
+// takes it on whichever thread needs it, the main thread included; a window-side GL
+// context current on that thread would keep the engine's from being made current (a
+// GLX and an EGL context cannot both be current on one thread). Where the window system
+// offers no memory framebuffer (Wayland, KMS) SDL backs the window surface with a GL
+// texture of its own; that context is released right after each use, so it is never
+// current while the engine runs.
+void releaseWindowGL() {
+  if (SDL_GL_GetCurrentContext()) SDL_GL_MakeCurrent(nullptr, nullptr);
+}
+
 }  // namespace
 
 struct SdlShell::Impl {
   Options options;
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
-  cairo_surface_t* surface = nullptr;
-  int pixelWidth = 0, pixelHeight = 0;  // the rendered screen
+  cairo_surface_t* surface = nullptr;  // the screen as drawn, the window surface's size
   double zoom = 1;
   bool quit = false;
   bool mouseDown = false, twoFingers = false;
@@ -53,8 +64,18 @@ struct SdlShell::Impl {
   bool idleDisabled = false;
   std::function<void(const std::string&)> textHandler;
 
+  // Window points per screen point. Pointer positions come in window points, whatever
+  // the window's pixel density (a HiDPI drawable is larger than its window); the window
+  // may also have been given another size than asked for.
+  double windowScale() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    Rect b = Screen::main().bounds();
+    if (w <= 0 || h <= 0) return Screen::main().scale() * zoom;
+    return std::min(w / b.width(), h / b.height());
+  }
   Point toScreen(int x, int y) const {
-    double s = Screen::main().scale() * zoom;
+    double s = windowScale();
     return {x / s, y / s};
   }
   Point mirrored(Point p) const {
@@ -69,15 +90,32 @@ struct SdlShell::Impl {
   }
   void draw() {
     drawnGeneration = View::displayGeneration();
+    SDL_Surface* target = SDL_GetWindowSurface(window);
+    if (!target) {
+      releaseWindowGL();
+      KIT_LOGE("no window surface: %s", SDL_GetError());
+      return;
+    }
+    int w = target->w, h = target->h;
+    if (!surface || cairo_image_surface_get_width(surface) != w || cairo_image_surface_get_height(surface) != h) {
+      if (surface) cairo_surface_destroy(surface);
+      surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    }
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) return;
+    Rect b = Screen::main().bounds();
     cairo_t* cr = cairo_create(surface);
-    renderScreen(cr, Screen::main().scale());
+    renderScreen(cr, std::min(w / b.width(), h / b.height()));
     cairo_destroy(cr);
     cairo_surface_flush(surface);
-    SDL_UpdateTexture(texture, nullptr, cairo_image_surface_get_data(surface),
-                      cairo_image_surface_get_stride(surface));
-    SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-    SDL_RenderPresent(renderer);
+    SDL_Surface* drawn = SDL_CreateRGBSurfaceWithFormatFrom(
+        cairo_image_surface_get_data(surface), w, h, 32, cairo_image_surface_get_stride(surface),
+        SDL_PIXELFORMAT_XRGB8888);
+    if (drawn) {
+      SDL_BlitSurface(drawn, nullptr, target, nullptr);
+      SDL_FreeSurface(drawn);
+      SDL_UpdateWindowSurface(window);
+    }
+    releaseWindowGL();
   }
   void key(SDL_Keycode k) {
     if (SDL_IsTextInputActive()) {
@@ -117,13 +155,15 @@ SdlShell::SdlShell(Options options) : impl_(std::make_unique<Impl>()) {
 SdlShell::~SdlShell() {
   Keyboard::shared().setTextInputSwitch(nullptr);
   if (impl_->surface) cairo_surface_destroy(impl_->surface);
-  if (impl_->texture) SDL_DestroyTexture(impl_->texture);
-  if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
   if (impl_->window) SDL_DestroyWindow(impl_->window);
   if (impl_->window) SDL_Quit();
 }
 
 bool SdlShell::open() {
+  // The text system reads the fonts' configuration on a thread of its own once asked
+  // for; asked now, that runs while the window opens instead of holding up the first
+  // drawing.
+  textMeasuringContext();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     KIT_LOGE("no display for the window: %s", SDL_GetError());
     return false;
@@ -131,15 +171,17 @@ bool SdlShell::open() {
   Impl& d = *impl_;
   Rect screen = Screen::main().bounds();
   double scale = Screen::main().scale();
-  d.pixelWidth = int(screen.width() * scale);
-  d.pixelHeight = int(screen.height() * scale);
+  int pixelWidth = int(screen.width() * scale), pixelHeight = int(screen.height() * scale);
   d.zoom = d.options.zoom;
   if (d.zoom <= 0) {
     SDL_Rect usable;
-    bool small = SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h < d.pixelHeight + 40;
+    bool small = SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h < pixelHeight + 40;
     d.zoom = small ? 0.5 : 1;
   }
-  int ww = int(std::lround(d.pixelWidth * d.zoom)), wh = int(std::lround(d.pixelHeight * d.zoom));
+  int ww = int(std::lround(pixelWidth * d.zoom)), wh = int(std::lround(pixelHeight * d.zoom));
+  // A window surface in memory, not a GL texture, where the window system has one (see
+  // releaseWindowGL).
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   d.window = SDL_CreateWindow(d.options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                               SDL_WINDOWPOS_CENTERED, ww, wh, 0);
   if (!d.window) {
@@ -149,23 +191,19 @@ bool SdlShell::open() {
   }
   setWindowIcon(d.window, d.options.iconPath);
   SDL_RaiseWindow(d.window);  // in front, with the keyboard focus
-  d.renderer = SDL_CreateRenderer(d.window, -1, 0);
-  if (!d.renderer) d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_SOFTWARE);
-  if (!d.renderer) {
-    KIT_LOGE("no renderer for the window: %s", SDL_GetError());
+  bool surfaceOk = SDL_GetWindowSurface(d.window) != nullptr;
+  releaseWindowGL();
+  if (!surfaceOk) {
+    KIT_LOGE("no surface for the window: %s", SDL_GetError());
     return false;
   }
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  d.texture = SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                d.pixelWidth, d.pixelHeight);
-  d.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, d.pixelWidth, d.pixelHeight);
   SDL_StopTextInput();
   // Text input follows the keyboard: on while a text input is the first responder.
   Keyboard::shared().setTextInputSwitch([](bool on) {
     if (on) SDL_StartTextInput();
     else SDL_StopTextInput();
   });
-  return d.texture && cairo_surface_status(d.surface) == CAIRO_STATUS_SUCCESS;
+  return true;
 }
 
 void SdlShell::requestQuit() { impl_->quit = true; }
@@ -184,8 +222,6 @@ void SdlShell::setTextHandler(std::function<void(const std::string&)> handler) {
 bool SdlShell::step(int waitMs) {
   Impl& d = *impl_;
   if (d.quit || !d.window) return false;
-  // Mouse positions are in window pixels; the texture is scaled to the window.
-  double toRendered = 1 / d.zoom;
   SDL_Event e;
   // Wait briefly for input, then let the main loop run what is due.
   if (SDL_WaitEventTimeout(&e, waitMs)) {
@@ -199,16 +235,16 @@ bool SdlShell::step(int waitMs) {
           if (e.button.button != SDL_BUTTON_LEFT || d.mouseDown) break;
           d.mouseDown = true;
           d.twoFingers = (SDL_GetModState() & (KMOD_CTRL | KMOD_SHIFT)) != 0;
-          d.mouse(TouchPhase::Began, int(e.button.x * toRendered), int(e.button.y * toRendered), d.twoFingers);
+          d.mouse(TouchPhase::Began, e.button.x, e.button.y, d.twoFingers);
           break;
         case SDL_MOUSEMOTION:
           if (d.mouseDown)
-            d.mouse(TouchPhase::Moved, int(e.motion.x * toRendered), int(e.motion.y * toRendered), d.twoFingers);
+            d.mouse(TouchPhase::Moved, e.motion.x, e.motion.y, d.twoFingers);
           break;
         case SDL_MOUSEBUTTONUP:
           if (e.button.button != SDL_BUTTON_LEFT || !d.mouseDown) break;
           d.mouseDown = false;
-          d.mouse(TouchPhase::Ended, int(e.button.x * toRendered), int(e.button.y * toRendered), d.twoFingers);
+          d.mouse(TouchPhase::Ended, e.button.x, e.button.y, d.twoFingers);
           break;
         case SDL_TEXTINPUT:
           if (d.textHandler) d.textHandler(e.text.text);
@@ -226,7 +262,8 @@ bool SdlShell::step(int waitMs) {
         case SDL_WINDOWEVENT: {
           // Minimising the window is going to the background; restoring it comes back.
           Application& app = Application::shared();
-          if (e.window.event == SDL_WINDOWEVENT_EXPOSED) d.drawnGeneration = 0;
+          if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            d.drawnGeneration = 0;
           if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && app.applicationState() == Application::State::Active)
             app.enterBackground();
           if (e.window.event == SDL_WINDOWEVENT_RESTORED &&

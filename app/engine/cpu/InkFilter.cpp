@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -10,6 +9,7 @@
 #include "app/engine/cpu/ParallelRows.h"
 #include "app/engine/cpu/RecursiveBlur.h"
 #include "app/engine/cpu/StrokeField.h"
+#include "platform/foundation/DebugLog.h"
 
 bool InkFilter::initilize(const uint8_t* pixels, int width, int height, int channels, int hasColor) {
   width_ = width;
@@ -94,7 +94,7 @@ void InkFilter::repaint() {
   const uint8_t colour[3] = {grey, grey, grey};
   for (long count = 0;; ++count) {
     if (count > 300000) {
-      std::fputs("reach max paint limit!\n", stdout);
+      KIT_LOGD("reach max paint limit!");
       return;
     }
     int p = 0;

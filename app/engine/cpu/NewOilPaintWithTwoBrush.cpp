@@ -1,11 +1,11 @@
 #include "app/engine/cpu/NewOilPaintWithTwoBrush.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include "app/engine/cpu/PainterRandom.h"
+#include "platform/foundation/DebugLog.h"
 
 void NewOilPaintWithTwoBrush::initilize(const uint8_t* pixels, int width, int height, int channels, int flag) {
   width_ = width;
@@ -39,7 +39,7 @@ template <typename Accept, typename Paint>
 void NewOilPaintWithTwoBrush::pass(stroke::Picker& picker, float scale, bool announce, Accept accept, Paint paint) {
   for (long count = 0;; ++count) {
     if (count > limit_) {
-      if (announce) std::fputs("reach max paint limit!\n", stdout);
+      if (announce) KIT_LOGD("reach max paint limit!");
       return;
     }
     int p = 0;

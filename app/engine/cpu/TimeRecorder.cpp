@@ -2,10 +2,11 @@
 
 #include <sys/time.h>
 
-#include <cstdio>
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "platform/foundation/DebugLog.h"
 
 struct TimeRecorder {
   std::string name;
@@ -86,8 +87,8 @@ void print_recorders() {
   auto& t = table();
   std::lock_guard<std::mutex> lock(t.mutex);
   for (const auto& r : t.recorders)
-    std::printf("[%s] total : %d ms, count :%d, average :%f\n", r.name.c_str(), r.total, r.count,
-                r.count ? static_cast<double>(r.total) / r.count : 0.0);
+    KIT_LOGD("[%s] total : %d ms, count :%d, average :%f", r.name.c_str(), r.total, r.count,
+             r.count ? static_cast<double>(r.total) / r.count : 0.0);
 }
 
 bool time_recorder_totals(const char* name, int* totalMs, int* count) {

@@ -13,6 +13,7 @@
 #include "app/engine/gpu/GlintOutput.h"
 #include "app/engine/gpu/ImageProvider.h"
 #include "app/engine/offline/CPUImageFilter.h"
+#include "platform/foundation/DebugLog.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 
@@ -78,7 +79,7 @@ QVFaceHandle::QVFaceHandle(const kit::Image& image, cv::Rect)
         return shared ? shared->featuresInImage(rgba) : std::vector<FaceFeature>{};
       }) {
   originalRgba_ = CPUImageFilter::IplImageFromUIImage(image);
-  std::printf("original rgba dimension: %d X %d\n", originalRgba_.cols, originalRgba_.rows);
+  KIT_LOGD("original rgba dimension: %d X %d", originalRgba_.cols, originalRgba_.rows);
   originalImg_ = image;
   setShown(image);
 }

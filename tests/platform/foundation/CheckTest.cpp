@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "platform/foundation/DebugLog.h"
+#include "platform/foundation/Log.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -40,6 +45,30 @@ TEST_F(CheckTest, MainThreadCheckStopsOnlyOtherThreads) {
         worker.join();
       },
       "Check failed: a view change off the main thread");
+}
+
+}  // namespace
+
+namespace {
+
+// Debugging notes reach a log sink, but a normal run's standard error gets only the
+// notes and problems meant for the user.
+TEST(DebugLogTest, DebugNotesStayOffStandardErrorUnlessAskedFor) {
+  ASSERT_EQ(std::getenv("QV_LOG_DEBUG"), nullptr);
+  std::vector<std::string> lines;
+  kit::setLogSink([&](const std::string& l) { lines.push_back(l); });
+  KIT_LOGD("smooth took %d ms", 12);
+  kit::setLogSink(nullptr);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("D>: CheckTest.cpp(", 0), 0u) << lines[0];
+  EXPECT_NE(lines[0].find(") smooth took 12 ms"), std::string::npos) << lines[0];
+
+  testing::internal::CaptureStderr();
+  KIT_LOGD("size %d", 640);
+  KIT_LOGE("a real problem");
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err.find("size 640"), std::string::npos) << err;
+  EXPECT_NE(err.find("E>: CheckTest.cpp("), std::string::npos) << err;
 }
 
 }  // namespace

@@ -92,8 +92,9 @@ TEST_F(DeviceBundleTest, ConfigurationFileAndSettersOverrideDefaults) {
 TEST_F(DeviceBundleTest, LanguagesFollowTheLocale) {
   std::pair<const char*, const char*> table[] = {
       {"zh_CN.UTF-8", "zh-Hans"}, {"zh_TW.UTF-8", "zh-Hant"}, {"zh_HK", "zh-Hant"},
-      {"en_US.UTF-8", "en"},      {"fr_FR@euro", "fr"},       {"C", "zh-Hans"},
-      {"", "zh-Hans"},
+      {"en_US.UTF-8", "en"},      {"fr_FR@euro", "fr"},       {"C", "en"},
+      {"C.UTF-8", "en"},          {"POSIX", "en"},            {"", "en"},
+      {"zh_SG.UTF-8", "zh-Hans"},
   };
   for (auto [locale, lang] : table) EXPECT_EQ(Device::languageFromLocale(locale), lang) << locale;
   ::setenv("LANG", "en_GB.UTF-8", 1);

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Files.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/services/SystemOpener.h"
 #include "platform/ui/AlertView.h"
 #include "tests/platform/ui/views/UiTestSupport.h"
 
@@ -101,3 +104,34 @@ TEST_F(AlertTest, ActionSheetOrdersDestructiveOthersCancelAndReportsItsButton) {
 }
 
 }  // namespace
+
+// A web address the desktop cannot open: the user is told in an alert showing it, both
+// when there is no opener program and when the opener finds no browser (exit 3).
+class NoOpenerTest : public AlertTest {
+ protected:
+  void TearDown() override {
+    SystemOpener::setProgramForTesting("");
+    AlertTest::TearDown();
+  }
+  std::shared_ptr<AlertView> shownAlert() {
+    for (auto& p : ModalPanel::visiblePanels())
+      if (auto a = std::dynamic_pointer_cast<AlertView>(p)) return a;
+    return nullptr;
+  }
+};
+
+TEST_F(NoOpenerTest, AnAddressNothingOpensIsShownToTheUser) {
+  SystemOpener::setProgramForTesting("qv-no-such-opener");
+  EXPECT_FALSE(SystemOpener::openURL("https://example.com/rate"));
+  auto alert = shownAlert();
+  ASSERT_NE(alert, nullptr);
+  EXPECT_NE(alert->message().find("https://example.com/rate"), std::string::npos) << alert->message();
+  alert->dismissWithClickedButtonIndex(0, false);
+
+  std::string script = dirs().file("opener.sh");
+  ASSERT_TRUE(kit::writeFileAtomic(script, "#!/bin/sh\nexit 3\n", 0700));
+  SystemOpener::setProgramForTesting(script);
+  EXPECT_TRUE(SystemOpener::openURL("https://example.com/site"));  // started
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return shownAlert() != nullptr; }, 30));
+  EXPECT_NE(shownAlert()->message().find("https://example.com/site"), std::string::npos);
+}

@@ -43,9 +43,9 @@ void FakeKeys::movePointerToScreenCenter() {
   XFlush(d);
 }
 
-std::pair<long, long> FakeKeys::windowIconSize(const std::string& title) {
-  Display* d = dpy(display_);
-  Atom icon = XInternAtom(d, "_NET_WM_ICON", False);
+namespace {
+// The top-level window with this title on the display, 0 when there is none.
+Window windowTitled(Display* d, const std::string& title) {
   std::vector<Window> todo{DefaultRootWindow(d)};
   while (!todo.empty()) {
     Window w = todo.back();
@@ -54,21 +54,7 @@ std::pair<long, long> FakeKeys::windowIconSize(const std::string& title) {
     if (XFetchName(d, w, &name) && name) {
       bool match = title == name;
       XFree(name);
-      if (match) {
-        Atom type;
-        int format;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        std::pair<long, long> size{0, 0};
-        if (XGetWindowProperty(d, w, icon, 0, 2, False, XA_CARDINAL, &type, &format, &count,
-                               &after, &data) == Success &&
-            data && count == 2) {
-          auto* v = reinterpret_cast<long*>(data);
-          size = {v[0], v[1]};
-        }
-        if (data) XFree(data);
-        return size;
-      }
+      if (match) return w;
     }
     Window root, parent, *children = nullptr;
     unsigned int n = 0;
@@ -77,7 +63,34 @@ std::pair<long, long> FakeKeys::windowIconSize(const std::string& title) {
       if (children) XFree(children);
     }
   }
-  return {0, 0};
+  return 0;
+}
+}  // namespace
+
+void FakeKeys::focusWindow(const std::string& title) {
+  Display* d = dpy(display_);
+  if (Window w = windowTitled(d, title)) XSetInputFocus(d, w, RevertToParent, CurrentTime);
+  XSync(d, False);
+}
+
+std::pair<long, long> FakeKeys::windowIconSize(const std::string& title) {
+  Display* d = dpy(display_);
+  Atom icon = XInternAtom(d, "_NET_WM_ICON", False);
+  Window w = windowTitled(d, title);
+  if (!w) return {0, 0};
+  Atom type;
+  int format;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::pair<long, long> size{0, 0};
+  if (XGetWindowProperty(d, w, icon, 0, 2, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+          Success &&
+      data && count == 2) {
+    auto* v = reinterpret_cast<long*>(data);
+    size = {v[0], v[1]};
+  }
+  if (data) XFree(data);
+  return size;
 }
 
 }  // namespace kit_test

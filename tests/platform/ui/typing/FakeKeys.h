@@ -18,6 +18,9 @@ class FakeKeys {
   // One press and release of the key with this X keysym name ("a", "BackSpace").
   void key(const std::string& keysym);
   void movePointerToScreenCenter();
+  // Gives the keyboard focus to the top-level window with this title: typed keys reach
+  // it even when another test's window lies over it on a shared display.
+  void focusWindow(const std::string& title);
   // Width and height of the icon (_NET_WM_ICON) of the top-level window with this
   // title; {0, 0} when there is no such window or it has no icon.
   std::pair<long, long> windowIconSize(const std::string& title);

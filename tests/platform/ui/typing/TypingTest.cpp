@@ -66,6 +66,7 @@ TEST_F(TypingWindowTest, TypedTextReachesTheFocusedTextField) {
   // Let the window map and take the focus, with the pointer inside it.
   pumpUntil([] { return false; }, 300);
   keys.movePointerToScreenCenter();
+  keys.focusWindow("typing test");
   shell->step(50);
 
   for (const char* k : {"q", "v", "r", "1"}) keys.key(k);
