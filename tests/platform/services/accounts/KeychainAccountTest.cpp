@@ -2,10 +2,14 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <map>
 #include <thread>
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Crypto.h"
 #include "platform/foundation/Files.h"
+#include "platform/foundation/Plist.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/AccountStore.h"
 #include "platform/services/Keychain.h"
@@ -30,7 +34,10 @@ std::string fileText(const std::string& path) {
 
 class KeychainAccountTest : public kit_test::KitTest {};
 
-TEST_F(KeychainAccountTest, KeychainItemsAreEncipheredAndPrivate) {
+TEST_F(KeychainAccountTest, KeychainItemsAreSealedUnderTheUsersOwnKey) {
+  // The bundle's key, which anyone with the program can read, plays no part.
+  kit::Bundle::setInfoValueForTesting(Keychain::kCipherKeyInfoKey, kit::Value());
+  EXPECT_FALSE(Keychain::usesSecretService());
   ASSERT_TRUE(Keychain::setPassword("sina", "me", "secret-token-1"));
   ASSERT_TRUE(Keychain::setPassword("fb", "me", "other"));
   ASSERT_TRUE(Keychain::setPassword("sina", "me", "secret-token-2"));  // replaces
@@ -38,15 +45,98 @@ TEST_F(KeychainAccountTest, KeychainItemsAreEncipheredAndPrivate) {
   EXPECT_EQ(Keychain::password("fb", "me"), "other");
   EXPECT_EQ(Keychain::password("sina", "you"), std::nullopt);
   EXPECT_EQ(modeOf(Keychain::filePath()), 0600);
+  EXPECT_EQ(modeOf(Keychain::keyPath()), 0600);
+  EXPECT_EQ(kit::readFile(Keychain::keyPath())->size(), 32u);
   EXPECT_EQ(fileText(Keychain::filePath()).find("secret-token"), std::string::npos);
   EXPECT_TRUE(Keychain::deletePassword("sina", "me"));
   EXPECT_EQ(Keychain::password("sina", "me"), std::nullopt);
   EXPECT_EQ(Keychain::password("fb", "me"), "other");
-  // Without a key nothing is stored in the clear.
-  kit::Bundle::setInfoValueForTesting(Keychain::kCipherKeyInfoKey, kit::Value());
+
+  // Another user's key (or a copied file without its key) opens nothing.
+  auto key = kit::readFile(Keychain::keyPath());
+  ASSERT_TRUE(kit::writeFileAtomic(Keychain::keyPath(), kit::Data(32, 1)));
+  EXPECT_EQ(Keychain::password("fb", "me"), std::nullopt);
+  ASSERT_TRUE(kit::writeFileAtomic(Keychain::keyPath(), *key));
+  EXPECT_EQ(Keychain::password("fb", "me"), "other");
+  // A damaged key file is kept (its items would be lost), and nothing new is stored.
+  ASSERT_TRUE(kit::writeFileAtomic(Keychain::keyPath(), std::string("short")));
   EXPECT_FALSE(Keychain::setPassword("x", "y", "z"));
-  kit::Bundle::reload();
+  EXPECT_EQ(fileText(Keychain::keyPath()), "short");
   for (auto& line : logLines()) EXPECT_EQ(line.find("other"), std::string::npos) << line;
+}
+
+// Items of earlier versions (AES-128-ECB under the bundle's key) are read once more and
+// move to the sealed form; an item that cannot be read stays as it was.
+TEST_F(KeychainAccountTest, ItemsOfTheOldFormMoveToTheSealedFormWhenRead) {
+  const std::string keyText = "0123456789abcdefXY";
+  kit::Bundle::setInfoValueForTesting(Keychain::kCipherKeyInfoKey, kit::Value(keyText));
+  auto legacy = [&](const std::string& service, const std::string& secret) {
+    auto cipher = kit::Crypto::aes128EcbEncrypt(kit::Crypto::bytes(secret), kit::Crypto::bytes(keyText.substr(0, 16)));
+    return kit::Value(kit::Value::Dictionary{{"service", kit::Value(service)},
+                                             {"account", kit::Value("me")},
+                                             {"secret", kit::Value(kit::Crypto::base64Encode(*cipher))}});
+  };
+  kit::Value::Array items{legacy("sina", "old-token"), legacy("fb", "fb-token"),
+                          kit::Value(kit::Value::Dictionary{{"service", kit::Value("bad")},
+                                                            {"account", kit::Value("me")},
+                                                            {"secret", kit::Value("not base64!")}})};
+  ASSERT_TRUE(kit::writeFileAtomic(Keychain::filePath(), *kit::Plist::writeBinary(kit::Value(items)), 0644));
+
+  auto forms = [] {
+    std::map<std::string, std::string> out;
+    auto stored = kit::Plist::readFile(Keychain::filePath());
+    if (stored && stored->array())
+      for (const auto& item : *stored->array())
+        out[item["service"].toString()] = item["sealed"].isString() ? "sealed" : "old";
+    return out;
+  };
+  using Forms = std::map<std::string, std::string>;
+  EXPECT_EQ(Keychain::password("sina", "me"), "old-token");
+  EXPECT_EQ(Keychain::password("bad", "me"), std::nullopt);
+  EXPECT_EQ(forms(), (Forms{{"sina", "sealed"}, {"fb", "old"}, {"bad", "old"}}));
+  EXPECT_EQ(modeOf(Keychain::filePath()), 0600);
+  // Once moved, the item no longer needs the bundle's key; the others are read and moved
+  // when asked for.
+  kit::Bundle::setInfoValueForTesting(Keychain::kCipherKeyInfoKey, kit::Value());
+  EXPECT_EQ(Keychain::password("sina", "me"), "old-token");
+  kit::Bundle::setInfoValueForTesting(Keychain::kCipherKeyInfoKey, kit::Value(keyText));
+  EXPECT_EQ(Keychain::password("fb", "me"), "fb-token");
+  EXPECT_EQ(forms(), (Forms{{"sina", "sealed"}, {"fb", "sealed"}, {"bad", "old"}}));
+}
+
+// Without a reachable Secret Service (no session bus, a bus address that leads nowhere)
+// the items go to the file at once; no bus is started for them.
+TEST_F(KeychainAccountTest, WithoutASecretServiceItemsGoToTheFile) {
+  struct Restore {
+    std::map<std::string, std::optional<std::string>> saved;
+    Restore() {
+      for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"}) {
+        const char* v = std::getenv(name);
+        saved[name] = v ? std::optional<std::string>(v) : std::nullopt;
+      }
+    }
+    ~Restore() {
+      for (auto& [name, v] : saved)
+        v ? ::setenv(name.c_str(), v->c_str(), 1) : ::unsetenv(name.c_str());
+    }
+  } restore;
+  ::unsetenv("QV_KEYCHAIN");
+  struct Case {
+    const char* what;
+    const char* busAddress;
+  } cases[] = {{"no session bus", nullptr}, {"a bus address that leads nowhere", "unix:path=/nonexistent/bus"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ::setenv("XDG_RUNTIME_DIR", dirs().path().c_str(), 1);  // holds no bus socket
+    if (c.busAddress) ::setenv("DBUS_SESSION_BUS_ADDRESS", c.busAddress, 1);
+    else ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    EXPECT_FALSE(Keychain::usesSecretService());
+    ASSERT_TRUE(Keychain::setPassword("svc", c.what, "tok"));
+    EXPECT_EQ(Keychain::password("svc", c.what), "tok");
+    auto stored = kit::Plist::readFile(Keychain::filePath());
+    ASSERT_TRUE(stored && stored->array());
+    EXPECT_EQ(stored->array()->back()["account"].toString(), c.what);
+  }
 }
 
 TEST_F(KeychainAccountTest, SavingAnAccountAnswersOnTheStoresQueue) {
