@@ -1,16 +1,22 @@
 // Process entry of the camera program.
 //   qvcamera [--headless] [--quit-after SECONDS] [--screenshot FILE] [--zoom FACTOR]
-//            [--open-url URL [--source-app ID]] [--push-payload FILE]
+//            [--open-url URL|- [--source-app ID]] [--push-payload FILE]
 // Without --headless it opens the window (SDL); with it, no display is needed. Both end
 // through the same quit path: the screenshot (when asked), the application's
 // terminate sequence, and saving what a quit saves. A URL given with --open-url goes to
 // the program already running for this home when there is one (through its URL socket);
-// otherwise this program starts and takes it.
+// otherwise this program starts and takes it. "--open-url -" reads the URL from standard
+// input: the way for URLs that carry a secret (a login's callback with its token), which
+// on the command line any local user could read in /proc/PID/cmdline.
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -80,11 +86,27 @@ bool parseOptions(int argc, char** argv, Options& o) {
     } else {
       std::fprintf(stderr,
                    "usage: qvcamera [--headless] [--quit-after SECONDS] [--screenshot FILE] "
-                   "[--zoom FACTOR] [--open-url URL [--source-app ID]] [--push-payload FILE]\n");
+                   "[--zoom FACTOR] [--open-url URL|- [--source-app ID]] [--push-payload FILE]\n");
       return false;
     }
   }
   return true;
+}
+
+// The URL of "--open-url -": standard input to its end, without the line end.
+std::optional<std::string> readUrlFromStandardInput() {
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 || text.size() + size_t(n) > kit::UrlInboxSocket::kMaxMessageBytes) return std::nullopt;
+    if (n == 0) break;
+    text.append(buffer, size_t(n));
+  }
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  if (text.empty()) return std::nullopt;
+  return text;
 }
 
 volatile std::sig_atomic_t gSignalled = 0;
@@ -96,6 +118,14 @@ int main(int argc, char** argv) {
   kit::RunLoop::main().adoptCurrentThread();
   Options options;
   if (!parseOptions(argc, argv, options)) return 2;
+  if (options.openUrl == "-") {
+    auto url = readUrlFromStandardInput();
+    if (!url) {
+      std::fprintf(stderr, "qvcamera: --open-url - found no URL on standard input\n");
+      return 2;
+    }
+    options.openUrl = *url;
+  }
   if (!options.openUrl.empty() &&
       kit::UrlInboxSocket::send(kit::UrlInboxSocket::defaultPath(), options.openUrl,
                                 options.sourceApp)) {
@@ -127,7 +157,7 @@ int main(int argc, char** argv) {
   kit::UrlInboxSocket urlSocket;
   urlSocket.listen();
   if (!options.openUrl.empty() && !kit::UrlInbox::shared().deliver(options.openUrl, options.sourceApp))
-    std::fprintf(stderr, "qvcamera: not a URL: %s\n", options.openUrl.c_str());
+    std::fprintf(stderr, "qvcamera: the text given with --open-url is not a URL\n");
 
   // The application object keeps the screen awake while the camera runs; the delegate
   // builds the window, the pager and the camera page.

@@ -1,5 +1,8 @@
 #include "app/base/Statistics.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -184,13 +187,16 @@ struct Statistics::Impl {
     kit::makeDirectories(folder);
     if (!actionRecorders.empty()) {
       std::string path = dayFile(kActionStem, currentDay);
-      if (FILE* f = std::fopen(path.c_str(), "a")) {
+      // The user's alone, like everything in the home.
+      int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+      if (FILE* f = fd < 0 ? nullptr : ::fdopen(fd, "a")) {
         for (auto& line : actionRecorders) {
           std::fwrite(line.data(), 1, line.size(), f);
           std::fputc('\n', f);
         }
         if (std::fclose(f) != 0) KIT_LOGE("statistics: writing %s failed", path.c_str());
       } else {
+        if (fd >= 0) ::close(fd);
         KIT_LOGE("statistics: cannot open %s; %zu lines dropped", path.c_str(), actionRecorders.size());
       }
     }

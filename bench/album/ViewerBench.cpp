@@ -73,12 +73,12 @@ void makeLibrary() {
     char name[32];
     for (int i = 0; i < kSmallPhotos; ++i) {
       std::snprintf(name, sizeof name, "P%05d.jpg", i);
-      kit::writeFileAtomic(kit::joinPath(album, name), small);
+      kit::writeFileAtomic(kit::joinPath(album, name), small, 0644);
     }
     auto large = largeJPEG();
     for (int i = 0; i < kLargePhotos; ++i) {
       std::snprintf(name, sizeof name, "Z%02d.jpg", i);
-      kit::writeFileAtomic(kit::joinPath(album, name), large);
+      kit::writeFileAtomic(kit::joinPath(album, name), large, 0644);
     }
     kit::PhotoStore::atFolder(kit::Paths::photos())->rescan();  // adopted and indexed once
 

@@ -4,6 +4,7 @@
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace kit {
@@ -132,6 +133,46 @@ std::string Crypto::hex(const Data& bytes) {
 
 std::string Crypto::md5Hex(std::string_view text) { return hex(md5(bytes(text))); }
 std::string Crypto::sha1Hex(std::string_view text) { return hex(sha1(bytes(text))); }
+
+namespace {
+constexpr size_t kNonceBytes = 12, kTagBytes = 16;
+}  // namespace
+
+std::optional<Data> Crypto::seal(const Data& plain, const Data& key, std::string_view context) {
+  Data nonce = randomBytes(kNonceBytes);
+  if (key.size() != 32 || nonce.size() != kNonceBytes) return std::nullopt;
+  std::unique_ptr<EVP_CIPHER_CTX, CtxFree> ctx(EVP_CIPHER_CTX_new());
+  Data out(kNonceBytes + plain.size() + kTagBytes);
+  std::copy(nonce.begin(), nonce.end(), out.begin());
+  int n = 0, tail = 0;
+  if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, key.data(), nonce.data()) != 1 ||
+      EVP_EncryptUpdate(ctx.get(), nullptr, &n, reinterpret_cast<const unsigned char*>(context.data()),
+                        int(context.size())) != 1 ||
+      EVP_EncryptUpdate(ctx.get(), out.data() + kNonceBytes, &n, plain.data(), int(plain.size())) != 1 ||
+      EVP_EncryptFinal_ex(ctx.get(), out.data() + kNonceBytes + n, &tail) != 1 ||
+      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, int(kTagBytes),
+                          out.data() + kNonceBytes + plain.size()) != 1)
+    return std::nullopt;
+  return out;
+}
+
+std::optional<Data> Crypto::open(const Data& sealed, const Data& key, std::string_view context) {
+  if (key.size() != 32 || sealed.size() < kNonceBytes + kTagBytes) return std::nullopt;
+  const size_t length = sealed.size() - kNonceBytes - kTagBytes;
+  std::unique_ptr<EVP_CIPHER_CTX, CtxFree> ctx(EVP_CIPHER_CTX_new());
+  Data tag(sealed.end() - kTagBytes, sealed.end());
+  Data out(length + 16);
+  int n = 0, tail = 0;
+  if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, key.data(), sealed.data()) != 1 ||
+      EVP_DecryptUpdate(ctx.get(), nullptr, &n, reinterpret_cast<const unsigned char*>(context.data()),
+                        int(context.size())) != 1 ||
+      EVP_DecryptUpdate(ctx.get(), out.data(), &n, sealed.data() + kNonceBytes, int(length)) != 1 ||
+      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, int(kTagBytes), tag.data()) != 1 ||
+      EVP_DecryptFinal_ex(ctx.get(), out.data() + n, &tail) != 1)
+    return std::nullopt;
+  out.resize(size_t(n + tail));
+  return out;
+}
 
 Data Crypto::randomBytes(size_t count) {
   Data out(count);

@@ -16,6 +16,13 @@ struct Crypto {
   static std::optional<Data> aes128EcbEncrypt(const Data& plain, const Data& key);
   static std::optional<Data> aes128EcbDecrypt(const Data& cipher, const Data& key);
 
+  // Authenticated sealing for data kept at rest: AES-256-GCM under a 32-byte key with a
+  // fresh random 12-byte nonce; the sealed form is nonce, cipher text and 16-byte tag.
+  // `context` is bound to the result without being stored: open() answers nothing when
+  // the key, the context or a single byte differs.
+  static std::optional<Data> seal(const Data& plain, const Data& key, std::string_view context);
+  static std::optional<Data> open(const Data& sealed, const Data& key, std::string_view context);
+
   // Base64 of RFC 4648: standard alphabet, '=' padding, no line breaks.
   static std::string base64Encode(const Data& bytes);
   static std::string base64Encode(std::string_view bytes);

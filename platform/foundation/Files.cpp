@@ -68,18 +68,52 @@ void load(PathState& s) {
   }
   s.loaded = true;
 }
+// Makes `path` (its parents as usual, itself 0700), or takes group and other access from
+// it and everything below it when it has any. Links are neither followed nor changed.
+void makePrivateFolder(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    fs::path p(path);
+    std::error_code ec;
+    if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
+    ::mkdir(path.c_str(), 0700);
+    return;
+  }
+  if (!S_ISDIR(st.st_mode) || (st.st_mode & 077) == 0) return;
+  ::chmod(path.c_str(), st.st_mode & 0700);
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
+    if (::lstat(it->path().c_str(), &st) != 0 || S_ISLNK(st.st_mode) || (st.st_mode & 077) == 0) continue;
+    ::chmod(it->path().c_str(), st.st_mode & 0700);
+  }
+}
+
+// Runs makePrivateFolder once per folder and process (again should the folder go).
+void makePrivateFolderOnce(const std::string& path) {
+  static std::mutex mutex;
+  static std::set<std::string> done;
+  std::lock_guard lock(mutex);
+  std::error_code ec;
+  if (done.insert(path).second || !fs::is_directory(path, ec)) makePrivateFolder(path);
+}
+
 }  // namespace
 
 std::string Paths::home() {
   auto& s = state();
-  std::lock_guard lock(s.mutex);
-  load(s);
-  return s.home;
+  std::string home;
+  {
+    std::lock_guard lock(s.mutex);
+    load(s);
+    home = s.home;
+  }
+  makePrivateFolderOnce(home);
+  return home;
 }
 
 std::string Paths::documents() {
   std::string d = home() + "/Documents";
-  makeDirectories(d);
+  makePrivateFolderOnce(d);
   // Writes cut short by a crash of an earlier run leave their temporary files here.
   static std::mutex mutex;
   static std::set<std::string> cleaned;

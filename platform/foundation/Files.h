@@ -14,8 +14,11 @@
 namespace kit {
 
 struct Paths {
+  // The home holds the user's settings, statistics and secrets: only the user may enter
+  // it. The first call for a home makes it (mode 0700), or closes one made open by an
+  // earlier version (folders 0700, files without group and other access).
   static std::string home();
-  static std::string documents();  // <home>/Documents, created on first use
+  static std::string documents();  // <home>/Documents, made (mode 0700) on first use
   static std::string resources();
   static std::string photos();
   // Path of a bundle resource, or empty when it does not exist.
@@ -31,9 +34,10 @@ std::optional<Data> readFile(const std::string& path, size_t maxBytes);
 std::optional<std::string> readTextFile(const std::string& path);
 // Writes to a temporary file in the same folder, syncs it and renames it over `path`,
 // so a reader sees the old file or the new one, never a torn one. `mode` applies to the
-// new file (0600 for files holding secrets).
-bool writeFileAtomic(const std::string& path, const Data& bytes, mode_t mode = 0644);
-bool writeFileAtomic(const std::string& path, const std::string& text, mode_t mode = 0644);
+// new file: the user's own by default, 0644 for what is meant for others too (photos,
+// tools' output).
+bool writeFileAtomic(const std::string& path, const Data& bytes, mode_t mode = 0600);
+bool writeFileAtomic(const std::string& path, const std::string& text, mode_t mode = 0600);
 // Removes the temporary files that atomic writes cut short by a crash left in `folder`
 // (a live writer's file is kept); returns how many went. Each store calls it for its
 // folders when it starts.

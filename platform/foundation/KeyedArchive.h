@@ -37,7 +37,7 @@ class KeyedArchiver {
   static Data archiveRootObject(const Value& root);
   // archive() written atomically to `path`; false (with an error line) on failure.
   static bool archiveToFile(const Value::Dictionary& top, const std::string& path,
-                            unsigned mode = 0644);
+                            unsigned mode = 0600);
 };
 
 class KeyedUnarchiver {

@@ -47,7 +47,7 @@ struct Plist {
 
   // Atomic file write (see writeFileAtomic); false when the value cannot be written.
   static bool writeFile(const std::string& path, const Value& value,
-                        Format format = Format::Xml, unsigned mode = 0644);
+                        Format format = Format::Xml, unsigned mode = 0600);
 
   // True when `v` is a {"CF$UID": n} dictionary; `uid` receives n.
   static bool isUid(const Value& v, uint64_t* uid = nullptr);

@@ -152,7 +152,7 @@ std::optional<Data> DiskPhotoFiles::read(const std::string& folder, const std::s
 bool DiskPhotoFiles::write(const std::string& folder, const std::string& name, const Data& bytes) {
   if (!ensureFolder(folder)) return false;
   auto p = path(folder, name);
-  return !p.empty() && writeFileAtomic(p, bytes);
+  return !p.empty() && writeFileAtomic(p, bytes, 0644);
 }
 
 bool DiskPhotoFiles::remove(const std::string& folder, const std::string& name) {
@@ -165,7 +165,7 @@ std::optional<Data> DiskPhotoFiles::readIndex() {
 }
 
 bool DiskPhotoFiles::writeIndex(const Data& bytes) {
-  return makeDirectories(root_) && writeFileAtomic(joinPath(root_, kIndexFile), bytes);
+  return makeDirectories(root_) && writeFileAtomic(joinPath(root_, kIndexFile), bytes, 0644);
 }
 
 void DiskPhotoFiles::setIndexAside() {
@@ -192,7 +192,7 @@ std::optional<Data> DiskPhotoFiles::readCache(const std::string& key, double not
 void DiskPhotoFiles::writeCache(const std::string& key, const Data& bytes) {
   // A cache that cannot be written only costs time later.
   std::string p = cachePath(key, true);
-  if (!p.empty()) writeFileAtomic(p, bytes);
+  if (!p.empty()) writeFileAtomic(p, bytes, 0644);
 }
 
 void DiskPhotoFiles::removeCache(const std::string& key) {

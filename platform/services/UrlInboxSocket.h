@@ -1,6 +1,7 @@
 // The local socket by which other programs of the user hand URLs to the running program
-// (a second start of the program with a URL on its command line does too). It is a
-// Unix stream socket in the program home, readable and writable by the user only.
+// (a second start of the program given a URL, on standard input or its command line,
+// does too). It is a Unix stream socket in the program home, readable and writable by
+// the user only.
 //
 // One connection carries one URL: the client writes the URL, a newline, the sending
 // app's identifier (possibly empty), a newline, and closes its writing side; the program

@@ -32,6 +32,8 @@ void KitTest::SetUp() {
   dir_ = std::make_unique<TempDir>();
   ::setenv("QV_HOME", (dir_->path() + "/home").c_str(), 1);
   ::setenv("QV_PHOTOS", (dir_->path() + "/photos").c_str(), 1);
+  // Keychain items stay in the test's home, never in the desktop's Secret Service.
+  ::setenv("QV_KEYCHAIN", "file", 1);
   kit::Paths::reload();
   kit::Clock::useManual();
   kit::RunLoop::main().adoptCurrentThread();

@@ -28,7 +28,7 @@ int usage() {
 }
 
 bool writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  if (kit::writeFileAtomic(path, bytes)) return true;
+  if (kit::writeFileAtomic(path, bytes, 0644)) return true;
   std::fprintf(stderr, "qvcapture: cannot write %s\n", path.c_str());
   return false;
 }

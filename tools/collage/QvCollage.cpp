@@ -194,7 +194,7 @@ int main(int argc, char** argv) {
       if (!ok) ++failures;
     } else {
       const std::string path = outPath(o, id, ids.size() > 1);
-      const bool ok = kit::writeFileAtomic(path, kit::encodeJPEG(image, 0.92));
+      const bool ok = kit::writeFileAtomic(path, kit::encodeJPEG(image, 0.92), 0644);
       std::printf("style %d (%s): %d x %d -> %s\n", id, factory.getStyleNameByIndex(index).c_str(), image.pixelWidth(),
                   image.pixelHeight(), ok ? path.c_str() : "NOT written");
       if (!ok) ++failures;

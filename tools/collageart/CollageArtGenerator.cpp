@@ -880,7 +880,7 @@ bool writeContactSheet(const std::string& path, const std::vector<FrameSpec>& sp
 }
 
 bool writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  if (bytes.empty() || !kit::writeFileAtomic(path, bytes)) {
+  if (bytes.empty() || !kit::writeFileAtomic(path, bytes, 0644)) {
     std::fprintf(stderr, "qv_collage_art_gen: cannot write %s\n", path.c_str());
     return false;
   }
@@ -911,6 +911,6 @@ int main(int argc, char** argv) {
   }
   ok = writeBytes(kit::joinPath(folder, "waitingcolor@2x.png"), kit::encodePNG(drawWaitingTile())) && ok;
   ok = writeContactSheet(argv[2], specs, frames, papers) && ok;
-  if (ok) ok = kit::writeFileAtomic(argv[3], std::string("collage art\n"));
+  if (ok) ok = kit::writeFileAtomic(argv[3], std::string("collage art\n"), 0644);
   return ok ? 0 : 1;
 }

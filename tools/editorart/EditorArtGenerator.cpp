@@ -577,6 +577,6 @@ int main(int argc, char** argv) {
       ok &= writeImage(art, *ink, 1, base + ".png");
       ok &= writeImage(art, *ink, 2, base + "@2x.png");
     }
-  if (ok) ok = kit::writeFileAtomic(argv[2], std::string("ok\n"));
+  if (ok) ok = kit::writeFileAtomic(argv[2], std::string("ok\n"), 0644);
   return ok ? 0 : 1;
 }

@@ -110,7 +110,7 @@ cv::Mat tile(const kit::Image& image, const std::string& caption) {
 
 bool writePNG(const std::string& path, const kit::Image& image) {
   std::vector<uint8_t> png = kit::encodePNG(image.upright());
-  return !png.empty() && kit::writeFileAtomic(path, png);
+  return !png.empty() && kit::writeFileAtomic(path, png, 0644);
 }
 
 // Seven frames of the photo (upright) as a burst: shifted, dimmed by gain, with noise

@@ -387,7 +387,7 @@ bool write(const std::string& path, double width, double height, bool jpeg, cons
                                              size_t(cairo_image_surface_get_stride(surface)),
                                              kit::PixelLayout::BGRAPremultiplied);
     auto bytes = kit::encodeJPEG(image, 0.9);
-    ok = !bytes.empty() && kit::writeFileAtomic(path, bytes);
+    ok = !bytes.empty() && kit::writeFileAtomic(path, bytes, 0644);
   } else if (ok) {
     ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
   }
@@ -423,6 +423,6 @@ int main(int argc, char** argv) {
   ok &= write(out + "/aboutus_web_pressed@2x.png", 245, 50, false, [](cairo_t* cr) { aboutButton(cr, 245, 50, true); });
   ok &= write(out + "/aboutus_yomi@2x.png", 22, 22, false, [](cairo_t* cr) { messengerMark(cr, 22, 22); });
   ok &= write(out + "/sharevistrel.jpg", 240, 240, true, [](cairo_t* cr) { recommendPicture(cr, 240, 240); });
-  if (ok) ok = kit::writeFileAtomic(argv[2], std::string("ok\n"));
+  if (ok) ok = kit::writeFileAtomic(argv[2], std::string("ok\n"), 0644);
   return ok ? 0 : 1;
 }

@@ -1961,6 +1961,6 @@ int main(int argc, char** argv) {
       }
     }
   }
-  if (ok) ok = kit::writeFileAtomic(argv[2], std::string("ok\n"));
+  if (ok) ok = kit::writeFileAtomic(argv[2], std::string("ok\n"), 0644);
   return ok ? 0 : 1;
 }

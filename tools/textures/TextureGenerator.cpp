@@ -148,7 +148,7 @@ bool write(const std::string& root, const std::string& name, const kit::Image& i
   std::vector<uint8_t> bytes = scrambled_texture::encode(image, &error);
   const std::string path = kit::joinPath(root, name);
   const std::string folder = path.substr(0, path.rfind('/'));
-  if (bytes.empty() || !kit::makeDirectories(folder) || !kit::writeFileAtomic(path, bytes)) {
+  if (bytes.empty() || !kit::makeDirectories(folder) || !kit::writeFileAtomic(path, bytes, 0644)) {
     std::fprintf(stderr, "qv_texture_gen: cannot write %s %s\n", path.c_str(), error.c_str());
     return false;
   }
@@ -183,11 +183,11 @@ int main(int argc, char** argv) {
   for (const auto& [name, image] : manga_textures::all()) ok &= write(root, "Filter/" + name, image);
   for (const auto& [name, image] : face_textures::textures()) ok &= write(root, "Filter/" + name, image);
   for (const auto& [name, bytes] : face_textures::files()) {
-    if (!kit::writeFileAtomic(kit::joinPath(root, name), bytes)) {
+    if (!kit::writeFileAtomic(kit::joinPath(root, name), bytes, 0644)) {
       std::fprintf(stderr, "qv_texture_gen: cannot write %s\n", name.c_str());
       ok = false;
     }
   }
-  if (ok && argc == 3) ok &= kit::writeFileAtomic(argv[2], std::string("ok\n"));
+  if (ok && argc == 3) ok &= kit::writeFileAtomic(argv[2], std::string("ok\n"), 0644);
   return ok ? 0 : 1;
 }

@@ -44,7 +44,7 @@ class TemporaryLibrary {
     char name[32];
     for (int i = 0; i < kPhotos; ++i) {
       std::snprintf(name, sizeof name, "P%05d.jpg", i);
-      kit::writeFileAtomic(kit::joinPath(album, name), jpeg);
+      kit::writeFileAtomic(kit::joinPath(album, name), jpeg, 0644);
     }
     kit::PhotoStore::atFolder(photos_)->rescan();  // adopts them and writes the index
   }

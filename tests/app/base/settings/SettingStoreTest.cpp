@@ -67,9 +67,11 @@ TEST_F(SettingStoreTest, BackgroundNoticeWritesBothArchivesAndAQuitDoesToo) {
   enterBackground();
   EXPECT_EQ(archived(M::filePath(), "userDictionary")["app_skinMode"], Value(1));
   EXPECT_TRUE(archived(M::shareFilePath(), "shareDictionary").isDictionary());
-  struct stat st{};
-  ASSERT_EQ(::stat(M::shareFilePath().c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  for (const std::string& path : {M::filePath(), M::shareFilePath()}) {  // the user's alone
+    struct stat st{};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << path;
+  }
 
   M::setUserDefaultsWithIntValue("app_skinMode", 0);
   qvSaveSettingsAtQuit();

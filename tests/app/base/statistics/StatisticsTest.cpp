@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <regex>
 #include <sstream>
@@ -58,6 +59,11 @@ TEST_F(StatisticsTest, LinesAcrossUtcMidnightLandInTwoDayFiles) {
             (std::vector<std::string>{"[18,2026-12-14 00:00:10,4,1]", "[17,2026-12-14 00:00:10,0]"}));
   // The counters of each day went into that day's file.
   EXPECT_EQ(read("static_2026-12-13"), "[2,2026-12-13,1]\n");
+  for (const char* name : {"action_2026-12-13", "static_2026-12-13"}) {  // the user's alone
+    struct stat st {};
+    ASSERT_EQ(::stat(path(name).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << name;
+  }
   EXPECT_EQ(read("static_2026-12-14"), "");
 }
 

@@ -1,5 +1,5 @@
-// The Facebook double on loopback with the client's Info settings pointed at it and a
-// token cipher key for the keychain, on the share tests' fixture.
+// The Facebook double on loopback with the client's Info settings pointed at it, on the
+// share tests' fixture.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,7 +17,6 @@
 #include "platform/foundation/Dates.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/HttpClient.h"
-#include "platform/services/Keychain.h"
 #include "platform/ui/Keyboard.h"
 #include "tests/app/share/ShareTestSupport.h"
 #include "tests/fakes/facebook/FakeFacebook.h"
@@ -35,7 +34,6 @@ class FacebookTest : public share_test::ShareTest {
     kit::Keyboard::shared().reset();
     FacebookSession::resetForTesting();
     fake = std::make_unique<kit_test::FakeFacebook>();
-    kit::Bundle::setInfoValueForTesting(kit::Keychain::kCipherKeyInfoKey, kit::Value("MDEyMzQ1Njc4OWFiY2RlZg=="));
     kit::Bundle::setInfoValueForTesting(FacebookSettings::kAppIdKey, kit::Value(account().appId));
     kit::Bundle::setInfoValueForTesting(FacebookSettings::kDialogHostKey, kit::Value(account().dialogHost));
     kit::Bundle::setInfoValueForTesting(FacebookSettings::kGraphHostKey, kit::Value(account().graphHost));

@@ -256,7 +256,10 @@ TEST_F(TwitterLoginTest, AccountSaveOutcomes) {
   // Any other failure is reported, and the keys stay.
   kit::AccountStore::removeAllAccountsForTesting();
   QVSettingManager::setShareDefaultsWithStringValue(Engine::kAccessTokenKey, "");
-  kit::Bundle::setInfoValueForTesting(kit::Keychain::kCipherKeyInfoKey, "");  // the keychain refuses
+  kit::Keychain::setFailsForTesting(true);  // the keychain refuses
+  struct KeychainBack {
+    ~KeychainBack() { kit::Keychain::setFailsForTesting(false); }
+  } keychainBack;
   fake.reset();  // the old double lets go of the host first
   fake = std::make_unique<FakeTwitter>();
   recorder->events.clear();

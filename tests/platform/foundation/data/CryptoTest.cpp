@@ -37,6 +37,33 @@ TEST(CryptoTest, AesRefusesBadKeysLengthsAndPadding) {
   EXPECT_FALSE(Crypto::aes128EcbDecrypt(kit::Data(raw->begin(), raw->begin() + 16), key));
 }
 
+// Sealed data opens only with its own key and context, and any change to it is caught.
+TEST(CryptoTest, SealOpensOnlyWithItsKeyAndContextUnchanged) {
+  const kit::Data key(32, 7), plain = Crypto::bytes("token-123");
+  auto a = Crypto::seal(plain, key, "svc\nme"), b = Crypto::seal(plain, key, "svc\nme");
+  ASSERT_TRUE(a && b);
+  EXPECT_NE(*a, *b);  // a fresh nonce each time
+  EXPECT_EQ(a->size(), 12 + plain.size() + 16);
+  EXPECT_EQ(Crypto::open(*a, key, "svc\nme"), plain);
+  EXPECT_EQ(Crypto::open(*Crypto::seal({}, key, ""), key, ""), kit::Data{});
+  kit::Data flipped = *a;
+  flipped[14] ^= 1;
+  struct Case {
+    const char* what;
+    kit::Data sealed, key;
+    std::string context;
+  } refused[] = {
+      {"another key", *a, kit::Data(32, 8), "svc\nme"},
+      {"another context", *a, key, "svc\nyou"},
+      {"a changed byte", flipped, key, "svc\nme"},
+      {"cut short", kit::Data(a->begin(), a->end() - 1), key, "svc\nme"},
+      {"shorter than nonce and tag", kit::Data(27), key, "svc\nme"},
+      {"a key of the wrong size", *a, kit::Data(16, 7), "svc\nme"},
+  };
+  for (const auto& c : refused) EXPECT_FALSE(Crypto::open(c.sealed, c.key, c.context)) << c.what;
+  EXPECT_FALSE(Crypto::seal(plain, kit::Data(16, 7), ""));
+}
+
 TEST(CryptoTest, Base64FollowsRfc4648AndDecodesStrictly) {
   std::pair<const char*, const char*> vectors[] = {
       {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},        {"foo", "Zm9v"},
