@@ -107,6 +107,8 @@ struct HttpResponse {
   }
   // The Content-Length header, or -1.
   int64_t expectedContentLength() const;
+  // A 2xx status: only then is the body the data asked for (an error page is not).
+  bool succeeded() const { return status >= 200 && status < 300; }
 };
 
 struct HttpResult {
@@ -115,7 +117,7 @@ struct HttpResult {
   std::optional<HttpError> error;
   bool ok() const { return !error; }
   // No transport failure and a 2xx status.
-  bool succeeded() const { return !error && response.status >= 200 && response.status < 300; }
+  bool succeeded() const { return !error && response.succeeded(); }
   // 0 when there was no transport failure, else the error code.
   int errorCode() const { return error ? error->code : 0; }
   std::string text() const { return std::string(body.begin(), body.end()); }
