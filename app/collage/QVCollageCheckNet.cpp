@@ -140,6 +140,7 @@ void QVCollageCheckNet::initDate() {
 void QVCollageCheckNet::initStuffUrlRequest() {
   kit::HttpRequest request(getStuffUrl());
   request.timeout = kStuffTimeout;
+  request.deadline = kStuffDeadline;
   request.setHeader("Range", "bytes=" + std::to_string(packageSize_) + "-");
   request.maxBodySize = maxPackageBytes();
   isDownLoading_ = true;

@@ -27,6 +27,8 @@ class QVCollageCheckNet : public std::enable_shared_from_this<QVCollageCheckNet>
 
   static constexpr double kHashTimeout = 20;
   static constexpr double kStuffTimeout = 60;
+  // The whole package download may take this long (tens of megabytes on a slow line).
+  static constexpr double kStuffDeadline = 900;
   // A tag is a short text; a longer reply is not a tag.
   static constexpr size_t kMaxTagBytes = 256;
 

@@ -100,7 +100,10 @@ void HarluneRequest::connect() {
     }
   }
   kit::HttpHandlers handlers;
-  handlers.onResponse = [this](const kit::HttpResponse&) { responseText_.clear(); };
+  handlers.onResponse = [this](const kit::HttpResponse& response) {
+    responseText_.clear();
+    status_ = response.status;
+  };
   handlers.onData = [this](const kit::Data& d) {
     responseText_.insert(responseText_.end(), d.begin(), d.end());
   };
@@ -108,7 +111,7 @@ void HarluneRequest::connect() {
     kit::Data data = std::move(responseText_);
     responseText_.clear();
     connection_.reset();
-    handleResponseData(data);
+    handleResponseData(data, status_);
   };
   handlers.onFailure = [this](const kit::HttpError& e) {
     responseText_.clear();
@@ -152,11 +155,18 @@ HarluneRequest::Parsed HarluneRequest::parseJsonResponse(const kit::Data& data) 
   return parsed;
 }
 
-void HarluneRequest::handleResponseData(const kit::Data& data) {
+void HarluneRequest::handleResponseData(const kit::Data& data, int status) {
   if (!delegate_) return;
   HarluneRequestDelegate* delegate = delegate_;
-  delegate->requestDidLoadRawResponse(*this, data);
   Parsed parsed = parseJsonResponse(data);
+  // The service's own error reply reads as one whatever its status; anything else is
+  // data only with a 2xx status.
+  if ((status < 200 || status >= 300) && !(parsed.error && parsed.error->code != 0)) {
+    failWithError(HarluneError{HarluneError::kUrlDomain, kit::HttpError::BadServerResponse,
+                               "reply status " + std::to_string(status), nullptr});
+    return;
+  }
+  delegate->requestDidLoadRawResponse(*this, data);
   if (parsed.error && parsed.error->code != 0)
     delegate->requestDidFailWithError(*this, *parsed.error);
   else

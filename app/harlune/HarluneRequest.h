@@ -84,7 +84,7 @@ class HarluneRequest {
 
  private:
   HarluneRequest() = default;
-  void handleResponseData(const kit::Data& data);
+  void handleResponseData(const kit::Data& data, int status);
   void failWithError(const HarluneError& error);
 
   HarluneRequestDelegate* delegate_ = nullptr;
@@ -93,4 +93,5 @@ class HarluneRequest {
   Params params_;
   std::shared_ptr<kit::HttpTask> connection_;
   kit::Data responseText_;
+  int status_ = 0;
 };

@@ -187,11 +187,19 @@ void OpenSdkRequest::httpPostWithFileUrlQueryStringRetCode(const kit::Data& file
   request.body = body.finish(false);
 
   kit::HttpHandlers handlers;
-  handlers.onResponse = [this](const kit::HttpResponse&) { responseData_.clear(); };
+  handlers.onResponse = [this](const kit::HttpResponse& response) {
+    responseData_.clear();
+    postStatus_ = response.status;
+  };
   handlers.onData = [this](const kit::Data& data) {
     responseData_.insert(responseData_.end(), data.begin(), data.end());
   };
-  handlers.onFinish = [this] { finishPost(handleResponseData(responseData_)); };
+  handlers.onFinish = [this] {
+    // A reply whose status is not 2xx never counts as posted, whatever its body says.
+    int errorNo = handleResponseData(responseData_);
+    if (errorNo == 0 && (postStatus_ < 200 || postStatus_ >= 300)) errorNo = -1;
+    finishPost(errorNo);
+  };
   handlers.onFailure = [this](const kit::HttpError& error) {
     KIT_LOGE("microblog picture post failed: error %d", error.code);
     finishPost(error.code);

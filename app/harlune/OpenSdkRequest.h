@@ -98,5 +98,6 @@ class OpenSdkRequest {
   std::shared_ptr<kit::HttpTask> connection_;
   OpenSdkRequestDelegate* delegate_ = nullptr;
   kit::Data responseData_;
+  int postStatus_ = 0;
   std::optional<Stamp> stamp_;
 };

@@ -155,12 +155,16 @@ void QVSkillsDataRequester::requestSkillsData(const std::string& address) {
   request.timeout = requestTimeout();
   // Each connection collects its own bytes; a reply that comes in pieces is handed over
   // once, whole. The requester may be gone by then: it is reached through a weak link.
+  // Only a 2xx reply carries tips; an error page's body is not data.
   auto body = std::make_shared<kit::Data>();
+  auto succeeded = std::make_shared<bool>(false);
   std::weak_ptr<QVSkillsDataRequester> weak = weak_from_this();
   kit::HttpHandlers handlers;
+  handlers.onResponse = [succeeded](const kit::HttpResponse& response) { *succeeded = response.succeeded(); };
   handlers.onData = [body](const kit::Data& piece) { body->insert(body->end(), piece.begin(), piece.end()); };
-  handlers.onFinish = [weak, body] {
-    if (auto self = weak.lock(); self && self->delegate_) self->delegate_->requestEnded(*body);
+  handlers.onFinish = [weak, body, succeeded] {
+    if (auto self = weak.lock(); self && self->delegate_)
+      self->delegate_->requestEnded(*succeeded ? std::optional<kit::Data>(*body) : std::nullopt);
   };
   handlers.onFailure = [weak](const kit::HttpError&) {
     if (auto self = weak.lock(); self && self->delegate_) self->delegate_->requestEnded(std::nullopt);

@@ -84,7 +84,8 @@ void QVUpdater::checkWithtype(Finish finish, int type) {
       [holder, finish = std::move(finish)](const kit::HttpResult& result) {
         auto self = std::move(*holder);
         if (!self) return;
-        if (result.ok()) {
+        // Only a 2xx reply is an announcement; an error page is a failed check.
+        if (result.succeeded()) {
           kit::MainQueue::sync([&] { self->checkShowDialog(result.body); });
         } else {
           kit::MainQueue::sync([&] { self->finishCheck(); });

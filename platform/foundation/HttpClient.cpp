@@ -162,7 +162,8 @@ struct Transfer {
   HttpHeaders blockHeaders;  // headers of the response being read (redirects restart it)
   int blockStatus = 0;
   bool responseDelivered = false;
-  SteadyClock::time_point lastActivity = SteadyClock::now();
+  const SteadyClock::time_point started = SteadyClock::now();
+  SteadyClock::time_point lastActivity = started;
   curl_off_t lastDown = -1, lastUp = -1;
   int64_t bodyBytes = 0;
   bool bodyTooLarge = false;
@@ -447,13 +448,18 @@ class Engine {
         if (!keep->state->cancelled) keep->complete(result);
       }
 
-      // Cancelled transfers are dropped; stalled ones time out.
+      // Cancelled transfers are dropped; stalled ones, and those past their deadline,
+      // time out.
       auto now = SteadyClock::now();
       long waitMs = 200;
       std::vector<std::shared_ptr<Transfer>> expired;
+      auto after = [](SteadyClock::time_point from, double seconds) {
+        auto limit = std::chrono::duration<double>(std::max(0.001, seconds));
+        return from + std::chrono::duration_cast<SteadyClock::duration>(limit);
+      };
       for (auto& [raw, t] : active_) {
-        auto limit = std::chrono::duration<double>(std::max(0.001, t->request.timeout));
-        auto deadline = t->lastActivity + std::chrono::duration_cast<SteadyClock::duration>(limit);
+        auto deadline = std::min(after(t->lastActivity, t->request.timeout),
+                                 after(t->started, t->request.deadline));
         if (t->state->cancelled || now >= deadline) {
           expired.push_back(t);
         } else {
@@ -541,6 +547,7 @@ std::shared_ptr<HttpTask> HttpClient::start(HttpRequest request, HttpHandlers ha
   }
 
   if (request.timeout <= 0) request.timeout = switches().defaultTimeout;
+  if (request.deadline <= 0) request.deadline = request.timeout * HttpRequest::kDefaultDeadlineFactor;
   if (request.maxBodySize <= 0) request.maxBodySize = switches().defaultMaxBodySize;
   auto transfer = std::make_shared<Transfer>();
   transfer->state = state;

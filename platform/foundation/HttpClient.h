@@ -7,6 +7,7 @@
 // transport's own failures:
 //   no connection (switch below)                 -> -1009 NotConnectedToInternet
 //   no progress for the request's time-out        -> -1001 TimedOut
+//   not done by the request's deadline            -> -1001 TimedOut
 //   host name cannot be resolved, or ".invalid"   -> -1003 CannotFindHost
 //   text that is not a URL, no host               -> -1000 BadURL
 //   scheme other than http/https                  -> -1002 UnsupportedURL
@@ -72,6 +73,12 @@ struct HttpRequest {
   // Seconds without any progress (connecting, sending or receiving) before the request
   // fails with TimedOut; 0 takes HttpClient::defaultTimeout().
   double timeout = 0;
+  // Seconds the whole request may take from its start, however steadily bytes come (a
+  // server trickling a byte now and then must not hold it for ever), before it fails
+  // with TimedOut; 0 takes kDefaultDeadlineFactor times the time-out. A large download
+  // sets its own.
+  double deadline = 0;
+  static constexpr double kDefaultDeadlineFactor = 4;
   // Send cookies from, and store received cookies into, the shared cookie store.
   bool handleCookies = true;
   // Follow redirects inside the transfer. Off, a redirect reply is delivered as it is
@@ -100,6 +107,8 @@ struct HttpResponse {
   }
   // The Content-Length header, or -1.
   int64_t expectedContentLength() const;
+  // A 2xx status: only then is the body the data asked for (an error page is not).
+  bool succeeded() const { return status >= 200 && status < 300; }
 };
 
 struct HttpResult {
@@ -108,7 +117,7 @@ struct HttpResult {
   std::optional<HttpError> error;
   bool ok() const { return !error; }
   // No transport failure and a 2xx status.
-  bool succeeded() const { return !error && response.status >= 200 && response.status < 300; }
+  bool succeeded() const { return !error && response.succeeded(); }
   // 0 when there was no transport failure, else the error code.
   int errorCode() const { return error ? error->code : 0; }
   std::string text() const { return std::string(body.begin(), body.end()); }
@@ -154,7 +163,8 @@ class HttpClient {
   static std::shared_ptr<HttpTask> fetch(HttpRequest request,
                                          std::function<void(const HttpResult&)> completion,
                                          HttpExecutor executor = {});
-  // Sends and waits (up to the request's time-out without progress). Do not call it from
+  // Sends and waits (up to the request's time-out without progress, and no longer than
+  // its deadline). Do not call it from
   // an executor that the worker waits on.
   static HttpResult sendSynchronous(HttpRequest request);
 

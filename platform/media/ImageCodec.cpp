@@ -313,6 +313,134 @@ Image decodePNG(const Bytes& bytes, double scale, std::string* error, int64_t ma
   return Image::fromRGBA(std::move(pixels), int(png.width), int(png.height), scale);
 }
 
+// A PNG read row by row and shrunk as it is read: each output pixel is the mean of a
+// `step` x `step` block of the stored image, so memory stays at one stored row plus the
+// small result, whatever size the file declares. Everything that outlives a longjmp
+// lives here.
+struct ReducedPNG {
+  const Bytes* bytes = nullptr;
+  size_t offset = 0;
+  int step = 1;
+  int width = 0, height = 0;      // declared
+  int outWidth = 0, outHeight = 0;
+  Bytes row;                      // one stored row, RGBA
+  std::vector<uint64_t> sums;     // one output row being gathered
+  int rowsInSums = 0;
+  Bytes pixels;                   // the result
+  int outRow = 0;
+  std::string error;
+
+  // Adds one stored row (or, for an interlaced file, one row of its last pass, which
+  // holds every other row) to the block being gathered; `rowsPerBlock` stored rows make
+  // one output row.
+  void addRow(int rowsPerBlock) {
+    for (int x = 0; x < width; ++x)
+      for (int c = 0; c < 4; ++c) sums[size_t(x / step) * 4 + c] += row[size_t(x) * 4 + c];
+    if (++rowsInSums == rowsPerBlock) flush();
+  }
+  void flush() {
+    if (rowsInSums == 0 || outRow >= outHeight) return;
+    for (int ox = 0; ox < outWidth; ++ox) {
+      uint64_t n = uint64_t(std::min(step, width - ox * step)) * uint64_t(rowsInSums);
+      for (int c = 0; c < 4; ++c)
+        pixels[(size_t(outRow) * outWidth + ox) * 4 + c] = uint8_t((sums[size_t(ox) * 4 + c] + n / 2) / n);
+    }
+    std::fill(sums.begin(), sums.end(), 0);
+    rowsInSums = 0;
+    ++outRow;
+  }
+};
+
+void pngReadBytes(png_structp png, png_bytep out, png_size_t length) {
+  auto* state = static_cast<ReducedPNG*>(png_get_io_ptr(png));
+  if (state->offset + length > state->bytes->size()) png_error(png, "the data ends early");
+  std::memcpy(out, state->bytes->data() + state->offset, length);
+  state->offset += length;
+}
+
+void pngFail(png_structp png, png_const_charp message) {
+  static_cast<ReducedPNG*>(png_get_error_ptr(png))->error = message;
+  png_longjmp(png, 1);
+}
+
+void pngWarn(png_structp, png_const_charp) {}
+
+// Decodes a PNG shrunk by `step` (see ReducedPNG); false with `state->error` on failure.
+bool decodePNGRows(ReducedPNG* state) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, state, pngFail, pngWarn);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    return false;
+  }
+  png_set_read_fn(png, state, pngReadBytes);
+  png_read_info(png, info);
+  if (int(png_get_image_width(png, info)) != state->width ||
+      int(png_get_image_height(png, info)) != state->height)
+    png_error(png, "the header changed");
+  // Every pixel as 8-bit RGBA, as the full-size reader gives it.
+  png_set_expand(png);
+  png_set_strip_16(png);
+  png_set_gray_to_rgb(png);
+  png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+  const bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+  png_read_update_info(png, info);
+  if (png_get_rowbytes(png, info) != size_t(state->width) * 4) png_error(png, "unexpected row layout");
+  state->row.assign(size_t(state->width) * 4, 0);
+  // An interlaced file gives half as many rows (see below), each standing for two.
+  const int rowsPerBlock = interlaced ? state->step / 2 : state->step;
+  const int rows = interlaced ? state->height / 2 : state->height;
+  state->outWidth = (state->width + state->step - 1) / state->step;
+  state->outHeight = std::max(1, (rows + rowsPerBlock - 1) / rowsPerBlock);
+  state->sums.assign(size_t(state->outWidth) * 4, 0);
+  state->pixels.assign(size_t(state->outWidth) * state->outHeight * 4, 0);
+  if (!interlaced) {
+    for (int y = 0; y < state->height; ++y) {
+      png_read_row(png, state->row.data(), nullptr);
+      state->addRow(rowsPerBlock);
+    }
+  } else {
+    // Without libpng's interlace handling each pass comes as its own small image; the
+    // last pass is every odd row at full width, which is all a shrink by two or more
+    // needs. The earlier passes are read and dropped.
+    Bytes scratch(state->row.size());
+    for (int pass = 0; pass < 7; ++pass) {
+      const int rows = int(PNG_PASS_ROWS(png_uint_32(state->height), pass));
+      if (PNG_PASS_COLS(png_uint_32(state->width), pass) == 0) continue;
+      for (int y = 0; y < rows; ++y) {
+        png_read_row(png, pass == 6 ? state->row.data() : scratch.data(), nullptr);
+        if (pass == 6) state->addRow(rowsPerBlock);
+      }
+    }
+  }
+  state->flush();
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
+
+Image decodePNGReduced(const Bytes& bytes, int minWidth, int minHeight, std::string* error) {
+  int width = 0, height = 0;
+  if (!imagePixelSize(bytes, &width, &height)) return decodePNG(bytes, 1.0, error, kMaxImagePixels);
+  int step = std::max(1, std::min(width / std::max(1, minWidth), height / std::max(1, minHeight)));
+  // An interlaced file is shrunk from every other row, so the step is even.
+  if (step > 1 && step % 2) --step;
+  if (step == 1 || int64_t(width) * height > kMaxImagePixels ||
+      int64_t(height) * (1 + (int64_t(width) + 7) / 8) > kMaxDeflateRatio * int64_t(bytes.size()) + 1024)
+    return decodePNG(bytes, 1.0, error, kMaxImagePixels);  // refuses what is too large
+  ReducedPNG state;
+  state.bytes = &bytes;
+  state.step = step;
+  state.width = width;
+  state.height = height;
+  if (!decodePNGRows(&state)) {
+    setError(error, "PNG: " + state.error);
+    return {};
+  }
+  return Image::fromRGBA(std::move(state.pixels), state.outWidth, state.outHeight, 1.0);
+}
+
 }  // namespace
 
 ImageFileType imageFileType(const uint8_t* bytes, size_t length) {
@@ -348,6 +476,8 @@ Image decodeImage(const std::vector<uint8_t>& bytes, double scale, std::string* 
 Image decodeImageReduced(const std::vector<uint8_t>& bytes, int minWidth, int minHeight,
                          std::string* error) {
   int width = 0, height = 0;
+  if (imageFileType(bytes.data(), bytes.size()) == ImageFileType::PNG)
+    return decodePNGReduced(bytes, minWidth, minHeight, error);
   if (imageFileType(bytes.data(), bytes.size()) != ImageFileType::JPEG ||
       !readJPEGSize(bytes, &width, &height))
     return decodeImage(bytes, 1.0, error);

@@ -17,6 +17,9 @@ enum class ImageFileType { Unknown, PNG, JPEG };
 // Decoding refuses larger images before allocating their pixels (100 megapixels, 400 MB
 // of RGBA); callers that show many images at once pass a smaller bound.
 inline constexpr int64_t kMaxImagePixels = 100'000'000;
+// Pictures fetched from the network to be shown (tips, web pages) may declare at most
+// this many pixels, a screenful many times over and far below the photo bound.
+inline constexpr int64_t kMaxDownloadedImagePixels = int64_t(4096) * 4096;
 // Image files larger than this are not read at all.
 inline constexpr size_t kMaxImageFileBytes = size_t(256) << 20;
 

@@ -14,6 +14,7 @@
 #include "platform/foundation/Permission.h"
 #include "platform/foundation/Queue.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/TextEncoding.h"
 #include "platform/media/ImageCodec.h"
 
 namespace kit {
@@ -70,6 +71,12 @@ int intField(const json& object, const char* key, int fallback, int low, int hig
     return it->get<uint64_t>() <= uint64_t(high) ? int(it->get<uint64_t>()) : fallback;
   int64_t v = it->get<int64_t>();
   return v >= low && v <= high ? int(v) : fallback;
+}
+
+// A file or folder name: kept in the index by nameAsText (names are bytes, the index is
+// UTF-8); an escape that does not read back gives an empty name, which no check passes.
+std::string nameField(const json& object, const char* key) {
+  return nameFromText(textField(object, key)).value_or(std::string());
 }
 
 bool boolField(const json& object, const char* key) {
@@ -134,6 +141,7 @@ void PhotoStore::loadLocked() {
   if (loaded_) return;
   loaded_ = true;
   files_->removeStaleTemporaries();
+  bool indexRead = false;
   if (auto bytes = files_->readIndex()) {
     json doc = json::parse(bytes->begin(), bytes->end(), nullptr, false);
     if (doc.is_discarded() || !doc.is_object() || !doc.contains("albums") ||
@@ -144,7 +152,7 @@ void PhotoStore::loadLocked() {
       std::unordered_set<std::string> folders, ids;
       for (auto& a : doc["albums"]) {
         if (!a.is_object()) continue;
-        std::string folder = textField(a, "folder"), id = textField(a, "id");
+        std::string folder = nameField(a, "folder"), id = textField(a, "id");
         if (!isBareName(folder) || folder[0] == '.' || !isPhotoPersistentID(id) ||
             !folders.insert(folder).second || !ids.insert(id).second)
           continue;
@@ -154,7 +162,7 @@ void PhotoStore::loadLocked() {
             if (!p.is_object()) continue;
             auto record = std::make_shared<PhotoAssetRecord>();
             record->id = textField(p, "id");
-            record->file = textField(p, "file");
+            record->file = nameField(p, "file");
             if (!isPhotoPersistentID(record->id) || !isBareName(record->file) ||
                 !isImageName(record->file) || !ids.insert(record->id).second)
               continue;
@@ -170,13 +178,16 @@ void PhotoStore::loadLocked() {
         albums_.push_back(std::move(album));
       }
       nextNumber_ = intField(doc, "nextNumber", 1, 1, kMaxPhotoNumber);
+      indexRead = true;
     }
   }
   savedPhotosLocked();
   for (auto& album : albums_)
     for (auto& record : album.assets) byID_[record->id] = AssetRef{record, album.folder};
-  // Files changed while nothing was running are taken in before anyone lists them.
-  if (rescanLocked()) saveLocked();
+  // Files changed while nothing was running are taken in before anyone lists them. A
+  // library without a readable index gets one now, so that even an empty saved-photos
+  // album keeps its id across restarts.
+  if (rescanLocked() || !indexRead) saveLocked();
 }
 
 PhotoStore::Album& PhotoStore::savedPhotosLocked() {
@@ -196,7 +207,7 @@ bool PhotoStore::saveLocked() {
   for (auto& album : albums_) {
     json assets = json::array();
     for (auto& r : album.assets) {
-      json p = {{"id", r->id}, {"file", r->file}, {"own", r->own}};
+      json p = {{"id", r->id}, {"file", nameAsText(r->file)}, {"own", r->own}};
       if (r->pending) p["pending"] = true;
       if (r->orientation >= 0) p["orientation"] = r->orientation;
       if (r->width > 0 && r->height > 0) {
@@ -205,11 +216,13 @@ bool PhotoStore::saveLocked() {
       }
       assets.push_back(std::move(p));
     }
-    albums.push_back({{"id", album.id}, {"folder", album.folder}, {"type", album.type},
+    albums.push_back({{"id", album.id}, {"folder", nameAsText(album.folder)}, {"type", album.type},
                       {"assets", std::move(assets)}});
   }
   json doc = {{"version", kIndexVersion}, {"nextNumber", nextNumber_}, {"albums", std::move(albums)}};
-  std::string text = doc.dump();
+  // Names are escaped above; should any other text ever be not UTF-8, the index is
+  // still written (with U+FFFD) rather than the program stopped.
+  std::string text = doc.dump(-1, ' ', false, json::error_handler_t::replace);
   if (!files_->writeIndex(Data(text.begin(), text.end()))) {
     KIT_LOGE("photo library: cannot write the index");
     return false;
@@ -303,7 +316,7 @@ std::vector<PhotoStore::GroupInfo> PhotoStore::groups() {
   std::lock_guard lock(mutex_);
   loadLocked();
   std::vector<GroupInfo> out;
-  for (auto& a : albums_) out.push_back(GroupInfo{a.id, a.folder, a.type});
+  for (auto& a : albums_) out.push_back(GroupInfo{a.id, displayableUtf8(a.folder), a.type});
   return out;
 }
 

@@ -6,7 +6,8 @@
 // Layout of a folder library:
 //   <root>/.library.json        the index (written atomically): albums with their
 //                               persistent ids and types, photos in order with their id,
-//                               file, writer and orientation
+//                               file, writer and orientation; names that are not UTF-8
+//                               are kept escaped (nameAsText)
 //   <root>/.thumbnails/         cached thumbnails
 //   <root>/Camera Roll/         the saved-photos album
 //   <root>/Photo Stream/        the photo stream, when present
@@ -153,7 +154,8 @@ class PhotoStore : public std::enable_shared_from_this<PhotoStore> {
 
   // --- Index
   struct GroupInfo {
-    std::string id, name;
+    std::string id;
+    std::string name;  // the folder's name to show (bytes that are not UTF-8 as U+FFFD)
     uint32_t type = kPhotoGroupAlbum;
   };
   struct AssetRef {

@@ -34,7 +34,7 @@ std::optional<Image> RemoteImageLoader::cachedImage(const std::string& address) 
   if (auto it = memory_.find(address); it != memory_.end()) return it->second;
   auto bytes = readFile(diskPath(address), size_t(kMaxBytes));
   if (!bytes) return std::nullopt;
-  Image image = decodeImage(*bytes);
+  Image image = decodeImage(*bytes, 1.0, nullptr, kMaxDownloadedImagePixels);
   if (image.isEmpty()) return std::nullopt;
   remember(address, image);
   return image;
@@ -48,7 +48,7 @@ void RemoteImageLoader::load(const std::string& address, RemoteImageLoaderDelega
   auto task = HttpClient::fetch(std::move(request), [this, id](const HttpResult& result) {
     std::optional<Image> image;
     if (result.succeeded()) {
-      Image decoded = decodeImage(result.body);
+      Image decoded = decodeImage(result.body, 1.0, nullptr, kMaxDownloadedImagePixels);
       if (!decoded.isEmpty()) image = decoded;
     }
     finish(id, image, result.body);

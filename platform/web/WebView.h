@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/foundation/HttpClient.h"
+#include "platform/media/ImageCodec.h"
 #include "platform/ui/View.h"
 
 namespace kit {
@@ -82,7 +83,7 @@ class WebView : public View {
   static constexpr int64_t kMaxPageBytes = int64_t(16) << 20;
   static constexpr int kMaxPageImages = 64;
   static constexpr int64_t kMaxImageBytes = int64_t(8) << 20;
-  static constexpr int64_t kMaxPageImagePixels = int64_t(4096) * 4096;
+  static constexpr int64_t kMaxPageImagePixels = kMaxDownloadedImagePixels;
 
   explicit WebView(const Rect& frame = {});
   ~WebView() override;

@@ -37,6 +37,9 @@
 namespace {
 
 constexpr int kPreviewWidth = 640, kPreviewHeight = 852;
+// The offline looks work on a photo as the camera takes it; a larger picture is read
+// shrunk to about this short side (a file may declare far more than it is worth).
+constexpr int kOfflineSide = 2448;
 constexpr int kTileWidth = 240, kColumns = 6, kLabelHeight = 34;
 
 struct Options {
@@ -162,8 +165,12 @@ int main(int argc, char** argv) {
   std::vector<int> ids;
   if (options.input.empty() || options.out.empty() || !parseIds(options.ids, &ids)) return usage();
 
-  std::string error;
-  const kit::Image photo = kit::decodeImageFile(options.input, 1.0, &error);
+  // Read only as large as the sheet needs, either way the photo is turned.
+  std::string error = "missing, unreadable or too large";
+  const int side = options.offline ? kOfflineSide : std::max(kPreviewWidth, kPreviewHeight);
+  kit::Image photo;
+  if (auto bytes = kit::readFile(options.input, kit::kMaxImageFileBytes))
+    photo = kit::decodeImageReduced(*bytes, side, side, &error);
   if (photo.isEmpty()) {
     std::fprintf(stderr, "qvlooks: cannot read %s: %s\n", options.input.c_str(), error.c_str());
     return 1;

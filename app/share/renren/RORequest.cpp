@@ -80,6 +80,14 @@ void RORequest::finish(const kit::HttpResult& result) {
     return;
   }
   ROResponse response;
-  if (parseReply(result.body, response, error)) delegate->requestDidLoad(*this, response);
+  bool read = parseReply(result.body, response, error);
+  // The service's own error reply reads as one whatever its status; anything else is
+  // data only with a 2xx status.
+  if (read && !result.succeeded()) {
+    read = false;
+    error.code = kit::HttpError::BadServerResponse;
+    error.localizedDescription = "reply status " + std::to_string(result.response.status);
+  }
+  if (read) delegate->requestDidLoad(*this, response);
   else delegate->requestDidFailWithROError(*this, error);
 }

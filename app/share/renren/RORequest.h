@@ -1,8 +1,8 @@
 // One signed call to the Renren REST endpoint: a POST of the parameter object's fields
 // (a form body, or a multipart body when the object carries a file), read back as JSON.
 // A reply holding "error_response" fails with its "error_code" and "error_msg"; a reply
-// that is not JSON fails with BadServerResponse (-1011); a transport failure keeps its
-// URL error code.
+// that is not JSON, or any other whose status is not 2xx, fails with BadServerResponse
+// (-1011); a transport failure keeps its URL error code.
 #pragma once
 
 #include <memory>

@@ -57,8 +57,8 @@ std::optional<std::string> ROUtility::sessionLookup(const std::string& accessTok
                                         {{"oauth_token", accessToken}}));
   request.timeout = kLookupTimeout;
   kit::HttpResult result = kit::HttpClient::sendSynchronous(std::move(request));
-  if (result.error) {
-    KIT_LOGE("Renren session lookup failed: %d", result.error->code);
+  if (!result.succeeded()) {
+    KIT_LOGE("Renren session lookup failed: error %d, status %d", result.errorCode(), result.response.status);
     return std::nullopt;
   }
   auto reply = kit::valueFromJson(result.text());

@@ -139,6 +139,10 @@ void WBRequest::finish(const kit::HttpResult& result) {
     return;
   }
   auto reply = parseReply(result.body);
+  // The service's own error reply reads as one whatever its status; anything else is
+  // data only with a 2xx status.
+  if (!result.succeeded() && std::holds_alternative<kit::Value>(reply))
+    reply = sdkError(std::to_string(result.response.status));
   if (auto* error = std::get_if<wb::Error>(&reply)) {
     delegate->requestDidFailWithError(*this, *error);
   } else {

@@ -9,7 +9,9 @@
 //
 // Errors: a JSON dictionary holding "error_code" other than 200 fails with code 100 and
 // the reply itself as user information; a reply that does not read as JSON fails with
-// code 101 and "200" under kErrorCodeKey; a transport failure keeps its URL error code.
+// code 101 and "200" under kErrorCodeKey; any other reply whose status is not 2xx fails
+// with code 101 and its status under kErrorCodeKey; a transport failure keeps its URL
+// error code.
 #pragma once
 
 #include <map>

@@ -215,6 +215,8 @@ TEST_F(MicroblogPictureTest, ReportsTheServicesErrorNumber) {
       {Reply::ok(FakeMicroblog::xmlReply(0, 0, "ok", "")), 0},
       {Reply::ok(FakeMicroblog::xmlReply(4, 36, "bad token", "")), 36},
       {Reply::ok(R"({"ret":0,"errcode":0})"), -1},
+      {Reply::withStatus(500, FakeMicroblog::xmlReply(0, 0, "ok", "")), -1},  // only 2xx is data
+      {Reply::withStatus(403, FakeMicroblog::xmlReply(4, 36, "bad token", "")), 36},
   };
   for (auto& c : cases) {
     fake().onApi("t/add_pic", [&](const kit_test::MicroblogCall&) { return c.reply; });

@@ -41,6 +41,16 @@ TEST_F(SocialSpaceTest, RepliesAreClassifiedThroughTheCall) {
       EXPECT_FALSE(r.errorMsg.empty()) << c.body;
     }
   }
+  // Only a 2xx reply is data; the service's own error keeps its code on any status.
+  for (auto [status, body, retCode] : {std::tuple{500, R"({"ret":0,"msg":"ok"})", -1011},
+                                       std::tuple{403, R"({"ret":100013})", 100013}}) {
+    size_t before = recorder.responses.size();
+    fake->enqueueReply(Reply::withStatus(status, body));
+    ASSERT_TRUE(client->getUserInfo());
+    ASSERT_TRUE(waitForEvents(before + 1)) << status;
+    EXPECT_EQ(recorder.responses.back()->retCode, retCode) << status;
+    EXPECT_EQ(recorder.responses.back()->jsonResponse, std::nullopt) << status;
+  }
   // A reply in the national encoding reads right.
   fake->enqueueReply(Reply::ok("{\"ret\":0,\"msg\":\"\xB3\xC9\xB9\xA6\"}", "application/json"));
   ASSERT_TRUE(client->getUserInfo());

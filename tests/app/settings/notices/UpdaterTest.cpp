@@ -73,6 +73,8 @@ TEST_F(UpdaterTest, DecisionTable) {
       {"asked version, title only", 0, false, Doc{titleOnly}, "", 200, false, {"确定"}, "公告", 0, 0, true},
       {"asked version, two elements", 0, false, Doc{titleOnly, kUpdate}, "", 200, false, {"稍后", "去更新"}, "发现新版本", 0, 0, true},
       {"404 page", 0, false, std::nullopt, "<html><body><h1>Not Found</h1><br></body></html>", 404, false, {}, "", 0, 0, true},
+      {"500 with an announcement", 0, false, std::nullopt, kit_test::BackendDouble::vistrelDocument({kUpdate}), 500, false, {}, "", 0, 0, true},
+      {"503 activity", 1, false, std::nullopt, kit_test::BackendDouble::vistrelDocument({activity}), 503, false, {}, "", 0, 0, true},
       {"not XML", 0, false, std::nullopt, "version=2.2; please update", 200, false, {}, "", 0, 0, true},
       {"refused", 0, false, Doc{kUpdate}, "", 200, true, {}, "", 0, 0, false},
       {"auto activity, new id", 1, true, Doc{activity}, "", 200, false, {"算了", "看看"}, "摄影大赛", 0, 9, true},

@@ -6,6 +6,7 @@
 #include "platform/foundation/HttpClient.h"
 #include "platform/media/ImageCodec.h"
 #include "tests/fakes/LoopbackServer.h"
+#include "tests/support/PngFixtures.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -26,6 +27,10 @@ class RemoteImageLoaderTest : public kit_test::KitTest {
     png.body = kit::encodePNG(kit::Image::filled(4, 3, {10, 200, 10, 255}));
     server.on("GET", "/a.png", png);
     server.on("GET", "/broken.png", kit_test::Reply::ok("not a picture"));
+    // A small file declaring 25 megapixels: fine for a photo, too large for a download.
+    kit_test::Reply huge;
+    huge.body = kit_test::pngOfStripes(5000, 5000);
+    server.on("GET", "/huge.png", huge);
   }
   void TearDown() override {
     loader().resetForTesting();
@@ -58,15 +63,17 @@ TEST_F(RemoteImageLoaderTest, MemoryThenDiskThenNetwork) {
 TEST_F(RemoteImageLoaderTest, FailuresAndCancelledLoads) {
   loader().load("http://pics.qv.invalid/broken.png", &recorder);
   loader().load("http://pics.qv.invalid/missing.png", &recorder);
-  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return recorder.failed.size() == 2; }, 10));
+  loader().load("http://pics.qv.invalid/huge.png", &recorder);
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return recorder.failed.size() == 3; }, 10));
   EXPECT_FALSE(loader().cachedImage("http://pics.qv.invalid/broken.png"));
+  EXPECT_FALSE(loader().cachedImage("http://pics.qv.invalid/huge.png"));
 
   server.on("GET", "/slow.png", kit_test::Reply::delayed(0.3));
   loader().load("http://pics.qv.invalid/slow.png", &recorder);
   loader().cancelLoads(&recorder);
   EXPECT_EQ(loader().loadCount(&recorder), 0u);
   kit::RunLoop::main().runUntil([] { return false; }, 0.6);
-  EXPECT_EQ(recorder.failed.size(), 2u);
+  EXPECT_EQ(recorder.failed.size(), 3u);
   EXPECT_TRUE(recorder.loaded.empty());
 }
 

@@ -144,6 +144,32 @@ TEST_F(TipsDataTest, UnusableCacheFilesAndRepliesChangeNothing) {
   }
 }
 
+// Only a 2xx reply carries tips: an error page holding a good tips list is a failed
+// refresh, and nothing of it (its pictures neither) is taken.
+TEST_F(TipsDataTest, OnlyASuccessfulReplyCarriesTips) {
+  QVSkillsSettingDataSource source;
+  source.setDelegate(&updates);
+  ASSERT_TRUE(waitReplies(updates, 1));
+  ASSERT_EQ(ids(source), (std::vector<int>{30, 29, 28}));
+  const std::string list = *kit::Plist::writeXml(kit::Value(kit::Value::Array{BackendDouble::tip(40)}));
+  struct Case {
+    int status;
+    bool taken;
+  } cases[] = {{500, false}, {404, false}, {503, false}, {302, false}, {203, true}};
+  const auto host = backend->requests().at(0).host;
+  for (auto& c : cases) {
+    backend->setTipsPieces(0, 0);
+    backend->server(host).enqueue(kit_test::Reply::withStatus(c.status, list).header("Content-Type", "text/xml"));
+    size_t before = updates.replies.size();
+    source.pullSkillsData(true);
+    ASSERT_TRUE(waitReplies(updates, before + 1)) << c.status;
+    EXPECT_EQ(updates.replies.back(), std::make_pair(true, c.taken)) << c.status;
+    EXPECT_EQ(source.IDAtIndex(0), c.taken ? 40 : 30) << c.status;
+  }
+  kit::RunLoop::main().runUntilIdle();
+  for (auto& target : targets()) EXPECT_EQ(target.find(".png"), std::string::npos) << target;
+}
+
 TEST_F(TipsDataTest, RepliesInPiecesAndTwoRequestsInFlight) {
   backend->setTipsPieces(4, 0.05);
   QVSkillsSettingDataSource source;

@@ -89,10 +89,15 @@ TEST_F(RenrenTest, FailuresCarryTheServiceOrTransportCode) {
   QVSettingManager::setShareDefaultsWithStringValue("share_RenRenSecret", "wrong");
   renren.getFriendsInfoAndDelegate(ROGetFriendsInfoRequestParam("1", "500", "name"), &recorder);
   ASSERT_TRUE(waitFor(recorder, 2));
+  // Only a 2xx reply is data: a 500 holding what looks like a result fails.
+  QVSettingManager::setShareDefaultsWithStringValue("share_RenRenSecret", account().secret);
+  fake->enqueueRestReply(Reply::json(R"({"pid":1})", 500));
+  renren.publishPhotoAndDelegate(ROPublishPhotoRequestParam(kJpeg, "x"), &recorder);
+  ASSERT_TRUE(waitFor(recorder, 3));
   kit::HttpClient::setSimulatesNoConnection(true);
   renren.getFriendsInfoAndDelegate(ROGetFriendsInfoRequestParam("1", "500", "name"), &recorder);
-  ASSERT_TRUE(waitFor(recorder, 3));
-  EXPECT_EQ(recorder.events, (Events{"failed 20302", "failed 104", "failed -1009"}));
+  ASSERT_TRUE(waitFor(recorder, 4));
+  EXPECT_EQ(recorder.events, (Events{"failed 20302", "failed 104", "failed -1011", "failed -1009"}));
 
   // Without a delegate that takes failures, an alert shows the code.
   recorder.takesFailures = false;
@@ -102,7 +107,7 @@ TEST_F(RenrenTest, FailuresCarryTheServiceOrTransportCode) {
   ASSERT_NE(alert, nullptr);
   EXPECT_EQ(alert->title(), "Error code:-1009");
   EXPECT_EQ(alert->buttonTitleAtIndex(0), "ok");
-  EXPECT_EQ(recorder.events.size(), 3u);
+  EXPECT_EQ(recorder.events.size(), 4u);
   // "ok" closes it (a panel still up at exit would keep itself and its window).
   alert->buttonAtIndex(0)->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
   advance(kit::AlertView::kFadeDuration);

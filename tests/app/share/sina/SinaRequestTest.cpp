@@ -82,6 +82,9 @@ TEST_F(SinaTest, FailuresCarryTheErrorModel) {
       {"not JSON", Reply::ok("<html>busy</html>"), "failed 101", 200},
       {"error_code 200 is no error", Reply::ok(R"({"error_code":200,"id":7})"), "result", 0},
       {"error_code as text", Reply::ok(R"({"error_code":"20019","error":"repeated"})"), "failed 100", 20019},
+      // Only a 2xx reply is data; the service's error reply keeps its code on any status.
+      {"500 with a status", Reply::json(R"({"id":7,"text":"x"})", 500), "failed 101", 500},
+      {"400 service error", Reply::json(R"({"error_code":21327,"error":"expired_token"})", 400), "failed 100", 21327},
   };
   engine = loggedInEngine();
   for (auto& c : cases) {

@@ -131,6 +131,36 @@ TEST_F(HttpClientTest, EachFailureCodeComesFromARealCase) {
   EXPECT_EQ(server.requests().size(), 1u);  // only the slow one reached the server
 }
 
+// A server that keeps sending a little never lets the idle time-out run out; the
+// deadline ends the request all the same, whether given or taken from the time-out.
+// Bodies trickle in 20 pieces 50 ms apart, 1 s in all.
+TEST_F(HttpClientTest, ARequestThatTricklesEndsAtItsDeadline) {
+  std::string body(20, 'x');
+  server.setDefaultReply(Reply::inPieces(Reply::ok(body), 20, 0.05));
+  struct Case {
+    const char* what;
+    double timeout, deadline;
+    int code;
+  } cases[] = {
+      {"a deadline shorter than the trickle", 1, 0.3, HttpError::TimedOut},
+      {"the default deadline, four idle time-outs", 0.1, 0, HttpError::TimedOut},
+      {"a deadline longer than the trickle", 1, 30, 0},
+  };
+  for (auto& c : cases) {
+    HttpRequest request(server.url("/trickle"));
+    request.timeout = c.timeout;
+    request.deadline = c.deadline;
+    HttpResult r = fetch(request);
+    EXPECT_EQ(r.errorCode(), c.code) << c.what;
+    if (!c.code) {
+      EXPECT_EQ(r.text(), body) << c.what;
+    }
+  }
+  HttpRequest waited(server.url("/trickle"));
+  waited.deadline = 0.3;
+  EXPECT_EQ(HttpClient::sendSynchronous(waited).errorCode(), HttpError::TimedOut);
+}
+
 TEST_F(HttpClientTest, CancelledRequestNeverCallsBack) {
   server.setDefaultReply(Reply::ok("body"));
   int callbacks = 0;

@@ -5,13 +5,47 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "platform/foundation/Files.h"
+#include "tests/support/PngFixtures.h"
 #include "tests/support/TestEnv.h"
+
+// The program's heap in use and its high-water mark since the last reset, counted in
+// every allocation through operator new (pixel buffers are vectors), so that a test can
+// bound the peak memory of a decode.
+namespace heap_watch {
+std::atomic<int64_t> live{0}, peak{0};
+constexpr size_t kHeader = 16;  // keeps the caller's block aligned as malloc's
+void* take(size_t n) {
+  auto* block = static_cast<char*>(std::malloc(n + kHeader));
+  if (!block) throw std::bad_alloc();
+  *reinterpret_cast<size_t*>(block) = n;
+  int64_t now = live += int64_t(n);
+  for (int64_t seen = peak; now > seen && !peak.compare_exchange_weak(seen, now);) {
+  }
+  return block + kHeader;
+}
+void give(void* p) {
+  if (!p) return;
+  char* block = static_cast<char*>(p) - kHeader;
+  live -= int64_t(*reinterpret_cast<size_t*>(block));
+  std::free(block);
+}
+void resetPeak() { peak = live.load(); }
+}  // namespace heap_watch
+
+void* operator new(size_t n) { return heap_watch::take(n); }
+void* operator new[](size_t n) { return heap_watch::take(n); }
+void operator delete(void* p) noexcept { heap_watch::give(p); }
+void operator delete[](void* p) noexcept { heap_watch::give(p); }
+void operator delete(void* p, size_t) noexcept { heap_watch::give(p); }
+void operator delete[](void* p, size_t) noexcept { heap_watch::give(p); }
 
 namespace {
 
@@ -201,21 +235,6 @@ TEST_F(ImageCodecTest, OrientationIsWrittenBesideAnEntryWithTagZero) {
   EXPECT_EQ(kit::readJPEGOrientation(out), ImageOrientation::Down);
 }
 
-// A PNG chunk with its CRC.
-void appendChunk(Bytes* png, const char* type, const Bytes& data) {
-  Bytes body(type, type + 4);
-  body.insert(body.end(), data.begin(), data.end());
-  uint32_t crc = 0xFFFFFFFFu;
-  for (uint8_t b : body) {
-    crc ^= b;
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
-  }
-  crc ^= 0xFFFFFFFFu;
-  for (int shift = 24; shift >= 0; shift -= 8) png->push_back(uint8_t(data.size() >> shift));
-  png->insert(png->end(), body.begin(), body.end());
-  for (int shift = 24; shift >= 0; shift -= 8) png->push_back(uint8_t(crc >> shift));
-}
-
 // A tiny PNG whose header declares a huge image.
 Bytes pngDeclaring(uint32_t width, uint32_t height) {
   Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -223,10 +242,71 @@ Bytes pngDeclaring(uint32_t width, uint32_t height) {
   for (uint32_t v : {width, height})
     for (int shift = 24; shift >= 0; shift -= 8) header.push_back(uint8_t(v >> shift));
   header.insert(header.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA
-  appendChunk(&png, "IHDR", header);
-  appendChunk(&png, "IDAT", {0x78, 0x9C, 0x63, 0x60, 0x00, 0x00, 0x00, 0x02, 0x00, 0x01, 0x00});
-  appendChunk(&png, "IEND", {});
+  kit_test::appendPngChunk(&png, "IHDR", header);
+  kit_test::appendPngChunk(&png, "IDAT", {0x78, 0x9C, 0x63, 0x60, 0x00, 0x00, 0x00, 0x02, 0x00, 0x01, 0x00});
+  kit_test::appendPngChunk(&png, "IEND", {});
   return png;
+}
+
+// `image` written by libpng with Adam7 interlacing.
+Bytes interlacedPNG(const Image& image) {
+  struct Out {
+    static void write(png_structp png, png_bytep data, png_size_t n) {
+      auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
+      out->insert(out->end(), data, data + n);
+    }
+    static void flush(png_structp) {}
+  };
+  Bytes out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_set_write_fn(png, &out, Out::write, Out::flush);
+  png_set_IHDR(png, info, png_uint_32(image.pixelWidth()), png_uint_32(image.pixelHeight()), 8,
+               PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_ADAM7, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  std::vector<png_bytep> rows;
+  for (int y = 0; y < image.pixelHeight(); ++y)
+    rows.push_back(const_cast<png_bytep>(image.rgba() + size_t(y) * image.pixelWidth() * 4));
+  png_set_rows(png, info, rows.data());
+  png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+// A small file may declare a large picture (inside the decoder's bound): asked for a
+// thumbnail or a screenful, the decoder reads it row by row into the small result, never
+// holding the whole picture (here 144 MB of pixels).
+TEST_F(ImageCodecTest, APNGDeclaringALargePictureIsShrunkAsItIsRead) {
+  const Bytes png = kit_test::pngOfStripes(6000, 6000);
+  ASSERT_LT(png.size(), size_t(1) << 20);
+  heap_watch::resetPeak();
+  const int64_t before = heap_watch::live;
+  Image screen = kit::decodeImageReduced(png, 960, 960);
+  const int64_t peak = heap_watch::peak - before;
+  ASSERT_EQ(screen.pixelWidth(), 1000);  // shrunk by 6, still covering 960
+  ASSERT_EQ(screen.pixelHeight(), 1000);
+  EXPECT_GE(peak, int64_t(1000) * 1000 * 4);  // the result itself: the count works
+  EXPECT_LT(peak, int64_t(8) << 20) << "bytes at the peak of the decode";
+  EXPECT_EQ(screen.pixelAt(10, 500).r, 220);
+  EXPECT_EQ(screen.pixelAt(990, 500).b, 220);
+
+  // The shrunk picture is the mean of the full one, interlaced files too (which are
+  // shrunk from their last pass, every other row).
+  const Image source = gradient(96, 64);
+  const Image reference = kit::decodeImage(kit::encodePNG(source));
+  for (const Bytes& file : {kit::encodePNG(source), interlacedPNG(source)}) {
+    Image small = kit::decodeImageReduced(file, 24, 16);
+    ASSERT_EQ(small.pixelWidth(), 24);
+    ASSERT_EQ(small.pixelHeight(), 16);
+    double error = 0;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 24; ++x) {
+        double mean = 0;
+        for (int dy = 0; dy < 4; ++dy)
+          for (int dx = 0; dx < 4; ++dx) mean += reference.pixelAt(x * 4 + dx, y * 4 + dy).g;
+        error += std::abs(mean / 16 - small.pixelAt(x, y).g);
+      }
+    EXPECT_LT(error / (24 * 16), 4.0);
+  }
 }
 
 TEST_F(ImageCodecTest, AHugeDeclaredSizeFailsBeforeAnythingIsAllocated) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/PhotoLibraryStore.h"
 #include "tests/platform/media/photolibrary/PhotoFixtures.h"
@@ -470,6 +471,53 @@ TEST_F(PhotoLibraryTest, AnIndexWithWrongValueTypesKeepsItsGoodEntries) {
   EXPECT_EQ(assets[0]->dimensions().width, 20);  // learnt from the file again
   EXPECT_EQ(assets[1]->persistentID(), b);
   EXPECT_FALSE(assets[1]->isEditable());
+}
+
+// Names are bytes: a photo and an album folder whose names are not UTF-8 (an old disk,
+// a camera) are listed, shown with U+FFFD, keep their identity across restarts through
+// the index, and the program's own such photo can be deleted.
+TEST_F(PhotoLibraryTest, NamesThatAreNotUtf8AreKeptShownAndDeletedWithoutStoppingTheProgram) {
+  const std::string root = Paths::photos(), bad = "bad\xFF\xFE.jpg", album = "Alb\xE9";
+  ASSERT_TRUE(writeFileAtomic(joinPath(root, "Camera Roll/" + bad), jpegPhoto(40, 30)));
+  ASSERT_TRUE(writeFileAtomic(joinPath(root, album + "/caf\xE9.png"),
+                              encodePNG(Image::filled(8, 8, {1, 2, 3, 255}))));
+  open(Backend::Folder);
+  auto ids = [&] {
+    std::vector<std::string> out;
+    for (auto& g : groupsOf(*library)) {
+      out.push_back(g->name() + " " + g->persistentID());
+      for (auto& a : g->assets()) out.push_back(a->persistentID());
+    }
+    return out;
+  };
+  auto first = ids();
+  ASSERT_EQ(first.size(), 4u);
+  EXPECT_EQ(first[2].substr(0, first[2].find(' ')), "Alb\uFFFD");
+  auto shown = groupsOf(*library)[1]->assets()[0];
+  EXPECT_EQ(shown->thumbnail().pixelWidth(), PhotoAsset::kThumbnailSide);
+  EXPECT_EQ(shown->urls()["public.png"].toString(), shown->url());
+  auto index = readFile(joinPath(root, ".library.json"));
+  ASSERT_TRUE(index);
+  ASSERT_TRUE(valueFromJson(std::string(index->begin(), index->end())));
+
+  open(Backend::Folder);  // a restart reads the escaped names back to the same files
+  EXPECT_EQ(ids(), first);
+
+  // Had the program written it, the photo could be deleted through its escaped name.
+  library.reset();
+  store.reset();
+  std::string text(index->begin(), index->end());
+  auto own = text.find(R"("own":false)");
+  ASSERT_NE(own, std::string::npos);
+  text.replace(own, 11, R"("own":true)");
+  ASSERT_TRUE(writeFileAtomic(joinPath(root, ".library.json"), text));
+  open(Backend::Folder);
+  auto photo = savedPhotos()->assets().at(0);
+  EXPECT_FALSE(photo->fullScreenImage().isEmpty());
+  ASSERT_TRUE(photo->isEditable());
+  EXPECT_FALSE(deleteAsset(*library, photo));
+  EXPECT_FALSE(fs::exists(joinPath(root, "Camera Roll/" + bad)));
+  EXPECT_EQ(savedPhotos()->numberOfAssets(), 0);
 }
 
 // ---------------------------------------------------------------- access
