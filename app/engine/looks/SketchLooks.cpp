@@ -158,19 +158,43 @@ void main() {
 }
 )";
 
-// Mark: felt-tip marker: colours smoothed and flattened into broad fields (lightness in
-// five bands, saturation raised), ink outlines where the Sobel gradient is strong, and
-// a faint streak of overlapping marker passes.
+// Mark: wax crayon drawn by hand: the picture's colours a little livelier (chroma raised
+// but kept inside the gamut, so reds do not clip), laid down in short diagonal strokes
+// whose pressure varies from stroke to stroke, skipping over the paper's tooth where the
+// tone is light, with broken dark crayon outlines. The strokes are placed in upright
+// picture pixels whether the look turns the frame or not, so the saved picture (the
+// straight stage of the composite) carries the same texture as the preview.
 const std::string kMarkShader = kHeader + R"(
+uniform float turned;
+float noise(vec2 p) {
+    vec2 i = floor(p), f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), f.x),
+               mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), f.x), f.y);
+}
 void main() {
-    vec3 c = (at(vec2(0.0)) * 4.0 + at(vec2(1.0, 1.0)) + at(vec2(-1.0, 1.0)) + at(vec2(1.0, -1.0)) +
-              at(vec2(-1.0, -1.0))) / 8.0;
+    vec3 c = (at(vec2(0.0)) * 4.0 + at(vec2(1.5, 1.5)) + at(vec2(-1.5, 1.5)) + at(vec2(1.5, -1.5)) +
+              at(vec2(-1.5, -1.5))) / 8.0;
     float y = luma(c);
-    float band = (floor(y * 5.0) + 0.5) / 5.0;
-    vec3 fields = clamp(vec3(band) + (c - vec3(y)) * 1.7, 0.0, 1.0);
-    float streak = 0.96 + 0.04 * sin(textureCoordinate.x * frameSize().x * 0.9);
-    float edge = smoothstep(0.4, 0.75, length(sobel(1.5)));
-    gl_FragColor = vec4(mix(fields * streak, vec3(0.08), edge), 1.0);
+    vec3 chroma = (c - vec3(y)) * 1.35;
+    float k = 1.0;
+    float top = max(max(chroma.r, chroma.g), chroma.b), bottom = min(min(chroma.r, chroma.g), chroma.b);
+    if (top > 0.0) k = min(k, (1.0 - y) / top);
+    if (bottom < 0.0) k = min(k, y / -bottom);
+    vec3 wax = vec3(y) + chroma * clamp(k, 0.0, 1.0);
+    vec2 p = turned > 0.5 ? upright() * uprightSize() : textureCoordinate * frameSize();
+    vec2 s = vec2(dot(p, vec2(0.866, 0.5)), dot(p, vec2(-0.5, 0.866)));
+    float lane = floor(s.x / 3.0);
+    float press = noise(vec2(lane * 7.13, s.y / 16.0 + lane * 3.7));
+    float grain = noise(p * 0.9) * 0.6 + noise(p * 2.3) * 0.4;
+    float stroke = press * 0.45 + grain * 0.55;
+    float density = 0.4 + 0.7 * pow(1.0 - y, 0.8);
+    float cover = smoothstep(stroke - 0.15, stroke + 0.15, density);
+    vec3 paperWhite = vec3(0.985, 0.975, 0.95);
+    vec3 col = mix(paperWhite, wax * (1.04 - 0.1 * press), cover);
+    float edge = smoothstep(0.25, 0.7, length(sobel(1.5))) * (0.55 + 0.45 * smoothstep(0.25, 0.6, grain));
+    col = mix(col, wax * 0.3, edge * 0.85);
+    gl_FragColor = vec4(clamp(col, 0.0, 1.0), 1.0);
 }
 )";
 
@@ -411,7 +435,7 @@ DrawingLook::DrawingLook(const std::string& fragmentShader, bool isRotate, bool 
 
 Lens::Lens(int flag) : DrawingLook(kLensShader, flag != 0, false) {}
 
-Mark::Mark(int flag) : DrawingLook(kMarkShader, flag != 0, true) {}
+Mark::Mark(int flag) : DrawingLook(kMarkShader, flag != 0, true) { setFloatForUniform(flag != 0 ? 1.0f : 0.0f, "turned"); }
 
 ToonFilter::ToonFilter() : DrawingLook(kToonShader, true, true) {}
 

@@ -225,8 +225,8 @@ TEST_F(SketchLooksTest, CartoonAndEdgeLooks) {
     if (x > 250 && x < 390 && y > 350 && y < 500) return grey(30);
     return kit::RGBA8{uint8_t(40 + x * 200 / kW), uint8_t(60 + x * 150 / kW), 120, 255};
   });
-  // Toon and marker: few colours along the ramp, a dark outline round the square.
-  for (int id : {1, 2}) {
+  // Toon: few colours along the ramp, a dark outline round the square.
+  for (int id : {1}) {
     SCOPED_TRACE("id " + std::to_string(id));
     kit::Image out = runUpright(FilterFactory::createGPUFilter(id), ramp);
     std::vector<int> levels;
@@ -245,6 +245,57 @@ TEST_F(SketchLooksTest, CartoonAndEdgeLooks) {
   const kit::RGBA8 fringe = split.pixelAt(kW / 2 + 3, kH / 2), flat = split.pixelAt(50, kH / 2);
   EXPECT_GT(std::abs(fringe.r - fringe.b), 80);
   EXPECT_LE(std::abs(flat.r - flat.b), 2);
+}
+
+// Spread of the row means and of the column means of the luma over a rectangle: regular
+// stripes across the picture show in one of them, a drawn texture averages out in both.
+std::pair<double, double> lineMeanSpreads(const kit::Image& image, int x0, int y0, int x1, int y1) {
+  auto spread = [](const std::vector<double>& v) {
+    double sum = 0, sq = 0;
+    for (double m : v) sum += m, sq += m * m;
+    const double mean = sum / double(v.size());
+    return std::sqrt(std::max(0.0, sq / double(v.size()) - mean * mean));
+  };
+  std::vector<double> rows(size_t(y1 - y0), 0), columns(size_t(x1 - x0), 0);
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const double v = luma(image.pixelAt(x, y));
+      rows[size_t(y - y0)] += v / (x1 - x0);
+      columns[size_t(x - x0)] += v / (y1 - y0);
+    }
+  return {spread(rows), spread(columns)};
+}
+
+TEST_F(SketchLooksTest, CrayonPreviewAndSavedPictureAreTexturedWithoutStripesOrClippedReds) {
+  // A clear sky (flat light blue) over a red ramp with a dark square in it.
+  const kit::Image scene = picture(kW, kH, [](int x, int y) {
+    if (y < 400) return kit::RGBA8{170, 200, 235, 255};
+    if (x > 250 && x < 390 && y > 550 && y < 700) return grey(30);
+    return kit::RGBA8{uint8_t(150 + x * 100 / kW), 40, 45, 255};
+  });
+  Stats sky[2];
+  for (int i : {0, 1}) {
+    const int id = i == 0 ? 2 : 95;  // the back camera's preview and result, the front's result
+    SCOPED_TRACE("id " + std::to_string(id));
+    kit::Image out = runUpright(FilterFactory::createGPUFilter(id), scene);
+    ASSERT_EQ(out.pixelWidth(), kW);
+    sky[i] = stats(out, 40, 40, kW - 40, 360);
+    EXPECT_GT(sky[i].deviation, 3) << "crayon strokes and paper show in a flat area";
+    const auto [rows, columns] = lineMeanSpreads(out, 40, 40, kW - 40, 360);
+    EXPECT_LT(rows, 0.3 * sky[i].deviation) << "no horizontal stripes";
+    EXPECT_LT(columns, 0.3 * sky[i].deviation) << "no vertical stripes";
+    // Reds stay red and keep their ramp instead of clipping to one flat red.
+    double left = 0, right = 0;
+    for (int y = 420; y < 540; ++y)
+      for (int x = 20; x < 120; ++x) {
+        const kit::RGBA8 l = out.pixelAt(x, y), r = out.pixelAt(x + 500, y);
+        EXPECT_GT(l.r, l.g);
+        left += l.r, right += r.r;
+      }
+    EXPECT_GT(right - left, 100 * 120 * 25.0);
+    EXPECT_LT(luma(out.pixelAt(250, 620)), 70) << "outlined";
+  }
+  EXPECT_NEAR(sky[0].mean, sky[1].mean, 8) << "preview and saved picture agree";
 }
 
 TEST_F(SketchLooksTest, FocusMasksFollowTheTiltShiftBlend) {
