@@ -211,17 +211,44 @@ void main() {
 )";
 
 // DryInk: dry-brush ink: mono washes in three ink tones on rice-paper white, broken by
-// the dry bristles (streaky noise along the stroke), with dark brush outlines from the
-// Sobel gradient.
+// the dry bristles, with dark brush outlines from the Sobel gradient. The bristle marks
+// run along the picture's flow (the dominant orientation of a smoothed structure tensor;
+// a fixed slant where the picture is flat or has no one direction): value noise averaged
+// along that direction, a short line integral convolution, so streaks bend with forms.
 const std::string kDryInkShader = kHeader + R"(
+float noise(vec2 p) {
+    vec2 i = floor(p), f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), f.x),
+               mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), f.x), f.y);
+}
+vec2 flowAt() {
+    vec3 tensor = vec3(0.0);
+    for (int i = -1; i <= 1; i++)
+        for (int j = -1; j <= 1; j++) {
+            vec2 o = vec2(float(i), float(j)) * 4.0;
+            vec2 g = vec2(lumaAt(o + vec2(3.0, 0.0)) - lumaAt(o - vec2(3.0, 0.0)),
+                          lumaAt(o + vec2(0.0, 3.0)) - lumaAt(o - vec2(0.0, 3.0)));
+            tensor += vec3(g.x * g.x, g.x * g.y, g.y * g.y);
+        }
+    float strength = sqrt((tensor.x - tensor.z) * (tensor.x - tensor.z) + 4.0 * tensor.y * tensor.y);
+    float a = 0.5 * atan(2.0 * tensor.y, tensor.x - tensor.z + 1e-6) + 1.5707963;
+    vec2 along = vec2(cos(a), sin(a));
+    float trace = tensor.x + tensor.z;
+    float coherence = strength / (trace + 1e-9);
+    return normalize(mix(vec2(0.8, 0.6), along, smoothstep(0.2, 0.6, coherence) * smoothstep(2e-6, 2e-5, trace)));
+}
 void main() {
     float y = (lumaAt(vec2(0.0)) * 2.0 + lumaAt(vec2(1.5, 0.0)) + lumaAt(vec2(-1.5, 0.0)) +
                lumaAt(vec2(0.0, 1.5)) + lumaAt(vec2(0.0, -1.5))) / 6.0;
     float ink = pow(1.0 - smoothstep(0.05, 0.85, y), 1.5);
     ink = floor(ink * 3.0 + 0.5) / 3.0;
-    vec2 px = upright() * uprightSize();
-    float bristle = hash(vec2(floor(px.y * 0.4), floor(px.x / 40.0 + hash(vec2(floor(px.y * 0.4), 3.0)))));
-    ink *= 0.75 + 0.25 * smoothstep(0.3, 0.8, bristle);
+    vec2 q = textureCoordinate * frameSize() * 0.7;
+    vec2 t = flowAt();
+    float sum = 0.0;
+    for (int k = -8; k <= 8; k++) sum += noise(q + t * float(k) * 1.2);
+    float bristle = clamp(0.5 + (sum / 17.0 - 0.5) * 5.0, 0.0, 1.0);
+    ink *= 0.7 + 0.3 * smoothstep(0.25, 0.75, bristle);
     float edge = smoothstep(0.12, 0.45, length(sobel(1.5)));
     ink = max(ink, edge * (0.75 + 0.25 * bristle));
     vec3 paperWhite = vec3(0.96, 0.94, 0.88);

@@ -145,6 +145,27 @@ TEST_F(SketchLooksTest, InkLooksAreMonochromeWithDarkOutlines) {
   }
 }
 
+TEST_F(SketchLooksTest, DryInkBristlesFollowTheForms) {
+  // A dark gentle ramp: its forms run across the ramp, and so must the dry-brush marks,
+  // whichever way the ramp lies in the picture.
+  for (bool across : {true, false}) {
+    SCOPED_TRACE(across ? "ramp left to right" : "ramp top to bottom");
+    const kit::Image ramp = picture(kW, kH, [&](int x, int y) { return grey(40 + (across ? x * 50 / kW : y * 50 / kH)); });
+    kit::Image out = runUpright(FilterFactory::createGPUFilter(5), ramp);
+    double alongX = 0, alongY = 0;
+    for (int y = 100; y < kH - 100; ++y)
+      for (int x = 100; x < kW - 100; ++x) {
+        alongX += std::abs(luma(out.pixelAt(x + 1, y)) - luma(out.pixelAt(x, y)));
+        alongY += std::abs(luma(out.pixelAt(x, y + 1)) - luma(out.pixelAt(x, y)));
+      }
+    // Streaks change little along their length and much across it.
+    if (across)
+      EXPECT_LT(alongY, alongX * 0.6);
+    else
+      EXPECT_LT(alongX, alongY * 0.6);
+  }
+}
+
 TEST_F(SketchLooksTest, WetInkBleedsFromTheThirdSizeCopyInSlot1) {
   auto look = std::make_shared<WetInk>();
   EXPECT_FALSE(look->blurSrcImgToTexture2()) << "no frame to read: no copy";
