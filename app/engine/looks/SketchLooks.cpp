@@ -131,9 +131,10 @@ void main() {
 }
 )";
 
-// Crayon: wax crayon on rough paper: colours simplified to a few saturated levels, the
-// wax skipping over the paper's tooth (two-scale value noise) in the lighter strokes,
-// and dark waxy outlines from the Sobel gradient.
+// Crayon: wax crayon on rough paper: colours simplified to a few saturated levels (the
+// lightness stepped, the chroma raised, so greys stay grey), the wax skipping over the
+// paper's tooth (two-scale value noise) in the lighter strokes, and dark waxy outlines
+// from the Sobel gradient.
 const std::string kCrayonShader = kHeader + R"(
 float noise(vec2 p) {
     vec2 i = floor(p), f = fract(p);
@@ -145,8 +146,7 @@ void main() {
     vec3 c = (at(vec2(0.0)) * 2.0 + at(vec2(1.5, 0.0)) + at(vec2(-1.5, 0.0)) + at(vec2(0.0, 1.5)) +
               at(vec2(0.0, -1.5))) / 6.0;
     float y = luma(c);
-    vec3 sat = clamp(mix(vec3(y), c, 1.5), 0.0, 1.0);
-    vec3 wax = floor(sat * 5.0 + 0.5) / 5.0;
+    vec3 wax = clamp(vec3(floor(y * 5.0 + 0.5) / 5.0) + (c - vec3(y)) * 1.5, 0.0, 1.0);
     vec2 px = upright() * uprightSize();
     vec2 stroke = vec2(px.x * 0.7 + px.y * 0.25, px.y * 0.18 - px.x * 0.05);
     float tooth = noise(px * 0.7) * 0.5 + noise(stroke * 0.35) * 0.5;
@@ -198,13 +198,16 @@ void main() {
 }
 )";
 
-// ToonFilter: cel shading: Sobel edges above a threshold drawn black, each colour
-// channel quantised to six levels after a light smoothing.
+// ToonFilter: cel shading: Sobel edges above a threshold drawn black, the lightness
+// quantised to six levels after a light smoothing while the colour (chroma) is kept, so
+// greys stay grey: quantising each channel apart turned near-neutral skies into blotches
+// of false hues.
 const std::string kToonShader = kHeader + R"(
 void main() {
     vec3 c = (at(vec2(0.0)) * 2.0 + at(vec2(1.0, 0.0)) + at(vec2(-1.0, 0.0)) + at(vec2(0.0, 1.0)) +
               at(vec2(0.0, -1.0))) / 6.0;
-    vec3 q = floor(c * 6.0 + 0.5) / 6.0;
+    float y = luma(c);
+    vec3 q = clamp(vec3(floor(y * 6.0 + 0.5) / 6.0) + (c - vec3(y)) * 1.15, 0.0, 1.0);
     float edge = smoothstep(0.4, 0.7, length(sobel(1.5)));
     gl_FragColor = vec4(q * (1.0 - edge), 1.0);
 }

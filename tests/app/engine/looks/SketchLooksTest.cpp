@@ -319,6 +319,26 @@ TEST_F(SketchLooksTest, CrayonPreviewAndSavedPictureAreTexturedWithoutStripesOrC
   EXPECT_NEAR(sky[0].mean, sky[1].mean, 8) << "preview and saved picture agree";
 }
 
+TEST_F(SketchLooksTest, NearNeutralGreysStayGrey) {
+  // A sky-like ramp of greys with a faint cool tint: the stepped looks must not split it
+  // into blotches of cyan, lavender or pink.
+  const kit::Image sky = picture(kW, kH, [](int, int y) {
+    const int v = 90 + y * 150 / kH;
+    return kit::RGBA8{uint8_t(v), uint8_t(v + 2), uint8_t(v + 5), 255};
+  });
+  for (int id : {1, 2, 46}) {
+    SCOPED_TRACE("id " + std::to_string(id));
+    kit::Image out = runUpright(FilterFactory::createGPUFilter(id), sky);
+    int worst = 0;
+    for (int y = 20; y < kH - 20; y += 3)
+      for (int x = 20; x < kW - 20; x += 7) {
+        const kit::RGBA8 c = out.pixelAt(x, y);
+        worst = std::max(worst, std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}));
+      }
+    EXPECT_LT(worst, 16);
+  }
+}
+
 TEST_F(SketchLooksTest, FocusMasksFollowTheTiltShiftBlend) {
   // Black picture: the mask shows the blend weight as its veil. The blend of a black
   // picture with a white blurred copy shows the same weight at full scale.
