@@ -142,6 +142,28 @@ TEST_F(OfflineLooksTest, SoftFocusLooks) {
   EXPECT_EQ(soft.pixelWidth(), 40);
   EXPECT_FALSE(std::make_shared<CPUGauss>(1)->processImageInstantly(picture).isEmpty());
 
+  // The glow scales with the picture: a hard black-white edge keeps the same share of its
+  // step a fixed fraction of the picture away, small or phone-sized, and stays a visible
+  // step on a small picture instead of melting away.
+  double steps[2] = {0, 0};
+  for (int i : {0, 1}) {
+    const int w = i == 0 ? 480 : 1920, h = w * 3 / 4;
+    cv::Mat m(h, w, CV_8UC4, cv::Scalar(20, 20, 20, 255));
+    m.colRange(w / 2, w).setTo(cv::Scalar(230, 230, 230, 255));
+    PainterRandom::shared().seed(1);
+    const kit::Image out = std::make_shared<CPUGauss>(0)->processImageInstantly(
+        kit::Image::fromBytes(m.data, w, h, m.step, kit::PixelLayout::RGBA));
+    ASSERT_EQ(out.pixelWidth(), w);
+    double left = 0, right = 0;
+    for (int y = h / 4; y < 3 * h / 4; ++y) {
+      left += out.pixelAt(w / 2 - w / 100, y).g;
+      right += out.pixelAt(w / 2 + w / 100, y).g;
+    }
+    steps[i] = (right - left) / (h / 2);
+  }
+  EXPECT_GT(steps[0], 80) << "the small picture keeps its edge";
+  EXPECT_NEAR(steps[0], steps[1], 25) << "the same look at both sizes";
+
   // The plain soft focus never needs the lookup image; the old-photo look does.
   withoutTextures();
   EXPECT_FALSE(std::make_shared<CPUGauss>(0)->processImageInstantly(picture).isEmpty());
