@@ -394,17 +394,24 @@ void main() {
 }
 )";
 
-// ShareLaplacian: glowing edges on black: the Laplacian of a lightly smoothed picture
-// (taps two pixels apart), its magnitude per channel boosted, so outlines light up in
-// their own colours.
+// ShareLaplacian: glowing edges on black: a Laplacian of Gaussian (a small blur less the
+// mean of a ring around it) measured at a spacing that grows with the picture, so the
+// same photo gives the same lines at any size, with a soft threshold that keeps sensor
+// noise and fine texture dark; outlines light up in their own colours.
 const std::string kLaplacianShader = kHeader + R"(
 void main() {
-    vec3 c = at(vec2(0.0));
-    vec3 n = at(vec2(2.0, 0.0)) + at(vec2(-2.0, 0.0)) + at(vec2(0.0, 2.0)) + at(vec2(0.0, -2.0));
-    vec3 diag = at(vec2(1.5, 1.5)) + at(vec2(-1.5, 1.5)) + at(vec2(1.5, -1.5)) + at(vec2(-1.5, -1.5));
-    vec3 lap = abs(8.0 * c - n - diag);
-    vec3 glow = smoothstep(0.06, 0.45, lap);
-    gl_FragColor = vec4(glow, 1.0);
+    vec2 size = frameSize();
+    float s = max(1.0, min(size.x, size.y) / 640.0);
+    vec3 c = (at(vec2(0.0)) * 4.0 + at(vec2(s, 0.0)) + at(vec2(-s, 0.0)) + at(vec2(0.0, s)) + at(vec2(0.0, -s))) / 8.0;
+    vec3 ring = vec3(0.0);
+    for (int i = 0; i < 8; i++) {
+        float a = float(i) * 0.785398;
+        ring += at(vec2(cos(a), sin(a)) * 2.5 * s);
+    }
+    vec3 lap = abs(c - ring / 8.0);
+    float strength = smoothstep(0.03, 0.16, max(max(lap.r, lap.g), lap.b));
+    vec3 hue = lap / max(max(max(lap.r, lap.g), lap.b), 1e-4);
+    gl_FragColor = vec4(hue * strength, 1.0);
 }
 )";
 

@@ -260,6 +260,27 @@ TEST_F(SketchLooksTest, CartoonAndEdgeLooks) {
   kit::Image edges = runUpright(FilterFactory::createGPUFilter(50), ramp);
   EXPECT_LT(stats(edges, 40, 40, 200, 300).mean, 12);
   EXPECT_GT(stats(edges, 248, 380, 253, 470).mean, 90);
+  // Sensor noise on a flat wall stays dark instead of a speckled edge map, and the same
+  // scene at twice the size lights its outline as brightly.
+  const kit::Image noisyWall = picture(kW, kH, [](int x, int y) {
+    return grey(120 + int((unsigned(x * 7919 + y * 104729) * 2654435761u) >> 28) - 8);
+  });
+  EXPECT_LT(stats(runUpright(FilterFactory::createGPUFilter(50), noisyWall), 40, 40, kW - 40, kH - 40).mean, 8);
+  // A dark band with soft sides (as a lens draws them: three pixels wide at preview size,
+  // six on the twice-as-large picture).
+  double peaks[2] = {0, 0};
+  for (int scale : {1, 2}) {
+    const kit::Image band = picture(scale * kW, scale * kH, [&](int x, int) {
+      const double u = double(x) / scale, inside = std::clamp(std::min(u - 250, 390 - u) / 3.0, 0.0, 1.0);
+      return grey(int(std::lround(200 - 150 * inside)));
+    });
+    kit::Image out = runUpright(FilterFactory::createGPUFilter(50), band);
+    ASSERT_EQ(out.pixelWidth(), scale * kW);
+    for (int x = scale * 240; x < scale * 262; ++x)
+      peaks[scale - 1] = std::max(peaks[scale - 1], stats(out, x, scale * 400, x + 1, scale * 450).mean);
+  }
+  EXPECT_GT(peaks[0], 90);
+  EXPECT_NEAR(peaks[1], peaks[0], 0.25 * peaks[0]);
   // Channel split: a grey edge gets coloured fringes, flat grey stays grey.
   const kit::Image greyEdge = picture(kW, kH, [](int x, int) { return grey(x < kW / 2 ? 60 : 200); });
   kit::Image split = runUpright(FilterFactory::createGPUFilter(83), greyEdge);
