@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <tuple>
 
 #include <opencv2/imgproc.hpp>
 
@@ -95,6 +96,32 @@ TEST_F(OfflineLooksTest, OilPaintOfAUniformPictureIsTheTextureOverlay) {
   withoutTextures();
   EXPECT_TRUE(std::make_shared<OilPaint>(5, 15, 0)->processImageInstantly(flat).isEmpty());
   EXPECT_TRUE(logContains("watercolour.png"));
+}
+
+TEST_F(OfflineLooksTest, WatercolourAndGouacheKeepSmallFeaturesAtEverySize) {
+  // Eye-sized dark dots and a thin mouth line on a light face tone, at 512 pixels and at
+  // a phone photo's size: the paint may simplify colours, but must not wash them away.
+  for (int side : {512, 2048}) {
+    const double k = side / 512.0;
+    cv::Mat m(side, side, CV_8UC4, cv::Scalar(225, 190, 170, 255));
+    const cv::Point eye(int(200 * k), int(200 * k));
+    cv::circle(m, eye, int(5 * k), cv::Scalar(40, 35, 35, 255), cv::FILLED, cv::LINE_AA);
+    cv::line(m, cv::Point(int(200 * k), int(320 * k)), cv::Point(int(300 * k), int(320 * k)), cv::Scalar(120, 50, 50, 255),
+             std::max(2, int(2 * k)), cv::LINE_AA);
+    const kit::Image face = kit::Image::fromBytes(m.data, side, side, m.step, kit::PixelLayout::RGBA);
+    for (auto [blur, smooth, flag] : {std::tuple{5, 15, 0}, std::tuple{3, 255, 1}}) {
+      SCOPED_TRACE(std::to_string(side) + (flag ? " gouache" : " watercolour"));
+      const kit::Image out = std::make_shared<OilPaint>(blur, smooth, flag)->processImageInstantly(face);
+      ASSERT_EQ(out.pixelWidth(), side);
+      auto lum = [&](int x, int y) {
+        const kit::RGBA8 c = out.pixelAt(x, y);
+        return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
+      };
+      const double skin = lum(int(400 * k), int(100 * k));
+      EXPECT_LT(lum(eye.x, eye.y), skin - 60) << "the eye";
+      EXPECT_LT(lum(int(250 * k), int(320 * k)), skin - 25) << "the mouth";
+    }
+  }
 }
 
 TEST_F(OfflineLooksTest, OilPaintProPaintsRepeatablyAndKeepsTinyPictures) {
