@@ -275,31 +275,41 @@ void main() {
 }
 )";
 
-// Paint: oil-paint brush work by the Kuwahara filter: each pixel takes the mean colour of
-// the least varied of its four neighbouring quadrants (3 x 3 bilinear taps each, about
-// 7 pixels across), which flattens detail into strokes while edges stay crisp; a slight
-// saturation lift finishes the paint.
+// Paint: oil-paint brush work by an anisotropic Kuwahara filter: around each pixel eight
+// sectors of a small ellipse, stretched along the local edge direction (from the Sobel
+// gradient) and squeezed across it, each give a mean colour and a variance; the means are
+// blended with weights that fall steeply with the variance. Strokes follow the forms
+// instead of the picture's axes, edges stay crisp, and the window, measured in the
+// picture's own scale, stays small enough to keep faces; a slight saturation lift
+// finishes the paint.
 const std::string kPaintShader = kHeader + R"(
 void main() {
-    vec3 mean[4];
-    float var[4];
-    for (int q = 0; q < 4; q++) {
-        vec2 dir = vec2(q == 0 || q == 3 ? -1.0 : 1.0, q < 2 ? -1.0 : 1.0);
-        vec3 sum = vec3(0.0), sq = vec3(0.0);
-        for (int j = 0; j < 3; j++)
-            for (int i = 0; i < 3; i++) {
-                vec3 c = at(dir * (vec2(float(i), float(j)) * 2.5 + 0.5));
+    float s = max(1.0, min(frameSize().x, frameSize().y) / 640.0);
+    vec2 g = sobel(1.5 * s);
+    float m = length(g);
+    vec2 t = m > 1e-4 ? vec2(-g.y, g.x) / m : vec2(1.0, 0.0);
+    vec2 n = vec2(-t.y, t.x);
+    float stretch = 1.0 + smoothstep(0.02, 0.2, m);
+    vec3 c0 = at(vec2(0.0));
+    vec3 acc = vec3(0.0);
+    float total = 0.0;
+    for (int k = 0; k < 8; k++) {
+        vec3 sum = c0, sq = c0 * c0;
+        for (int j = 0; j < 2; j++)
+            for (int r = 1; r <= 2; r++) {
+                float a = (float(k) + 0.25 + 0.5 * float(j)) * 0.785398;
+                vec2 d = vec2(cos(a), sin(a)) * float(r) * 2.2 * s;
+                vec3 c = at(t * d.x * stretch + n * d.y / stretch);
                 sum += c;
                 sq += c * c;
             }
-        mean[q] = sum / 9.0;
-        vec3 v = sq / 9.0 - mean[q] * mean[q];
-        var[q] = v.r + v.g + v.b;
+        vec3 mean = sum / 5.0;
+        vec3 v = max(sq / 5.0 - mean * mean, 0.0);
+        float w = 1.0 / (1.0 + pow((v.r + v.g + v.b) * 300.0, 4.0));
+        acc += mean * w;
+        total += w;
     }
-    vec3 best = mean[0];
-    float low = var[0];
-    for (int q = 1; q < 4; q++)
-        if (var[q] < low) { low = var[q]; best = mean[q]; }
+    vec3 best = acc / total;
     float y = luma(best);
     gl_FragColor = vec4(clamp(mix(vec3(y), best, 1.2), 0.0, 1.0), 1.0);
 }
