@@ -93,38 +93,36 @@ float pixelNoise(int x, int y) {
 cv::Mat alongFlow(const cv::Mat& plane, const float* flow, int steps, float stepLength, const float rest[2]) {
   const int w = plane.cols, h = plane.rows;
   cv::Mat out(h, w, CV_32F);
-  auto direction = [&](float x, float y, float* d) {
-    const int ix = std::clamp(static_cast<int>(x + 0.5f), 0, w - 1), iy = std::clamp(static_cast<int>(y + 0.5f), 0, h - 1);
-    const float* f = flow + (static_cast<size_t>(iy) * w + ix) * 2;
-    if (f[0] == 0 && f[1] == 0) {
-      d[0] = rest[0], d[1] = rest[1];
-    } else {
-      d[0] = f[0], d[1] = f[1];
-    }
-  };
+  const float* values = plane.ptr<float>(0);  // continuous: made by this file
   cpuimg::parallelRows(h, [&](int begin, int end) {
-    for (int y = begin; y < end; ++y)
+    for (int y = begin; y < end; ++y) {
+      float* row = out.ptr<float>(y);
       for (int x = 0; x < w; ++x) {
-        float sum = plane.at<float>(y, x);
+        const size_t at = static_cast<size_t>(y) * w + x;
+        float sum = values[at];
         int count = 1;
-        for (int sign : {1, -1}) {
-          float px = static_cast<float>(x), py = static_cast<float>(y), last[2] = {0, 0};
-          direction(px, py, last);
-          last[0] *= sign, last[1] *= sign;
+        const float* f0 = flow + at * 2;
+        const bool still = f0[0] == 0 && f0[1] == 0;
+        for (const float sign : {1.0f, -1.0f}) {
+          float px = static_cast<float>(x), py = static_cast<float>(y);
+          float dx = sign * (still ? rest[0] : f0[0]), dy = sign * (still ? rest[1] : f0[1]);
           for (int k = 0; k < steps; ++k) {
-            px += last[0] * stepLength;
-            py += last[1] * stepLength;
+            px += dx * stepLength;
+            py += dy * stepLength;
             if (px < 0 || py < 0 || px > w - 1 || py > h - 1) break;
-            sum += plane.at<float>(static_cast<int>(py + 0.5f), static_cast<int>(px + 0.5f));
+            const size_t i = static_cast<size_t>(static_cast<int>(py + 0.5f)) * w + static_cast<size_t>(px + 0.5f);
+            sum += values[i];
             ++count;
-            float d[2];
-            direction(px, py, d);
-            if (d[0] * last[0] + d[1] * last[1] < 0) d[0] = -d[0], d[1] = -d[1];  // a flow has no sign
-            last[0] = d[0], last[1] = d[1];
+            const float* f = flow + i * 2;
+            float nx = f[0], ny = f[1];
+            if (nx == 0 && ny == 0) nx = rest[0], ny = rest[1];
+            if (nx * dx + ny * dy < 0) nx = -nx, ny = -ny;  // a flow has no sign
+            dx = nx, dy = ny;
           }
         }
-        out.at<float>(y, x) = sum / static_cast<float>(count);
+        row[x] = sum / static_cast<float>(count);
       }
+    }
   });
   return out;
 }
@@ -143,8 +141,7 @@ cv::Mat blurred(const cv::Mat& plane, double sigma) {
 // difference of Gaussians) that break up in streaks along the flow, as do the darkest
 // washes. Every size is measured in the picture's own scale, so small and large
 // pictures give the same drawing.
-void InkFilter::washAndLines() {
-  const int w = width_, h = height_;
+void InkFilter::washAndLines(int w, int h) {
   const float unit = std::max(1.0f, static_cast<float>(std::min(w, h)) / 500.0f);
   cv::Mat tone(h, w, CV_32F);
   for (int y = 0; y < h; ++y)
@@ -262,18 +259,34 @@ void InkFilter::paperReanding() {
 
 void InkFilter::paint() {
   if (!valid_ || width_ < 3 || height_ < 3) return;
-  const size_t n = static_cast<size_t>(width_) * height_;
   convertToGray();
+  // Washes and brush lines are drawn at a working size of at most 1000 pixels on the
+  // short side and scaled up: an ink painting has no finer detail than that, and a phone
+  // photo then costs what a small one does.
+  constexpr int kWorkingSide = 1000;
+  int w = width_, h = height_;
+  if (std::min(w, h) > kWorkingSide) {
+    const double f = static_cast<double>(kWorkingSide) / std::min(w, h);
+    w = std::max(3, static_cast<int>(std::lround(width_ * f)));
+    h = std::max(3, static_cast<int>(std::lround(height_ * f)));
+    cv::Mat small;
+    cv::resize(cv::Mat(height_, width_, CV_8U, grey_.data()), small, cv::Size(w, h), 0, 0, cv::INTER_AREA);
+    grey_.assign(small.datastart, small.dataend);
+  }
+  const size_t n = static_cast<size_t>(w) * h;
   flow_.assign(n * 2, 0);
-  level_.assign(n, 0);
   {
     // Gradients are needed only for the flow: freed before the painting starts.
     std::unique_ptr<float[]> grad(new float[n * 2]);
-    stroke::sobelGrey(grey_.data(), width_, height_, grad.get());
-    stroke::flowAndEdgeLevels(grad.get(), source_.data(), width_, height_, stroke::kernelOfGauss(3), 1, 3,
-                              stroke::FlowRule::Ink, flow_.data(), level_.data());
+    stroke::sobelGrey(grey_.data(), w, h, grad.get());
+    stroke::structTensor(grad.get(), flow_.data(), w, h, stroke::kernelOfGauss(3), 1, 3, stroke::FlowRule::Ink);
   }
-  washAndLines();
+  washAndLines(w, h);
+  if (w != width_ || h != height_) {
+    cv::Mat full;
+    cv::resize(cv::Mat(h, w, CV_8U, canvas_.data()), full, cv::Size(width_, height_), 0, 0, cv::INTER_LINEAR);
+    canvas_.assign(full.datastart, full.dataend);
+  }
   compose();
   sealRendering();
   paperReanding();

@@ -35,13 +35,14 @@ class InkFilter {
 
  private:
   void convertToGray();
-  void washAndLines();
+  // Draws the ink into canvas_ from grey_ and flow_, both w x h.
+  void washAndLines(int w, int h);
   void compose();
 
   int width_ = 0, height_ = 0, hasColor_ = 0, radius_ = 30, sealSize_ = 0;
   bool valid_ = false;
   Corner sealCorner_ = TopLeft;
-  std::vector<uint8_t> source_, canvas_, result_, grey_, level_;
+  std::vector<uint8_t> source_, canvas_, result_, grey_;
   std::vector<float> flow_;
   std::vector<uint8_t> texture_, seal_, paper_;
   int textureWidth_ = 0, textureHeight_ = 0, sealWidth_ = 0, sealHeight_ = 0;
