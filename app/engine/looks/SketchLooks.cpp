@@ -173,8 +173,9 @@ float noise(vec2 p) {
                mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), f.x), f.y);
 }
 void main() {
-    vec3 c = (at(vec2(0.0)) * 4.0 + at(vec2(1.5, 1.5)) + at(vec2(-1.5, 1.5)) + at(vec2(1.5, -1.5)) +
-              at(vec2(-1.5, -1.5))) / 8.0;
+    float u = max(1.0, min(frameSize().x, frameSize().y) / 640.0);  // strokes keep their share of the picture
+    vec3 c = (at(vec2(0.0)) * 4.0 + at(vec2(1.5, 1.5) * u) + at(vec2(-1.5, 1.5) * u) + at(vec2(1.5, -1.5) * u) +
+              at(vec2(-1.5, -1.5) * u)) / 8.0;
     float y = luma(c);
     vec3 chroma = (c - vec3(y)) * 1.35;
     float k = 1.0;
@@ -182,7 +183,7 @@ void main() {
     if (top > 0.0) k = min(k, (1.0 - y) / top);
     if (bottom < 0.0) k = min(k, y / -bottom);
     vec3 wax = vec3(y) + chroma * clamp(k, 0.0, 1.0);
-    vec2 p = turned > 0.5 ? upright() * uprightSize() : textureCoordinate * frameSize();
+    vec2 p = (turned > 0.5 ? upright() * uprightSize() : textureCoordinate * frameSize()) / u;
     vec2 s = vec2(dot(p, vec2(0.866, 0.5)), dot(p, vec2(-0.5, 0.866)));
     float lane = floor(s.x / 3.0);
     float press = noise(vec2(lane * 7.13, s.y / 16.0 + lane * 3.7));
@@ -192,7 +193,7 @@ void main() {
     float cover = smoothstep(stroke - 0.15, stroke + 0.15, density);
     vec3 paperWhite = vec3(0.985, 0.975, 0.95);
     vec3 col = mix(paperWhite, wax * (1.04 - 0.1 * press), cover);
-    float edge = smoothstep(0.25, 0.7, length(sobel(1.5))) * (0.55 + 0.45 * smoothstep(0.25, 0.6, grain));
+    float edge = smoothstep(0.25, 0.7, length(sobel(1.5 * u))) * (0.55 + 0.45 * smoothstep(0.25, 0.6, grain));
     col = mix(col, wax * 0.3, edge * 0.85);
     gl_FragColor = vec4(clamp(col, 0.0, 1.0), 1.0);
 }
@@ -225,13 +226,13 @@ float noise(vec2 p) {
     return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), f.x),
                mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), f.x), f.y);
 }
-vec2 flowAt() {
+vec2 flowAt(float u) {
     vec3 tensor = vec3(0.0);
     for (int i = -1; i <= 1; i++)
         for (int j = -1; j <= 1; j++) {
-            vec2 o = vec2(float(i), float(j)) * 4.0;
-            vec2 g = vec2(lumaAt(o + vec2(3.0, 0.0)) - lumaAt(o - vec2(3.0, 0.0)),
-                          lumaAt(o + vec2(0.0, 3.0)) - lumaAt(o - vec2(0.0, 3.0)));
+            vec2 o = vec2(float(i), float(j)) * 4.0 * u;
+            vec2 g = vec2(lumaAt(o + vec2(3.0 * u, 0.0)) - lumaAt(o - vec2(3.0 * u, 0.0)),
+                          lumaAt(o + vec2(0.0, 3.0 * u)) - lumaAt(o - vec2(0.0, 3.0 * u)));
             tensor += vec3(g.x * g.x, g.x * g.y, g.y * g.y);
         }
     float strength = sqrt((tensor.x - tensor.z) * (tensor.x - tensor.z) + 4.0 * tensor.y * tensor.y);
@@ -242,17 +243,18 @@ vec2 flowAt() {
     return normalize(mix(vec2(0.8, 0.6), along, smoothstep(0.2, 0.6, coherence) * smoothstep(2e-6, 2e-5, trace)));
 }
 void main() {
-    float y = (lumaAt(vec2(0.0)) * 2.0 + lumaAt(vec2(1.5, 0.0)) + lumaAt(vec2(-1.5, 0.0)) +
-               lumaAt(vec2(0.0, 1.5)) + lumaAt(vec2(0.0, -1.5))) / 6.0;
+    float u = max(1.0, min(frameSize().x, frameSize().y) / 640.0);  // marks keep their share of the picture
+    float y = (lumaAt(vec2(0.0)) * 2.0 + lumaAt(vec2(1.5 * u, 0.0)) + lumaAt(vec2(-1.5 * u, 0.0)) +
+               lumaAt(vec2(0.0, 1.5 * u)) + lumaAt(vec2(0.0, -1.5 * u))) / 6.0;
     float ink = pow(1.0 - smoothstep(0.05, 0.85, y), 1.5);
     ink = floor(ink * 3.0 + 0.5) / 3.0;
-    vec2 q = textureCoordinate * frameSize() * 0.7;
-    vec2 t = flowAt();
+    vec2 q = textureCoordinate * frameSize() * 0.7 / u;
+    vec2 t = flowAt(u);
     float sum = 0.0;
     for (int k = -8; k <= 8; k++) sum += noise(q + t * float(k) * 1.2);
     float bristle = clamp(0.5 + (sum / 17.0 - 0.5) * 5.0, 0.0, 1.0);
     ink *= 0.7 + 0.3 * smoothstep(0.25, 0.75, bristle);
-    float edge = smoothstep(0.12, 0.45, length(sobel(1.5)));
+    float edge = smoothstep(0.12, 0.45, length(sobel(1.5 * u)));
     ink = max(ink, edge * (0.75 + 0.25 * bristle));
     vec3 paperWhite = vec3(0.96, 0.94, 0.88);
     gl_FragColor = vec4(mix(paperWhite, vec3(0.06, 0.06, 0.07), ink), 1.0);
