@@ -40,12 +40,17 @@ kit::Image flashCurve(double red, double rest) {
   return kit::Image::fromRGBA(std::move(px), 16, 16);
 }
 
-// A speed map: 128 + sign * amplitude * cos(2 pi column / width) * (weight of the row).
-std::vector<uint8_t> speedMap(int width, int height, double amplitude, double (*rowWeight)(double)) {
+// A speed map: 128 + amplitude * wave(column) * (weight of the row), the wave a cosine over
+// the width (positive at both ends, negative in the middle) squared off by a tanh of
+// `sharpness`, so that the steps keep nearly one speed over each part: the middle is
+// stretched (or squeezed) evenly by the full amount instead of only at its centre, which
+// is what makes a small strength read on a face.
+std::vector<uint8_t> speedMap(int width, int height, double amplitude, double sharpness, double (*rowWeight)(double)) {
   std::vector<uint8_t> map(size_t(width) * size_t(height));
   for (int r = 0; r < height; ++r)
     for (int c = 0; c < width; ++c) {
-      const double v = 128 + amplitude * std::cos(2 * M_PI * (c + 0.5) / width) * rowWeight((r + 0.5) / height);
+      const double wave = std::tanh(sharpness * std::cos(2 * M_PI * (c + 0.5) / width)) / std::tanh(sharpness);
+      const double v = 128 + amplitude * wave * rowWeight((r + 0.5) / height);
       map[size_t(r) * size_t(width) + size_t(c)] = uint8_t(std::lround(std::clamp(v, 0.0, 255.0)));
     }
   return map;
@@ -109,12 +114,12 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> files() {
   // towards the middle (slower steps on the left half, faster on the right), most along
   // the jaw line, not at all at the forehead or under the chin.
   const auto jaw = [](double t) { return std::pow(std::sin(M_PI * std::pow(t, 1.36)), 2.0); };
-  std::vector<uint8_t> slim = speedMap(127, 199, -60, jaw);
+  std::vector<uint8_t> slim = speedMap(127, 199, -127, 2.5, jaw);
   // Eye enlarging, 64 x 64 over an eye box: faster steps at the ends and slower ones in
   // the middle magnify the eye about its centre line, fading to nothing at the box's
   // top and bottom.
   const auto lid = [](double t) { return std::pow(std::sin(M_PI * t), 2.0); };
-  std::vector<uint8_t> eye = speedMap(64, 64, 90, lid);
+  std::vector<uint8_t> eye = speedMap(64, 64, 127, 2.5, lid);
   return {{"distort_curve_n.raw", slim}, {"enlarge_eye_tmpl_n.bmp", greyBitmap(eye, 64, 64)}};
 }
 

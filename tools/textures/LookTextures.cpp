@@ -26,8 +26,9 @@ const CurveSpec kCurves[] = {
     {"gradient.jpg", "fair skin: brighter mid-tones, gentle rosy warmth, whites kept clean",
      {0, 82, 160, 220, 255}, {0, 76, 152, 216, 255}, {0, 74, 148, 212, 252}},
     // Curve2D looks.
-    {"nongyu.png", "rich: a firm S-curve with a warm lean, deep but open shadows",
-     {0, 50, 134, 214, 255}, {0, 52, 128, 208, 255}, {0, 54, 122, 198, 248}},
+    {"nongyu.png", "rich: a steep S-curve through the mid-tones (slope 1.4, so colours gain saturation "
+                   "where most of a scene lies), a faint warm lean, deep shadows",
+     {0, 42, 134, 222, 255}, {0, 40, 130, 219, 255}, {0, 38, 127, 216, 252}},
     {"kafei.png", "coffee: brown-toned, lifted blacks, highlights held down like an old print",
      {28, 88, 152, 210, 246}, {18, 70, 128, 186, 228}, {10, 50, 100, 150, 192}},
     {"nashville.png", "peach fade: pink-cream highlights over lifted blue-grey shadows",

@@ -110,21 +110,63 @@ cv::Mat brushTip(int size, double aspect, double bristles, double softness) {
   return m;
 }
 
-// A red seal on white: a square border with a few block strokes, carved in white.
+// A red seal on white, drawn large and smooth so that it stays clean at any size: a
+// square of vermilion with rounded corners, a carved inner border and two characters cut
+// in white with round-ended strokes, the colour a little uneven and worn pale in a few
+// soft patches, as a stone seal prints.
 kit::Image seal() {
-  const int size = 128;
-  cv::Mat m(size, size, CV_8UC3, cv::Scalar(255, 255, 255));
-  const cv::Scalar red(200, 30, 30);
-  cv::rectangle(m, cv::Point(8, 8), cv::Point(119, 119), red, cv::FILLED);
-  cv::rectangle(m, cv::Point(16, 16), cv::Point(111, 111), cv::Scalar(255, 255, 255), 3);
-  for (int i = 0; i < 4; ++i) cv::line(m, cv::Point(28, 30 + i * 20), cv::Point(60, 30 + i * 20), cv::Scalar(255, 255, 255), 4);
-  cv::line(m, cv::Point(44, 24), cv::Point(44, 104), cv::Scalar(255, 255, 255), 4);
-  cv::rectangle(m, cv::Point(72, 28), cv::Point(100, 56), cv::Scalar(255, 255, 255), 4);
-  cv::line(m, cv::Point(72, 72), cv::Point(100, 100), cv::Scalar(255, 255, 255), 4);
-  cv::line(m, cv::Point(100, 72), cv::Point(72, 100), cv::Scalar(255, 255, 255), 4);
-  // Worn edges of an old stamp.
-  for (int i = 0; i < 120; ++i)
-    cv::circle(m, cv::Point(rng.uniform(8, 120), rng.uniform(8, 120)), rng.uniform(1, 3), cv::Scalar(255, 255, 255), cv::FILLED);
+  const int size = 512;
+  cv::RNG own(0x5345414c);
+  cv::Mat plate(size, size, CV_8U, cv::Scalar(0));  // 255 where the seal prints red
+  auto roundedSquare = [&](int inset, int radius, int value) {
+    const int lo = inset + radius, hi = size - 1 - inset - radius;
+    cv::rectangle(plate, cv::Point(inset, lo), cv::Point(size - 1 - inset, hi), cv::Scalar(value), cv::FILLED, cv::LINE_AA);
+    cv::rectangle(plate, cv::Point(lo, inset), cv::Point(hi, size - 1 - inset), cv::Scalar(value), cv::FILLED, cv::LINE_AA);
+    for (const cv::Point& c : {cv::Point(lo, lo), cv::Point(hi, lo), cv::Point(lo, hi), cv::Point(hi, hi)})
+      cv::circle(plate, c, radius, cv::Scalar(value), cv::FILLED, cv::LINE_AA);
+  };
+  roundedSquare(24, 28, 255);
+  roundedSquare(52, 16, 0);
+  roundedSquare(64, 8, 255);
+  const cv::Scalar carve(0);
+  const int stroke = 22;
+  auto cut = [&](int x0, int y0, int x1, int y1) {
+    cv::line(plate, cv::Point(x0, y0), cv::Point(x1, y1), carve, stroke, cv::LINE_AA);
+  };
+  // Left column: three bars on an upright stroke.
+  cut(110, 130, 230, 130);
+  cut(120, 256, 220, 256);
+  cut(104, 382, 236, 382);
+  cut(170, 130, 170, 382);
+  // Right column: a box over a cross.
+  cut(290, 120, 400, 120);
+  cut(290, 120, 290, 230);
+  cut(400, 120, 400, 230);
+  cut(290, 230, 400, 230);
+  cut(282, 320, 408, 320);
+  cut(345, 270, 345, 392);
+  // Wear: soft pale patches where the stone did not print, and uneven colour.
+  cv::Mat wear(size, size, CV_32F), tint(size, size, CV_32F);
+  own.fill(wear, cv::RNG::NORMAL, 0, 1);
+  own.fill(tint, cv::RNG::NORMAL, 0, 1);
+  cv::GaussianBlur(wear, wear, cv::Size(), 9, 9, cv::BORDER_REFLECT);
+  cv::GaussianBlur(tint, tint, cv::Size(), 4, 4, cv::BORDER_REFLECT);
+  double lo = 0, hi = 0;
+  cv::minMaxLoc(wear, &lo, &hi);
+  cv::Mat m(size, size, CV_8UC3);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const double w = (wear.at<float>(y, x) - lo) / (hi - lo);
+      const double pale = std::clamp((w - 0.78) / 0.12, 0.0, 1.0);
+      const double ink = plate.at<uint8_t>(y, x) / 255.0 * (1 - 0.85 * pale) * (0.92 + 0.5 * tint.at<float>(y, x));
+      const double a = std::clamp(ink, 0.0, 1.0);
+      m.at<cv::Vec3b>(y, x) = cv::Vec3b(cv::saturate_cast<uint8_t>(255 - a * (255 - 196)),
+                                        cv::saturate_cast<uint8_t>(255 - a * (255 - 36)),
+                                        cv::saturate_cast<uint8_t>(255 - a * (255 - 32)));
+    }
+  // The textures drawn after the seal keep their bytes: an earlier seal took 360 draws
+  // from the shared generator.
+  for (int i = 0; i < 120; ++i) (void)rng.uniform(8, 120), (void)rng.uniform(8, 120), (void)rng.uniform(1, 3);
   return rgbImage(m);
 }
 

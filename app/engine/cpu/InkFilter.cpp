@@ -2,20 +2,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
-#include "app/engine/cpu/PainterRandom.h"
 #include "app/engine/cpu/ParallelRows.h"
-#include "app/engine/cpu/RecursiveBlur.h"
 #include "app/engine/cpu/StrokeField.h"
-#include "platform/foundation/DebugLog.h"
+
+#include <opencv2/imgproc.hpp>
 
 bool InkFilter::initilize(const uint8_t* pixels, int width, int height, int channels, int hasColor) {
   width_ = width;
   height_ = height;
   hasColor_ = hasColor;
-  radius_ = std::max(30, static_cast<int>(std::min(width, height) * 0.005));
+  // The brush scales with the picture (1% of its short side): a fixed floor made the
+  // strokes swallow faces on small pictures.
+  radius_ = std::max(3, static_cast<int>(std::lround(std::min(width, height) / 100.0)));
   sealSize_ = std::min(width, height) >> 2;
   const size_t n = static_cast<size_t>(std::max(0, width)) * std::max(0, height);
   valid_ = pixels && width > 0 && height > 0 && n > 201 && channels == 4;
@@ -71,81 +73,137 @@ void InkFilter::convertToGray() {
     for (auto& g : grey_) g = static_cast<uint8_t>((g - lo) * 255 / (hi - lo));
 }
 
-void InkFilter::backgroundPaint() {
-  const size_t n = grey_.size();
-  std::vector<uint8_t> plane(n);
-  for (size_t i = 0; i < n; ++i) plane[i] = grey_[i] < 71 ? 125 : 255;
-  inplace_blur_8bit(plane.data(), width_, height_, 10);
-  canvas_.resize(n * 4);
-  cpuimg::parallelRows(height_, [&](int begin, int end) {
-    for (size_t i = static_cast<size_t>(begin) * width_; i < static_cast<size_t>(end) * width_; ++i) {
-      canvas_[i * 4] = canvas_[i * 4 + 1] = canvas_[i * 4 + 2] = plane[i];
-      canvas_[i * 4 + 3] = 255;
+namespace {
+
+float smooth01(float edge0, float edge1, float x) {
+  const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
+  return t * t * (3 - 2 * t);
+}
+
+// A fixed pseudo-random value in [0, 1) per pixel: the same bytes whatever the threads.
+float pixelNoise(int x, int y) {
+  uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u;
+  h = (h ^ (h >> 13)) * 1274126177u;
+  return static_cast<float>((h ^ (h >> 16)) & 0xffffu) / 65536.0f;
+}
+
+// Line integral convolution: each pixel averages `plane` along the streamline of the
+// flow through it, `steps` steps of `stepLength` pixels each way. Where the flow is zero
+// (flat areas) the streamline follows `rest`.
+cv::Mat alongFlow(const cv::Mat& plane, const float* flow, int steps, float stepLength, const float rest[2]) {
+  const int w = plane.cols, h = plane.rows;
+  cv::Mat out(h, w, CV_32F);
+  const float* values = plane.ptr<float>(0);  // continuous: made by this file
+  cpuimg::parallelRows(h, [&](int begin, int end) {
+    for (int y = begin; y < end; ++y) {
+      float* row = out.ptr<float>(y);
+      for (int x = 0; x < w; ++x) {
+        const size_t at = static_cast<size_t>(y) * w + x;
+        float sum = values[at];
+        int count = 1;
+        const float* f0 = flow + at * 2;
+        const bool still = f0[0] == 0 && f0[1] == 0;
+        for (const float sign : {1.0f, -1.0f}) {
+          float px = static_cast<float>(x), py = static_cast<float>(y);
+          float dx = sign * (still ? rest[0] : f0[0]), dy = sign * (still ? rest[1] : f0[1]);
+          for (int k = 0; k < steps; ++k) {
+            px += dx * stepLength;
+            py += dy * stepLength;
+            if (px < 0 || py < 0 || px > w - 1 || py > h - 1) break;
+            const size_t i = static_cast<size_t>(static_cast<int>(py + 0.5f)) * w + static_cast<size_t>(px + 0.5f);
+            sum += values[i];
+            ++count;
+            const float* f = flow + i * 2;
+            float nx = f[0], ny = f[1];
+            if (nx == 0 && ny == 0) nx = rest[0], ny = rest[1];
+            if (nx * dx + ny * dy < 0) nx = -nx, ny = -ny;  // a flow has no sign
+            dx = nx, dy = ny;
+          }
+        }
+        row[x] = sum / static_cast<float>(count);
+      }
     }
+  });
+  return out;
+}
+
+cv::Mat blurred(const cv::Mat& plane, double sigma) {
+  cv::Mat out;
+  cv::GaussianBlur(plane, out, cv::Size(0, 0), sigma, sigma, cv::BORDER_REPLICATE);
+  return out;
+}
+
+}  // namespace
+
+// Ink wash, as a painter lays it: the tones become up to three washes of diluted ink that
+// bleed along the picture's flow and pool darker at their wet edges; light areas are
+// left as white paper; the forms are drawn with dry-brush lines (the dark side of a
+// difference of Gaussians) that break up in streaks along the flow, as do the darkest
+// washes. Every size is measured in the picture's own scale, so small and large
+// pictures give the same drawing.
+void InkFilter::washAndLines(int w, int h) {
+  const float unit = std::max(1.0f, static_cast<float>(std::min(w, h)) / 500.0f);
+  cv::Mat tone(h, w, CV_32F);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) tone.at<float>(y, x) = grey_[static_cast<size_t>(y) * w + x] / 255.0f;
+  const cv::Mat soft = blurred(tone, 1.0 * unit), wide = blurred(tone, 1.6 * unit);
+  const float slant[2] = {0.6f, -0.8f};
+  const int steps = 4;
+
+  cv::Mat dark = 1.0 - soft;
+  cv::Mat wet = blurred(alongFlow(dark, flow_.data(), steps, unit, slant), 1.2 * unit);
+  cv::Mat wash(h, w, CV_32F);
+  cpuimg::parallelRows(h, [&](int begin, int end) {
+    for (int y = begin; y < end; ++y)
+      for (int x = 0; x < w; ++x) {
+        const float d = wet.at<float>(y, x);
+        wash.at<float>(y, x) = 0.16f * smooth01(0.42f, 0.5f, d) + 0.24f * smooth01(0.62f, 0.7f, d) +
+                               0.4f * smooth01(0.8f, 0.88f, d);
+      }
+  });
+  const cv::Mat pooled = blurred(wash, 2.5 * unit);
+
+  cv::Mat noise(h, w, CV_32F);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) noise.at<float>(y, x) = pixelNoise(x, y);
+  const int bristleSteps = 6;
+  const cv::Mat bristles = alongFlow(noise, flow_.data(), bristleSteps, 1.0f, slant);
+  const float spread = 0.29f / std::sqrt(2.0f * bristleSteps + 1);
+
+  cv::Mat line(h, w, CV_32F);
+  cpuimg::parallelRows(h, [&](int begin, int end) {
+    for (int y = begin; y < end; ++y)
+      for (int x = 0; x < w; ++x) line.at<float>(y, x) = smooth01(0.012f, 0.06f, wide.at<float>(y, x) - soft.at<float>(y, x));
+  });
+  line = alongFlow(line, flow_.data(), 2, unit, slant);
+
+  const size_t n = static_cast<size_t>(w) * h;
+  canvas_.assign(n, 0);
+  cpuimg::parallelRows(h, [&](int begin, int end) {
+    for (int y = begin; y < end; ++y)
+      for (int x = 0; x < w; ++x) {
+        const float dry = std::clamp(0.5f + (bristles.at<float>(y, x) - 0.5f) / spread * 0.25f, 0.0f, 1.0f);
+        float ink = wash.at<float>(y, x);
+        ink += 0.9f * std::max(0.0f, ink - pooled.at<float>(y, x));   // pigment pooling at wet edges
+        ink *= 1.0f - 0.25f * smooth01(0.5f, 0.85f, ink) * (1.0f - dry);  // the darkest washes go dry
+        const float stroke = std::min(1.0f, line.at<float>(y, x) * 2.0f) * (0.45f + 0.55f * smooth01(0.3f, 0.6f, dry));
+        ink = std::clamp(std::max(ink, stroke * 0.92f), 0.0f, 0.93f);
+        canvas_[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>(std::lround(255.0f * (1.0f - ink)));
+      }
   });
 }
 
-void InkFilter::repaint() {
-  stroke::Picker picker(width_, height_, radius_, 32, true);
-  for (size_t i = 0; i < grey_.size(); ++i)
-    if (grey_[i] >= 71) picker.marks()[i] = 1;
-  const int threshold = hasColor_ ? 40 : 50;
-  const uint8_t grey = hasColor_ ? 100 : 50;
-  const uint8_t colour[3] = {grey, grey, grey};
-  for (long count = 0;; ++count) {
-    if (count > 300000) {
-      KIT_LOGD("reach max paint limit!");
-      return;
-    }
-    int p = 0;
-    do {
-      if (!picker.pick(0.2f, level_.data(), &p)) return;
-    } while (grey_[p] >= threshold || ratio1_[p] > 0.6f);
-    const float g = (287 - level_[p]) / 287.0f;
-    float theta = stroke::flowAngle(flow_[p * 2], flow_[p * 2 + 1]);
-    float sx = g * 0.5f, sy = g * 0.5f;
-    if (ratio1_[p] < 0.5f) {
-      theta += 0.2f;
-      sx = g;
-    }
-    const uint8_t* brush = brushes_[painter_rand() % brushes_.size()].data();
-    stroke::brushPainting(canvas_.data(), width_, height_, brush, radius_, p % width_, p / width_, theta, sx, sy,
-                          colour, stroke::Blend::HalfOpacity, 128);
-  }
-}
-
-void InkFilter::compose(const std::vector<float>& ratio2) {
-  // Ratio 2 smoothed with five taps (sigma 1), rows then columns, inner neighbours only.
-  const std::vector<float> k = stroke::kernelOfGauss(2);
+void InkFilter::compose() {
   const size_t n = static_cast<size_t>(width_) * height_;
-  std::vector<float> tmp(n), b(n);
-  auto smooth = [&](const std::vector<float>& in, std::vector<float>& out, bool rows) {
-    cpuimg::parallelRows(height_, [&](int begin, int end) {
-      for (int y = begin; y < end; ++y)
-        for (int x = 0; x < width_; ++x) {
-          float acc = 0, wsum = 0;
-          for (int o = -2; o <= 2; ++o) {
-            int xx = rows ? x + o : x, yy = rows ? y : y + o;
-            int pos = rows ? xx : yy, limit = rows ? width_ : height_;
-            if (pos <= 0 || pos >= limit) continue;
-            acc += k[std::abs(o)] * in[static_cast<size_t>(yy) * width_ + xx];
-            wsum += k[std::abs(o)];
-          }
-          out[static_cast<size_t>(y) * width_ + x] = wsum > 0 ? acc / wsum : in[static_cast<size_t>(y) * width_ + x];
-        }
-    });
-  };
-  smooth(ratio2, tmp, true);
-  smooth(tmp, b, false);
   result_.resize(n * 4);
   cpuimg::parallelRows(height_, [&](int begin, int end) {
     for (size_t i = static_cast<size_t>(begin) * width_; i < static_cast<size_t>(end) * width_; ++i) {
       uint8_t* out = &result_[i * 4];
-      const float ink = b[i] * canvas_[i * 4];
       if (!hasColor_) {
-        out[0] = out[1] = out[2] = static_cast<uint8_t>(std::clamp(ink, 0.0f, 255.0f));
+        out[0] = out[1] = out[2] = canvas_[i];
       } else {
-        const float d = ink / 255.0f;
+        // The ink overlaid on the photo's colours: paper stays white, washes tint.
+        const float d = canvas_[i] / 255.0f;
         for (int c = 0; c < 3; ++c) {
           const float s = source_[i * 4 + c] / 255.0f;
           const float v = d <= 0.5f ? s * 2 * d * 255 : 255 - 2 * (1 - d) * (1 - s) * 255;
@@ -200,24 +258,36 @@ void InkFilter::paperReanding() {
 }
 
 void InkFilter::paint() {
-  if (!valid_ || brushes_.empty() || width_ < 3 || height_ < 3) return;
-  const size_t n = static_cast<size_t>(width_) * height_;
+  if (!valid_ || width_ < 3 || height_ < 3) return;
   convertToGray();
+  // Washes and brush lines are drawn at a working size of at most 1000 pixels on the
+  // short side and scaled up: an ink painting has no finer detail than that, and a phone
+  // photo then costs what a small one does.
+  constexpr int kWorkingSide = 1000;
+  int w = width_, h = height_;
+  if (std::min(w, h) > kWorkingSide) {
+    const double f = static_cast<double>(kWorkingSide) / std::min(w, h);
+    w = std::max(3, static_cast<int>(std::lround(width_ * f)));
+    h = std::max(3, static_cast<int>(std::lround(height_ * f)));
+    cv::Mat small;
+    cv::resize(cv::Mat(height_, width_, CV_8U, grey_.data()), small, cv::Size(w, h), 0, 0, cv::INTER_AREA);
+    grey_.assign(small.datastart, small.dataend);
+  }
+  const size_t n = static_cast<size_t>(w) * h;
   flow_.assign(n * 2, 0);
-  level_.assign(n, 0);
   {
     // Gradients are needed only for the flow: freed before the painting starts.
     std::unique_ptr<float[]> grad(new float[n * 2]);
-    stroke::sobelGrey(grey_.data(), width_, height_, grad.get());
-    stroke::flowAndEdgeLevels(grad.get(), source_.data(), width_, height_, stroke::kernelOfGauss(3), 1, 3,
-                              stroke::FlowRule::Ink, flow_.data(), level_.data());
+    stroke::sobelGrey(grey_.data(), w, h, grad.get());
+    stroke::structTensor(grad.get(), flow_.data(), w, h, stroke::kernelOfGauss(3), 1, 3, stroke::FlowRule::Ink);
   }
-  backgroundPaint();
-  ratio1_.assign(n, 0);
-  std::vector<float> ratio2(n);
-  stroke::brushRatios(flow_.data(), width_, height_, ratio1_.data(), ratio2.data());
-  repaint();
-  compose(ratio2);
+  washAndLines(w, h);
+  if (w != width_ || h != height_) {
+    cv::Mat full;
+    cv::resize(cv::Mat(h, w, CV_8U, canvas_.data()), full, cv::Size(width_, height_), 0, 0, cv::INTER_LINEAR);
+    canvas_.assign(full.datastart, full.dataend);
+  }
+  compose();
   sealRendering();
   paperReanding();
 }

@@ -1,6 +1,6 @@
-// The ink-wash painter: a toned grey plane, a washed background, ink strokes along the
-// edge flow, an ink composition (grey, or overlaid on the photo's colours), a red seal in
-// the brightest corner and rice paper.
+// The ink-wash painter: a toned grey plane, washes of ink bleeding along the edge flow,
+// dry-brush lines, an ink composition (grey, or overlaid on the photo's colours), a red
+// seal in the brightest corner and rice paper.
 #pragma once
 
 #include <cstdint>
@@ -35,15 +35,15 @@ class InkFilter {
 
  private:
   void convertToGray();
-  void backgroundPaint();
-  void repaint();
-  void compose(const std::vector<float>& ratio2);
+  // Draws the ink into canvas_ from grey_ and flow_, both w x h.
+  void washAndLines(int w, int h);
+  void compose();
 
   int width_ = 0, height_ = 0, hasColor_ = 0, radius_ = 30, sealSize_ = 0;
   bool valid_ = false;
   Corner sealCorner_ = TopLeft;
-  std::vector<uint8_t> source_, canvas_, result_, grey_, level_;
-  std::vector<float> flow_, ratio1_;
+  std::vector<uint8_t> source_, canvas_, result_, grey_;
+  std::vector<float> flow_;
   std::vector<uint8_t> texture_, seal_, paper_;
   int textureWidth_ = 0, textureHeight_ = 0, sealWidth_ = 0, sealHeight_ = 0;
   std::vector<std::vector<uint8_t>> brushes_;

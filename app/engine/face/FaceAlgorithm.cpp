@@ -155,8 +155,9 @@ void enlarge_eye2(const unsigned char* src, unsigned char* dst, int width, int h
   morphY(src, dst, width, height, planeB, {left.x, left.y, w, h}, s);
   morphY(src, dst, width, height, planeB, {right.x, right.y, w, h}, s);
   std::vector<unsigned char> copy(dst, dst + static_cast<size_t>(width) * height * 4);
-  morphX(copy.data(), dst, width, height, planeA, {left.x, left.y, w, h}, s * s);
-  morphX(copy.data(), dst, width, height, planeA, {right.x, right.y, w, h}, s * s);
+  // Across as much as down: an eye enlarged one way only looks stretched, not bigger.
+  morphX(copy.data(), dst, width, height, planeA, {left.x, left.y, w, h}, s);
+  morphX(copy.data(), dst, width, height, planeA, {right.x, right.y, w, h}, s);
 }
 
 void slim_face(const unsigned char* src, unsigned char* dst, int width, int height, _Rect face, double s,

@@ -7,3 +7,13 @@ GlintSepiaFilter::GlintSepiaFilter() {
                   0.2392f, 0.4696f, 0.0912f, 0.0f,  //
                   0.0f, 0.0f, 0.0f, 1.0f});
 }
+
+void GlintSepiaFilter::setInputSize(kit::Size size) {
+  if (turns()) size = {size.height, size.width};
+  GlintColorMatrixFilter::setInputSize(size);
+}
+
+kit::Size GlintSepiaFilter::sourceTextureSize() const {
+  const kit::Size stored = inputTextureSize();
+  return turns() ? kit::Size{stored.height, stored.width} : stored;
+}

@@ -46,12 +46,15 @@ std::vector<std::shared_ptr<GlintFilter>> CartoonWrapper::stagesForId(int cartoo
   Stages stages;
   bool canvas = false;
   switch (cartoonId) {
-    case 29:  // lab smoothing
+    case 29: {  // lab smoothing, outlined on the way back
       stages.push_back(std::make_shared<GlintRotationFilter>(1));
       addLabSmoothing(stages);
-      stages.push_back(std::make_shared<ConvertFromLAB>());
+      auto back = std::make_shared<ConvertFromLAB>();
+      back->setOutline(1.0f);
+      stages.push_back(back);
       canvas = true;
       break;
+    }
     case 30:  // lab smoothing with ink lines
       addLabSmoothing(stages);
       stages.push_back(std::make_shared<MixDOG>());

@@ -176,7 +176,8 @@ void main() {
 //   2 dusk: orange-to-violet sky gradient in soft light;
 //   3 teal and orange: shadows to teal, highlights to orange (split toning);
 //   4 rain in black and white: contrasty mono with streaks;
-//   5 neon: the luma mapped onto a magenta-to-cyan duotone;
+//   5 neon: the luma mapped onto a magenta-to-cyan duotone, skin tones (a window in Cb,
+//     Cr) mostly spared and only tinted, so faces do not turn pink;
 //   6 golden hour: warm grade with bokeh discs screened in.
 const std::string kMixColorShader = kHeader + R"(
 uniform float num;
@@ -210,7 +211,11 @@ void main() {
     } else if (num < 5.5) {
         vec3 duo = mix(vec3(0.22, 0.0, 0.38), vec3(1.0, 0.25, 0.62), smoothstep(0.0, 0.55, y));
         duo = mix(duo, vec3(0.4, 1.0, 1.0), smoothstep(0.55, 1.0, y));
-        c = mix(c, duo, 0.72);
+        float cb = (-0.1687 * c.r - 0.3313 * c.g + 0.5 * c.b), cr = (0.5 * c.r - 0.4187 * c.g - 0.0813 * c.b);
+        float skin = smoothstep(0.02, 0.05, cr) * (1.0 - smoothstep(0.16, 0.2, cr)) *
+                     smoothstep(-0.22, -0.17, cb) * (1.0 - smoothstep(-0.02, 0.02, cb));
+        c = mix(c, duo, 0.72 * (1.0 - 0.8 * skin));
+        c = mix(c, c * vec3(1.04, 0.97, 1.03), skin);
     } else {
         c = pow(c, vec3(0.92, 1.0, 1.15)) * vec3(1.06, 1.0, 0.86);
         c = screen(clamp(c, 0.0, 1.0), vec3(1.0, 0.78, 0.42) * layers.b * 0.8);

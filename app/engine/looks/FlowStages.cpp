@@ -830,8 +830,23 @@ const std::string kToLabShader = kHeader + kLab + R"(
 void main() { gl_FragColor = vec4(encodeLab(texture2D(inputImageTexture, textureCoordinate).rgb), 1.0); }
 )";
 
-const std::string kFromLabShader = kHeader + kLab + R"(
-void main() { gl_FragColor = vec4(decodeLab(texture2D(inputImageTexture, textureCoordinate).rgb), 1.0); }
+// Back from lab; with `outline` above 0 the lightness edges (Sobel on L*) are drawn in a
+// dark version of their own colour, the line of a cartoon whose chain draws no other.
+const std::string kFromLabShader = kHeader + sizeUnit(1, true) + kLab + R"(
+uniform float outline;
+float lightness(vec2 o) { return texture2D(inputImageTexture, textureCoordinate + o * unit()).r; }
+void main() {
+    vec3 rgb = decodeLab(texture2D(inputImageTexture, textureCoordinate).rgb);
+    if (outline > 0.0) {
+        float tl = lightness(vec2(-1.0, -1.0)), t = lightness(vec2(0.0, -1.0)), tr = lightness(vec2(1.0, -1.0));
+        float l = lightness(vec2(-1.0, 0.0)), r = lightness(vec2(1.0, 0.0));
+        float bl = lightness(vec2(-1.0, 1.0)), b = lightness(vec2(0.0, 1.0)), br = lightness(vec2(1.0, 1.0));
+        vec2 g = vec2(tr + 2.0 * r + br - tl - 2.0 * l - bl, bl + 2.0 * b + br - tl - 2.0 * t - tr) / 4.0;
+        float ink = smoothstep(0.05, 0.14, length(g)) * outline;
+        rgb = mix(rgb, rgb * 0.18, ink * 0.9);
+    }
+    gl_FragColor = vec4(rgb, 1.0);
+}
 )";
 
 // A 2-D bilateral filter over four arms of five taps (a "+" or an "x").
@@ -880,9 +895,9 @@ void main() {
     vec2 c = textureCoordinate;
     vec3 sum = texture2D(inputImageTexture, c).rgb * 4.0;
     float total = 4.0;
-    for (int i = 0; i < 8; i++) {
-        float a = float(i) * 0.785398;
-        vec3 s = texture2D(inputImageTexture, c + vec2(cos(a), sin(a)) * 1.5 * u).rgb;
+    for (int i = 0; i < 16; i++) {
+        float a = float(i) * 0.785398 + (i >= 8 ? 0.3927 : 0.0);
+        vec3 s = texture2D(inputImageTexture, c + vec2(cos(a), sin(a)) * (i >= 8 ? 3.0 : 1.5) * u).rgb;
         vec3 d = s - texture2D(inputImageTexture, c).rgb;
         float w = exp(-dot(d, d) * 40.0);
         sum += s * w;
@@ -890,13 +905,13 @@ void main() {
     }
     vec3 col = sum / total;
     float y = luma(col);
-    const float levels = 7.0;
+    const float levels = 6.0;
     float q = floor(y * levels + 0.5) / levels;
-    float yq = q + (0.5 / levels) * tanhOf(4.0 * levels * (y - q));
-    col = clamp(col + vec3(yq - y) + (col - vec3(y)) * 0.2, 0.0, 1.0);
+    float yq = q + (0.5 / levels) * tanhOf(10.0 * levels * (y - q));
+    col = clamp(col + vec3(yq - y) + (col - vec3(y)) * 0.35, 0.0, 1.0);
     vec2 g = sobel(C(c - u), C(c + vec2(-u.x, 0.0)), C(c + vec2(-u.x, u.y)), C(c + vec2(0.0, -u.y)),
                    C(c + vec2(0.0, u.y)), C(c + vec2(u.x, -u.y)), C(c + vec2(u.x, 0.0)), C(c + u)) / 4.0;
-    float ink = smoothstep(0.12, 0.3, length(g));
+    float ink = smoothstep(0.07, 0.2, length(g));
     gl_FragColor = vec4(mix(col, col * 0.15, ink), 1.0);
 }
 )";
@@ -905,7 +920,11 @@ void main() {
 
 ConvertToLAB::ConvertToLAB() : FlowStage(kGlintVertexShaderString, kToLabShader, true) {}
 
-ConvertFromLAB::ConvertFromLAB() : FlowStage(kGlintVertexShaderString, kFromLabShader, true) {}
+ConvertFromLAB::ConvertFromLAB() : FlowStage(kGlintVertexShaderString, kFromLabShader, true) {
+  setFloatForUniform(0.0f, "outline");
+}
+
+void ConvertFromLAB::setOutline(float strength) { setFloatForUniform(strength, "outline"); }
 
 BilateralFilter::BilateralFilter()
     : FlowBilateral(labBilateralShader(false), kBilateralInv2Sigma2, kBilateralInvSigmaRoot2Pi, true) {}

@@ -357,6 +357,8 @@ class ConvertToLAB : public FlowStage {
 class ConvertFromLAB : public FlowStage {
  public:
   ConvertFromLAB();
+  // 0 (the default): the colours only; above 0 also draws the lightness edges this dark.
+  void setOutline(float strength);
 };
 
 // Bilateral smoothing in lab: `BilateralFilter` over a "+" of taps, `BilateralFilter2`

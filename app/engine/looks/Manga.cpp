@@ -176,7 +176,7 @@ void main() {
 )";
 
 // ---- backgrounds: the picture scaled to cover the 640 x 852 page is (w, h); the page's
-// background image is centred on it. The background's rgb is its ink, its alpha how much
+// background image is fitted to it (see below). The background's rgb is its ink, its alpha how much
 // of the picture it covers. Flag 0 (no background) passes the page.
 const std::string kBackgroundShader = kHeader + R"(
 uniform int flag;
@@ -188,9 +188,15 @@ void main() {
         gl_FragColor = page;
         return;
     }
+    // The background is drawn for the 640 x 852 page. On a picture of another shape it
+    // is fitted inside the picture, half cropped and half stretched, so that it never
+    // samples past its edges (clamped edges would smear into streaks) and a burst keeps
+    // rays on all four sides without turning into ovals.
+    vec2 pageSize = vec2(640.0, 852.0);
     vec2 cover = vec2(w, h);
-    vec2 uv = (textureCoordinate * cover - (cover - vec2(640.0, 852.0)) * 0.5) / vec2(640.0, 852.0);
-    vec4 background = texture2D(inputImageTexture2, clamp(uv, 0.0, 1.0));
+    vec2 crop = cover / (pageSize * max(cover.x / pageSize.x, cover.y / pageSize.y));
+    vec2 uv = 0.5 + (textureCoordinate - 0.5) * mix(vec2(1.0), crop, 0.5);
+    vec4 background = texture2D(inputImageTexture2, uv);
     gl_FragColor = vec4(mix(page.rgb, background.rgb, background.a), 1.0);
 }
 )";

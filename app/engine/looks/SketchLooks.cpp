@@ -131,9 +131,10 @@ void main() {
 }
 )";
 
-// Crayon: wax crayon on rough paper: colours simplified to a few saturated levels, the
-// wax skipping over the paper's tooth (two-scale value noise) in the lighter strokes,
-// and dark waxy outlines from the Sobel gradient.
+// Crayon: wax crayon on rough paper: colours simplified to a few saturated levels (the
+// lightness stepped, the chroma raised, so greys stay grey), the wax skipping over the
+// paper's tooth (two-scale value noise) in the lighter strokes, and dark waxy outlines
+// from the Sobel gradient.
 const std::string kCrayonShader = kHeader + R"(
 float noise(vec2 p) {
     vec2 i = floor(p), f = fract(p);
@@ -145,8 +146,7 @@ void main() {
     vec3 c = (at(vec2(0.0)) * 2.0 + at(vec2(1.5, 0.0)) + at(vec2(-1.5, 0.0)) + at(vec2(0.0, 1.5)) +
               at(vec2(0.0, -1.5))) / 6.0;
     float y = luma(c);
-    vec3 sat = clamp(mix(vec3(y), c, 1.5), 0.0, 1.0);
-    vec3 wax = floor(sat * 5.0 + 0.5) / 5.0;
+    vec3 wax = clamp(vec3(floor(y * 5.0 + 0.5) / 5.0) + (c - vec3(y)) * 1.5, 0.0, 1.0);
     vec2 px = upright() * uprightSize();
     vec2 stroke = vec2(px.x * 0.7 + px.y * 0.25, px.y * 0.18 - px.x * 0.05);
     float tooth = noise(px * 0.7) * 0.5 + noise(stroke * 0.35) * 0.5;
@@ -158,47 +158,103 @@ void main() {
 }
 )";
 
-// Mark: felt-tip marker: colours smoothed and flattened into broad fields (lightness in
-// five bands, saturation raised), ink outlines where the Sobel gradient is strong, and
-// a faint streak of overlapping marker passes.
+// Mark: wax crayon drawn by hand: the picture's colours a little livelier (chroma raised
+// but kept inside the gamut, so reds do not clip), laid down in short diagonal strokes
+// whose pressure varies from stroke to stroke, skipping over the paper's tooth where the
+// tone is light, with broken dark crayon outlines. The strokes are placed in upright
+// picture pixels whether the look turns the frame or not, so the saved picture (the
+// straight stage of the composite) carries the same texture as the preview.
 const std::string kMarkShader = kHeader + R"(
+uniform float turned;
+float noise(vec2 p) {
+    vec2 i = floor(p), f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), f.x),
+               mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), f.x), f.y);
+}
 void main() {
-    vec3 c = (at(vec2(0.0)) * 4.0 + at(vec2(1.0, 1.0)) + at(vec2(-1.0, 1.0)) + at(vec2(1.0, -1.0)) +
-              at(vec2(-1.0, -1.0))) / 8.0;
+    float u = max(1.0, min(frameSize().x, frameSize().y) / 640.0);  // strokes keep their share of the picture
+    vec3 c = (at(vec2(0.0)) * 4.0 + at(vec2(1.5, 1.5) * u) + at(vec2(-1.5, 1.5) * u) + at(vec2(1.5, -1.5) * u) +
+              at(vec2(-1.5, -1.5) * u)) / 8.0;
     float y = luma(c);
-    float band = (floor(y * 5.0) + 0.5) / 5.0;
-    vec3 fields = clamp(vec3(band) + (c - vec3(y)) * 1.7, 0.0, 1.0);
-    float streak = 0.96 + 0.04 * sin(textureCoordinate.x * frameSize().x * 0.9);
-    float edge = smoothstep(0.4, 0.75, length(sobel(1.5)));
-    gl_FragColor = vec4(mix(fields * streak, vec3(0.08), edge), 1.0);
+    vec3 chroma = (c - vec3(y)) * 1.35;
+    float k = 1.0;
+    float top = max(max(chroma.r, chroma.g), chroma.b), bottom = min(min(chroma.r, chroma.g), chroma.b);
+    if (top > 0.0) k = min(k, (1.0 - y) / top);
+    if (bottom < 0.0) k = min(k, y / -bottom);
+    vec3 wax = vec3(y) + chroma * clamp(k, 0.0, 1.0);
+    vec2 p = (turned > 0.5 ? upright() * uprightSize() : textureCoordinate * frameSize()) / u;
+    vec2 s = vec2(dot(p, vec2(0.866, 0.5)), dot(p, vec2(-0.5, 0.866)));
+    float lane = floor(s.x / 3.0);
+    float press = noise(vec2(lane * 7.13, s.y / 16.0 + lane * 3.7));
+    float grain = noise(p * 0.9) * 0.6 + noise(p * 2.3) * 0.4;
+    float stroke = press * 0.45 + grain * 0.55;
+    float density = 0.4 + 0.7 * pow(1.0 - y, 0.8);
+    float cover = smoothstep(stroke - 0.15, stroke + 0.15, density);
+    vec3 paperWhite = vec3(0.985, 0.975, 0.95);
+    vec3 col = mix(paperWhite, wax * (1.04 - 0.1 * press), cover);
+    float edge = smoothstep(0.25, 0.7, length(sobel(1.5 * u))) * (0.55 + 0.45 * smoothstep(0.25, 0.6, grain));
+    col = mix(col, wax * 0.3, edge * 0.85);
+    gl_FragColor = vec4(clamp(col, 0.0, 1.0), 1.0);
 }
 )";
 
-// ToonFilter: cel shading: Sobel edges above a threshold drawn black, each colour
-// channel quantised to six levels after a light smoothing.
+// ToonFilter: cel shading: Sobel edges above a threshold drawn black, the lightness
+// quantised to six levels after a light smoothing while the colour (chroma) is kept, so
+// greys stay grey: quantising each channel apart turned near-neutral skies into blotches
+// of false hues.
 const std::string kToonShader = kHeader + R"(
 void main() {
     vec3 c = (at(vec2(0.0)) * 2.0 + at(vec2(1.0, 0.0)) + at(vec2(-1.0, 0.0)) + at(vec2(0.0, 1.0)) +
               at(vec2(0.0, -1.0))) / 6.0;
-    vec3 q = floor(c * 6.0 + 0.5) / 6.0;
+    float y = luma(c);
+    vec3 q = clamp(vec3(floor(y * 6.0 + 0.5) / 6.0) + (c - vec3(y)) * 1.15, 0.0, 1.0);
     float edge = smoothstep(0.4, 0.7, length(sobel(1.5)));
     gl_FragColor = vec4(q * (1.0 - edge), 1.0);
 }
 )";
 
 // DryInk: dry-brush ink: mono washes in three ink tones on rice-paper white, broken by
-// the dry bristles (streaky noise along the stroke), with dark brush outlines from the
-// Sobel gradient.
+// the dry bristles, with dark brush outlines from the Sobel gradient. The bristle marks
+// run along the picture's flow (the dominant orientation of a smoothed structure tensor;
+// a fixed slant where the picture is flat or has no one direction): value noise averaged
+// along that direction, a short line integral convolution, so streaks bend with forms.
 const std::string kDryInkShader = kHeader + R"(
+float noise(vec2 p) {
+    vec2 i = floor(p), f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), f.x),
+               mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), f.x), f.y);
+}
+vec2 flowAt(float u) {
+    vec3 tensor = vec3(0.0);
+    for (int i = -1; i <= 1; i++)
+        for (int j = -1; j <= 1; j++) {
+            vec2 o = vec2(float(i), float(j)) * 4.0 * u;
+            vec2 g = vec2(lumaAt(o + vec2(3.0 * u, 0.0)) - lumaAt(o - vec2(3.0 * u, 0.0)),
+                          lumaAt(o + vec2(0.0, 3.0 * u)) - lumaAt(o - vec2(0.0, 3.0 * u)));
+            tensor += vec3(g.x * g.x, g.x * g.y, g.y * g.y);
+        }
+    float strength = sqrt((tensor.x - tensor.z) * (tensor.x - tensor.z) + 4.0 * tensor.y * tensor.y);
+    float a = 0.5 * atan(2.0 * tensor.y, tensor.x - tensor.z + 1e-6) + 1.5707963;
+    vec2 along = vec2(cos(a), sin(a));
+    float trace = tensor.x + tensor.z;
+    float coherence = strength / (trace + 1e-9);
+    return normalize(mix(vec2(0.8, 0.6), along, smoothstep(0.2, 0.6, coherence) * smoothstep(2e-6, 2e-5, trace)));
+}
 void main() {
-    float y = (lumaAt(vec2(0.0)) * 2.0 + lumaAt(vec2(1.5, 0.0)) + lumaAt(vec2(-1.5, 0.0)) +
-               lumaAt(vec2(0.0, 1.5)) + lumaAt(vec2(0.0, -1.5))) / 6.0;
+    float u = max(1.0, min(frameSize().x, frameSize().y) / 640.0);  // marks keep their share of the picture
+    float y = (lumaAt(vec2(0.0)) * 2.0 + lumaAt(vec2(1.5 * u, 0.0)) + lumaAt(vec2(-1.5 * u, 0.0)) +
+               lumaAt(vec2(0.0, 1.5 * u)) + lumaAt(vec2(0.0, -1.5 * u))) / 6.0;
     float ink = pow(1.0 - smoothstep(0.05, 0.85, y), 1.5);
     ink = floor(ink * 3.0 + 0.5) / 3.0;
-    vec2 px = upright() * uprightSize();
-    float bristle = hash(vec2(floor(px.y * 0.4), floor(px.x / 40.0 + hash(vec2(floor(px.y * 0.4), 3.0)))));
-    ink *= 0.75 + 0.25 * smoothstep(0.3, 0.8, bristle);
-    float edge = smoothstep(0.12, 0.45, length(sobel(1.5)));
+    vec2 q = textureCoordinate * frameSize() * 0.7 / u;
+    vec2 t = flowAt(u);
+    float sum = 0.0;
+    for (int k = -8; k <= 8; k++) sum += noise(q + t * float(k) * 1.2);
+    float bristle = clamp(0.5 + (sum / 17.0 - 0.5) * 5.0, 0.0, 1.0);
+    ink *= 0.7 + 0.3 * smoothstep(0.25, 0.75, bristle);
+    float edge = smoothstep(0.12, 0.45, length(sobel(1.5 * u)));
     ink = max(ink, edge * (0.75 + 0.25 * bristle));
     vec3 paperWhite = vec3(0.96, 0.94, 0.88);
     gl_FragColor = vec4(mix(paperWhite, vec3(0.06, 0.06, 0.07), ink), 1.0);
@@ -221,31 +277,41 @@ void main() {
 }
 )";
 
-// Paint: oil-paint brush work by the Kuwahara filter: each pixel takes the mean colour of
-// the least varied of its four neighbouring quadrants (3 x 3 bilinear taps each, about
-// 7 pixels across), which flattens detail into strokes while edges stay crisp; a slight
-// saturation lift finishes the paint.
+// Paint: oil-paint brush work by an anisotropic Kuwahara filter: around each pixel eight
+// sectors of a small ellipse, stretched along the local edge direction (from the Sobel
+// gradient) and squeezed across it, each give a mean colour and a variance; the means are
+// blended with weights that fall steeply with the variance. Strokes follow the forms
+// instead of the picture's axes, edges stay crisp, and the window, measured in the
+// picture's own scale, stays small enough to keep faces; a slight saturation lift
+// finishes the paint.
 const std::string kPaintShader = kHeader + R"(
 void main() {
-    vec3 mean[4];
-    float var[4];
-    for (int q = 0; q < 4; q++) {
-        vec2 dir = vec2(q == 0 || q == 3 ? -1.0 : 1.0, q < 2 ? -1.0 : 1.0);
-        vec3 sum = vec3(0.0), sq = vec3(0.0);
-        for (int j = 0; j < 3; j++)
-            for (int i = 0; i < 3; i++) {
-                vec3 c = at(dir * (vec2(float(i), float(j)) * 2.5 + 0.5));
+    float s = max(1.0, min(frameSize().x, frameSize().y) / 640.0);
+    vec2 g = sobel(1.5 * s);
+    float m = length(g);
+    vec2 t = m > 1e-4 ? vec2(-g.y, g.x) / m : vec2(1.0, 0.0);
+    vec2 n = vec2(-t.y, t.x);
+    float stretch = 1.0 + smoothstep(0.02, 0.2, m);
+    vec3 c0 = at(vec2(0.0));
+    vec3 acc = vec3(0.0);
+    float total = 0.0;
+    for (int k = 0; k < 8; k++) {
+        vec3 sum = c0, sq = c0 * c0;
+        for (int j = 0; j < 2; j++)
+            for (int r = 1; r <= 2; r++) {
+                float a = (float(k) + 0.25 + 0.5 * float(j)) * 0.785398;
+                vec2 d = vec2(cos(a), sin(a)) * float(r) * 2.2 * s;
+                vec3 c = at(t * d.x * stretch + n * d.y / stretch);
                 sum += c;
                 sq += c * c;
             }
-        mean[q] = sum / 9.0;
-        vec3 v = sq / 9.0 - mean[q] * mean[q];
-        var[q] = v.r + v.g + v.b;
+        vec3 mean = sum / 5.0;
+        vec3 v = max(sq / 5.0 - mean * mean, 0.0);
+        float w = 1.0 / (1.0 + pow((v.r + v.g + v.b) * 300.0, 4.0));
+        acc += mean * w;
+        total += w;
     }
-    vec3 best = mean[0];
-    float low = var[0];
-    for (int q = 1; q < 4; q++)
-        if (var[q] < low) { low = var[q]; best = mean[q]; }
+    vec3 best = acc / total;
     float y = luma(best);
     gl_FragColor = vec4(clamp(mix(vec3(y), best, 1.2), 0.0, 1.0), 1.0);
 }
@@ -340,17 +406,24 @@ void main() {
 }
 )";
 
-// ShareLaplacian: glowing edges on black: the Laplacian of a lightly smoothed picture
-// (taps two pixels apart), its magnitude per channel boosted, so outlines light up in
-// their own colours.
+// ShareLaplacian: glowing edges on black: a Laplacian of Gaussian (a small blur less the
+// mean of a ring around it) measured at a spacing that grows with the picture, so the
+// same photo gives the same lines at any size, with a soft threshold that keeps sensor
+// noise and fine texture dark; outlines light up in their own colours.
 const std::string kLaplacianShader = kHeader + R"(
 void main() {
-    vec3 c = at(vec2(0.0));
-    vec3 n = at(vec2(2.0, 0.0)) + at(vec2(-2.0, 0.0)) + at(vec2(0.0, 2.0)) + at(vec2(0.0, -2.0));
-    vec3 diag = at(vec2(1.5, 1.5)) + at(vec2(-1.5, 1.5)) + at(vec2(1.5, -1.5)) + at(vec2(-1.5, -1.5));
-    vec3 lap = abs(8.0 * c - n - diag);
-    vec3 glow = smoothstep(0.06, 0.45, lap);
-    gl_FragColor = vec4(glow, 1.0);
+    vec2 size = frameSize();
+    float s = max(1.0, min(size.x, size.y) / 640.0);
+    vec3 c = (at(vec2(0.0)) * 4.0 + at(vec2(s, 0.0)) + at(vec2(-s, 0.0)) + at(vec2(0.0, s)) + at(vec2(0.0, -s))) / 8.0;
+    vec3 ring = vec3(0.0);
+    for (int i = 0; i < 8; i++) {
+        float a = float(i) * 0.785398;
+        ring += at(vec2(cos(a), sin(a)) * 2.5 * s);
+    }
+    vec3 lap = abs(c - ring / 8.0);
+    float strength = smoothstep(0.03, 0.16, max(max(lap.r, lap.g), lap.b));
+    vec3 hue = lap / max(max(max(lap.r, lap.g), lap.b), 1e-4);
+    gl_FragColor = vec4(hue * strength, 1.0);
 }
 )";
 
@@ -411,7 +484,7 @@ DrawingLook::DrawingLook(const std::string& fragmentShader, bool isRotate, bool 
 
 Lens::Lens(int flag) : DrawingLook(kLensShader, flag != 0, false) {}
 
-Mark::Mark(int flag) : DrawingLook(kMarkShader, flag != 0, true) {}
+Mark::Mark(int flag) : DrawingLook(kMarkShader, flag != 0, true) { setFloatForUniform(flag != 0 ? 1.0f : 0.0f, "turned"); }
 
 ToonFilter::ToonFilter() : DrawingLook(kToonShader, true, true) {}
 

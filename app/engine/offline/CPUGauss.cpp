@@ -1,5 +1,11 @@
 #include "app/engine/offline/CPUGauss.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "app/engine/cpu/ParallelRows.h"
+
 #include "app/engine/cpu/RecursiveBlur.h"
 #include "app/engine/cpu/SoftBlurs.h"
 #include "app/engine/offline/FilterTextures.h"
@@ -27,7 +33,17 @@ kit::Image CPUGauss::main() {
   ImagePtr record = UIImage2Image(_images.front());
   if (!record) return {};
   if (m_flag && !thoseYearCPUFilter(record.get())) return {};
-  inplace_blur_8bit_processWithSizexWithSizeyWithBlur(record->data, record->width, record->height, 20);
+  // A soft-focus lens: a sharp core inside a glowing halo. The blur's sigma of 20 is for a
+  // phone photo of 2448 pixels on the short side and scales with the picture, and the
+  // sharp picture shows through the glow, so small pictures stay recognisable.
+  const size_t bytes = static_cast<size_t>(record->stride) * record->height;
+  std::vector<uint8_t> sharp(record->data, record->data + bytes);
+  const float sigma = std::clamp(20.0f * std::min(record->width, record->height) / 2448.0f, 2.0f, 20.0f);
+  inplace_blur_8bit_processWithSizexWithSizeyWithBlur(record->data, record->width, record->height, sigma);
+  cpuimg::parallelRows(record->height, [&](int begin, int end) {
+    for (size_t i = static_cast<size_t>(begin) * record->stride; i < static_cast<size_t>(end) * record->stride; ++i)
+      record->data[i] = static_cast<uint8_t>((2 * sharp[i] + 3 * record->data[i] + 2) / 5);
+  });
   addWithTexture(record.get());
   return Image2UIImage(record.get());
 }

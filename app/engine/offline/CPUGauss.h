@@ -1,5 +1,5 @@
-// The soft-focus looks: a strong recursive blur with film grain; with the flag the
-// old-photo colour lookup runs first.
+// The soft-focus looks: a sharp core in a glow (a recursive blur scaled with the picture,
+// blended over it) with film grain; with the flag the old-photo colour lookup runs first.
 #pragma once
 
 #include "app/engine/cpu/ImageRecord.h"

@@ -2,11 +2,20 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
+// The difference of Gaussians at a 640-pixel short side; larger pictures scale the sigmas
+// (and the kernel) with their size, so a phone photo gets the same lines.
 constexpr int kKernel = 25;
 constexpr double kInnerSigma = 2.0, kOuterSigma = 3.2;
 constexpr double kOuterWeight = -0.98;
 constexpr float kFloor = -0.0001f;
+// Below the floor the ink comes in softly (an extended DoG): faint responses, which is
+// what fine texture and noise give, stay light grey instead of a black speck, while
+// real edges (responses of a few hundredths) go fully black.
+constexpr float kSoftness = 0.004f, kSharpness = 120.0f;
 }  // namespace
 
 void dog_handle(const cv::Mat& source, cv::Mat& destination) {
@@ -14,19 +23,24 @@ void dog_handle(const cv::Mat& source, cv::Mat& destination) {
     source.copyTo(destination);
     return;
   }
-  // The blue-green-red weights on the bytes as they lie: byte 0 weighs 0.114.
-  cv::Mat grey, inner, outer;
-  cv::cvtColor(source, grey, cv::COLOR_BGRA2GRAY);
-  cv::GaussianBlur(grey, inner, cv::Size(kKernel, kKernel), kInnerSigma, kInnerSigma);
-  cv::GaussianBlur(grey, outer, cv::Size(kKernel, kKernel), kOuterSigma, kOuterSigma);
+  // The blue-green-red weights on the bytes as they lie: byte 0 weighs 0.114. The blurs
+  // are taken in floating point: on 8-bit blurs the difference is quantised into speckle.
+  cv::Mat grey8, grey, inner, outer;
+  cv::cvtColor(source, grey8, cv::COLOR_BGRA2GRAY);
+  grey8.convertTo(grey, CV_32F, 1.0 / 255.0);
+  const double scale = std::max(1.0, std::min(source.cols, source.rows) / 640.0);
+  const int kernel = static_cast<int>(std::lround(kKernel * scale)) | 1;
+  cv::GaussianBlur(grey, inner, cv::Size(kernel, kernel), kInnerSigma * scale, kInnerSigma * scale);
+  cv::GaussianBlur(grey, outer, cv::Size(kernel, kernel), kOuterSigma * scale, kOuterSigma * scale);
   cv::Mat mask(source.size(), CV_8U);
   for (int y = 0; y < source.rows; ++y) {
-    const uint8_t* a = inner.ptr<uint8_t>(y);
-    const uint8_t* b = outer.ptr<uint8_t>(y);
+    const float* a = inner.ptr<float>(y);
+    const float* b = outer.ptr<float>(y);
     uint8_t* m = mask.ptr<uint8_t>(y);
     for (int x = 0; x < source.cols; ++x) {
-      const float d = static_cast<float>(a[x] / 255.0 + (b[x] * kOuterWeight) / 255.0);
-      m[x] = d > kFloor ? 255 : 0;
+      const float d = a[x] + b[x] * static_cast<float>(kOuterWeight);
+      const float v = d > kFloor - kSoftness ? 1.0f : 1.0f + std::tanh(kSharpness * (d - kFloor + kSoftness));
+      m[x] = static_cast<uint8_t>(std::lround(255.0f * std::clamp(v, 0.0f, 1.0f)));
     }
   }
   cv::Mat alpha;

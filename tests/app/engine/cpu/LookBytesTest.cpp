@@ -213,8 +213,8 @@ const Case kCases[] = {
     {"old photo", [] { return softFocus(true); }, 0x178ef1512c536bfull},
     {"oil paint pro", [] { return oilPaintPro(0); }, 0x3e83644a1a816ff2ull},
     {"oil paint pro two passes", [] { return oilPaintPro(1); }, 0xf7d3d1e2bffaa315ull},
-    {"ink wash grey", [] { return inkWash(0); }, 0x91cd825f27d24e0ull},
-    {"ink wash colour", [] { return inkWash(1); }, 0x7976b9f93ab82f76ull},
+    {"ink wash grey", [] { return inkWash(0); }, 0x9ca590ab3ea033d8ull},
+    {"ink wash colour", [] { return inkWash(1); }, 0x272ac320e1ce6837ull},
 };
 
 class ThreadCount {

@@ -326,3 +326,34 @@ TEST(InkPainterTest, WhitePaperKeepsTheComposition) {
   painter.paperReanding();
   EXPECT_EQ(painter.getResult()[0], static_cast<uint8_t>(std::max(0.0f, px[0] - 76.5f)));
 }
+
+TEST(InkPainterTest, SmallPicturesKeepTheirFeaturesAndLightAreasStayPaper) {
+  // A 0.3 MP picture: light grey with a band of darker wash, two eye-sized dark dots and
+  // a thin dark line. Light paper must stay white, the wash tone must be ink, and the
+  // small features must survive as ink instead of dissolving into the brushwork.
+  for (int side : {560, 1600}) {
+    SCOPED_TRACE(side);
+    const double k = side / 560.0;
+    cv::Mat m(side, side, CV_8UC4, cv::Scalar(225, 225, 225, 255));
+    cv::rectangle(m, cv::Rect(0, int(400 * k), side, int(160 * k)), cv::Scalar(110, 110, 110, 255), cv::FILLED);
+    const cv::Point eyes[2] = {cv::Point(int(220 * k), int(200 * k)), cv::Point(int(340 * k), int(200 * k))};
+    for (const cv::Point& e : eyes) cv::circle(m, e, int(5 * k), cv::Scalar(30, 30, 30, 255), cv::FILLED, cv::LINE_AA);
+    cv::line(m, cv::Point(int(200 * k), int(300 * k)), cv::Point(int(360 * k), int(300 * k)), cv::Scalar(40, 40, 40, 255),
+             std::max(2, int(2 * k)), cv::LINE_AA);
+    InkFilter painter;
+    ASSERT_TRUE(painter.initilize(m.data, side, side, 4, 0));
+    EXPECT_LE(painter.brushRadius(), std::max(3, side / 80));
+    std::vector<uint8_t> paper(size_t(side) * side * 4, 255);
+    painter.addPaper(paper.data(), side, side);
+    painter.paint();
+    const uint8_t* r = painter.getResult();
+    auto at = [&](int x, int y) { return int(r[(size_t(y) * side + size_t(x)) * 4]); };
+    EXPECT_GE(at(int(100 * k), int(100 * k)), 250) << "white paper left white";
+    EXPECT_GE(at(int(280 * k), int(250 * k)), 250) << "between the features";
+    for (const cv::Point& e : eyes) EXPECT_LT(at(e.x, e.y), 110) << "an eye stays drawn";
+    EXPECT_LT(at(int(280 * k), int(300 * k)), 140) << "a thin line stays drawn";
+    const int wash = at(int(280 * k), int(480 * k));
+    EXPECT_LT(wash, 235) << "a darker tone is washed";
+    EXPECT_GT(wash, 60) << "as a diluted wash, not solid ink";
+  }
+}

@@ -294,3 +294,35 @@ TEST_F(QVFaceHandleTest, BeautifiesARealPortrait) {
   EXPECT_LT(cheek(strong).second, cheek(portrait).second);
   face_reset_all_for_testing();
 }
+
+TEST_F(QVFaceHandleTest, ReshapeAtTheCataloguesAmountsMovesTheFaceVisibly) {
+  // A picture whose red byte tells the column it came from: the generated speed maps at
+  // the face-shape look's amounts (0.2 eyes, 0.25 slimming) must move the cheeks inwards
+  // and the eye's sides outwards by a few per cent of the box, not by a pixel or two.
+  face_reset_all_for_testing();
+  ASSERT_TRUE(QVFaceHandle::loadRawBitmapFile(kit::Paths::resource("enlarge_eye_tmpl_n.bmp"), kEyeSpeedMap));
+  ASSERT_TRUE(QVFaceHandle::loadRawFile(kit::Paths::resource("distort_curve_n.raw"), kSlimSpeedMap, 127, 199));
+  const int w = 600, h = 600;
+  std::vector<unsigned char> src(size_t(w) * h * 4, 255);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) src[(size_t(y) * w + size_t(x)) * 4] = static_cast<unsigned char>(x * 255 / (w - 1));
+  auto sourceColumn = [&](const std::vector<unsigned char>& out, int x, int y) {
+    return out[(size_t(y) * w + size_t(x)) * 4] * (w - 1) / 255.0;
+  };
+  const _Rect face{150, 100, 300, 300};
+  std::vector<unsigned char> slim = src;
+  Java_com_quorvane_face_Algorithm_nativeSlimFace(src.data(), slim.data(), w, h, face, 0.25, 0);
+  const int jaw = face.y + face.height / 10 + int(0.6 * (face.height * 1.25));
+  const double leftCheek = face.x + face.width / 4, rightCheek = face.x + 3 * face.width / 4;
+  EXPECT_LT(sourceColumn(slim, int(leftCheek), jaw), leftCheek - 0.03 * face.width) << "drawn in from the left";
+  EXPECT_GT(sourceColumn(slim, int(rightCheek), jaw), rightCheek + 0.03 * face.width) << "and from the right";
+
+  const _Rect left{180, 200, 80, 40}, right{340, 200, 80, 40};
+  std::vector<unsigned char> eyes = src;
+  Java_com_quorvane_face_Algorithm_nativeEnlargeEye2(src.data(), eyes.data(), w, h, left, right, 0.2);
+  const int middle = left.y + left.height / 2;
+  const double inner = left.x + left.width / 4, outer = left.x + 3 * left.width / 4;
+  EXPECT_GT(sourceColumn(eyes, int(inner), middle), inner + 0.02 * left.width) << "the eye's side pushed out";
+  EXPECT_LT(sourceColumn(eyes, int(outer), middle), outer - 0.02 * left.width) << "on both sides";
+  face_reset_all_for_testing();
+}

@@ -77,7 +77,7 @@ TEST_F(CartoonWrapperTest, InkLinesLieOnTheEdgeForUprightAndSensorStills) {
   // An upright still, and the same picture stored in the sensor's layout (Right): that
   // one skips the turn into the sensor layout and comes out upright all the same.
   const kit::Image upright = stepStill(120, 160, 60);
-  for (int id : {30, 31}) {
+  for (int id : {29, 30, 31, 35}) {
     SCOPED_TRACE(id);
     const kit::Image a = CartoonWrapper(id).processImageInstantly(upright);
     const kit::Image sensor = kit::Image::fromRGBA(

@@ -172,6 +172,25 @@ TEST_F(ColourLooksTest, EveryMixedColourTypeIsItsOwnLook) {
       EXPECT_GT(meanAbsDifference(outs[i], outs[k]), 6) << "types " << i << " and " << k;
 }
 
+TEST_F(ColourLooksTest, RichRaisesSaturationAndNeonSparesSkin) {
+  // Muted street colours (brick, stone, foliage, sky), a skin tone and a neutral grey.
+  const kit::RGBA8 muted[] = {{150, 95, 75, 255}, {120, 110, 95, 255}, {85, 110, 70, 255}, {140, 160, 185, 255}};
+  const kit::RGBA8 skin{224, 172, 140, 255}, grey{128, 128, 128, 255};
+  auto chroma = [](kit::RGBA8 c) { return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}); };
+  auto through = [](int id, kit::RGBA8 c) {
+    return runUpright(FilterFactory::createGPUFilter(id), kit::Image::filled(24, 32, c)).pixelAt(12, 16);
+  };
+  for (const kit::RGBA8& c : muted) {
+    const kit::RGBA8 out = through(11, c);
+    EXPECT_GT(chroma(out), chroma(c) * 1.15) << int(c.r) << "," << int(c.g) << "," << int(c.b);
+  }
+  // Neon: a face keeps a skin hue (red over green over blue), a grey takes the duotone.
+  const kit::RGBA8 face = through(102, skin), backdrop = through(102, grey);
+  EXPECT_GT(face.r, face.g);
+  EXPECT_GT(face.g, face.b);
+  EXPECT_GT(chroma(backdrop), 60);
+}
+
 TEST_F(ColourLooksTest, TheFilmCounterIsSharedAndWraps) {
   ShareFilm_1::resetFrameCounter();
   auto a = FilterFactory::createGPUFilter(23);

@@ -16,6 +16,7 @@
 #include "app/engine/looks/PortraitLooks.h"
 #include "app/engine/looks/Manga.h"
 #include "app/engine/looks/FilterFactory.h"
+#include "app/engine/looks/LookRender.h"
 #include "app/engine/looks/SketchLooks.h"
 #include "app/engine/offline/AverageRoundBlur.h"
 #include "app/engine/offline/CPUGauss.h"
@@ -226,6 +227,30 @@ TEST_F(FilterFactoryTest, TheWrapperRunsCatalogueLooksOnceRegistered) {
   EXPECT_NEAR(p.r, y, 1);
   EXPECT_NEAR(p.g, y, 1);
   EXPECT_NEAR(p.b, y, 1);
+}
+
+TEST_F(FilterFactoryTest, SepiaPlaceholderKeepsThePicturesShapeLiveAndOffline) {
+  // Id 73 and the live stand-in of every offline look: the picture keeps its aspect and
+  // its upright layout (a bright left third stays on the left).
+  FilterFactory::registerGPUFilterMaker();
+  auto leftBright = [](int w, int h) {
+    std::vector<uint8_t> px(size_t(w) * size_t(h) * 4, 255);
+    for (int y = 0; y < h; ++y)
+      for (int x = w / 3; x < w; ++x) std::fill_n(&px[(size_t(y) * size_t(w) + size_t(x)) * 4], 3, uint8_t(40));
+    return kit::Image::fromRGBA(std::move(px), w, h);
+  };
+  for (int id : {73, 104}) {
+    SCOPED_TRACE(id);
+    const kit::Image live =
+        look_render::renderSensorFrame(FilterFactory::createGPUFilter(id), look_render::sensorFrameFromUpright(leftBright(48, 64)));
+    ASSERT_EQ(live.pixelWidth(), 48);
+    ASSERT_EQ(live.pixelHeight(), 64);
+    EXPECT_GT(live.pixelAt(4, 32).g, live.pixelAt(44, 32).g + 100);
+  }
+  const kit::Image offline = FilterFactory::createCPUFilter(73)->processImageInstantly(leftBright(75, 56));
+  ASSERT_EQ(offline.pixelWidth(), 75);
+  ASSERT_EQ(offline.pixelHeight(), 56);
+  EXPECT_GT(offline.pixelAt(4, 28).g, offline.pixelAt(70, 28).g + 100);
 }
 
 TEST_F(FilterFactoryTest, TextureManifest) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -232,4 +233,28 @@ TEST_F(MangaTest, MissingBackgroundImageFailsTheLookInsteadOfDrawingBlack) {
   ::setenv("QV_RESOURCES", saved.c_str(), 1);
   kit::Paths::reload();
   EXPECT_TRUE(logContains("mangat3.png"));
+}
+
+TEST_F(MangaTest, BackgroundOnALandscapePictureStaysInsideItsImage) {
+  // A landscape photo in the editor: the page-shaped background must be fitted to it, not
+  // read past its edges; clamped edges draw rows of constant ink down both sides.
+  Manga::updateTakePhoto();
+  const kit::Image white = upright(1136, 852, 240);
+  for (int flag = 1; flag < Manga::kBackgroundCount; ++flag) {
+    const kit::Image out = render(std::make_shared<Manga>(flag, 1), white);
+    ASSERT_EQ(out.pixelWidth(), 1136);
+    for (int x0 : {0, 1136 - 200}) {
+      SCOPED_TRACE(std::to_string(flag) + " at " + std::to_string(x0));
+      int streaks = 0;
+      for (int y = 0; y < 852; ++y) {
+        int low = 255, high = 0;
+        for (int x = x0; x < x0 + 200; ++x) {
+          low = std::min(low, int(out.pixelAt(x, y).r));
+          high = std::max(high, int(out.pixelAt(x, y).r));
+        }
+        streaks += high - low <= 4 && low < 128;
+      }
+      EXPECT_LT(streaks, 852 / 20);
+    }
+  }
 }

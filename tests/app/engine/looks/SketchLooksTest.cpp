@@ -145,6 +145,27 @@ TEST_F(SketchLooksTest, InkLooksAreMonochromeWithDarkOutlines) {
   }
 }
 
+TEST_F(SketchLooksTest, DryInkBristlesFollowTheForms) {
+  // A dark gentle ramp: its forms run across the ramp, and so must the dry-brush marks,
+  // whichever way the ramp lies in the picture.
+  for (bool across : {true, false}) {
+    SCOPED_TRACE(across ? "ramp left to right" : "ramp top to bottom");
+    const kit::Image ramp = picture(kW, kH, [&](int x, int y) { return grey(40 + (across ? x * 50 / kW : y * 50 / kH)); });
+    kit::Image out = runUpright(FilterFactory::createGPUFilter(5), ramp);
+    double alongX = 0, alongY = 0;
+    for (int y = 100; y < kH - 100; ++y)
+      for (int x = 100; x < kW - 100; ++x) {
+        alongX += std::abs(luma(out.pixelAt(x + 1, y)) - luma(out.pixelAt(x, y)));
+        alongY += std::abs(luma(out.pixelAt(x, y + 1)) - luma(out.pixelAt(x, y)));
+      }
+    // Streaks change little along their length and much across it.
+    if (across)
+      EXPECT_LT(alongY, alongX * 0.6);
+    else
+      EXPECT_LT(alongX, alongY * 0.6);
+  }
+}
+
 TEST_F(SketchLooksTest, WetInkBleedsFromTheThirdSizeCopyInSlot1) {
   auto look = std::make_shared<WetInk>();
   EXPECT_FALSE(look->blurSrcImgToTexture2()) << "no frame to read: no copy";
@@ -225,8 +246,8 @@ TEST_F(SketchLooksTest, CartoonAndEdgeLooks) {
     if (x > 250 && x < 390 && y > 350 && y < 500) return grey(30);
     return kit::RGBA8{uint8_t(40 + x * 200 / kW), uint8_t(60 + x * 150 / kW), 120, 255};
   });
-  // Toon and marker: few colours along the ramp, a dark outline round the square.
-  for (int id : {1, 2}) {
+  // Toon: few colours along the ramp, a dark outline round the square.
+  for (int id : {1}) {
     SCOPED_TRACE("id " + std::to_string(id));
     kit::Image out = runUpright(FilterFactory::createGPUFilter(id), ramp);
     std::vector<int> levels;
@@ -239,12 +260,104 @@ TEST_F(SketchLooksTest, CartoonAndEdgeLooks) {
   kit::Image edges = runUpright(FilterFactory::createGPUFilter(50), ramp);
   EXPECT_LT(stats(edges, 40, 40, 200, 300).mean, 12);
   EXPECT_GT(stats(edges, 248, 380, 253, 470).mean, 90);
+  // Sensor noise on a flat wall stays dark instead of a speckled edge map, and the same
+  // scene at twice the size lights its outline as brightly.
+  const kit::Image noisyWall = picture(kW, kH, [](int x, int y) {
+    return grey(120 + int((unsigned(x * 7919 + y * 104729) * 2654435761u) >> 28) - 8);
+  });
+  EXPECT_LT(stats(runUpright(FilterFactory::createGPUFilter(50), noisyWall), 40, 40, kW - 40, kH - 40).mean, 8);
+  // A dark band with soft sides (as a lens draws them: three pixels wide at preview size,
+  // six on the twice-as-large picture).
+  double peaks[2] = {0, 0};
+  for (int scale : {1, 2}) {
+    const kit::Image band = picture(scale * kW, scale * kH, [&](int x, int) {
+      const double u = double(x) / scale, inside = std::clamp(std::min(u - 250, 390 - u) / 3.0, 0.0, 1.0);
+      return grey(int(std::lround(200 - 150 * inside)));
+    });
+    kit::Image out = runUpright(FilterFactory::createGPUFilter(50), band);
+    ASSERT_EQ(out.pixelWidth(), scale * kW);
+    for (int x = scale * 240; x < scale * 262; ++x)
+      peaks[scale - 1] = std::max(peaks[scale - 1], stats(out, x, scale * 400, x + 1, scale * 450).mean);
+  }
+  EXPECT_GT(peaks[0], 90);
+  EXPECT_NEAR(peaks[1], peaks[0], 0.25 * peaks[0]);
   // Channel split: a grey edge gets coloured fringes, flat grey stays grey.
   const kit::Image greyEdge = picture(kW, kH, [](int x, int) { return grey(x < kW / 2 ? 60 : 200); });
   kit::Image split = runUpright(FilterFactory::createGPUFilter(83), greyEdge);
   const kit::RGBA8 fringe = split.pixelAt(kW / 2 + 3, kH / 2), flat = split.pixelAt(50, kH / 2);
   EXPECT_GT(std::abs(fringe.r - fringe.b), 80);
   EXPECT_LE(std::abs(flat.r - flat.b), 2);
+}
+
+// Spread of the row means and of the column means of the luma over a rectangle: regular
+// stripes across the picture show in one of them, a drawn texture averages out in both.
+std::pair<double, double> lineMeanSpreads(const kit::Image& image, int x0, int y0, int x1, int y1) {
+  auto spread = [](const std::vector<double>& v) {
+    double sum = 0, sq = 0;
+    for (double m : v) sum += m, sq += m * m;
+    const double mean = sum / double(v.size());
+    return std::sqrt(std::max(0.0, sq / double(v.size()) - mean * mean));
+  };
+  std::vector<double> rows(size_t(y1 - y0), 0), columns(size_t(x1 - x0), 0);
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const double v = luma(image.pixelAt(x, y));
+      rows[size_t(y - y0)] += v / (x1 - x0);
+      columns[size_t(x - x0)] += v / (y1 - y0);
+    }
+  return {spread(rows), spread(columns)};
+}
+
+TEST_F(SketchLooksTest, CrayonPreviewAndSavedPictureAreTexturedWithoutStripesOrClippedReds) {
+  // A clear sky (flat light blue) over a red ramp with a dark square in it.
+  const kit::Image scene = picture(kW, kH, [](int x, int y) {
+    if (y < 400) return kit::RGBA8{170, 200, 235, 255};
+    if (x > 250 && x < 390 && y > 550 && y < 700) return grey(30);
+    return kit::RGBA8{uint8_t(150 + x * 100 / kW), 40, 45, 255};
+  });
+  Stats sky[2];
+  for (int i : {0, 1}) {
+    const int id = i == 0 ? 2 : 95;  // the back camera's preview and result, the front's result
+    SCOPED_TRACE("id " + std::to_string(id));
+    kit::Image out = runUpright(FilterFactory::createGPUFilter(id), scene);
+    ASSERT_EQ(out.pixelWidth(), kW);
+    sky[i] = stats(out, 40, 40, kW - 40, 360);
+    EXPECT_GT(sky[i].deviation, 3) << "crayon strokes and paper show in a flat area";
+    const auto [rows, columns] = lineMeanSpreads(out, 40, 40, kW - 40, 360);
+    EXPECT_LT(rows, 0.3 * sky[i].deviation) << "no horizontal stripes";
+    EXPECT_LT(columns, 0.3 * sky[i].deviation) << "no vertical stripes";
+    // Reds stay red and keep their ramp instead of clipping to one flat red.
+    double left = 0, right = 0;
+    for (int y = 420; y < 540; ++y)
+      for (int x = 20; x < 120; ++x) {
+        const kit::RGBA8 l = out.pixelAt(x, y), r = out.pixelAt(x + 500, y);
+        EXPECT_GT(l.r, l.g);
+        left += l.r, right += r.r;
+      }
+    EXPECT_GT(right - left, 100 * 120 * 25.0);
+    EXPECT_LT(luma(out.pixelAt(250, 620)), 70) << "outlined";
+  }
+  EXPECT_NEAR(sky[0].mean, sky[1].mean, 8) << "preview and saved picture agree";
+}
+
+TEST_F(SketchLooksTest, NearNeutralGreysStayGrey) {
+  // A sky-like ramp of greys with a faint cool tint: the stepped looks must not split it
+  // into blotches of cyan, lavender or pink.
+  const kit::Image sky = picture(kW, kH, [](int, int y) {
+    const int v = 90 + y * 150 / kH;
+    return kit::RGBA8{uint8_t(v), uint8_t(v + 2), uint8_t(v + 5), 255};
+  });
+  for (int id : {1, 2, 46}) {
+    SCOPED_TRACE("id " + std::to_string(id));
+    kit::Image out = runUpright(FilterFactory::createGPUFilter(id), sky);
+    int worst = 0;
+    for (int y = 20; y < kH - 20; y += 3)
+      for (int x = 20; x < kW - 20; x += 7) {
+        const kit::RGBA8 c = out.pixelAt(x, y);
+        worst = std::max(worst, std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}));
+      }
+    EXPECT_LT(worst, 16);
+  }
 }
 
 TEST_F(SketchLooksTest, FocusMasksFollowTheTiltShiftBlend) {

@@ -43,11 +43,31 @@ TEST_F(CartoonDogTest, AStepEdgeGetsALineOnItsDarkSide) {
   dog_handle(stepPicture(80, 20, 40), out);
   const int row = 10;
   auto at = [&](int x) { return out.at<cv::Vec4b>(row, x)[0]; };
-  EXPECT_EQ(at(39), 0);   // right by the edge, dark side
+  EXPECT_LT(at(39), 40);  // right by the edge, dark side
   EXPECT_EQ(at(40), 255);  // light side
   EXPECT_EQ(at(45), 255);
   EXPECT_EQ(at(10), 255);  // far from the edge
   EXPECT_EQ(at(70), 255);
+}
+
+TEST_F(CartoonDogTest, FineTextureStaysPaperInsteadOfSpeckle) {
+  // Fur, foliage or sensor noise: a mid grey with a faint grain of +-6 levels, at preview
+  // and at phone size. Hardly any of it may turn into black specks.
+  for (int side : {480, 1800}) {
+    SCOPED_TRACE(side);
+    cv::Mat grain(side, side, CV_8UC4), out;
+    cv::RNG rng(7);
+    for (int y = 0; y < side; ++y)
+      for (int x = 0; x < side; ++x) {
+        const uint8_t v = cv::saturate_cast<uint8_t>(128 + rng.uniform(-6, 7));
+        grain.at<cv::Vec4b>(y, x) = cv::Vec4b(v, v, v, 255);
+      }
+    dog_handle(grain, out);
+    std::vector<cv::Mat> planes;
+    cv::split(out, planes);
+    EXPECT_LT(cv::countNonZero(planes[0] < 128), side * side / 1000);
+    EXPECT_GT(cv::mean(planes[0])[0], 235);
+  }
 }
 
 TEST_F(CartoonDogTest, TinyOrWrongPicturesPassUnchanged) {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <tuple>
 
 #include <opencv2/imgproc.hpp>
 
@@ -97,6 +98,32 @@ TEST_F(OfflineLooksTest, OilPaintOfAUniformPictureIsTheTextureOverlay) {
   EXPECT_TRUE(logContains("watercolour.png"));
 }
 
+TEST_F(OfflineLooksTest, WatercolourAndGouacheKeepSmallFeaturesAtEverySize) {
+  // Eye-sized dark dots and a thin mouth line on a light face tone, at 512 pixels and at
+  // a phone photo's size: the paint may simplify colours, but must not wash them away.
+  for (int side : {512, 2048}) {
+    const double k = side / 512.0;
+    cv::Mat m(side, side, CV_8UC4, cv::Scalar(225, 190, 170, 255));
+    const cv::Point eye(int(200 * k), int(200 * k));
+    cv::circle(m, eye, int(5 * k), cv::Scalar(40, 35, 35, 255), cv::FILLED, cv::LINE_AA);
+    cv::line(m, cv::Point(int(200 * k), int(320 * k)), cv::Point(int(300 * k), int(320 * k)), cv::Scalar(120, 50, 50, 255),
+             std::max(2, int(2 * k)), cv::LINE_AA);
+    const kit::Image face = kit::Image::fromBytes(m.data, side, side, m.step, kit::PixelLayout::RGBA);
+    for (auto [blur, smooth, flag] : {std::tuple{5, 15, 0}, std::tuple{3, 255, 1}}) {
+      SCOPED_TRACE(std::to_string(side) + (flag ? " gouache" : " watercolour"));
+      const kit::Image out = std::make_shared<OilPaint>(blur, smooth, flag)->processImageInstantly(face);
+      ASSERT_EQ(out.pixelWidth(), side);
+      auto lum = [&](int x, int y) {
+        const kit::RGBA8 c = out.pixelAt(x, y);
+        return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
+      };
+      const double skin = lum(int(400 * k), int(100 * k));
+      EXPECT_LT(lum(eye.x, eye.y), skin - 60) << "the eye";
+      EXPECT_LT(lum(int(250 * k), int(320 * k)), skin - 25) << "the mouth";
+    }
+  }
+}
+
 TEST_F(OfflineLooksTest, OilPaintProPaintsRepeatablyAndKeepsTinyPictures) {
   const kit::Image picture = scene(64, 48, kit::ImageOrientation::Left);
   PainterRandom::shared().seed(4);
@@ -141,6 +168,28 @@ TEST_F(OfflineLooksTest, SoftFocusLooks) {
   EXPECT_EQ(soft.orientation(), kit::ImageOrientation::Down);
   EXPECT_EQ(soft.pixelWidth(), 40);
   EXPECT_FALSE(std::make_shared<CPUGauss>(1)->processImageInstantly(picture).isEmpty());
+
+  // The glow scales with the picture: a hard black-white edge keeps the same share of its
+  // step a fixed fraction of the picture away, small or phone-sized, and stays a visible
+  // step on a small picture instead of melting away.
+  double steps[2] = {0, 0};
+  for (int i : {0, 1}) {
+    const int w = i == 0 ? 480 : 1920, h = w * 3 / 4;
+    cv::Mat m(h, w, CV_8UC4, cv::Scalar(20, 20, 20, 255));
+    m.colRange(w / 2, w).setTo(cv::Scalar(230, 230, 230, 255));
+    PainterRandom::shared().seed(1);
+    const kit::Image out = std::make_shared<CPUGauss>(0)->processImageInstantly(
+        kit::Image::fromBytes(m.data, w, h, m.step, kit::PixelLayout::RGBA));
+    ASSERT_EQ(out.pixelWidth(), w);
+    double left = 0, right = 0;
+    for (int y = h / 4; y < 3 * h / 4; ++y) {
+      left += out.pixelAt(w / 2 - w / 100, y).g;
+      right += out.pixelAt(w / 2 + w / 100, y).g;
+    }
+    steps[i] = (right - left) / (h / 2);
+  }
+  EXPECT_GT(steps[0], 80) << "the small picture keeps its edge";
+  EXPECT_NEAR(steps[0], steps[1], 25) << "the same look at both sizes";
 
   // The plain soft focus never needs the lookup image; the old-photo look does.
   withoutTextures();
