@@ -332,7 +332,9 @@ void FilterCameraViewController::addCompareViewWithOriginAndResult(const kit::Im
   compareView_ = QVImageCompareView::initWithFrameAndViewFrameAndOriginAndResult(
       QVSkinFactory::getFullScreenBound(), cameraView_->getVideoViewFrame(), raw, processed);
   compareView_->setDelegate(this);
-  view()->insertSubviewAbove(compareView_, cameraView_.get());
+  // Above every bar of the page: its own cross and tick sit where the tool bar is, and
+  // nothing else of the page may take a touch while the shot waits for an answer.
+  view()->addSubview(compareView_);
 }
 
 int FilterCameraViewController::compareFilterID() {
@@ -889,6 +891,12 @@ void FilterCameraViewController::applicationEvent(int event) {
     disableCameraEvents();
     doCancel();
     if (!isNightProcessing_) {
+      // A shot still waiting in the compare view is dropped; the shutter and the volume
+      // keys come back with the camera.
+      if (isDuringCompare()) {
+        takePhotoEnabled_ = true;
+        toolbar_->highlightPhotoBtn(false);
+      }
       removeCompareView(false);
       cameraView_->resumeCamera();
       cameraView_->pauseCamera(true);

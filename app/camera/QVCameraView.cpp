@@ -423,6 +423,9 @@ void QVCameraView::addSubviewAboveControl(const std::shared_ptr<kit::View>& view
 }
 
 void QVCameraView::addVideoFrameListener() {
+  // A camera that kept running through the background announced its first frame long
+  // ago: the next one is announced again.
+  if (const auto& camera = stillCameraSlot()) camera->announceNextFrame();
   if (isAddedunnningLisner_) return;
   isAddedunnningLisner_ = true;
   kit::NotificationCenter::defaultCenter().addObserver(this, kReceiveVideoFrameNotification,
