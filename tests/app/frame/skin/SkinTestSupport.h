@@ -53,13 +53,6 @@ class SkinTest : public kit_test::UiTest {
     up(p);
   }
 
-  // Every bundle image asked for since the test began was in the bundle: the image loader
-  // logs each name it cannot find, in either skin ("pink_" names in the pink one).
-  void expectEveryBundleImageFound() const {
-    for (const auto& line : logLines())
-      if (line.find("no bundle image named") != std::string::npos) ADD_FAILURE() << line;
-  }
-
   // The same pixels as the bundle image of that name.
   static bool shows(const kit::Image& image, const std::string& name) {
     kit::Image expected = kit::Image::named(name);
