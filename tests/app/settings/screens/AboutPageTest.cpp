@@ -142,6 +142,7 @@ TEST_F(AboutPageTest, Screenshots) {
     saveScreenshot("about_" + skinName(mode) + ".png");
     nav->popViewControllerAnimated(false);
   }
+  expectEveryBundleImageFound();
 }
 
 // The product website, served on loopback.
@@ -250,6 +251,7 @@ TEST_F(WebsiteTest, Screenshots) {
     saveScreenshot("website_" + skinName(mode) + ".png");
     nav->popToRootViewControllerAnimated(false);
   }
+  expectEveryBundleImageFound();
 }
 
 }  // namespace

@@ -296,6 +296,7 @@ TEST_F(TipsPageTest, Screenshots) {
     nav->popViewControllerAnimated(false);
     page.reset();
   }
+  expectEveryBundleImageFound();
 }
 
 }  // namespace
