@@ -905,6 +905,9 @@ void FilterCameraViewController::applicationEvent(int event) {
     cameraView_->setActive(false);
     if (activeCall_) kit::RunLoop::main().cancel(activeCall_);
     activeCall_ = 0;
+    // The bars come back with the camera's next frame; a camera that keeps running through
+    // the background announced its first frame long ago, so the next one is announced.
+    cameraView_->announceNextFrame();
     if (toolbar_->exitForOtherApp()) toolbar_->setOtherApp(false);
   } else {
     if (activeCall_) kit::RunLoop::main().cancel(activeCall_);

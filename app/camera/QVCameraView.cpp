@@ -422,10 +422,11 @@ void QVCameraView::addSubviewAboveControl(const std::shared_ptr<kit::View>& view
   insertSubviewAbove(view, control_.get());
 }
 
-void QVCameraView::addVideoFrameListener() {
-  // A camera that kept running through the background announced its first frame long
-  // ago: the next one is announced again.
+void QVCameraView::announceNextFrame() {
   if (const auto& camera = stillCameraSlot()) camera->announceNextFrame();
+}
+
+void QVCameraView::addVideoFrameListener() {
   if (isAddedunnningLisner_) return;
   isAddedunnningLisner_ = true;
   kit::NotificationCenter::defaultCenter().addObserver(this, kReceiveVideoFrameNotification,
