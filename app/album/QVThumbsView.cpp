@@ -133,6 +133,7 @@ void QVThumbsView::layoutSubviews() {
     else if (contentHeight < frameHeight) p = 0;
     else p = y / (contentHeight - frameHeight);
     controller_->noticePosition(p);
+    controller_->noticeScrolls(contentHeight > frameHeight);
   }
   layingOut_ = false;
   if (needsRelayout_) {

@@ -168,6 +168,10 @@ void QVThumbsViewController::noticePosition(double position) {
   if (scrollBar_) scrollBar_->moveToPosition(position);
 }
 
+void QVThumbsViewController::noticeScrolls(bool scrolls) {
+  if (scrollBar_) scrollBar_->setHidden(!scrolls);
+}
+
 void QVThumbsViewController::scrollMoveTo(double fraction) {
   if (!grid_) return;  // a subclass may build the grid late
   double y = fraction * (grid_->contentSize().height - grid_->frame().height());

@@ -55,6 +55,8 @@ class QVThumbsViewController : public QVViewController,
   int thumbsViewNumberOfThumbs(QVThumbsView& grid) override;
   std::shared_ptr<QVThumbView> thumbsViewThumbForIndex(QVThumbsView& grid, int index) override;
   void noticePosition(double position);
+  // Whether the grid's content is taller than the grid: the fast-scroll bar shows only then.
+  void noticeScrolls(bool scrolls);
   virtual void didSelectThumbAtIndex(int index);
   virtual bool addSelected(int index) { return false; }
   virtual void removeSelected(int index) {}

@@ -327,7 +327,9 @@ void FilterCameraViewController::addCompareViewWithOriginAndResult(const kit::Im
   compareView_ = QVImageCompareView::initWithFrameAndViewFrameAndOriginAndResult(
       QVSkinFactory::getFullScreenBound(), cameraView_->getVideoViewFrame(), raw, processed);
   compareView_->setDelegate(this);
-  view()->insertSubviewAbove(compareView_, cameraView_.get());
+  // Above every bar of the page: its own cross and tick sit where the tool bar is, and
+  // nothing else of the page may take a touch while the shot waits for an answer.
+  view()->addSubview(compareView_);
 }
 
 int FilterCameraViewController::compareFilterID() {
@@ -884,6 +886,12 @@ void FilterCameraViewController::applicationEvent(int event) {
     disableCameraEvents();
     doCancel();
     if (!isNightProcessing_) {
+      // A shot still waiting in the compare view is dropped; the shutter and the volume
+      // keys come back with the camera.
+      if (isDuringCompare()) {
+        takePhotoEnabled_ = true;
+        toolbar_->highlightPhotoBtn(false);
+      }
       removeCompareView(false);
       cameraView_->resumeCamera();
       cameraView_->pauseCamera(true);
@@ -892,6 +900,9 @@ void FilterCameraViewController::applicationEvent(int event) {
     cameraView_->setActive(false);
     if (activeCall_) kit::RunLoop::main().cancel(activeCall_);
     activeCall_ = 0;
+    // The bars come back with the camera's next frame; a camera that keeps running through
+    // the background announced its first frame long ago, so the next one is announced.
+    cameraView_->announceNextFrame();
     if (toolbar_->exitForOtherApp()) toolbar_->setOtherApp(false);
   } else {
     if (activeCall_) kit::RunLoop::main().cancel(activeCall_);

@@ -422,6 +422,10 @@ void QVCameraView::addSubviewAboveControl(const std::shared_ptr<kit::View>& view
   insertSubviewAbove(view, control_.get());
 }
 
+void QVCameraView::announceNextFrame() {
+  if (const auto& camera = stillCameraSlot()) camera->announceNextFrame();
+}
+
 void QVCameraView::addVideoFrameListener() {
   if (isAddedunnningLisner_) return;
   isAddedunnningLisner_ = true;

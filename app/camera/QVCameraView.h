@@ -137,6 +137,8 @@ class QVCameraView : public kit::View,
   void setVideoUp(bool up);
   void addSubviewBelowControl(const std::shared_ptr<kit::View>& view);
   void addSubviewAboveControl(const std::shared_ptr<kit::View>& view);
+  // The camera's next frame is announced as a first frame is (videoFrameStarted).
+  void announceNextFrame();
   void addVideoFrameListener();
   void removeVideoFrameListener();
   void receiveVideoFrame();

@@ -7,6 +7,7 @@
 #include "app/frame/QVImageView.h"
 #include "app/frame/QVLabelButton.h"
 #include "app/frame/QVSkinFactory.h"
+#include "app/frame/QVSquareTips.h"
 #include "app/frame/QVToolBar.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/RunLoop.h"
@@ -176,4 +177,27 @@ void QVWebPageViewController::webViewDidFinishLoad(kit::WebView&) {
   showLoading(false);
 }
 
-void QVWebPageViewController::webViewDidFailLoad(kit::WebView&, const kit::WebError&) { showLoading(false); }
+void QVWebPageViewController::webViewDidFailLoad(kit::WebView&, const kit::WebError& error) {
+  showLoading(false);
+  if (error.isUrlError(kit::HttpError::NotConnectedToInternet)) showNoNetworkToast();
+}
+
+QVSquareTips* QVWebPageViewController::noNetworkToast() const {
+  return noNetworkToast_ && noNetworkToast_->superview() ? noNetworkToast_.get() : nullptr;
+}
+
+// The program's "无网络" toast over the page; it fades by itself and leaves the page usable
+// (its refresh button is the way to try again).
+void QVWebPageViewController::showNoNetworkToast() {
+  constexpr int kNoNetworkStyle = 3;
+  if (noNetworkToast_) noNetworkToast_->removeFromSuperview();
+  auto toast = std::make_shared<QVSquareTips>();
+  toast->initWithCenterWithStyle({view()->bounds().width() / 2, view()->bounds().height() / 2}, kNoNetworkStyle);
+  toast->setUserInteractionEnabled(false);
+  view()->addSubview(toast);
+  noNetworkToast_ = toast;
+  std::weak_ptr<QVSquareTips> weak = toast;
+  toast->disappearAnimation([weak] {
+    if (auto t = weak.lock()) t->removeFromSuperview();
+  });
+}

@@ -16,6 +16,7 @@
 class QVBottomBar;
 class QVButton;
 class QVLabelButton;
+class QVSquareTips;
 class QVTopBar;
 
 namespace kit {
@@ -63,6 +64,8 @@ class QVWebPageViewController : public QVViewController, public kit::WebViewDele
   QVButton* webForward() const { return webForward_; }
   QVButton* webRefresh() const { return webRefresh_; }
   kit::ActivityIndicator* processView() const { return processView_.get(); }
+  // The "无网络" toast while a load that failed for want of a network is being told.
+  QVSquareTips* noNetworkToast() const;
   QVTopBar* qvNavigationBar() const { return qvNavigationBar_.get(); }
   QVLabelButton* backButton() const { return backButton_.get(); }
 
@@ -77,6 +80,7 @@ class QVWebPageViewController : public QVViewController, public kit::WebViewDele
 
  private:
   void showLoading(bool loading);
+  void showNoNetworkToast();
 
   std::shared_ptr<kit::WebView> webView_;
   QVButton* webBack_ = nullptr;
@@ -85,6 +89,7 @@ class QVWebPageViewController : public QVViewController, public kit::WebViewDele
   std::shared_ptr<QVTopBar> qvNavigationBar_;
   std::shared_ptr<QVLabelButton> backButton_;
   std::shared_ptr<kit::ActivityIndicator> processView_;
+  std::shared_ptr<QVSquareTips> noNetworkToast_;
   std::shared_ptr<QVBottomBar> qvToolBar_;
   std::string titleString_;
   std::string urlString_;

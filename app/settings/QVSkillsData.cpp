@@ -163,11 +163,16 @@ void QVSkillsDataRequester::requestSkillsData(const std::string& address) {
   handlers.onResponse = [succeeded](const kit::HttpResponse& response) { *succeeded = response.succeeded(); };
   handlers.onData = [body](const kit::Data& piece) { body->insert(body->end(), piece.begin(), piece.end()); };
   handlers.onFinish = [weak, body, succeeded] {
-    if (auto self = weak.lock(); self && self->delegate_)
-      self->delegate_->requestEnded(*succeeded ? std::optional<kit::Data>(*body) : std::nullopt);
+    auto self = weak.lock();
+    if (!self) return;
+    self->lastNoNetwork_ = false;
+    if (self->delegate_) self->delegate_->requestEnded(*succeeded ? std::optional<kit::Data>(*body) : std::nullopt);
   };
-  handlers.onFailure = [weak](const kit::HttpError&) {
-    if (auto self = weak.lock(); self && self->delegate_) self->delegate_->requestEnded(std::nullopt);
+  handlers.onFailure = [weak](const kit::HttpError& error) {
+    auto self = weak.lock();
+    if (!self) return;
+    self->lastNoNetwork_ = error.code == kit::HttpError::NotConnectedToInternet;
+    if (self->delegate_) self->delegate_->requestEnded(std::nullopt);
   };
   current_ = kit::HttpClient::start(std::move(request), std::move(handlers));
   if (delegate_) delegate_->requestStarted();

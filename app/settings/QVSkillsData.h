@@ -54,6 +54,8 @@ class QVSkillsDataSourceProtocol {
   virtual void setDelegate(QVSkillsDataSourceDelegate* delegate) = 0;  // not owned
   virtual void removeFromImageLoader() = 0;
   virtual void pullSkillsData(bool newer) {}
+  // The last pull failed because the machine has no network.
+  virtual bool lastPullHadNoNetwork() const { return false; }
   virtual void flushDataToCache() {}
 };
 
@@ -121,9 +123,12 @@ class QVSkillsDataRequester : public std::enable_shared_from_this<QVSkillsDataRe
   void requestSkillDataWithOffsetAndLimit(int offset, int limit);
   void requestSkillsData(const std::string& address);
   void cancelRequest();
+  // The last request failed because the machine has no network.
+  bool lastFailedForNoNetwork() const { return lastNoNetwork_; }
 
  private:
   QVSkillsDataRequester() = default;
   QVSkillsDataRequesterDelegate* delegate_ = nullptr;
   std::shared_ptr<kit::HttpTask> current_;
+  bool lastNoNetwork_ = false;
 };

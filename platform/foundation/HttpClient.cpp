@@ -8,9 +8,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <fstream>
 #include <future>
 #include <map>
 #include <mutex>
+#include <sstream>
 #include <thread>
 #include <unordered_map>
 
@@ -45,6 +47,7 @@ struct Switches {
   std::atomic<int64_t> defaultMaxBodySize{int64_t(32) << 20};
   std::mutex mutex;
   std::map<std::string, int> hostOverrides;  // lower-case host -> loopback port
+  std::string routeTables = "/proc/net";      // guarded by mutex
 
   std::optional<int> overrideFor(const std::string& host) {
     std::lock_guard lock(mutex);
@@ -56,6 +59,38 @@ struct Switches {
 Switches& switches() {
   static Switches s;
   return s;
+}
+
+// Whether the kernel knows a route off this machine (IPv4 "route" or IPv6 "ipv6_route"
+// in `folder`, through any interface but loopback). Without one no name resolves and no
+// host answers: that is no connection, which users must be told as such, not a missing
+// host. A table that cannot be read says nothing, so the request goes ahead.
+bool hasRouteOffMachine(const std::string& folder) {
+  bool readAny = false;
+  auto scan = [&](const std::string& file, bool interfaceFirst) {
+    std::ifstream in(folder + "/" + file);
+    if (!in) return false;
+    readAny = true;
+    std::string line;
+    if (interfaceFirst) std::getline(in, line);  // the IPv4 table's header
+    while (std::getline(in, line)) {
+      std::istringstream words(line);
+      std::string word, interface;
+      if (interfaceFirst) {
+        words >> interface;
+      } else {
+        while (words >> word) interface = word;
+      }
+      if (!interface.empty() && interface != "lo") return true;
+    }
+    return false;
+  };
+  if (scan("route", true) || scan("ipv6_route", false)) return true;
+  return !readAny;
+}
+
+bool isLoopbackHost(const std::string& host) {
+  return host == "localhost" || host == "::1" || host == "[::1]" || host.rfind("127.", 0) == 0;
 }
 
 int mapCurlCode(CURLcode code) {
@@ -541,6 +576,17 @@ std::shared_ptr<HttpTask> HttpClient::start(HttpRequest request, HttpHandlers ha
   std::string host = lower(url->host);
   while (!host.empty() && host.back() == '.') host.pop_back();
   auto loopbackPort = switches().overrideFor(host);
+  if (!loopbackPort && !isLoopbackHost(host)) {
+    std::string routeTables;
+    {
+      std::lock_guard lock(switches().mutex);
+      routeTables = switches().routeTables;
+    }
+    if (!hasRouteOffMachine(routeTables)) {
+      deliverFailure(state, HttpError::NotConnectedToInternet, "no network connection");
+      return task;
+    }
+  }
   if (!loopbackPort && (host == "invalid" || (host.size() > 8 && host.ends_with(".invalid")))) {
     deliverFailure(state, HttpError::CannotFindHost, "host not found");
     return task;
@@ -597,6 +643,11 @@ void HttpClient::setDefaultMaxBodySize(int64_t bytes) {
 void HttpClient::setSimulatesNoConnection(bool on) { switches().noConnection = on; }
 
 bool HttpClient::simulatesNoConnection() { return switches().noConnection; }
+
+void HttpClient::setRouteTableFolder(const std::string& folder) {
+  std::lock_guard lock(switches().mutex);
+  switches().routeTables = folder.empty() ? "/proc/net" : folder;
+}
 
 void HttpClient::setHostOverride(const std::string& host, int port) {
   std::lock_guard lock(switches().mutex);

@@ -5,7 +5,8 @@
 //
 // Failures carry the platform's URL error codes (HttpError::Code). The mapping from the
 // transport's own failures:
-//   no connection (switch below)                 -> -1009 NotConnectedToInternet
+//   no connection (switch below), or no route off -> -1009 NotConnectedToInternet
+//   this machine (loopback hosts excepted)
 //   no progress for the request's time-out        -> -1001 TimedOut
 //   not done by the request's deadline            -> -1001 TimedOut
 //   host name cannot be resolved, or ".invalid"   -> -1003 CannotFindHost
@@ -179,6 +180,9 @@ class HttpClient {
   // While on, every new request fails with NotConnectedToInternet without touching the net.
   static void setSimulatesNoConnection(bool on);
   static bool simulatesNoConnection();
+  // The folder with the kernel's route tables ("route", "ipv6_route") read to tell
+  // whether the machine is connected at all; "" is the system's /proc/net.
+  static void setRouteTableFolder(const std::string& folder);
   // Requests to `host` (any scheme and port) go as plain http to 127.0.0.1:`port`; the
   // Host header keeps the original host and port.
   static void setHostOverride(const std::string& host, int port);

@@ -13,7 +13,8 @@
 
 namespace kit {
 
-// A device reading a video file or a folder of images (sorted by name), looped.
+// A device reading a video file at its own frame rate or a folder of images (sorted by
+// name, each held QV_CAMERA_STILL_SECONDS, default 3 s, on the program clock), looped.
 std::shared_ptr<CaptureDevice> makeFileCaptureDevice(const std::string& path, CaptureDevicePosition position);
 // A V4L2 webcam at `path`.
 std::shared_ptr<CaptureDevice> makeWebcamCaptureDevice(const std::string& path, CaptureDevicePosition position);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -92,18 +93,30 @@ class PictureStream : public CaptureStream {
   std::chrono::steady_clock::time_point next_{};
 };
 
+// Each picture of a folder stays on screen for `holdSeconds` (on the program's clock)
+// while frames keep coming at 30 a second, so the live view shows one photo long enough
+// to be shot, and the still is the photo on screen.
 class FolderStream : public PictureStream {
  public:
-  FolderStream(std::vector<std::string> files, CaptureDevicePosition position)
-      : PictureStream(position), files_(std::move(files)) {}
+  FolderStream(std::vector<std::string> files, CaptureDevicePosition position, double holdSeconds)
+      : PictureStream(position), files_(std::move(files)), hold_(holdSeconds) {}
 
  protected:
   bool readPicture(cv::Mat* picture, std::string* error) override {
     pace(30);
+    const double now = Clock::now();
+    if (!current_.empty() && now - shownSince_ < hold_) {
+      *picture = current_;
+      return true;
+    }
     for (size_t tries = 0; tries < files_.size(); ++tries) {
       const std::string& file = files_[next_++ % files_.size()];
-      *picture = cv::imread(file, cv::IMREAD_COLOR);
-      if (!picture->empty()) return true;
+      cv::Mat read = cv::imread(file, cv::IMREAD_COLOR);
+      if (read.empty()) continue;
+      current_ = read;
+      shownSince_ = now;
+      *picture = current_;
+      return true;
     }
     if (error) *error = "no image in the folder can be read";
     return false;
@@ -111,7 +124,10 @@ class FolderStream : public PictureStream {
 
  private:
   std::vector<std::string> files_;
+  const double hold_;
   size_t next_ = 0;
+  cv::Mat current_;
+  double shownSince_ = 0;
 };
 
 class VideoStream : public PictureStream {
@@ -140,6 +156,20 @@ class VideoStream : public PictureStream {
   double fps_ = 30;
 };
 
+// How long a folder camera shows each picture: QV_CAMERA_STILL_SECONDS, else 3 s.
+double stillHoldSeconds() {
+  constexpr double kDefaultHold = 3;
+  const char* value = std::getenv("QV_CAMERA_STILL_SECONDS");
+  if (!value || !*value) return kDefaultHold;
+  char* end = nullptr;
+  double seconds = std::strtod(value, &end);
+  if (end == value || *end || !(seconds >= 0) || seconds > 86400) {
+    KIT_LOG("QV_CAMERA_STILL_SECONDS=%s is not a number of seconds; holding each picture %g s", value, kDefaultHold);
+    return kDefaultHold;
+  }
+  return seconds;
+}
+
 bool isImageFile(const std::filesystem::path& path) {
   std::string ext = path.extension().string();
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
@@ -159,13 +189,13 @@ std::unique_ptr<CaptureStream> openFile(const std::string& path, CaptureDevicePo
       if (error) *error = "the folder " + path + " holds no images";
       return nullptr;
     }
-    return std::make_unique<FolderStream>(std::move(files), position);
+    return std::make_unique<FolderStream>(std::move(files), position, stillHoldSeconds());
   }
   if (!std::filesystem::is_regular_file(path, ec)) {
     if (error) *error = path + " is not a file or folder";
     return nullptr;
   }
-  if (isImageFile(path)) return std::make_unique<FolderStream>(std::vector<std::string>{path}, position);
+  if (isImageFile(path)) return std::make_unique<FolderStream>(std::vector<std::string>{path}, position, stillHoldSeconds());
   auto capture = std::make_unique<cv::VideoCapture>();
   if (!capture->open(path, cv::CAP_ANY) || !capture->isOpened()) {
     if (error) *error = "the video file " + path + " cannot be opened";

@@ -58,6 +58,12 @@ void KitTest::TearDown() {
 
 const std::vector<std::string>& KitTest::logLines() const { return gLog; }
 
+void KitTest::expectEveryBundleImageFound() const {
+  std::lock_guard lock(gLogMutex);
+  for (const auto& line : gLog)
+    if (line.find("no bundle image named") != std::string::npos) ADD_FAILURE() << line;
+}
+
 bool KitTest::logContains(const std::string& needle) const {
   std::lock_guard lock(gLogMutex);
   for (auto& l : gLog)

@@ -30,6 +30,9 @@ class KitTest : public ::testing::Test {
   // Lines logged since SetUp.
   const std::vector<std::string>& logLines() const;
   bool logContains(const std::string& needle) const;
+  // Every bundle image asked for since SetUp was in the bundle: the image loader logs
+  // each name it cannot find, in either skin ("pink_" names in the pink one).
+  void expectEveryBundleImageFound() const;
   const TempDir& dirs() const { return *dir_; }
   // Runs the main loop for `seconds` of manual time.
   void advance(double seconds);

@@ -866,8 +866,11 @@ void zoomTrack(cairo_t* cr, double w, double h, const Palette&) {
 }
 
 // The focus indicator: a square of corner brackets with small ticks at the middle of each
-// side, amber with a dark halo so it reads over bright and dark pictures alike.
-void focusBox(cairo_t* cr, double w, double h, const Palette&) {
+// side, amber (rose in the pink skin) with a dark halo so it reads over bright and dark
+// pictures alike.
+Rgb indicatorColour(const Palette& p) { return p.pink ? hex(0xff6fa8) : hex(0xffc83c); }
+
+void focusBox(cairo_t* cr, double w, double h, const Palette& p) {
   const double m = 4, arm = w * 0.22, tick = 5;
   auto bracketPath = [&] {
     const double x0 = m, y0 = m, x1 = w - m, y1 = h - m;
@@ -884,15 +887,16 @@ void focusBox(cairo_t* cr, double w, double h, const Palette&) {
   bracketPath();
   strokeWith(cr, hex(0x000000, 0.35), 3.5);
   bracketPath();
-  strokeWith(cr, hex(0xffc83c), 1.5);
+  strokeWith(cr, indicatorColour(p), 1.5);
 }
 
 // The exposure indicator: a sun (disc and eight rays) in a thin ring.
-void exposureSun(cairo_t* cr, double w, double h, const Palette&) {
+void exposureSun(cairo_t* cr, double w, double h, const Palette& p) {
   const double cx = w / 2, cy = h / 2, r = std::min(w, h) / 2;
+  const Rgb colour = indicatorColour(p);
   ring(cr, cx, cy, r - 3, hex(0x000000, 0.3), 3);
-  ring(cr, cx, cy, r - 3, hex(0xffc83c), 1.2);
-  setColor(cr, hex(0xffc83c));
+  ring(cr, cx, cy, r - 3, colour, 1.2);
+  setColor(cr, colour);
   cairo_arc(cr, cx, cy, r * 0.22, 0, 2 * M_PI);
   cairo_fill(cr);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -901,7 +905,7 @@ void exposureSun(cairo_t* cr, double w, double h, const Palette&) {
     cairo_move_to(cr, cx + std::cos(a) * r * 0.33, cy + std::sin(a) * r * 0.33);
     cairo_line_to(cr, cx + std::cos(a) * r * 0.5, cy + std::sin(a) * r * 0.5);
   }
-  strokeWith(cr, hex(0xffc83c), 2);
+  strokeWith(cr, colour, 2);
 }
 
 // The zoom knob, drawn at twice the size it is shown.
@@ -1427,9 +1431,9 @@ void addCameraArt(std::vector<Art>& t) {
   t.push_back({"zoom_bar", 12, 40, false, Normal, zoomTrack});
   t.push_back({"zoom_slider_normal", 44, 44, false, Normal, zoomKnob(false)});
   t.push_back({"zoom_slider_pressed", 44, 44, false, Normal, zoomKnob(true)});
-  // The preview's focus and exposure indicators, the same in both skins.
-  t.push_back({"focus_box", 81, 81, false, Normal, focusBox});
-  t.push_back({"exposure", 70, 70, false, Normal, exposureSun});
+  // The preview's focus and exposure indicators, in each skin's colour.
+  t.push_back({"focus_box", 81, 81, true, Normal, focusBox});
+  t.push_back({"exposure", 70, 70, true, Normal, exposureSun});
 }
 
 // ---------------------------------------------------------------- filter picker art
@@ -1590,7 +1594,7 @@ void addFilterPickerArt(std::vector<Art>& t) {
                  cairo_line_to(cr, cx + 2.5, cy + 1.5);
                  cairo_stroke(cr);
                }});
-  t.push_back({"filter_wait", 16, 16, false, Normal, [](cairo_t* cr, double w, double h, const Palette&) {
+  t.push_back({"filter_wait", 16, 16, true, Normal, [](cairo_t* cr, double w, double h, const Palette&) {
                  ring(cr, w / 2, h / 2, 6.5, hex(0xffffff), 1.4);
                  strokeWith(cr, hex(0xffffff), 1.4);
                  cairo_move_to(cr, w / 2, h / 2 - 4);

@@ -193,6 +193,14 @@ void PhotoTrimViewController::btnRotatePressed() {
   if (closing_) return;
   ++rotate_;
   result_ = kRotate;
+  // A frame the user chose stays chosen: the turned photo comes back under the same
+  // square or 3:4 frame instead of dropping the crop.
+  if (inCropMode()) {
+    image_ = image_.withScaleAndOrientation(1.0, nextOrientation(image_.orientation()));
+    rotateView_->setImage(image_);
+    chooseFrame(clipView_->isSquare());
+    return;
+  }
   showBoth(btn4to3_, "pt_4to3_normal.png");
   showBoth(btnSquare_, "pt_square_normal.png");
   btnOk_->setEnabled(true);

@@ -41,6 +41,10 @@ class GlintStillCamera : public GlintVideoCamera {
   void stopCameraCapture() override;
   bool isRunning() const { return captureSession().isRunning(); }
   bool running() const { return running_; }
+  // The next frame is announced again (the frame notification and deviceFrameReceived),
+  // as the first frame of a start is: a page that comes back to a camera that kept
+  // running waits for it.
+  void announceNextFrame() { receiveVideoFrameNotify_ = false; }
 
   void setErebugNightDelegate(GlintStillCameraDelegate* delegate) { delegate_ = delegate; }
   GlintStillCameraDelegate* erebugNightDelegate() const { return delegate_; }

@@ -13,6 +13,7 @@
 
 class QVLabel;
 class QVSkillCell;
+class QVSquareTips;
 
 class QVSkillsTableView : public QVPullRefreshTableView,
                           public kit::TableViewDataSource,
@@ -30,6 +31,8 @@ class QVSkillsTableView : public QVPullRefreshTableView,
   void setRetryDelays(std::vector<double> delays) { retryDelays_ = std::move(delays); }
   int retriesUsed() const { return retriesUsed_; }
   bool retryPending() const { return retryCall_ != 0; }
+  // The "无网络" toast while a refresh that failed for want of a network is being told.
+  QVSquareTips* noNetworkToast() const;
 
   int detailTimes() const { return detailTimes_; }
   void setDetailTimes(int n) { detailTimes_ = n; }
@@ -52,6 +55,7 @@ class QVSkillsTableView : public QVPullRefreshTableView,
   void didSelectRowAtIndexPath(kit::TableView&, kit::IndexPath indexPath) override;
 
  private:
+  void showNoNetworkToast();
   int count() const { return data_ ? data_->numOfSkills() : 0; }
   void fillCell(QVSkillCell& cell, int row);
   void setHintHidden(bool hidden);
@@ -63,4 +67,5 @@ class QVSkillsTableView : public QVPullRefreshTableView,
   std::vector<double> retryDelays_;
   int retriesUsed_ = 0;
   kit::RunLoop::CallId retryCall_ = 0;
+  std::shared_ptr<QVSquareTips> noNetworkToast_;
 };

@@ -70,6 +70,7 @@ TEST_F(AlbumScreenshotTest, ViewerThumbnailsAndAlbumListInBothSkins) {
     root->navigation->popToRootViewControllerAnimated(false);
     advanceAndSettle(0.1);
   }
+  expectEveryBundleImageFound();
 }
 
 TEST_F(AlbumScreenshotTest, EmptyAlbumInBothSkins) {
@@ -95,6 +96,7 @@ TEST_F(AlbumScreenshotTest, EmptyAlbumInBothSkins) {
     root->navigation->popToRootViewControllerAnimated(false);
     advanceAndSettle(0.1);
   }
+  expectEveryBundleImageFound();
 }
 
 TEST_F(AlbumScreenshotTest, FullScreenDeleteButtonAndOpenShareBarInBothSkins) {
@@ -121,4 +123,5 @@ TEST_F(AlbumScreenshotTest, FullScreenDeleteButtonAndOpenShareBarInBothSkins) {
     shoot("share_bar", mode);
     viewer->view()->removeFromSuperview();
   }
+  expectEveryBundleImageFound();
 }

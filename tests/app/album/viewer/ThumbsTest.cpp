@@ -258,6 +258,15 @@ TEST_F(ThumbsTest, EmptyAlbumShowsThePlaceholderUntilAPhotoArrives) {
   advanceAndSettle(0.1);
   EXPECT_FALSE(page->placeholder());
   EXPECT_EQ(page->grid()->countLabel()->text(), "1 张照片");
+  // One row scrolls nowhere: no fast-scroll bar. A page of rows more brings it.
+  EXPECT_TRUE(page->scrollBar()->isHidden());
+  for (int i = 1; i <= 24; ++i)
+    photo_test::writeData(*album->library(), orientedJPEG(samplePhoto(i, 120, false), kit::ImageOrientation::Up));
+  settle();
+  page->ablumLibraryChanged();
+  advanceAndSettle(0.1);
+  EXPECT_EQ(page->grid()->countLabel()->text(), "25 张照片");
+  EXPECT_FALSE(page->scrollBar()->isHidden());
 }
 
 TEST_F(ThumbsTest, WhileTheFastScrollBarIsDraggedTheButtonsIgnoreTaps) {

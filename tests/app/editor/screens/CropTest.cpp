@@ -47,7 +47,9 @@ TEST_F(CropTest, OkRendersWhatTheFrameShows) {
       {"square on 640x852", 640, 852, "s", 640, 640},
       {"4:3 on a wide photo keeps the whole height", 852, 640, "f", 481, 640},
       {"rotate then square: from the turned photo", 640, 852, "rs", 640, 640},
-      {"square then rotate: the whole turned photo", 640, 852, "sr", 852, 640},
+      {"square then rotate: still square, from the turned photo", 640, 852, "sr", 640, 640},
+      {"4:3 then rotate: still 3:4, from the turned photo", 640, 852, "fr", 481, 640},
+      {"rotate with no frame: the whole turned photo", 640, 852, "r", 852, 640},
       {"four turns: the photo as it was", 640, 852, "rrrr", 640, 852},
   };
   for (const Case& c : cases) {
@@ -71,8 +73,10 @@ TEST_F(CropTest, OkRendersWhatTheFrameShows) {
       EXPECT_EQ(out.pixelAt(5, 5), photo.pixelAt(5, 5));
     }
     if (std::string(c.presses) == "sr") {
-      // Turned clockwise: the photo's bottom-left corner is now top-left.
+      // Turned clockwise: the photo's bottom-left corner is now top-left, under the frame.
       EXPECT_EQ(out.pixelAt(0, 0), photo.pixelAt(0, c.h - 1));
+      EXPECT_TRUE(trim->inCropMode());
+      EXPECT_TRUE(trim->clipView()->isSquare());
     }
     advance(0.6);
     EXPECT_EQ(recorder->pops, 1);

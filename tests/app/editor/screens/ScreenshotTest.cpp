@@ -81,6 +81,7 @@ TEST_F(EditorScreenshotTest, HubAndToolsInBothSkins) {
     root->navigation->popToRootViewControllerAnimated(false);
     advance(0.1);
   }
+  expectEveryBundleImageFound();
 }
 
 // A real photograph: a portrait before a green garden (opencv-doc).
@@ -150,6 +151,7 @@ TEST_F(EditorScreenshotTest, FilterAndPaintSelectionInBothSkins) {
     root->navigation->popToRootViewControllerAnimated(false);
     advance(0.1);
   }
+  expectEveryBundleImageFound();
 }
 
 }  // namespace

@@ -38,6 +38,7 @@ TEST_F(CameraPageScreenshotTest, CameraPageInBothSkins) {
     advance(0.5);
   }
   EXPECT_FALSE(kit::Application::shared().isIgnoringInteractionEvents());
+  expectEveryBundleImageFound();
 }
 
 }  // namespace

@@ -17,31 +17,15 @@
 #include "platform/ui/Application.h"
 #include "app/engine/gpu/GlintView.h"
 #include "tests/app/camera/capture/CaptureTestSupport.h"
-#include "tests/app/frame/root/RootTestSupport.h"
+#include "tests/app/frame/root/ShotTestSupport.h"
 #include "tests/fakes/chat/FakeChatApp.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class CameraPageTest : public RootTest {
+class CameraPageTest : public ShotTest {
  protected:
-  // Stills of 1200 x 1600 (the offline looks run on them in a moment), frames one step
-  // at a time.
-  void SetUp() override {
-    RootTest::SetUp();
-    capture_test::useCameras({});
-  }
-  void TearDown() override {
-    if (HasFailure())
-      for (const auto& line : logLines()) std::cerr << "log: " << line << "\n";
-    CPUImageFilter::waitUntilAllOperationsAreFinished();
-    kit::RunLoop::main().runUntilIdle();
-    RootTest::TearDown();
-  }
-
-  // Runs the loop (and the workers) until `done` holds; stills need no frame steps.
-  bool waitFor(const std::function<bool()>& done) { return kit::RunLoop::main().runUntil(done, 60); }
   // The shot reached the page: saving (or saved), compare or preview.
   bool shotArrived() {
     return camera().queuedPhotos() > 0 || camera().compareView() || camera().previewView() ||
@@ -49,15 +33,6 @@ class CameraPageTest : public RootTest {
   }
   bool queueEmpty() { return camera().queuedPhotos() == 0; }
 
-  static std::vector<std::string> cameraRoll() {
-    std::vector<std::string> files;
-    std::string folder = kit::Paths::photos() + "/Camera Roll";
-    if (!fs::exists(folder)) return files;
-    for (auto& entry : fs::directory_iterator(folder))
-      if (entry.path().extension() == ".jpg" || entry.path().extension() == ".JPG") files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    return files;
-  }
   static std::optional<kit::ImageOrientation> orientationOf(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

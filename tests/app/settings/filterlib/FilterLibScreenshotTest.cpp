@@ -111,6 +111,7 @@ TEST_F(FilterLibScreenshotTest, BoxesInBothSkins) {
     shoot("highlight", skin);
   }
   clearWindow();
+  expectEveryBundleImageFound();
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 #include "app/frame/QVLabel.h"
 #include "app/frame/QVNotifyButton.h"
 #include "app/frame/QVProgressView.h"
+#include "app/frame/QVSquareTips.h"
 #include "app/settings/pages/SettingAboutUs.h"
 #include "app/settings/pages/SettingWebSite.h"
+#include "platform/foundation/HttpClient.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextLayout.h"
@@ -140,6 +142,7 @@ TEST_F(AboutPageTest, Screenshots) {
     saveScreenshot("about_" + skinName(mode) + ".png");
     nav->popViewControllerAnimated(false);
   }
+  expectEveryBundleImageFound();
 }
 
 // The product website, served on loopback.
@@ -219,6 +222,24 @@ TEST_F(WebsiteTest, AFailedLoadStopsTheSpinnerAndOffersRefresh) {
   EXPECT_FALSE(page->processView()->isAnimating());
   EXPECT_FALSE(page->webRefresh()->isHidden());
   EXPECT_FALSE(page->webBack()->isEnabled());
+  EXPECT_EQ(page->noNetworkToast(), nullptr) << "the network is there; the site failed";
+}
+
+TEST_F(WebsiteTest, OfflineTheSiteTellsThereIsNoNetworkAndStaysUsable) {
+  kit::HttpClient::setSimulatesNoConnection(true);
+  auto page = openSite();
+  kit::HttpClient::setSimulatesNoConnection(false);
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(idle(*page));
+  ASSERT_NE(page->noNetworkToast(), nullptr);
+  EXPECT_EQ(page->noNetworkToast()->style(), 3);  // "无网络"
+  EXPECT_FALSE(page->processView()->isAnimating());
+  advance(2);
+  EXPECT_EQ(page->noNetworkToast(), nullptr);
+  // Refresh, with the network back, loads the site.
+  tapView(page->webRefresh());
+  ASSERT_TRUE(idle(*page));
+  EXPECT_FALSE(site.requests().empty());
 }
 
 TEST_F(WebsiteTest, Screenshots) {
@@ -230,6 +251,7 @@ TEST_F(WebsiteTest, Screenshots) {
     saveScreenshot("website_" + skinName(mode) + ".png");
     nav->popToRootViewControllerAnimated(false);
   }
+  expectEveryBundleImageFound();
 }
 
 }  // namespace

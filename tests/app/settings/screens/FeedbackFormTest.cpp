@@ -186,6 +186,7 @@ TEST_F(FeedbackFormTest, Screenshots) {
     saveScreenshot("feedback_" + skinName(mode) + ".png");
     nav->popViewControllerAnimated(false);
   }
+  expectEveryBundleImageFound();
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "app/settings/pages/CameraSettingController.h"
 #include "app/share/ShareServices.h"
 #include "app/share/friends/ShareAddFriend.h"
+#include "app/share/harlune/ShareLoginYomiWeibo.h"
+#include "app/share/sina/ShareLoginSina.h"
 #include "platform/foundation/HttpClient.h"
 #include "platform/ui/NavigationController.h"
 #include "tests/app/settings/screens/ScreensFixture.h"
@@ -217,4 +219,23 @@ TEST_F(FollowRowsTest, APageThatGoesAwayIsNotCalledByItsFollows) {
   closePage();
   advance(0.5);
   EXPECT_TRUE(microblog->calls().empty());
+}
+
+// Offline and logged out, the rows' real logins fail for want of a network; each press
+// ends in the "关注失败" toast, not in a sheet that comes and goes without a word.
+TEST_F(FollowRowsTest, OfflineTheLoginOfAFollowEndsInTheFailedToast) {
+  ShareLoginSina::registerService();
+  ShareLoginYomiWeibo::registerService();
+  open();
+  kit::HttpClient::setSimulatesNoConnection(true);
+  for (const char* row : {kSinaRow, kMicroblogRow}) {
+    SCOPED_TRACE(row);
+    press(row);
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !toasts().empty(); }, 10));
+    EXPECT_EQ(toasts(), std::vector<int>{kFollowFailedTip});
+    advance(2);
+    EXPECT_TRUE(toasts().empty());
+    EXPECT_TRUE(page->view()->isUserInteractionEnabled());
+  }
+  EXPECT_EQ(follows(), 0u);
 }

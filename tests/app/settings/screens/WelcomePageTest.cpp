@@ -162,6 +162,7 @@ TEST_F(WelcomePageTest, FirstPageScreenshots) {
       clearWindow();
     }
   }
+  expectEveryBundleImageFound();
 }
 
 }  // namespace

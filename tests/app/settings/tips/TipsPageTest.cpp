@@ -2,12 +2,14 @@
 
 #include "app/frame/QVLabel.h"
 #include "app/frame/QVLabelButton.h"
+#include "app/frame/QVSquareTips.h"
 #include "app/frame/QVView.h"
 #include "app/frame/QVWebPageViewController.h"
 #include "app/settings/QVSkillsDataSources.h"
 #include "app/settings/pages/QVSkillCell.h"
 #include "app/settings/pages/QVSkillsTableView.h"
 #include "app/settings/pages/QVSkillsViewController.h"
+#include "platform/foundation/HttpClient.h"
 #include "platform/foundation/Plist.h"
 #include "platform/media/ImageCodec.h"
 #include "platform/ui/ActivityIndicator.h"
@@ -294,6 +296,39 @@ TEST_F(TipsPageTest, Screenshots) {
     nav->popViewControllerAnimated(false);
     page.reset();
   }
+  expectEveryBundleImageFound();
+}
+
+}  // namespace
+
+namespace {
+
+// A pull that fails for want of a network says so with the "无网络" toast; the tips shown
+// stay. A failure of the server itself shows no such toast.
+TEST_F(TipsPageTest, AnOfflinePullTellsThereIsNoNetworkAndKeepsTheTips) {
+  backend->setTips({BackendDouble::tip(0), BackendDouble::tip(1)}, 2);
+  open(QVSkillsViewController::kModeList);
+  ASSERT_TRUE(waitTips(2));
+  kit::HttpClient::setSimulatesNoConnection(true);
+  drag(120);
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return table().noNetworkToast() != nullptr; }, 10));
+  kit::HttpClient::setSimulatesNoConnection(false);
+  EXPECT_EQ(table().noNetworkToast()->style(), 3);
+  settle();
+  EXPECT_EQ(page->data()->numOfSkills(), 2);
+  advance(2);
+  EXPECT_EQ(table().noNetworkToast(), nullptr);
+
+  backend->refuseConnections();
+  drag(120);
+  ASSERT_TRUE(table().isLoading());
+  // The refusal comes from the loopback server; the pull then closes on the clock.
+  for (int i = 0; i < 200 && table().isLoading(); ++i) {
+    kit::RunLoop::main().runUntil([] { return false; }, 0.05);
+    settle();
+  }
+  EXPECT_FALSE(table().isLoading());
+  EXPECT_EQ(table().noNetworkToast(), nullptr);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "platform/foundation/Cookie.h"
 #include "platform/foundation/Queue.h"
 #include "tests/fakes/LoopbackServer.h"
@@ -20,6 +23,7 @@ class HttpClientTest : public kit_test::KitTest {
  protected:
   void TearDown() override {
     HttpClient::setSimulatesNoConnection(false);
+    HttpClient::setRouteTableFolder("");
     HttpClient::clearHostOverrides();
     kit::CookieStore::shared().removeAll();
     KitTest::TearDown();
@@ -159,6 +163,31 @@ TEST_F(HttpClientTest, ARequestThatTricklesEndsAtItsDeadline) {
   HttpRequest waited(server.url("/trickle"));
   waited.deadline = 0.3;
   EXPECT_EQ(HttpClient::sendSynchronous(waited).errorCode(), HttpError::TimedOut);
+}
+
+// A machine whose only routes go through loopback is offline: every request off the
+// machine fails as no connection (not as a missing host), loopback still answers.
+TEST_F(HttpClientTest, AMachineWithoutARouteOffItIsNotConnected) {
+  auto tables = [&](const char* ipv4, const char* ipv6) {
+    std::string folder = dirs().file("net");
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/route") << "Iface\tDestination\tGateway\tFlags\n" << ipv4;
+    std::ofstream(folder + "/ipv6_route") << ipv6;
+    HttpClient::setRouteTableFolder(folder);
+  };
+  const char* lo6 = "00000000000000000000000000000001 80 00000000000000000000000000000000 00 "
+                    "00000000000000000000000000000000 00000000 00000001 00000000 80200001       lo\n";
+  tables("lo\t0000007F\t00000000\t0001\n", lo6);
+  EXPECT_EQ(fetch(HttpRequest("http://statistics.invalid/CamLog")).errorCode(), HttpError::NotConnectedToInternet);
+  EXPECT_EQ(fetch(HttpRequest("https://api.example.com/follow")).errorCode(), HttpError::NotConnectedToInternet);
+  EXPECT_FALSE(fetch(HttpRequest(server.url("/"))).error.has_value()) << "loopback needs no route";
+
+  // One route off the machine, IPv4 or IPv6, and the request goes on its way.
+  tables("eth0\t00000000\t010200C0\t0003\n", lo6);
+  EXPECT_EQ(fetch(HttpRequest("http://statistics.invalid/CamLog")).errorCode(), HttpError::CannotFindHost);
+  tables("", "00000000000000000000000000000000 00 00000000000000000000000000000000 00 "
+             "fe800000000000000000000000000001 00000400 00000001 00000000 00000003     wlan0\n");
+  EXPECT_EQ(fetch(HttpRequest("http://statistics.invalid/CamLog")).errorCode(), HttpError::CannotFindHost);
 }
 
 TEST_F(HttpClientTest, CancelledRequestNeverCallsBack) {

@@ -11,6 +11,7 @@
 #include <opencv2/videoio.hpp>
 
 #include "platform/foundation/Queue.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/media/CaptureBackends.h"
 #include "platform/media/CaptureDevice.h"
 #include "platform/media/CaptureSession.h"
@@ -50,6 +51,10 @@ class FrameSink {
   bool waitFor(size_t count) {
     std::unique_lock<std::mutex> lock(mutex_);
     return cv_.wait_for(lock, std::chrono::seconds(10), [&] { return frames_.size() >= count; });
+  }
+  size_t count() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return frames_.size();
   }
   std::shared_ptr<const kit::CaptureFrame> frame(size_t i) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -264,17 +269,30 @@ TEST_F(CaptureTest, FileFedCameraLoopsAFolderAndAVideo) {
   session.addInput(device);
   FrameSink sink(session);
   session.startRunning();
-  ASSERT_TRUE(sink.waitFor(3));
-  // Red, blue, red again: the folder loops in name order.
-  for (size_t i = 0; i < 3; ++i) {
+  // Each picture stays for 3 s of the program's clock while frames keep coming; then the
+  // next one in name order, and round again.
+  auto centreIsRed = [&](size_t i) {
     const kit::CaptureFrame& frame = *sink.frame(i);
     EXPECT_EQ(frame.width, 852);
     const uint8_t* centre = &frame.bgra[(size_t(320) * 852 + 426) * 4];
-    EXPECT_EQ(int(centre[i % 2 == 0 ? 2 : 0]), 255) << i;
-  }
+    return centre[2] == 255 && centre[0] == 0;
+  };
+  ASSERT_TRUE(sink.waitFor(3));
+  for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(centreIsRed(i)) << i;
   std::string error;
   std::vector<uint8_t> still = takeStill(session, &error);
   EXPECT_EQ(kit::readJPEGOrientation(still), kit::ImageOrientation::Right);
+  kit::Image shot = kit::decodeImage(still);
+  ASSERT_FALSE(shot.isEmpty()) << error;
+  EXPECT_GT(shot.pixelAt(shot.pixelWidth() / 2, shot.pixelHeight() / 2).r, 200) << "the still is the picture shown";
+  // Each turn of the clock brings the next picture; the one after blue is red again.
+  for (bool wantRed : {false, true}) {
+    kit::Clock::advanceManual(3.0);
+    // Frames read before the turn may still be on their way: look for the change.
+    size_t next = sink.count();
+    while (sink.waitFor(next + 1) && centreIsRed(next) != wantRed && next < 100) ++next;
+    EXPECT_EQ(centreIsRed(next), wantRed);
+  }
   session.stopRunning();
 
   // A short video written with OpenCV's own MJPEG writer.
