@@ -911,6 +911,9 @@ void FilterCameraViewController::applicationEvent(int event) {
       cameraActive();
     }, this);
     cameraView_->addVideoFrameListener();
+    // A frame that came while the page was away found no listener and used up the
+    // announcement: the first frame after the return is announced again.
+    cameraView_->announceNextFrame();
     if (auto root = qvRootController()) root->backToCameraAction();
     endIgnoringInteractionEvents();
     cameraView_->clearVideo();
