@@ -137,7 +137,7 @@ TEST_F(TipsPageTest, OlderTipsKeepTheRowsInPlaceAndLeavingRecordsAndKeepsThem) {
 TEST_F(TipsPageTest, ATappedCardOpensTheTipsPageAndIsCounted) {
   writeCache({4, 3, 2});
   open(QVSkillsViewController::kModeList);
-  tap(kit::Point(160, 54 + 150));
+  tap(kit::Point{160, 54 + 150});
   auto* web = dynamic_cast<QVWebPageViewController*>(nav->topViewController());
   ASSERT_TRUE(web);
   EXPECT_EQ(web->titleString(), "Vistrel使用技巧");
@@ -158,7 +158,7 @@ TEST_F(TipsPageTest, ATappedCardOpensTheTipsPageAndIsCounted) {
 
 TEST_F(TipsPageTest, ACardBreaksItsDescriptionAndShowsASpinnerUntilThePicture) {
   QVSkillCell card;
-  EXPECT_EQ(card.frame().size, kit::Size(320, 377));
+  EXPECT_EQ(card.frame().size, (kit::Size{320, 377}));
   EXPECT_EQ(card.cardView()->frame(), kit::Rect(13, 13, 294, 351));
   EXPECT_EQ(card.pictureView()->frame(), kit::Rect(13, 71, 266, 177));
   EXPECT_EQ(card.contentLabel()->frame().y(), 262);
