@@ -155,7 +155,7 @@ TEST_F(RootTest, KeepAwakeRestartsOnTouchesThatBeginOrEndButNotOnMoves) {
   Application& app = Application::shared();
   app.setIdleTimerDisabled(true);
   ASSERT_TRUE(app.isIdleTimerDisabled());
-  kit::Point p(160, 200);
+  kit::Point p{160, 200};
   advance(100);
   down(p);  // restarts: awake until 220
   advance(60);

@@ -65,7 +65,7 @@ class TipsPageTest : public ScreensTest {
   bool hintShown() { return table().hasPullDesc() && !table().pullDesc()->isHidden(); }
   // A finger drags the rows by `dy` (down when positive) and, unless held, lets go.
   void drag(double dy, bool hold = false) {
-    const kit::Point from(160, dy > 0 ? 150 : 540);
+    const kit::Point from{160, dy > 0 ? 150.0 : 540.0};
     down(from);
     for (int step = 1; step <= 4; step++) move({160, from.y + dy * step / 4});
     if (!hold) up({160, from.y + dy});
