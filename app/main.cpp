@@ -1,13 +1,15 @@
 // Process entry of the camera program.
 //   qvcamera [--headless] [--quit-after SECONDS] [--screenshot FILE] [--zoom FACTOR]
-//            [--open-url URL|- [--source-app ID]] [--push-payload FILE]
+//            [--open-url URL|- [--source-app ID]] [--push-payload FILE] [--commands]
 // Without --headless it opens the window (SDL); with it, no display is needed. Both end
 // through the same quit path: the screenshot (when asked), the application's
 // terminate sequence, and saving what a quit saves. A URL given with --open-url goes to
 // the program already running for this home when there is one (through its URL socket);
 // otherwise this program starts and takes it. "--open-url -" reads the URL from standard
 // input: the way for URLs that carry a secret (a login's callback with its token), which
-// on the command line any local user could read in /proc/PID/cmdline.
+// on the command line any local user could read in /proc/PID/cmdline. With --commands, a
+// script drives the program through standard input (kit::HeadlessDriver::runCommand;
+// "quit" or the end of the input quits).
 #include <unistd.h>
 
 #include <cerrno>
@@ -48,6 +50,7 @@ struct Options {
   std::string openUrl;
   std::string sourceApp;  // the app that sent openUrl, when known
   std::string pushPayload;  // a JSON file: the push notice the program is started from
+  bool commands = false;    // driven by commands on standard input
 };
 
 bool parseOptions(int argc, char** argv, Options& o) {
@@ -60,6 +63,8 @@ bool parseOptions(int argc, char** argv, Options& o) {
     };
     if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--commands") {
+      o.commands = true;
     } else if (a == "--quit-after") {
       const char* v = value("a number of seconds");
       char* end = nullptr;
@@ -86,7 +91,7 @@ bool parseOptions(int argc, char** argv, Options& o) {
     } else {
       std::fprintf(stderr,
                    "usage: qvcamera [--headless] [--quit-after SECONDS] [--screenshot FILE] "
-                   "[--zoom FACTOR] [--open-url URL|- [--source-app ID]] [--push-payload FILE]\n");
+                   "[--zoom FACTOR] [--open-url URL|- [--source-app ID]] [--push-payload FILE] [--commands]\n");
       return false;
     }
   }
@@ -107,6 +112,17 @@ std::optional<std::string> readUrlFromStandardInput() {
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
   if (text.empty()) return std::nullopt;
   return text;
+}
+
+// Process-wide objects end in one order, while the application object, the run loop and
+// the notification centre (which live to the very end of the process) still serve them:
+// first what hands work in from outside (the URL inbox's handler, which holds the
+// delegate), then the delegate with its window and screens.
+void tearDown(std::shared_ptr<CameraAppDelegate>& delegate) {
+  kit::UrlInbox::shared().reset();
+  kit::Application::shared().setDelegate(nullptr);
+  delegate.reset();
+  kit::RunLoop::main().runUntilIdle();
 }
 
 volatile std::sig_atomic_t gSignalled = 0;
@@ -199,6 +215,8 @@ int main(int argc, char** argv) {
   auto signalWatch = kit::RunLoop::main().schedule(0.1, true, [&] {
     if (gSignalled) requestQuit();
   });
+  std::shared_ptr<kit::Timer> commands;
+  if (options.commands) commands = kit::HeadlessDriver::followCommands(0, requestQuit);
 
   if (shell) {
     shell->run(quit);
@@ -207,6 +225,8 @@ int main(int argc, char** argv) {
     quit();
   }
   signalWatch->invalidate();
+  if (commands) commands->invalidate();
   kit::finishBackgroundWork();
+  tearDown(delegate);
   return status;
 }

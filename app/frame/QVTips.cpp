@@ -129,6 +129,9 @@ void QVTips::removeTips() {
 }
 
 void QVTips::clearTips() {
+  // The scheduled removal may hold the last reference: cancelling it must not free the
+  // tip before it has removed itself.
+  auto keep = weak_from_this().lock();
   if (scheduled_) {
     kit::RunLoop::main().cancel(removal_);
     scheduled_ = false;

@@ -3,11 +3,14 @@
 // clock; the program's --headless mode uses the screenshot.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/media/Image.h"
 #include "platform/shell/DeviceKeys.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 
 namespace kit {
@@ -29,6 +32,14 @@ class HeadlessDriver {
   Image screenshot(double scale = 0) const;
   // Writes the screenshot as PNG; false (and a logged error) when it cannot.
   bool saveScreenshot(const std::string& path, double scale = 0) const;
+
+  // One command of a driving script: "tap X Y", "drag X1 Y1 X2 Y2" (screen points), "key
+  // NAME" (volume-up, volume-down, home). False, with a logged error, for a line it does not know.
+  bool runCommand(const std::string& line);
+  // Follows commands, one a line, from the descriptor `fd` on the main loop (a running
+  // program driven by a script through its standard input). "quit", or the end of the
+  // input, calls `quit`. Invalidating the returned timer stops following.
+  static std::shared_ptr<Timer> followCommands(int fd, std::function<void()> quit);
 };
 
 }  // namespace kit

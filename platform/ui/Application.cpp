@@ -15,9 +15,11 @@
 namespace kit {
 
 namespace {
+// Never destroyed: windows and views that other process-wide objects release during the
+// process's exit still find the application they unregister from.
 std::shared_ptr<Application>& instance() {
-  static std::shared_ptr<Application> app;
-  return app;
+  static auto* app = new std::shared_ptr<Application>;
+  return *app;
 }
 void postNotice(const char* name, const Application* app) {
   NotificationCenter::defaultCenter().post(name, app);

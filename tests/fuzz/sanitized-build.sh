@@ -2,7 +2,7 @@
 # Configures and builds the sanitized tree: clang with AddressSanitizer and
 # UndefinedBehaviorSanitizer (plus the fuzzer's coverage instrumentation), building only
 # what the platform libraries' tests, the application tests marked SANITIZED on their
-# qv_test line and the fuzz targets need. Resources are borrowed
+# qv_test line, the program itself and the fuzz targets need. Resources are borrowed
 # from the main build. Prints how long the build took.
 # Usage: sanitized-build.sh <source dir> <tree> <resources dir>
 set -euo pipefail
@@ -29,7 +29,7 @@ targets=$(cd "$src/tests/platform" && grep -rhoE 'qv_test\(kit_[a-z_]+' --includ
           sed 's/qv_test(//' | sort -u)
 targets="$targets $(cd "$src/tests/app" && grep -rhoE 'qv_test\([a-z_]+ +SANITIZED' --include=CMakeLists.txt . |
                    sed -E 's/qv_test\(([a-z_]+).*/\1/' | sort -u)"
-targets="$targets fuzz_plist fuzz_image fuzz_html fuzz_url fuzz_chat fuzz_messenger fuzz_photoindex fuzz_photofolder fuzz_package"
+targets="$targets qvcamera fuzz_plist fuzz_image fuzz_html fuzz_url fuzz_chat fuzz_messenger fuzz_photoindex fuzz_photofolder fuzz_package"
 cores=$(nproc)
 jobs=${QV_SANITIZED_JOBS:-$(( cores < 6 ? cores : 6 ))}
 start=$(date +%s)

@@ -83,7 +83,7 @@ void QVRootScrollView::loadView() {
   // Nothing may be touched until the viewer page exists (delayed load 1).
   kit::Application::shared().beginIgnoringInteractionEvents();
   ignoringTouches_ = true;
-  setContentSize(kit::Size(2 * bounds().width(), screenHeight()));
+  setContentSize(kit::Size{2 * bounds().width(), screenHeight()});
   albumData_ = std::make_shared<QVAlbumData>();
 
   FilterCameraViewController::setSettingPageMaker([](std::weak_ptr<QVRootControllerDelegate> root) {
@@ -109,7 +109,7 @@ void QVRootScrollView::loadView() {
   cameraView->setUserInteractionEnabled(true);
 
   currentPage_ = 1;
-  setContentOffset(kit::Point(bounds().width(), 0));
+  setContentOffset(kit::Point{bounds().width(), 0});
 }
 
 void QVRootScrollView::loadDelayedView() {
@@ -187,7 +187,7 @@ void QVRootScrollView::changePage() {
     cameraController_->endAppearanceTransition();
     if (photoController_) photoController_->setAlbumReloadType(0);
   }
-  setContentOffset(kit::Point(bounds().width() * currentPage_, contentOffset().y));
+  setContentOffset(kit::Point{bounds().width() * currentPage_, contentOffset().y});
 }
 
 bool QVRootScrollView::touchesShouldBegin(const kit::TouchList& touches, const kit::Event&, kit::View*) {
@@ -209,7 +209,7 @@ bool QVRootScrollView::touchesShouldCancelInContentView(kit::View*) {
 
 void QVRootScrollView::viewDidAppear(bool animated) {
   kit::View* rootView = root_->view().get();
-  rootView->setFrame(kit::Rect(kit::Point(0, 0), rootView->frame().size));
+  rootView->setFrame(kit::Rect(kit::Point{0, 0}, rootView->frame().size));
   double w = bounds().width(), h = bounds().height();
   if (photoController_) photoController_->view()->setFrame(kit::Rect(kPageMargin, 0, w - 2 * kPageMargin, h));
   cameraController_->view()->setFrame(kit::Rect(w + kPageMargin, 0, w - 2 * kPageMargin, h));
@@ -245,14 +245,14 @@ void QVRootScrollView::resetViews() {
     rootView->setFrame(kit::Rect(0, 0, w, h));
     setFrame(kit::Rect(-kPageMargin, 0, w + 2 * kPageMargin, h));
     double pageWidth = frame().width();
-    setContentSize(kit::Size(2 * pageWidth, frame().height()));
+    setContentSize(kit::Size{2 * pageWidth, frame().height()});
     if (photoController_) {
       photoController_->view()->setTransform(kit::AffineTransform());
       photoController_->view()->setFrame(kit::Rect(kPageMargin, 0, w, h));
     }
     cameraController_->view()->setTransform(kit::AffineTransform());
     cameraController_->view()->setFrame(kit::Rect(pageWidth + kPageMargin, 0, w, h));
-    setContentOffset(kit::Point(pageWidth * currentPage_, 0));
+    setContentOffset(kit::Point{pageWidth * currentPage_, 0});
   }
   if (photoController_) photoController_->changeOrientationViewWithShow(code, currentPage_ == 0);
 }

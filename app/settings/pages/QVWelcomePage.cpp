@@ -114,14 +114,18 @@ void QVWelcomePage::hiddenWithAnimation(bool animated) {
   timeDuring_ = kit::Clock::date() - timeDuring_;
   Statistics::instance().addActionRecorder(WelcomeStat(int(timeDuring_)));
 
-  // The superview may be the only owner: keep the view until it has told its delegate.
-  auto self = std::static_pointer_cast<QVWelcomePage>(shared_from_this());
   if (animated) {
+    // The fade is kept by the view itself: a strong capture would keep the page, and its
+    // pictures, for ever once it left the screen before the fade ended.
+    std::weak_ptr<kit::View> weak = weak_from_this();
     kit::ViewAnimation::animate(
         kFadeDuration, 0,
         kit::ViewAnimationOptionLayoutSubviews | kit::ViewAnimationOptionAllowUserInteraction,
-        [self] { self->setAlpha(0); },
-        [self](bool) {
+        [this] { setAlpha(0); },
+        [weak](bool) {
+          // The superview may be the only owner: keep the page until it told its delegate.
+          auto self = std::static_pointer_cast<QVWelcomePage>(weak.lock());
+          if (!self) return;
           self->removeFromSuperview();
           if (self->delegate_) self->delegate_->welcomePageFinished();
         });

@@ -41,7 +41,7 @@ TEST_F(CountdownTest, ThreeSecondCountShowsEachDigitForASecondThenShoots) {
   auto view = makeCountdown();
   EXPECT_TRUE(view->isHidden());
   EXPECT_EQ(view->frame(), kit::Rect(0, 0, 320, 568 - 54));
-  EXPECT_EQ(view->label()->center(), kit::Point(160, (514 + 54) / 2.0));
+  EXPECT_EQ(view->label()->center(), (kit::Point{160, (514 + 54) / 2.0}));
   view->changeCountdownType(1);
   view->startCountdown();
   EXPECT_FALSE(view->isHidden());
@@ -150,7 +150,7 @@ TEST_F(CountdownTest, GuideShowsOnTheFrontCameraUntilTheTimerWasPressed) {
   timer->showGuideTips(true);
   ASSERT_NE(timer->guideTips(), nullptr);
   EXPECT_EQ(timer->guideTips()->description(), "点此打开倒计时拍摄模式");
-  EXPECT_EQ(timer->guideTips()->center(), kit::Point(30, 56));
+  EXPECT_EQ(timer->guideTips()->center(), (kit::Point{30, 56}));
   timer->qvOrientationChangedNotify(3);
   int w = int(timer->guideTips()->bounds().width() / 2);
   EXPECT_EQ(timer->guideTips()->transform(), kit::AffineTransform::translation(w + 20, -33));

@@ -97,7 +97,7 @@ TEST_F(PreviewsTest, CompareTipShowsOnTheFirstThreeViewsOnly) {
     if (n <= 3) {
       ASSERT_NE(view->compareTips(), nullptr) << n;
       EXPECT_EQ(view->compareTips()->description(), "点击屏幕查看原图");
-      EXPECT_EQ(view->compareTips()->center(), kit::Point(160, (568 - 54) / 2.0));
+      EXPECT_EQ(view->compareTips()->center(), (kit::Point{160, (568 - 54) / 2.0}));
       advance(2.1);
       EXPECT_EQ(view->compareTips(), nullptr);
     } else {

@@ -98,7 +98,7 @@ TEST_F(FilterGroupViewTest, AfterTheShotTipsShowTwoTextsAndAtMostThreeTimesPerSl
   ASSERT_NE(v->currentTips(), nullptr);
   EXPECT_EQ(v->currentTips()->description(), "弱光下, 更明亮");
   EXPECT_FALSE(v->currentTips()->showsWaitIcon());
-  EXPECT_EQ(v->currentTips()->center(), kit::Point(160, 38));
+  EXPECT_EQ(v->currentTips()->center(), (kit::Point{160, 38}));
   EXPECT_EQ((QVSettingManager::getIntUserDefaults("app_filterTips") >> shift) & 3, 1);
   advance(2.1);
   ASSERT_NE(v->currentTips(), nullptr);

@@ -49,7 +49,7 @@ TEST_F(CollageStyleChooserTest, PagesSitSideBySideFromZero) {
   EXPECT_EQ(chooser->leftPage(), 0);
   EXPECT_EQ(chooser->page(0)->frame(), kit::Rect(0, 0, 320, 514));
   EXPECT_EQ(chooser->page(7)->frame().x(), 7 * 320);
-  EXPECT_EQ(chooser->scrolView()->contentSize(), kit::Size(320 * 8, 514));
+  EXPECT_EQ(chooser->scrolView()->contentSize(), (kit::Size{320 * 8, 514}));
   EXPECT_EQ(chooser->pageControl()->numberOfPages(), 8);
   EXPECT_EQ(chooser->topLabel()->text(), "选择一个风格");
   EXPECT_EQ(delegate.waiting.size(), 8u) << "every page without a view asks for its preview";

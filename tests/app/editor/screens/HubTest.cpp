@@ -72,14 +72,14 @@ TEST_F(HubTest, ToolResultsAccumulateAndEachGetsAFaceDetection) {
   trim->btnOkPressed();
   advance(1.2);
   ASSERT_EQ(top<PhotoEditViewController>(), hub.get());
-  EXPECT_EQ(hub->rawImage().size(), kit::Size(852, 640));
+  EXPECT_EQ(hub->rawImage().size(), (kit::Size{852, 640}));
   EXPECT_TRUE(hub->saveButton()->isEnabled());
   trim = openTool<PhotoTrimViewController>(*hub, Tool::Size);
   ASSERT_NE(trim, nullptr);
   trim->btnSquarePressed();
   trim->btnOkPressed();
   advance(1.2);
-  EXPECT_EQ(hub->rawImage().size(), kit::Size(640, 640));
+  EXPECT_EQ(hub->rawImage().size(), (kit::Size{640, 640}));
   EXPECT_EQ(hub->detectionsQueued(), 3);
   hub->faceDetectQueue().waitUntilAllOperationsAreFinished();
   EXPECT_TRUE(hub->faceHandle()->done());

@@ -46,7 +46,7 @@ class PullTableTest : public SkinTest {
   // A finger drags the rows by `dy` points (down when positive) and lets go without a
   // flick. Past an end the rows follow at half speed.
   void drag(double dy, bool release = true) {
-    const kit::Point from(160, dy > 0 ? 150 : 500);
+    const kit::Point from{160, dy > 0 ? 150.0 : 500.0};
     down(from);
     for (int step = 1; step <= 4; step++) move({160, from.y + dy * step / 4});
     if (release) up({160, from.y + dy});

@@ -70,12 +70,12 @@ TEST_F(RootTest, TouchesComeBackWhenTheCameraNeverDeliversAFrame) {
 TEST_F(RootTest, ARestingOffsetPicksThePageEightyPointsBeforeIt) {
   launchAndSettle();
   ASSERT_DOUBLE_EQ(pager().bounds().width(), 350);
-  pager().setContentOffset(kit::Point(270, 0));
+  pager().setContentOffset(kit::Point{270, 0});
   pager().scrollViewDidEndDecelerating(pager());
   EXPECT_EQ(pager().getCurrentPage(), 1);
   EXPECT_TRUE(camera().isAppeared());
 
-  pager().setContentOffset(kit::Point(269, 0));
+  pager().setContentOffset(kit::Point{269, 0});
   pager().scrollViewDidEndDecelerating(pager());
   EXPECT_EQ(pager().getCurrentPage(), 0);
   EXPECT_DOUBLE_EQ(pager().contentOffset().x, 0);
@@ -84,7 +84,7 @@ TEST_F(RootTest, ARestingOffsetPicksThePageEightyPointsBeforeIt) {
   EXPECT_EQ(Statistics::instance().getStatRecorderByID(15)->count, 1);
   EXPECT_EQ(pager().getPhotoScrollController()->albumReloadType(), 1);
 
-  pager().setContentOffset(kit::Point(271, 0));
+  pager().setContentOffset(kit::Point{271, 0});
   pager().scrollViewDidEndDecelerating(pager());
   EXPECT_EQ(pager().getCurrentPage(), 1);
   EXPECT_TRUE(camera().isAppeared());
@@ -177,7 +177,7 @@ TEST_F(RootTest, ReturnInSendBackModePopsEverythingAndUncoversAtOnce) {
   camera().setFromOhterApp(true);
   camera().resignFirstResponder();
   root()->getRootNavigation()->pushViewController(std::make_shared<kit::ViewController>(), false);
-  pager().setContentOffset(kit::Point(0, 0));
+  pager().setContentOffset(kit::Point{0, 0});
   pager().scrollViewDidEndDecelerating(pager());
   ASSERT_EQ(pager().getCurrentPage(), 0);
   root()->qvWillForeGround();
@@ -191,14 +191,14 @@ TEST_F(RootTest, KeepAwakeRestartsOnTouchesThatBeginOrEndButNotOnMoves) {
   Application& app = Application::shared();
   app.setIdleTimerDisabled(true);
   ASSERT_TRUE(app.isIdleTimerDisabled());
-  kit::Point p(160, 200);
+  kit::Point p{160, 200};
   advance(100);
   down(p);  // restarts: awake until 220
   advance(60);
-  move(kit::Point(170, 210));  // does not restart
+  move(kit::Point{170, 210});  // does not restart
   advance(61);
   EXPECT_FALSE(app.isIdleTimerDisabled());
-  up(kit::Point(170, 210));  // restarts again
+  up(kit::Point{170, 210});  // restarts again
   EXPECT_TRUE(app.isIdleTimerDisabled());
   advance(119);
   EXPECT_TRUE(app.isIdleTimerDisabled());

@@ -20,7 +20,9 @@
 #include "app/frame/root/CameraAppDelegate.h"
 #include "app/frame/root/QVApplication.h"
 #include "app/frame/root/QVRootScrollViewController.h"
+#include "app/harlune/TJApi.h"
 #include "platform/foundation/HttpClient.h"
+#include "platform/foundation/Permission.h"
 #include "platform/media/CaptureDevice.h"
 #include "platform/services/PushNotifications.h"
 #include "platform/services/UrlInbox.h"
@@ -70,6 +72,12 @@ class RootTest : public SkinTest {
     kit::PushNotifications::shared().resetForTesting();
     Statistics::resetForTesting();
     QVAuthorization::resetForTesting();
+    // The permission answers of this case's home (the program asks for the location at
+    // launch) would otherwise be the next case's until its own SetUp resets them, after
+    // the settings were made from them.
+    kit::Permission::reset();
+    // So is the chat app id, registered whenever the share controls look for the chat app.
+    TJApi::resetForTesting();
     ::unsetenv("QV_PASTEBOARDS");
     kit::HttpClient::setSimulatesNoConnection(false);
     SkinTest::TearDown();

@@ -67,7 +67,7 @@ class TipsPageTest : public ScreensTest {
   bool hintShown() { return table().hasPullDesc() && !table().pullDesc()->isHidden(); }
   // A finger drags the rows by `dy` (down when positive) and, unless held, lets go.
   void drag(double dy, bool hold = false) {
-    const kit::Point from(160, dy > 0 ? 150 : 540);
+    const kit::Point from{160, dy > 0 ? 150.0 : 540.0};
     down(from);
     for (int step = 1; step <= 4; step++) move({160, from.y + dy * step / 4});
     if (!hold) up({160, from.y + dy});
@@ -139,7 +139,7 @@ TEST_F(TipsPageTest, OlderTipsKeepTheRowsInPlaceAndLeavingRecordsAndKeepsThem) {
 TEST_F(TipsPageTest, ATappedCardOpensTheTipsPageAndIsCounted) {
   writeCache({4, 3, 2});
   open(QVSkillsViewController::kModeList);
-  tap(kit::Point(160, 54 + 150));
+  tap(kit::Point{160, 54 + 150});
   auto* web = dynamic_cast<QVWebPageViewController*>(nav->topViewController());
   ASSERT_TRUE(web);
   EXPECT_EQ(web->titleString(), "Vistrel使用技巧");
@@ -160,7 +160,7 @@ TEST_F(TipsPageTest, ATappedCardOpensTheTipsPageAndIsCounted) {
 
 TEST_F(TipsPageTest, ACardBreaksItsDescriptionAndShowsASpinnerUntilThePicture) {
   QVSkillCell card;
-  EXPECT_EQ(card.frame().size, kit::Size(320, 377));
+  EXPECT_EQ(card.frame().size, (kit::Size{320, 377}));
   EXPECT_EQ(card.cardView()->frame(), kit::Rect(13, 13, 294, 351));
   EXPECT_EQ(card.pictureView()->frame(), kit::Rect(13, 71, 266, 177));
   EXPECT_EQ(card.contentLabel()->frame().y(), 262);

@@ -113,8 +113,8 @@ TEST_F(ShareBarTest, SlotOrderByLanguage) {
       ASSERT_NE(b, nullptr) << c.language << " " << code;
       EXPECT_EQ(b->frame(), kit::Rect(67 * (it - c.order.begin()) + 5, 30, 67, 70)) << c.language << " " << code;
     }
-    EXPECT_EQ(bar->scrollView()->contentSize(), kit::Size(546, 100));
-    EXPECT_EQ(bar->scrollView()->contentOffset(), kit::Point(1, 0));
+    EXPECT_EQ(bar->scrollView()->contentSize(), (kit::Size{546, 100}));
+    EXPECT_EQ(bar->scrollView()->contentOffset(), (kit::Point{1, 0}));
     bar->removeFromSuperview();
   }
 }
@@ -197,7 +197,7 @@ TEST_F(ShareBarTest, TapsReachTheOwnerAndAppMessagesAreCounted) {
       b->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
     }
   }
-  EXPECT_EQ(skill->scrollView()->contentSize(), kit::Size(302, 100));
+  EXPECT_EQ(skill->scrollView()->contentSize(), (kit::Size{302, 100}));
   EXPECT_EQ(owner.calls.size(), 4u);
   EXPECT_EQ(shareRecords(), 5u);
 }
@@ -211,7 +211,7 @@ TEST_F(ShareBarTest, TheRowRestsOnePointInsideEitherEnd) {
   for (auto& c : cases) {
     row->setContentOffset({c.rest, 0});
     bar->scrollViewDidEndDecelerating(*row);
-    EXPECT_EQ(row->contentOffset(), kit::Point(c.moved, 0)) << c.rest;
+    EXPECT_EQ(row->contentOffset(), (kit::Point{c.moved, 0})) << c.rest;
   }
   bar->scrollViewWillBeginDragging(*row);
   EXPECT_EQ(owner.calls.back().first, "drag");
