@@ -1437,10 +1437,10 @@ void addCameraArt(std::vector<Art>& t) {
 }
 
 // ---------------------------------------------------------------- filter picker art
-// The camera's filter strip: its band, the group tiles and the icons of every filter.
-// Each filter icon is a swatch: the sample landscape toned the way the filter's family
-// looks (black and white, faded, warm, vivid, painterly), varied per filter so that
-// neighbours differ; the strip writes the filter's name under it.
+// The camera's filter strip: its band and the group tiles. A group tile fans out the
+// sample landscape toned the way the group's looks go (black and white, faded, warm,
+// vivid, painterly). The icons of the filters themselves are the looks, rendered by
+// tools/lookicons.
 
 struct Tone {
   double sat, warm, bright, fade;  // saturation 0..1.3, warm shift, brightness, fade to grey
@@ -1456,12 +1456,6 @@ Tone toneOfFamily(const std::string& family, unsigned seed) {
   if (family == "写真") return {0.6 + 0.4 * u, 0.7 * (v - 0.5), 1.0 + 0.15 * v, 0.05 + 0.15 * u};
   if (family == "自拍") return {0.8 + 0.2 * u, 0.1 + 0.3 * v, 1.05 + 0.1 * u, 0.05};
   return {0.7 + 0.6 * u, 0.8 * (v - 0.5), 0.9 + 0.2 * u, 0.1 * v};  // 艺术 and the rest
-}
-
-unsigned nameSeed(const std::string& s) {
-  unsigned h = 2166136261u;
-  for (unsigned char c : s) h = (h ^ c) * 16777619u;
-  return h;
 }
 
 Rgb toned(Rgb c, const Tone& t) {
@@ -1506,23 +1500,6 @@ void tonedScene(cairo_t* cr, double x, double y, double w, double h, const Tone&
     cairo_stroke(cr);
   }
   cairo_restore(cr);
-}
-
-// A 67 x 75 filter icon: the toned picture in a white frame; the strip writes the
-// name over the bottom band.
-Draw filterSwatch(std::string family, std::string name) {
-  return [family, name](cairo_t* cr, double w, double h, const Palette&) {
-    Tone t = toneOfFamily(family, nameSeed(name));
-    cairo_save(cr);
-    roundedRect(cr, 5, 3, w - 10, 50, 4);
-    cairo_clip(cr);
-    tonedScene(cr, 5, 3, w - 10, 50, t, family == "艺术");
-    cairo_restore(cr);
-    roundedRect(cr, 5, 3, w - 10, 50, 4);
-    strokeWith(cr, hex(0xffffff, 0.9), 1.5);
-    cairo_stroke(cr);
-    (void)h;
-  };
 }
 
 // A 57 x 57 group tile: a fan of three toned pictures; the selected form is brighter.
@@ -1605,20 +1582,6 @@ void addFilterPickerArt(std::vector<Art>& t) {
   for (const char* g : {"原图", "最爱", "艺术", "自拍", "写真", "风景", "经典", "怀旧", "黑白"}) {
     t.push_back({std::string(g) + "_off", 57, 57, false, Normal, groupTile(g, false)});
     t.push_back({std::string(g) + "_on", 57, 57, false, Normal, groupTile(g, true)});
-  }
-  // One icon per look file of the factory list ("<group>_<name>").
-  const char* icons[] = {
-      "自拍_清新美白", "自拍_阳光物语", "自拍_高清自拍", "自拍_美肤", "写真_时尚", "写真_清逸",
-      "写真_淡雅", "写真_幻想", "写真_古典", "写真_银装", "艺术_素描", "艺术_蜡笔", "艺术_版画",
-      "艺术_浪漫卡通", "艺术_抽象卡通", "艺术_水彩", "艺术_油画", "艺术_法国油画", "艺术_水粉",
-      "艺术_彩铅", "艺术_水墨", "艺术_彩墨", "艺术_抽象漫画", "艺术_浪漫漫画", "艺术_黑白漫画",
-      "风景_明亮", "风景_浓郁", "风景_绚丽", "风景_夜景", "经典_秋日私语", "经典_深沉",
-      "经典_咖啡", "经典_戴安娜", "经典_紫罗兰", "怀旧_曾经", "怀旧_往事", "怀旧_青涩年代",
-      "怀旧_纪录片", "黑白_经典黑白", "黑白_清晰黑白", "黑白_干墨"};
-  for (const char* icon : icons) {
-    std::string name = icon;
-    std::string family = name.substr(0, name.find('_'));
-    t.push_back({name, 67, 75, false, Normal, filterSwatch(family, name)});
   }
 }
 
