@@ -67,6 +67,9 @@ struct Chain {
   }
   bool nextFrame() {
     const uint64_t before = presented;
+    // The last frame is handled to its end first, else the new one would be dropped as
+    // late (the preview can show a frame before the camera has let go of it).
+    if (!kit::RunLoop::main().runUntil([] { return !camera().isFrameInFlight(); }, 5)) return false;
     kit::CaptureDevices::manualStepper().step();
     return kit::RunLoop::main().runUntil([&] { return presented > before; }, 5);
   }

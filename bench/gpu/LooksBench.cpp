@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,7 +39,10 @@ void runLook(benchmark::State& state, const std::shared_ptr<GlintFilter>& look) 
     auto gl = GlintOpenGLESContext::useImageProcessingContext();
     provider->openImage(frame);  // upload and one pass
     kit::Image out = look->imageFromCurrentlyProcessedOutput();
-    if (out.pixelWidth() != kFrameHeight) {
+    // Upright (a quarter turn of the frame) in the frame's shape; composites that work at
+    // a reduced scale (the quick comic look: half the preview size) give a smaller page.
+    const long across = long(out.pixelWidth()) * kFrameWidth, down = long(out.pixelHeight()) * kFrameHeight;
+    if (out.isEmpty() || std::labs(across - down) > kFrameWidth) {
       state.SkipWithError("no output");
       break;
     }

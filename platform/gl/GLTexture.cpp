@@ -3,7 +3,6 @@
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 
-#include <cstring>
 #include <vector>
 
 #include "platform/gl/GLContext.h"
@@ -49,17 +48,25 @@ bool glLoadBoundTextureFromImage(const Image& image) {
 Image glReadFramebuffer(int width, int height, bool flipRows, ImageOrientation orientation) {
   if (width <= 0 || height <= 0) return {};
   const size_t row = size_t(width) * 4;
-  std::vector<uint8_t> pixels(row * height);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  if (flipRows) {
-    std::vector<uint8_t> tmp(row);
-    for (int y = 0; y < height / 2; ++y) {
-      uint8_t* a = pixels.data() + row * y;
-      uint8_t* b = pixels.data() + row * (height - 1 - y);
-      std::memcpy(tmp.data(), a, row);
-      std::memcpy(a, b, row);
-      std::memcpy(b, tmp.data(), row);
+  std::vector<uint8_t> pixels;
+  if (!flipRows) {
+    pixels.resize(row * height);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  } else {
+    // Read into a buffer kept for the thread (a live preview reads every frame; its pages
+    // stay mapped), then write the result once, top row first. Large one-off reads
+    // (stills) get a buffer of their own, so that they do not stay resident.
+    constexpr size_t kKeptBytes = size_t(8) << 20;
+    thread_local std::vector<uint8_t> kept;
+    std::vector<uint8_t> own;
+    std::vector<uint8_t>& readBack = row * height <= kKeptBytes ? kept : own;
+    if (readBack.size() < row * height) readBack.resize(row * height);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, readBack.data());
+    pixels.reserve(row * height);
+    for (int y = height - 1; y >= 0; --y) {
+      const uint8_t* line = readBack.data() + row * y;
+      pixels.insert(pixels.end(), line, line + row);
     }
   }
   return Image::fromRGBA(std::move(pixels), width, height, 1.0, orientation);

@@ -34,5 +34,8 @@ Image sensorStillFromUpright(const uint8_t* pixels, int width, int height, size_
 // face-like figure and text that move with `frameNumber`. `torch` brightens it.
 std::vector<uint8_t> drawSyntheticScene(int width, int height, long frameNumber, CaptureDevicePosition position,
                                         bool torch);
+// The same into `pixels`, whose memory is reused when it is large enough already.
+void drawSyntheticScene(std::vector<uint8_t>& pixels, int width, int height, long frameNumber,
+                        CaptureDevicePosition position, bool torch);
 
 }  // namespace kit

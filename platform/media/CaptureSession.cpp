@@ -150,8 +150,15 @@ void CaptureSession::openAndRun(const std::shared_ptr<CaptureDevice>& device) {
   auto held = std::make_shared<Held>(Held{streamDevice, stream});
   reader_ = std::thread([this, shared, held] {
     const std::shared_ptr<CaptureStream>& stream = held->stream;
+    std::shared_ptr<CaptureFrame> frame;
     for (;;) {
-      auto frame = std::make_shared<CaptureFrame>();
+      // The last frame is reused once its handler let go of it: its pixel memory stays
+      // mapped instead of being faulted in afresh every frame.
+      if (frame && frame.use_count() == 1) {
+        std::atomic_thread_fence(std::memory_order_acquire);
+      } else {
+        frame = std::make_shared<CaptureFrame>();
+      }
       std::string error;
       if (!stream->nextFrame(frame.get(), &error)) {
         bool current;

@@ -141,9 +141,15 @@ Image Image::fromBytes(const uint8_t* bytes, int width, int height, size_t bytes
   const size_t rowLength = size_t(width) * 4;
   if (bytesPerRow == 0) bytesPerRow = rowLength;
   if (bytesPerRow < rowLength) return {};
-  Buffer out(rowLength * height);
-  for (int y = 0; y < height; ++y)
-    convertRow(bytes + bytesPerRow * y, out.data() + rowLength * y, width, layout, true);
+  // The pixels are written once: each row is converted in a small buffer that stays in
+  // the cache and appended, instead of zero-filling the whole image before copying.
+  Buffer out;
+  out.reserve(rowLength * height);
+  Buffer row(rowLength);
+  for (int y = 0; y < height; ++y) {
+    convertRow(bytes + bytesPerRow * y, row.data(), width, layout, true);
+    out.insert(out.end(), row.begin(), row.end());
+  }
   return fromRGBA(std::move(out), width, height, scale, orientation);
 }
 

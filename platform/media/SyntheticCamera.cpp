@@ -47,12 +47,13 @@ class SyntheticStream : public CaptureStream {
     }
     const Size size = sensorFrameSize(device_.position());
     const int width = int(size.width), height = int(size.height);
-    std::vector<uint8_t> upright = drawSyntheticScene(height, width, frameNumber_++, device_.position(),
-                                                      device_.isTorchActive());
-    cv::Mat sensor = turnedToSensor(cv::Mat(width, height, CV_8UC4, upright.data()));
+    // The scene and the frame reuse their memory from frame to frame.
+    drawSyntheticScene(upright_, height, width, frameNumber_++, device_.position(), device_.isTorchActive());
     frame->width = width;
     frame->height = height;
-    frame->bgra.assign(sensor.data, sensor.data + sensor.total() * 4);
+    frame->bgra.resize(size_t(width) * height * 4);
+    cv::Mat sensor(height, width, CV_8UC4, frame->bgra.data());
+    cv::rotate(cv::Mat(width, height, CV_8UC4, upright_.data()), sensor, cv::ROTATE_90_COUNTERCLOCKWISE);
     frame->time = Clock::now();
     // The synthetic lens settles within one frame.
     if (device_.isAdjustingFocus()) device_.finishFocusAdjustment();
@@ -102,6 +103,7 @@ class SyntheticStream : public CaptureStream {
   std::condition_variable cv_;
   std::chrono::steady_clock::time_point next_{};
   std::atomic<long> frameNumber_{0};
+  std::vector<uint8_t> upright_;  // the reader thread's
 };
 
 cv::Scalar bgr(double r, double g, double b) { return cv::Scalar(b, g, r, 255); }
@@ -110,8 +112,16 @@ cv::Scalar bgr(double r, double g, double b) { return cv::Scalar(b, g, r, 255); 
 
 std::vector<uint8_t> drawSyntheticScene(int width, int height, long frameNumber, CaptureDevicePosition position,
                                         bool torch) {
-  std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
-  if (width <= 0 || height <= 0) return pixels;
+  std::vector<uint8_t> pixels;
+  drawSyntheticScene(pixels, width, height, frameNumber, position, torch);
+  return pixels;
+}
+
+void drawSyntheticScene(std::vector<uint8_t>& pixels, int width, int height, long frameNumber,
+                        CaptureDevicePosition position, bool torch) {
+  // Every pixel is drawn below: the gradient covers the whole canvas first.
+  pixels.resize(size_t(std::max(width, 0)) * size_t(std::max(height, 0)) * 4);
+  if (width <= 0 || height <= 0) return;
   cv::Mat canvas(height, width, CV_8UC4, pixels.data());
   const bool front = position == CaptureDevicePosition::Front;
   // Sky-to-ground gradient, warmer at the front so the two positions differ at a glance.
@@ -155,7 +165,6 @@ std::vector<uint8_t> drawSyntheticScene(int width, int height, long frameNumber,
   if (torch) canvas.convertTo(canvas, -1, 1.0, 40);
   // Opaque everywhere (convertTo and anti-aliasing leave alpha alone, but be certain).
   for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
-  return pixels;
 }
 
 std::shared_ptr<CaptureDevice> makeSyntheticCaptureDevice(CaptureDevicePosition position,

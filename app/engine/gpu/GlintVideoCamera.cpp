@@ -2,7 +2,6 @@
 
 #include <GLES2/gl2ext.h>
 
-#include <condition_variable>
 #include <mutex>
 
 #include "app/engine/gpu/GlintOpenGLESContext.h"
@@ -11,15 +10,16 @@
 #include "platform/gl/GLTexture.h"
 #include "platform/ui/Application.h"
 
-// Hands frames from the video queue to the main thread and waits for them, unless the
-// camera is going away: then the wait ends and a pending frame is skipped, so that a
-// camera released on the main thread never waits on a queue that waits on it.
+// The newest frame waiting for the main thread. `posted` holds from the moment a frame is
+// handed over until the main thread has handled the last one waiting, so exactly one
+// main-thread task serves the frames at a time. Closed when the camera goes away: a
+// frame waiting then is dropped unhandled.
 struct GlintVideoCamera::FrameGate {
   std::mutex mutex;
-  std::condition_variable cv;
+  std::shared_ptr<const kit::CaptureFrame> pending;
+  bool posted = false;
   bool closed = false;
 };
-
 GlintVideoCamera::GlintVideoCamera(int cameraPosition)
     : gate_(std::make_shared<FrameGate>()), session_(std::make_unique<kit::CaptureSession>()) {
   auto position = cameraPosition == 2 ? kit::CaptureDevicePosition::Front : kit::CaptureDevicePosition::Back;
@@ -30,8 +30,7 @@ GlintVideoCamera::GlintVideoCamera(int cameraPosition)
                                  [this](std::shared_ptr<const kit::CaptureFrame> frame) {
                                    deliverOnMain(std::move(frame));
                                  });
-  // A frame handed to the main thread waits for it; the program's exit waits for the
-  // camera's queue, so the camera stops first.
+  // The program's exit waits for the camera's queue, so the camera stops first.
   terminate_ = kit::NotificationCenter::defaultCenter().observe(
       kit::kAppWillTerminate, [this](const kit::Notification&) { shutDown(); }, nullptr, true);
 }
@@ -43,32 +42,61 @@ void GlintVideoCamera::shutDown() {
     std::lock_guard<std::mutex> lock(gate_->mutex);
     if (gate_->closed) return;
     gate_->closed = true;
+    gate_->pending.reset();
   }
-  gate_->cv.notify_all();
   session_->setVideoFrameHandler(nullptr, nullptr);
   videoProcessingQueue_.drain();
   session_->stopRunning();
 }
 
 void GlintVideoCamera::deliverOnMain(std::shared_ptr<const kit::CaptureFrame> frame) {
-  auto gate = gate_;
-  auto done = std::make_shared<bool>(false);
-  kit::MainQueue::async([this, gate, done, frame] {
+  {
+    std::lock_guard<std::mutex> lock(gate_->mutex);
+    if (gate_->closed) return;
+    gate_->pending = std::move(frame);  // an older frame still waiting is stale
+    if (gate_->posted) return;
+    gate_->posted = true;
+  }
+  postToMain();
+}
+
+void GlintVideoCamera::postToMain() {
+  std::shared_ptr<FrameGate> gate = gate_;
+  kit::MainQueue::async([this, gate] {
     // The camera lives while the gate is open: both are settled on the main thread.
-    bool open;
     {
       std::lock_guard<std::mutex> lock(gate->mutex);
-      open = !gate->closed;
+      if (gate->closed) return;
     }
-    if (open) processVideoSampleBuffer(*frame);
-    {
-      std::lock_guard<std::mutex> lock(gate->mutex);
-      *done = true;
-    }
-    gate->cv.notify_all();
+    handleOnMain();
   });
-  std::unique_lock<std::mutex> lock(gate->mutex);
-  gate->cv.wait(lock, [&] { return *done || gate->closed; });
+}
+
+void GlintVideoCamera::handleOnMain() {
+  std::shared_ptr<const kit::CaptureFrame> frame;
+  {
+    std::lock_guard<std::mutex> lock(gate_->mutex);
+    frame = std::move(gate_->pending);
+  }
+  if (frame) processVideoSampleBuffer(*frame);
+  {
+    std::lock_guard<std::mutex> lock(gate_->mutex);
+    if (gate_->closed) return;
+    if (!gate_->pending) {
+      gate_->posted = false;
+      return;
+    }
+  }
+  // A newer frame came while this one was handled: serve it after whatever else the
+  // main thread has waiting, so the live chain never starves the interface.
+  postToMain();
+}
+
+bool GlintVideoCamera::isFrameInFlight() const {
+  // The session first: a frame it still holds is handed over before it lets go.
+  if (session_->isFrameInFlight()) return true;
+  std::lock_guard<std::mutex> lock(gate_->mutex);
+  return gate_->posted;
 }
 
 void GlintVideoCamera::waitForCaptureQueue() {

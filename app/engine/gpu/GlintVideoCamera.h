@@ -1,7 +1,8 @@
 // The head of a live GPU chain: a capture session whose video frames become the output
 // texture and are pushed to every target. Frames arrive on the serial queue
-// "com.quorvane.videoProcessingQueue" and are processed on the main thread while that
-// queue waits, so at most one frame is in flight and later ones are dropped.
+// "com.quorvane.videoProcessingQueue" and are handed to the main thread without making
+// that queue wait: one frame is in flight there at a time, and a frame arriving meanwhile
+// replaces any older one still waiting, so the main thread always gets the newest.
 #pragma once
 
 #include <atomic>
@@ -38,6 +39,9 @@ class GlintVideoCamera : public GlintOutput {
   // Waits until the start and stop requests queued so far have run, serving the frames
   // the queue hands to the main thread meanwhile (tests, tools; main thread).
   void waitForCaptureQueue();
+  // True while a frame is on its way to the main thread or being handled there; whoever
+  // steps a manual camera frame by frame waits for this to clear before the next step.
+  bool isFrameInFlight() const;
 
  protected:
   virtual void startComplete() {}
@@ -52,6 +56,8 @@ class GlintVideoCamera : public GlintOutput {
  private:
   struct FrameGate;
   void deliverOnMain(std::shared_ptr<const kit::CaptureFrame> frame);
+  void postToMain();
+  void handleOnMain();
 
   std::shared_ptr<FrameGate> gate_;
   std::unique_ptr<kit::CaptureSession> session_;

@@ -194,8 +194,7 @@ class CaptureTest : public SkinTest {
   // would be dropped as late).
   static void stepCamera() {
     if (const auto& camera = QVCameraView::stillCamera()) {
-      const kit::CaptureSession& session = camera->captureSession();
-      ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !session.isFrameInFlight(); }));
+      ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !camera->isFrameInFlight(); }));
     }
     kit::CaptureDevices::manualStepper().step();
   }

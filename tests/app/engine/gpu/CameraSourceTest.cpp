@@ -3,7 +3,9 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/engine/gpu/BaseImageFilter.h"
@@ -73,7 +75,7 @@ class CameraSourceTest : public kit_test::KitTest {
   }
   // Starts the camera and waits (in real time, pumping the main loop) until it runs.
   void start(GlintStillCamera& camera) {
-    session_ = &camera.captureSession();
+    camera_ = &camera;
     camera.startCameraCapture();
     ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return camera.running(); }));
     kit::RunLoop::main().runUntilIdle();
@@ -81,11 +83,11 @@ class CameraSourceTest : public kit_test::KitTest {
   // One manual step, waited for until `done` holds. The step waits until the last frame
   // was handled to its end, else its frame would be dropped as late.
   bool stepUntil(const std::function<bool()>& done) {
-    if (session_ && !kit::RunLoop::main().runUntil([&] { return !session_->isFrameInFlight(); })) return false;
+    if (camera_ && !kit::RunLoop::main().runUntil([&] { return !camera_->isFrameInFlight(); })) return false;
     kit::CaptureDevices::manualStepper().step();
     return kit::RunLoop::main().runUntil(done);
   }
-  kit::CaptureSession* session_ = nullptr;  // of the camera last started
+  GlintVideoCamera* camera_ = nullptr;  // the camera last started
 };
 
 TEST_F(CameraSourceTest, StepsGiveFramesThroughATurnedLookToThePreview) {
@@ -127,14 +129,53 @@ TEST_F(CameraSourceTest, QuittingStopsTheCameraSoTheExitNeedNotWaitForAFrame) {
   auto camera = std::make_shared<GlintStillCamera>(1);
   start(*camera);
   kit::CaptureDevices::manualStepper().step();
-  // The frame's hand-off then waits for the main loop, which is not run here.
-  bool blocked = false;
+  // The frame then waits for the main loop, which is not run here; the camera's queue
+  // does not wait with it.
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!blocked && std::chrono::steady_clock::now() < until) blocked = !kit::finishBackgroundWork(0.05);
-  ASSERT_TRUE(blocked);
+  while (!camera->isFrameInFlight() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+  ASSERT_TRUE(camera->isFrameInFlight());
+  EXPECT_TRUE(kit::finishBackgroundWork(10));
   kit::NotificationCenter::defaultCenter().post(kit::kAppWillTerminate, nullptr);
   EXPECT_TRUE(kit::finishBackgroundWork(10));
   EXPECT_FALSE(camera->isRunning());
+  kit::RunLoop::main().runUntilIdle();  // the waiting frame finds the camera stopped
+}
+
+// Frames arriving while one waits for the main thread replace it: the main thread gets
+// the newest frame, once, and nothing is left in flight.
+TEST_F(CameraSourceTest, AFrameArrivingWhileOneWaitsReplacesItAsTheNewest) {
+  struct TimedTarget : RecordingTarget {
+    void newFrameReadyAtTime(GlintFrameTime time) override {
+      RecordingTarget::newFrameReadyAtTime(time);
+      times.push_back(time);
+    }
+    std::vector<GlintFrameTime> times;
+  };
+  auto camera = std::make_shared<GlintStillCamera>(1);
+  auto recorder = std::make_shared<TimedTarget>();
+  camera->addTarget(recorder);
+  start(*camera);
+  kit::CaptureSession& session = camera->captureSession();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  auto waitFor = [&](const std::function<bool()>& done) {
+    while (!done() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+    return done();
+  };
+  // Two frames handed over without the main loop running in between; the session drops
+  // neither.
+  double betweenFrames = 0;
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(waitFor([&] { return !session.isFrameInFlight(); }));
+    betweenFrames = kit::Clock::now();
+    kit::CaptureDevices::manualStepper().step();
+    ASSERT_TRUE(waitFor([&] { return camera->isFrameInFlight() && !session.isFrameInFlight(); }));
+  }
+  EXPECT_EQ(session.droppedFrameCount(), 0u);
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !camera->isFrameInFlight(); }));
+  kit::RunLoop::main().runUntilIdle();
+  ASSERT_EQ(recorder->times.size(), 1u);
+  EXPECT_GE(recorder->times[0], betweenFrames);
+  camera->removeAllTargets();
 }
 
 TEST_F(CameraSourceTest, FirstFrameNoticeOncePerRunningPeriodAlsoWhilePaused) {

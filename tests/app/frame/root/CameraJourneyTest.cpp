@@ -97,8 +97,7 @@ class CameraJourneyTest : public ShotTest {
   // One manual step, given once the last frame was handled to its end.
   static void stepCamera() {
     if (const auto& camera = QVCameraView::stillCamera()) {
-      const kit::CaptureSession& session = camera->captureSession();
-      kit::RunLoop::main().runUntil([&] { return !session.isFrameInFlight(); }, 10);
+      kit::RunLoop::main().runUntil([&] { return !camera->isFrameInFlight(); }, 10);
     }
     kit::CaptureDevices::manualStepper().step();
   }
