@@ -352,16 +352,42 @@ void QVPhotoBaseController::loadBigPhoto(int index) {
   if (index < 0 || index >= photoCount_) return;
   auto page = pageAt(index);
   if (!page || page->bBigPhoto()) return;
+  // A photo already on its way is not decoded again when its page is made anew (the
+  // page list is rebuilt when the album data arrives): the image goes to whichever page
+  // shows that photo when it comes.
+  kit::Value photo = dataSource_->answers(QVPhotoDataDelegate::Optional::imageURLsAtIndex)
+                         ? dataSource_->imageURLsAtIndex(index)
+                         : kit::Value();
+  if (!photo.isNull()) {
+    for (auto& loading : bigPhotosLoading_)
+      if (loading == photo) return;
+    bigPhotosLoading_.push_back(photo);
+  }
   std::weak_ptr<kit::ViewController> weak = weak_from_this();
   std::weak_ptr<QVPhotoView> target = page;
   // Only the main thread holds pages (views are made and let go there); the data source
   // travels back with the image so that it is never let go on the resource queue.
-  ResourceLoaderQueue::AddTask([target, index, weak, source = dataSource_]() mutable {
+  ResourceLoaderQueue::AddTask([target, index, weak, photo, source = dataSource_]() mutable {
     kit::Image image = source->imageAtIndex(index);
-    kit::MainQueue::async([target, source = std::move(source), image, weak] {
-      auto page = target.lock();
+    kit::MainQueue::async([target, source = std::move(source), image, weak, index, photo] {
       auto strong = weak.lock();
-      if (page && strong) static_cast<QVPhotoBaseController&>(*strong).bigPhotoLoaded(page, image);
+      if (!strong) return;
+      auto& self = static_cast<QVPhotoBaseController&>(*strong);
+      auto page = target.lock();
+      if (!photo.isNull()) {
+        std::erase(self.bigPhotosLoading_, photo);
+        if (!page || !page->superview()) {
+          page = self.pageAt(index);
+          if (page && self.dataSource_->imageURLsAtIndex(index) != photo) page = nullptr;
+        }
+        // The photo moved (one before it went): its new page asks again.
+        if (!page) {
+          for (int i : {self.currentIndex_, self.currentIndex_ + 1, self.currentIndex_ - 1})
+            self.loadBigPhoto(i);
+          return;
+        }
+      }
+      if (page) self.bigPhotoLoaded(page, image);
     });
   });
 }

@@ -285,6 +285,8 @@ class QVPhotoBaseController : public QVViewController,
   int currentIndex_;
   int photoCount_ = 0;
   std::vector<std::shared_ptr<QVPhotoView>> photoViews_;  // null = placeholder
+  // The photos (by their URLs) whose full-screen image is being decoded.
+  std::vector<kit::Value> bigPhotosLoading_;
   std::shared_ptr<QVTopBar> qvNavigationBar_;
   std::shared_ptr<QVBottomBar> qvToolBar_;
   std::shared_ptr<QVImageView> qvShadowView_;

@@ -1,5 +1,5 @@
-// Figures for the photo viewer on a library of 10,000 small photos whose newest 50 are
-// 12-megapixel photographs:
+// Figures for the photo viewer on a library of 10,000 small photos (QV_BENCH_PHOTOS sets
+// another count, e.g. 1000 or 50000) whose newest 50 are 12-megapixel photographs:
 // - Open: a new album data (index read, albums listed), the viewer page built on the
 //   newest photo, until that page shows its full-screen image, and one frame drawn.
 // - PageChange: paging back through the 50 large photos, one page per iteration: the
@@ -7,18 +7,22 @@
 //   for) and one frame drawn; the wait for the new neighbour's full-screen image is not
 //   timed. Resident memory is reported before the pages, half way and after them, and
 //   the peak.
-// Targets: open under 0.5 s; a page change under 50 ms once the neighbour is loaded;
-// memory flat while paging.
+// Targets (each row prints its target and whether it was met): open under 150 ms,
+// whatever the library size; a page change under 16 ms (one frame at 60 Hz) once the
+// neighbour is loaded; memory flat while paging (under 32 MB more after the pages than
+// before them).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <string>
+#include <thread>
 
 #include "app/album/QVAlbumData.h"
 #include "app/album/QVPhotoRootController.h"
@@ -40,7 +44,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-constexpr int kSmallPhotos = 10000;
+int smallPhotos() {
+  const char* count = std::getenv("QV_BENCH_PHOTOS");
+  return count && std::atoi(count) > 0 ? std::atoi(count) : 10000;
+}
 constexpr int kLargePhotos = 50;
 
 // A 12-megapixel photograph: OpenCV's sample fruit photo enlarged when it is installed,
@@ -71,7 +78,7 @@ void makeLibrary() {
     for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = uint8_t(i * 7);
     auto small = kit::encodeJPEG(kit::Image::fromRGBA(rgba, 64, 48), 0.8);
     char name[32];
-    for (int i = 0; i < kSmallPhotos; ++i) {
+    for (int i = 0, n = smallPhotos(); i < n; ++i) {
       std::snprintf(name, sizeof name, "P%05d.jpg", i);
       kit::writeFileAtomic(kit::joinPath(album, name), small, 0644);
     }
@@ -80,7 +87,14 @@ void makeLibrary() {
       std::snprintf(name, sizeof name, "Z%02d.jpg", i);
       kit::writeFileAtomic(kit::joinPath(album, name), large, 0644);
     }
-    kit::PhotoStore::atFolder(kit::Paths::photos())->rescan();  // adopted and indexed once
+    // Adopted and indexed once; the store stays open as in the running program, whose
+    // album data lives from start to end.
+    static auto store = kit::PhotoLibrary::defaultStore();
+    store->rescan();
+    // A library last changed a moment ago is listed again on every look (its folder's
+    // time may not have moved yet); the figures are for one left alone a while.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    store->rescan();
 
     kit::Screen::main().configure({320, 568}, 2);
     QVSkinFactory::initDefaultFactory();
@@ -165,11 +179,35 @@ double peakMB() {
   return usage.ru_maxrss / 1024.0;
 }
 
+// Wall time of the timed parts of the iterations (the library's own timer is not
+// readable from inside the loop).
+struct Stopwatch {
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point started;
+  double total = 0;
+  int laps = 0;
+  void start() { started = Clock::now(); }
+  void stop() {
+    total += std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+    ++laps;
+  }
+  double mean() const { return laps ? total / laps : 0; }
+};
+
+// A row's target beside its figure, and 1 when it was met.
+void report(benchmark::State& state, const std::string& target, double value, bool met) {
+  state.counters[target] = value;
+  state.counters["met_" + target.substr(std::string("target_").size())] = met ? 1 : 0;
+}
+
 void Open(benchmark::State& state) {
   makeLibrary();
+  Stopwatch watch;
   for (auto _ : state) {
+    watch.start();
     Viewer v;
     v.open();
+    watch.stop();
     state.PauseTiming();
     settle();
     v.window.reset();
@@ -177,7 +215,9 @@ void Open(benchmark::State& state) {
     settle();
     state.ResumeTiming();
   }
+  state.counters["photos"] = smallPhotos() + kLargePhotos;
   state.counters["peak_MB"] = peakMB();
+  report(state, "target_ms", 150, watch.mean() < 150);
 }
 BENCHMARK(Open)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
@@ -190,12 +230,15 @@ void PageChange(benchmark::State& state) {
   v.waitForBigPhoto(index - 1);
   double before = residentMB(), half = 0;
   int pages = 0;
+  Stopwatch watch;
   for (auto _ : state) {
+    watch.start();
     if (++pages == kLargePhotos / 2) half = residentMB();
     --index;
     pager.setContentOffset({pager.bounds().width() * index, 0});
     for (int i : {index, index - 1, index + 1}) v.viewer->loadBigPhoto(i);
     benchmark::DoNotOptimize(kit::screenshot(2));
+    watch.stop();
     state.PauseTiming();
     v.waitForBigPhoto(index - 1);
     state.ResumeTiming();
@@ -207,6 +250,9 @@ void PageChange(benchmark::State& state) {
   state.counters["rss_after_MB"] = residentMB();
   state.counters["peak_MB"] = peakMB();
   state.counters["pages_loaded"] = v.viewer->loadedPageCount();
+  const double grown = state.counters["rss_after_MB"] - before;
+  report(state, "target_ms", 16, watch.mean() < 16);
+  report(state, "target_grown_MB", 32, grown < 32);
   settle();
 }
 BENCHMARK(PageChange)->Unit(benchmark::kMillisecond)->Iterations(kLargePhotos - 2)->UseRealTime();

@@ -113,6 +113,8 @@ class Image {
   // Canonical pixels: straight RGBA, bytesPerRow() apart. Null for the empty image.
   const uint8_t* rgba() const { return pixels_ ? pixels_->data() : nullptr; }
   size_t bytesPerRow() const { return size_t(width_) * 4; }
+  // How many images share these pixels (this one included); 0 for the empty image.
+  long pixelOwners() const { return pixels_ ? pixels_.use_count() : 0; }
   RGBA8 pixelAt(int x, int y) const;  // stored coordinates; transparent black outside
 
   // Writes the stored bitmap in `layout` to `dst` (rows `dstBytesPerRow` apart, 0 means

@@ -133,6 +133,13 @@ std::vector<std::string> DiskPhotoFiles::files(const std::string& folder) {
   return entries(dir, false);
 }
 
+std::optional<int64_t> DiskPhotoFiles::folderStamp(const std::string& folder) {
+  std::string dir = folderPath(folder);
+  struct stat st;
+  if (dir.empty() || ::lstat(dir.c_str(), &st) != 0) return std::nullopt;
+  return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
 double DiskPhotoFiles::modificationTime(const std::string& folder, const std::string& name) {
   auto p = path(folder, name);
   return p.empty() ? -1 : mtimeOf(p);

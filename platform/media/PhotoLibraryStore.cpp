@@ -1,6 +1,7 @@
 #include "platform/media/PhotoLibraryStore.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <random>
 #include <unordered_set>
@@ -203,6 +204,7 @@ PhotoStore::Album& PhotoStore::savedPhotosLocked() {
 }
 
 bool PhotoStore::saveLocked() {
+  listedStamps_.clear();
   json albums = json::array();
   for (auto& album : albums_) {
     json assets = json::array();
@@ -268,7 +270,15 @@ bool PhotoStore::rescanLocked() {
     }
   }
 
+  // A folder changed less than this long before its listing may change again within
+  // the same tick of the file system's clock, so its stamp is not trusted.
+  constexpr int64_t kRacyNanoseconds = 2000000000;
+  const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                          std::chrono::system_clock::now().time_since_epoch()).count();
   for (auto& album : albums_) {
+    auto stamp = files_->folderStamp(album.folder);
+    auto listed = listedStamps_.find(album.folder);
+    if (stamp && listed != listedStamps_.end() && listed->second == *stamp) continue;
     std::unordered_set<std::string> names;
     for (auto& name : files_->files(album.folder))
       if (isImageName(name)) names.insert(name);
@@ -302,6 +312,7 @@ bool PhotoStore::rescanLocked() {
       byID_[record->id] = AssetRef{record, album.folder};
       changed = true;
     }
+    if (stamp && *stamp < now - kRacyNanoseconds) listedStamps_[album.folder] = *stamp;
   }
   return changed;
 }

@@ -59,6 +59,10 @@ class PhotoFiles {
   // Album folders and the files in one, without hidden entries or links.
   virtual std::vector<std::string> folders() = 0;
   virtual std::vector<std::string> files(const std::string& folder) = 0;
+  // A value that changes whenever a file joins, leaves or is renamed in the folder
+  // (nanoseconds since 1970 of its last change), or nothing when the backend cannot
+  // tell: then every scan lists the folder.
+  virtual std::optional<int64_t> folderStamp(const std::string&) { return std::nullopt; }
   virtual double modificationTime(const std::string& folder, const std::string& name) = 0;
   virtual bool exists(const std::string& folder, const std::string& name) = 0;
   virtual std::optional<Data> read(const std::string& folder, const std::string& name) = 0;
@@ -88,6 +92,7 @@ class DiskPhotoFiles : public PhotoFiles {
   bool ensureFolder(const std::string& folder) override;
   std::vector<std::string> folders() override;
   std::vector<std::string> files(const std::string& folder) override;
+  std::optional<int64_t> folderStamp(const std::string& folder) override;
   double modificationTime(const std::string& folder, const std::string& name) override;
   bool exists(const std::string& folder, const std::string& name) override;
   std::optional<Data> read(const std::string& folder, const std::string& name) override;
@@ -222,6 +227,10 @@ class PhotoStore : public std::enable_shared_from_this<PhotoStore> {
   mutable std::mutex mutex_;
   bool loaded_ = false;
   std::vector<Album> albums_;
+  // Album folders whose listing is known to match their records, by folder stamp: a
+  // scan lists only the folders whose stamp moved (a library of many photos is then not
+  // listed again on every enumeration). Any change the store makes itself forgets them.
+  std::unordered_map<std::string, int64_t> listedStamps_;
   std::unordered_map<std::string, AssetRef> byID_;
   int nextNumber_ = 1;
 

@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <iterator>
 #include <list>
 #include <mutex>
 #include <unordered_map>
@@ -20,7 +21,20 @@ struct ImageSurfaceCache::Impl {
   size_t bytes = 0, budget = 96u << 20;
 
   void trim() {
-    // The newest entry stays: it is being drawn.
+    // An image only the cache still holds can never be drawn again: its surface goes
+    // at once (a viewer paging through big photos would otherwise keep every photo it
+    // showed, twice, up to the budget). The newest entry stays: it is being drawn.
+    for (auto it = entries.empty() ? entries.end() : std::next(entries.begin());
+         it != entries.end();) {
+      if (it->image.pixelOwners() > 1) {
+        ++it;
+        continue;
+      }
+      bytes -= it->bytes;
+      index.erase(it->image.rgba());
+      cairo_surface_destroy(it->surface);
+      it = entries.erase(it);
+    }
     while (bytes > budget && entries.size() > 1) {
       Entry& e = entries.back();
       bytes -= e.bytes;
@@ -72,6 +86,12 @@ void ImageSurfaceCache::setBudget(size_t bytes) {
   std::lock_guard lock(d.mutex);
   d.budget = bytes;
   d.trim();
+}
+
+size_t ImageSurfaceCache::bytes() {
+  Impl& d = impl();
+  std::lock_guard lock(d.mutex);
+  return d.bytes;
 }
 
 void ImageSurfaceCache::clear() {

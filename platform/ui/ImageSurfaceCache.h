@@ -18,6 +18,8 @@ class ImageSurfaceCache {
   // ownership. Null for the empty image.
   cairo_surface_t* surfaceFor(const Image& image);
   void setBudget(size_t bytes);
+  // Bytes of the surfaces kept.
+  size_t bytes();
   void clear();
 
  private:

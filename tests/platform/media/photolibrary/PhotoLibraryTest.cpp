@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -251,6 +252,41 @@ struct SizeCase {
   int screenW, screenH;  // full-screen image
   int aspectW, aspectH;  // aspect thumbnail
 };
+
+// A big album folder is listed again only when it changed; files that come or go from
+// outside are still found, also after a scan that trusted the folder's stamp.
+TEST_F(PhotoLibraryTest, AnUnchangedFolderIsTrustedAndOutsideChangesAreStillFound) {
+  dropIn(*store, kSavedPhotosFolder, "a.jpg", jpegPhoto(20, 20));
+  std::string dir = joinPath(Paths::photos(), kSavedPhotosFolder);
+  // Far enough in the past that the stamp is trusted.
+  auto backdate = [&] {
+    timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, dir.c_str(), old, 0), 0);
+  };
+  backdate();
+  library->rescan();
+  EXPECT_FALSE(library->rescan());
+  EXPECT_EQ(savedPhotos()->numberOfAssets(), 1);
+
+  dropIn(*store, kSavedPhotosFolder, "b.jpg", jpegPhoto(20, 20));
+  EXPECT_TRUE(library->rescan());
+  EXPECT_EQ(savedPhotos()->numberOfAssets(), 2);
+
+  backdate();
+  library->rescan();
+  EXPECT_FALSE(library->rescan());
+  ASSERT_TRUE(removeFile(joinPath(dir, "a.jpg")));
+  EXPECT_TRUE(library->rescan());
+  EXPECT_EQ(savedPhotos()->numberOfAssets(), 1);
+
+  // A change made within the same clock tick as a listing is not missed either: a
+  // fresh folder's stamp is never trusted.
+  dropIn(*store, kSavedPhotosFolder, "c.jpg", jpegPhoto(20, 20));
+  EXPECT_TRUE(library->rescan());
+  dropIn(*store, kSavedPhotosFolder, "d.jpg", jpegPhoto(20, 20));
+  EXPECT_TRUE(library->rescan());
+  EXPECT_EQ(savedPhotos()->numberOfAssets(), 3);
+}
 
 TEST_F(PhotoLibraryTest, ImageSizesAreUprightAndBoundedWithoutUpscaling) {
   const SizeCase cases[] = {

@@ -7,6 +7,7 @@
 #include "platform/media/ImageCodec.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GraphicsContext.h"
+#include "platform/ui/ImageSurfaceCache.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Renderer.h"
@@ -244,4 +245,23 @@ TEST_F(RenderTest, TextMeasuresByFontLinesAndWidth) {
   label.setText("关闭");
   label.setFont(f);
   EXPECT_EQ(label.sizeThatFits({}), one);
+}
+
+// Surfaces of images nobody holds any more are let go at the next conversion, so
+// paging through big photos keeps only the ones still shown; images still held keep
+// theirs.
+TEST_F(RenderTest, SurfacesOfImagesNoLongerHeldAreLetGo) {
+  auto& cache = ImageSurfaceCache::shared();
+  cache.clear();
+  Image kept = Image::filled(100, 100, {1, 2, 3, 255});
+  ASSERT_TRUE(cache.surfaceFor(kept));
+  const size_t one = cache.bytes();
+  for (int i = 0; i < 5; ++i) {
+    Image page = Image::filled(100, 100, {uint8_t(i), 0, 0, 255});
+    ASSERT_TRUE(cache.surfaceFor(page));
+  }
+  // The kept image and the last page (the newest, being drawn) are left.
+  EXPECT_EQ(cache.bytes(), 2 * one);
+  EXPECT_EQ(cache.surfaceFor(kept), cache.surfaceFor(kept));
+  cache.clear();
 }
