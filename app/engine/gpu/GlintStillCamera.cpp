@@ -56,7 +56,8 @@ void GlintStillCamera::runningChanged(bool running) {
     receiveVideoFrameNotify_ = false;
     return;
   }
-  if (!explicitlyStopped_ && !captureSession().isInterrupted()) restartAfterUnexpectedStop();
+  // The program's end stops the session too (shutDown): that is no unexpected stop.
+  if (!explicitlyStopped_ && !isShutDown() && !captureSession().isInterrupted()) restartAfterUnexpectedStop();
 }
 
 void GlintStillCamera::restartAfterUnexpectedStop() {

@@ -49,6 +49,11 @@ void GlintVideoCamera::shutDown() {
   session_->stopRunning();
 }
 
+bool GlintVideoCamera::isShutDown() const {
+  std::lock_guard<std::mutex> lock(gate_->mutex);
+  return gate_->closed;
+}
+
 void GlintVideoCamera::deliverOnMain(std::shared_ptr<const kit::CaptureFrame> frame) {
   {
     std::lock_guard<std::mutex> lock(gate_->mutex);

@@ -51,6 +51,8 @@ class GlintVideoCamera : public GlintOutput {
   virtual void processVideoSampleBuffer(const kit::CaptureFrame& frame);
   // Stops frame delivery for good; subclasses call it first in their destructor.
   void shutDown();
+  // Whether shutDown ran (the program is ending or the camera is going away).
+  bool isShutDown() const;
   kit::SerialQueue& videoProcessingQueue() { return videoProcessingQueue_; }
 
  private:
