@@ -170,6 +170,9 @@ void FilterCameraViewController::viewWillAppear(bool animated) {
   FilterEditController::viewWillAppear(animated);
   filterGroup();
   disableCameraEvents();
+  // The bars come back with the camera's next frame, however the page came back.
+  cameraView_->addVideoFrameListener();
+  cameraView_->announceNextFrame();
   // Once per process the rest of the start follows the running camera; a camera that
   // does not run (or gives no frame) must not hold the touches for ever.
   scheduleRestLoad(cameraView_->isRunning() ? kLoadRestDelay : kCameraStartGrace);

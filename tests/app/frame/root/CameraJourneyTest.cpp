@@ -146,7 +146,10 @@ class CameraJourneyTest : public ShotTest {
     EXPECT_FALSE(camera().cameraView()->isHidden());
     EXPECT_EQ(camera().compareView(), nullptr);
     EXPECT_TRUE(camera().takePhotoEnabled()) << "the volume keys would not shoot";
-    liveFrames(3);
+    // The bars come back with the running camera's frames, however late a loaded machine
+    // hands them over; a camera page that never gives them back fails here.
+    ASSERT_TRUE(framesUntil([&] { return camera().toolbar()->isUserInteractionEnabled(); }))
+        << "the bars stay off: the camera is frozen";
     ASSERT_NO_FATAL_FAILURE(shoot());
     ASSERT_TRUE(framesUntil([&] {
       return camera().compareView() != nullptr || (cameraRoll().size() > before && camera().queuedPhotos() == 0);

@@ -1,7 +1,8 @@
 // Typing into a text field through the desktop window: real key presses sent to the X
 // display reach the SDL window, become text input and land in the first responder.
-// Without a display the test skips; the CTest entry kit_ui_typing_under_xvfb runs it
-// on a virtual display of its own.
+// The cases run only on a display of their own (the CTest entry kit_ui_typing_under_xvfb
+// starts one and runs them one after the other): on a shared display another window,
+// this program's other case included, can take the keyboard focus from the field.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -44,6 +45,7 @@ class TypingWindowTest : public kit_test::UiTest {
 
 TEST_F(TypingWindowTest, TypedTextReachesTheFocusedTextField) {
   bool required = std::getenv("QV_REQUIRE_DISPLAY") != nullptr;
+  if (!required) GTEST_SKIP() << "runs on a display of its own: kit_ui_typing_under_xvfb";
   if (!std::getenv("DISPLAY")) {
     if (required) FAIL() << "no DISPLAY under the virtual display wrapper";
     GTEST_SKIP() << "no display";
@@ -82,6 +84,7 @@ TEST_F(TypingWindowTest, TypedTextReachesTheFocusedTextField) {
 
 TEST_F(TypingWindowTest, TheWindowShowsTheProgramsIcon) {
   bool required = std::getenv("QV_REQUIRE_DISPLAY") != nullptr;
+  if (!required) GTEST_SKIP() << "runs on a display of its own: kit_ui_typing_under_xvfb";
   if (!std::getenv("DISPLAY") || !keys.open()) {
     if (required) FAIL() << "no usable display under the virtual display wrapper";
     GTEST_SKIP() << "no display";
