@@ -124,8 +124,15 @@ class ProgramWindowTest : public ::testing::TestWithParam<Launch> {
   double zoom() const { return GetParam().zoom; }
   // Window pixels of a point of the 320 x 568 screen.
   int px(double points) const { return int(std::lround(points * 2 * zoom())); }
-  void tap(double x, double y) { hands.click(window, px(x), px(y)); }
-  Picture grab() { return hands.grab(window); }
+  // SDL may replace its window by a new one when it first backs it with GL: follow the
+  // title to the one that is shown now.
+  unsigned long current() {
+    int x, y, w, h;
+    if (!window || !hands.geometry(window, &x, &y, &w, &h)) window = hands.findWindow(kTitle);
+    return window;
+  }
+  void tap(double x, double y) { hands.click(current(), px(x), px(y)); }
+  Picture grab() { return hands.grab(current()); }
   // Mean colour of a rectangle given in screen points.
   void mean(const Picture& p, double x, double y, double w, double h, double rgb[3]) {
     p.mean(px(x), px(y), px(w), px(h), rgb);
@@ -165,6 +172,30 @@ class ProgramWindowTest : public ::testing::TestWithParam<Launch> {
     Picture p = grab();
     return whole(p) && shutterShown(p) && showsThePhoto(p);
   }
+  // What the window showed last, for a failure's message; the picture itself is kept
+  // in the working folder as <name>.png.
+  std::string seen(const std::string& name) {
+    Picture p = grab();
+    std::string text = "window " + std::to_string(p.width) + "x" + std::to_string(p.height);
+    if (!whole(p)) return text;
+    double photo[3], shutter[3];
+    mean(p, 20, 120, 280, 280, photo);
+    mean(p, 150, 536, 20, 14, shutter);
+    auto rgb = [](double c[3]) {
+      return "(" + std::to_string(int(c[0])) + "," + std::to_string(int(c[1])) + "," + std::to_string(int(c[2])) + ")";
+    };
+    std::vector<uint8_t> rgba(size_t(p.width) * size_t(p.height) * 4);
+    for (size_t i = 0; i < p.pixels.size(); ++i) {
+      rgba[i * 4] = uint8_t(p.pixels[i] >> 16);
+      rgba[i * 4 + 1] = uint8_t(p.pixels[i] >> 8);
+      rgba[i * 4 + 2] = uint8_t(p.pixels[i]);
+      rgba[i * 4 + 3] = 255;
+    }
+    auto png = kit::encodePNG(kit::Image::fromRGBA(std::move(rgba), p.width, p.height));
+    std::ofstream(name + ".png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    return text + ", photo area " + rgb(photo) + ", shutter " + rgb(shutter) + ", kept in " +
+           (fs::current_path() / (name + ".png")).string();
+  }
   // The viewer: the photo, without the camera's shutter.
   bool viewerShowsThePhoto() {
     Picture p = grab();
@@ -181,8 +212,8 @@ class ProgramWindowTest : public ::testing::TestWithParam<Launch> {
 TEST_P(ProgramWindowTest, WelcomeCameraShotAlbumAndQuitThroughTheWindow) {
   auto program = launch();
   ASSERT_NE(window, 0u);
-  int x, y, w, h;
-  ASSERT_TRUE(hands.geometry(window, &x, &y, &w, &h));
+  int x, y, w = 0, h = 0;
+  ASSERT_TRUE(waitUntil([&] { return hands.geometry(current(), &x, &y, &w, &h); }, 30));
   EXPECT_EQ(w, px(320));
   EXPECT_EQ(h, px(568));
 
@@ -191,10 +222,10 @@ TEST_P(ProgramWindowTest, WelcomeCameraShotAlbumAndQuitThroughTheWindow) {
   ASSERT_FALSE(cameraShowsThePhoto()) << "no welcome pages on the first launch";
   bool camera = waitUntil([&] {
     if (cameraShowsThePhoto()) return true;
-    hands.drag(window, px(290), px(300), px(30), px(300), 8);
+    hands.drag(current(), px(290), px(300), px(30), px(300), 8);
     return cameraShowsThePhoto();
   }, 90);
-  ASSERT_TRUE(camera) << "the camera did not show the file camera's photo";
+  ASSERT_TRUE(camera) << "the camera did not show the file camera's photo; " << seen("window-first-camera");
 
   // The shutter saves a JPEG into "Camera Roll", tagged upright for a held phone.
   bool saved = waitUntil([&] {
@@ -217,17 +248,19 @@ TEST_P(ProgramWindowTest, WelcomeCameraShotAlbumAndQuitThroughTheWindow) {
     if (viewerShowsThePhoto()) return true;
     tap(32, 541);
     return waitUntil([&] { return viewerShowsThePhoto(); }, 5);
-  }, 40)) << "the viewer did not open";
+  }, 40)) << "the viewer did not open; " << seen("window-viewer");
 
-  // Escape quits through the normal path.
+  // Escape quits through the normal path. The server drops the window of a process
+  // that ended a moment later: wait for that, or the next launch finds the old window.
   hands.key("Escape");
   ASSERT_TRUE(waitUntil([&] { return program->exitStatus() >= 0; }, 30));
   EXPECT_EQ(program->exitStatus(), 0);
+  ASSERT_TRUE(waitUntil([&] { return hands.findWindow(kTitle) == 0; }, 30)) << "the window outlived its program";
 
   // The settings were kept: the second launch goes straight to the camera.
   program = launch();
   ASSERT_NE(window, 0u);
-  EXPECT_TRUE(waitUntil([&] { return cameraShowsThePhoto(); }, 60)) << "welcome pages again";
+  EXPECT_TRUE(waitUntil([&] { return cameraShowsThePhoto(); }, 60)) << "no camera on the second launch; " << seen("window-second-camera");
   hands.key("Escape");
   ASSERT_TRUE(waitUntil([&] { return program->exitStatus() >= 0; }, 30));
   EXPECT_EQ(program->exitStatus(), 0);
