@@ -13,7 +13,7 @@
 #include "app/engine/offline/CPUImageFilter.h"
 #include "platform/foundation/Files.h"
 #include "tests/app/camera/capture/CaptureTestSupport.h"
-#include "tests/app/frame/root/RootTestSupport.h"
+#include "tests/app/root/RootTestSupport.h"
 
 class ShotTest : public RootTest {
  protected:

@@ -1,4 +1,4 @@
-#include "app/frame/root/CameraAppDelegate.h"
+#include "app/root/CameraAppDelegate.h"
 
 #include "app/base/QVAuthorization.h"
 #include "app/base/QVPushStatic.h"
@@ -10,8 +10,8 @@
 #include "app/collage/QVCollageManager.h"
 #include "app/frame/QVImageView.h"
 #include "app/frame/QVSkinFactory.h"
-#include "app/frame/root/QVPushedWebPage.h"
-#include "app/frame/root/QVRootScrollViewController.h"
+#include "app/root/QVPushedWebPage.h"
+#include "app/root/QVRootScrollViewController.h"
 #include "app/harlune/YomiApi.h"
 #include "app/settings/QVFeedBack.h"
 #include "app/settings/QVPushFactory.h"

@@ -21,7 +21,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 #include "tests/app/camera/capture/CaptureTestSupport.h"
-#include "tests/app/frame/root/ShotTestSupport.h"
+#include "tests/app/root/ShotTestSupport.h"
 
 namespace {
 

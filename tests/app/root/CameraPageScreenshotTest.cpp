@@ -8,7 +8,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/media/ImageCodec.h"
 #include "platform/ui/Renderer.h"
-#include "tests/app/frame/root/RootTestSupport.h"
+#include "tests/app/root/RootTestSupport.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/frame/root/QVRootScrollViewController.h"
+#include "app/root/QVRootScrollViewController.h"
 
 #include <cmath>
 

@@ -17,7 +17,7 @@
 #include "platform/ui/Application.h"
 #include "app/engine/gpu/GlintView.h"
 #include "tests/app/camera/capture/CaptureTestSupport.h"
-#include "tests/app/frame/root/ShotTestSupport.h"
+#include "tests/app/root/ShotTestSupport.h"
 #include "tests/fakes/chat/FakeChatApp.h"
 
 namespace {

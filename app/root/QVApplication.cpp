@@ -1,4 +1,4 @@
-#include "app/frame/root/QVApplication.h"
+#include "app/root/QVApplication.h"
 
 #include "platform/ui/Touch.h"
 

@@ -8,7 +8,7 @@
 #include "app/album/QVPhotoRootController.h"
 #include "app/camera/QVCameraVideoView.h"
 #include "app/camera/QVCameraZoomBar.h"
-#include "app/frame/root/QVPushedWebPage.h"
+#include "app/root/QVPushedWebPage.h"
 #include "app/settings/QVPushFactory.h"
 #include "app/settings/pages/QVSkillsViewController.h"
 #include "app/share/ShareFriendHooks.h"
@@ -19,7 +19,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/Window.h"
-#include "tests/app/frame/root/RootTestSupport.h"
+#include "tests/app/root/RootTestSupport.h"
 #include "tests/fakes/chat/FakeChatApp.h"
 
 namespace {

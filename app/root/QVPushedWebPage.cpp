@@ -1,4 +1,4 @@
-#include "app/frame/root/QVPushedWebPage.h"
+#include "app/root/QVPushedWebPage.h"
 
 void QVPushedWebPage::backToFather() {
   loadUrl("about:blank");
