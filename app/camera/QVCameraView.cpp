@@ -4,8 +4,8 @@
 
 #include "app/base/UIImageUtils.h"
 #include "app/camera/QVCaptureEngineLinks.h"
-#include "app/camera/QVFilterLabel.h"
-#include "app/camera/QVFilterManager.h"
+#include "app/filters/QVFilterLabel.h"
+#include "app/filters/QVFilterManager.h"
 #include "app/engine/face/AutoFilter.h"
 #include "app/engine/gpu/GPUCanvas.h"
 #include "app/engine/gpu/GlintFilter.h"

@@ -6,7 +6,7 @@
 #include "app/base/Statistics.h"
 #include "app/camera/FilterCameraViewController.h"
 #include "app/camera/QVCameraView.h"
-#include "app/camera/QVFilterManager.h"
+#include "app/filters/QVFilterManager.h"
 #include "app/collage/QVCollageManager.h"
 #include "app/frame/QVImageView.h"
 #include "app/frame/QVSkinFactory.h"

@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "app/camera/QVFilterManager.h"
+#include "app/filters/QVFilterManager.h"
 #include "app/editor/PaintSelection.h"
 #include "app/editor/screens/FilterEditViewController.h"
 #include "app/editor/screens/PaintSelecotrEditViewController.h"

@@ -9,7 +9,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "app/camera/QVFilterFactorySettings.h"
+#include "app/filters/QVFilterFactorySettings.h"
 #include "app/engine/cpu/PainterRandom.h"
 #include "app/engine/looks/FilterFactory.h"
 #include "app/engine/offline/CPUImageFilter.h"

@@ -5,7 +5,7 @@
 #include "app/base/QVSettingManager.h"
 #include "app/base/Recorder.h"
 #include "app/base/Statistics.h"
-#include "app/camera/QVFilterManager.h"
+#include "app/filters/QVFilterManager.h"
 #include "app/engine/gpu/GPUCanvas.h"
 #include "app/engine/gpu/GlintFilter.h"
 #include "app/engine/gpu/GlintOpenGLESContext.h"

@@ -8,8 +8,8 @@
 
 #include <memory>
 
-#include "app/camera/FilterEditController.h"
-#include "app/camera/QVFilterGroupView.h"
+#include "app/filters/FilterEditController.h"
+#include "app/filters/QVFilterGroupView.h"
 #include "app/editor/screens/PhotoEditDelegate.h"
 #include "app/editor/screens/QVFilterEditToolbar.h"
 #include "app/frame/QVTips.h"

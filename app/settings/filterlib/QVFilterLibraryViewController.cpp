@@ -4,7 +4,7 @@
 #include "app/base/QVSettingManager.h"
 #include "app/base/Recorder.h"
 #include "app/base/Statistics.h"
-#include "app/camera/QVFilterControl.h"
+#include "app/filters/QVFilterControl.h"
 #include "app/frame/QVImageView.h"
 #include "app/frame/QVLabelButton.h"
 #include "app/frame/QVToolBar.h"

@@ -1,6 +1,6 @@
 #include "app/settings/filterlib/QVFilterManagerAdapter.h"
 
-#include "app/camera/QVFilterManager.h"
+#include "app/filters/QVFilterManager.h"
 #include "platform/foundation/Log.h"
 
 QVFilterManagerAdapter::QVFilterManagerAdapter(int phase)

@@ -8,10 +8,10 @@
 #include <fstream>
 #include <typeinfo>
 
-#include "app/camera/HorizontalPickerView.h"
+#include "app/filters/HorizontalPickerView.h"
 #include "app/camera/QVCameraControlView.h"
-#include "app/camera/QVFilterGroupView.h"
-#include "app/camera/QVFilterIcon.h"
+#include "app/filters/QVFilterGroupView.h"
+#include "app/filters/QVFilterIcon.h"
 #include "app/camera/QVImageCompareView.h"
 #include "app/frame/QVButton.h"
 #include "app/frame/QVLabel.h"

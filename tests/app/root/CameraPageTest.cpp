@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "app/album/QVAlbumData.h"
-#include "app/camera/QVFilterManager.h"
+#include "app/filters/QVFilterManager.h"
 #include "app/frame/QVButton.h"
 #include "app/share/SharePhotoMessage.h"
 #include "platform/foundation/Bundle.h"

@@ -2,7 +2,7 @@
 // hears for each kind of look, with which sizes and compare flag, on which thread.
 #include <gtest/gtest.h>
 
-#include "app/camera/QVFilterLabel.h"
+#include "app/filters/QVFilterLabel.h"
 #include "app/engine/gpu/GlintView.h"
 #include "app/engine/looks/Manga.h"
 #include "app/frame/QVImageView.h"

@@ -13,7 +13,7 @@
 
 #include "app/camera/QVCameraView.h"
 #include "app/camera/QVCaptureEngineLinks.h"
-#include "app/camera/QVFilterManager.h"
+#include "app/filters/QVFilterManager.h"
 #include "app/engine/looks/FilterFactory.h"
 #include "app/engine/offline/CPUImageFilter.h"
 #include "platform/foundation/RunLoop.h"

@@ -2,7 +2,7 @@
 // progress box with touches blocked, the no-filter entry, the compare tip's counter,
 // holding the picture for the original, and what OK and cancel hand back.
 #include "app/base/QVSettingManager.h"
-#include "app/camera/QVFilterManager.h"
+#include "app/filters/QVFilterManager.h"
 #include "app/editor/screens/FilterEditViewController.h"
 #include "app/engine/gpu/GlintView.h"
 #include "app/engine/looks/FilterFactory.h"

@@ -4,7 +4,7 @@
 // the face editor with a tool's slider, the filter tool with a look applied, and the
 // paint-selection editor mid-selection, its preview and the results of both effects.
 // The checks only make sure something was drawn.
-#include "app/camera/QVFilterManager.h"
+#include "app/filters/QVFilterManager.h"
 #include "app/editor/screens/FilterEditViewController.h"
 #include "app/editor/screens/PaintSelecotrEditViewController.h"
 #include "app/engine/looks/FilterFactory.h"

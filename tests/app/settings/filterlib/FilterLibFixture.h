@@ -8,8 +8,8 @@
 #include <string>
 
 #include "app/base/Statistics.h"
-#include "app/camera/QVFilterFactorySettings.h"
-#include "app/camera/QVFilterManager.h"
+#include "app/filters/QVFilterFactorySettings.h"
+#include "app/filters/QVFilterManager.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Plist.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/base/QVPushStatic.h"
-#include "app/camera/QVFilterControl.h"
+#include "app/filters/QVFilterControl.h"
 #include "app/frame/QVImageView.h"
 #include "app/frame/QVLabelButton.h"
 #include "app/frame/QVLabel.h"

@@ -4,14 +4,14 @@
 //   filter_picker_open_<skin>.png    the open strip with a group's filters and a tip
 #include <gtest/gtest.h>
 
-#include "app/camera/QVFilterGroupView.h"
-#include "app/camera/QVFilterLabel.h"
-#include "app/camera/QVFilterTips.h"
+#include "app/filters/QVFilterGroupView.h"
+#include "app/filters/QVFilterLabel.h"
+#include "app/filters/QVFilterTips.h"
 #include "platform/foundation/Files.h"
 #include "platform/media/ImageCodec.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Renderer.h"
-#include "tests/app/camera/picker/PickerTestSupport.h"
+#include "tests/app/filters/picker/PickerTestSupport.h"
 
 namespace {
 

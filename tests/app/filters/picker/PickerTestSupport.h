@@ -9,8 +9,8 @@
 
 #include "app/base/ResourceLoaderQueue.h"
 #include "app/base/Statistics.h"
-#include "app/camera/HorizontalPickerView.h"
-#include "app/camera/QVFilterManager.h"
+#include "app/filters/HorizontalPickerView.h"
+#include "app/filters/QVFilterManager.h"
 #include "platform/foundation/Bundle.h"
 #include "tests/app/frame/skin/SkinTestSupport.h"
 

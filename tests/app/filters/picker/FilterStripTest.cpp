@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/camera/QVFilterIcon.h"
-#include "tests/app/camera/picker/PickerTestSupport.h"
+#include "app/filters/QVFilterIcon.h"
+#include "tests/app/filters/picker/PickerTestSupport.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/camera/FilterEditController.h"
+#include "app/filters/FilterEditController.h"
 
 #include "app/engine/gpu/GPUCanvas.h"
 #include "app/engine/gpu/GlintFilter.h"

@@ -1,4 +1,4 @@
-#include "app/camera/QVFilterIcon.h"
+#include "app/filters/QVFilterIcon.h"
 
 #include "app/base/UIImageUtils.h"
 #include "app/frame/QVImageView.h"

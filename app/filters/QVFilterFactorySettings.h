@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/camera/QVFilterCatalogue.h"
+#include "app/filters/QVFilterCatalogue.h"
 
 class QVFilterFactorySettings {
  public:

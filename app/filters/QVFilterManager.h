@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/camera/QVFilterCatalogue.h"
+#include "app/filters/QVFilterCatalogue.h"
 
 class QVFilterManager {
  public:

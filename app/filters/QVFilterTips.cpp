@@ -1,4 +1,4 @@
-#include "app/camera/QVFilterTips.h"
+#include "app/filters/QVFilterTips.h"
 
 #include "app/frame/QVImageView.h"
 #include "app/frame/QVLabel.h"

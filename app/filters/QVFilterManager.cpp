@@ -1,10 +1,10 @@
-#include "app/camera/QVFilterManager.h"
+#include "app/filters/QVFilterManager.h"
 
 #include <memory>
 
-#include "app/camera/QVFilterFactorySettings.h"
 #include "app/base/Recorder.h"
 #include "app/base/Statistics.h"
+#include "app/filters/QVFilterFactorySettings.h"
 
 namespace {
 

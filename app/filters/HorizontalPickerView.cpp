@@ -1,10 +1,10 @@
-#include "app/camera/HorizontalPickerView.h"
+#include "app/filters/HorizontalPickerView.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "app/base/ResourceLoaderQueue.h"
-#include "app/camera/QVFilterIcon.h"
+#include "app/filters/QVFilterIcon.h"
 #include "app/frame/QVImageView.h"
 #include "platform/ui/Gestures.h"
 #include "platform/ui/ViewAnimation.h"

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "app/base/QVSettingManager.h"
-#include "app/camera/QVFilterGroupView.h"
-#include "app/camera/QVFilterLabel.h"
-#include "app/camera/QVFilterTips.h"
 #include "app/engine/looks/FilterFactory.h"
 #include "app/engine/looks/Manga.h"
+#include "app/filters/QVFilterGroupView.h"
+#include "app/filters/QVFilterLabel.h"
+#include "app/filters/QVFilterTips.h"
 #include "app/frame/QVLabel.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "tests/app/camera/picker/PickerTestSupport.h"
+#include "tests/app/filters/picker/PickerTestSupport.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "app/camera/QVFilterFactorySettings.h"
-#include "app/camera/QVFilterManager.h"
 #include "app/base/QVDevice.h"
 #include "app/base/QVSettingManager.h"
 #include "app/base/Statistics.h"
+#include "app/filters/QVFilterFactorySettings.h"
+#include "app/filters/QVFilterManager.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Files.h"

@@ -1,4 +1,4 @@
-#include "app/camera/QVFilterCatalogue.h"
+#include "app/filters/QVFilterCatalogue.h"
 
 using kit::Value;
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "app/camera/HorizontalPickerView.h"
-#include "app/camera/QVFilterControl.h"
+#include "app/filters/HorizontalPickerView.h"
+#include "app/filters/QVFilterControl.h"
 #include "app/frame/QVNotTouchView.h"
 #include "app/frame/QVTips.h"
 

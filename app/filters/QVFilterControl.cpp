@@ -1,10 +1,10 @@
-#include "app/camera/QVFilterControl.h"
+#include "app/filters/QVFilterControl.h"
 
 #include <cstdlib>
 
 #include "app/base/QVDevice.h"
-#include "app/camera/QVFilterManager.h"
 #include "app/engine/looks/Manga.h"
+#include "app/filters/QVFilterManager.h"
 #include "platform/foundation/NotificationCenter.h"
 
 namespace {

@@ -2,10 +2,10 @@
 // time, and the hooks.
 #include <gtest/gtest.h>
 
-#include "app/camera/FilterEditController.h"
 #include "app/engine/gpu/GPUCanvas.h"
 #include "app/engine/gpu/GlintFilter.h"
 #include "app/engine/looks/FilterFactory.h"
+#include "app/filters/FilterEditController.h"
 #include "platform/foundation/RunLoop.h"
 #include "tests/app/frame/skin/SkinTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "app/camera/QVFilterFactorySettings.h"
+#include "app/filters/QVFilterFactorySettings.h"
 
 #include "app/base/QVDevice.h"
 #include "app/base/Statistics.h"

@@ -1,10 +1,10 @@
-#include "app/camera/QVFilterGroupView.h"
+#include "app/filters/QVFilterGroupView.h"
 
 #include "app/base/QVSettingManager.h"
-#include "app/camera/QVFilterLabel.h"
-#include "app/camera/QVFilterManager.h"
-#include "app/camera/QVFilterTips.h"
 #include "app/engine/looks/FilterFactory.h"
+#include "app/filters/QVFilterLabel.h"
+#include "app/filters/QVFilterManager.h"
+#include "app/filters/QVFilterTips.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/ViewAnimation.h"
 

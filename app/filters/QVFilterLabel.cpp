@@ -1,4 +1,4 @@
-#include "app/camera/QVFilterLabel.h"
+#include "app/filters/QVFilterLabel.h"
 
 #include "app/base/UIImageUtils.h"
 #include "platform/ui/Font.h"
