@@ -2,7 +2,7 @@
 
 #include "app/base/QVSettingManager.h"
 #include "app/frame/QVImageView.h"
-#include "app/settings/QVFeedBack.h"
+#include "app/services/QVFeedBack.h"
 #include "platform/foundation/Files.h"
 #include "platform/media/ImageCodec.h"
 #include "platform/ui/Renderer.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/settings/QVPushFactory.h"
-#include "app/settings/QVSkillsDataSources.h"
+#include "app/services/QVPushFactory.h"
+#include "app/services/QVSkillsDataSources.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Plist.h"
 #include "platform/media/ImageCodec.h"
