@@ -106,9 +106,10 @@ bool CameraAppDelegate::didFinishLaunching(kit::Application& app, const kit::Val
         kit::Rect(x, 0, QVSkinFactory::getFullScreenWidth(), QVSkinFactory::getFullScreenHeight()));
   });
   runLaunchStep("welcomControlInit", [this] { welcomControlInit(); });
-  runLaunchStep("onAppBegin", [] {
+  runLaunchStep("onAppBegin", [this] {
     // The period start refreshes the friend lists once a UTC day.
-    FriendListGet::installDailyRefresh();
+    friendListRefresh_ = kit::NotificationCenter::defaultCenter().observe(
+        Statistics::kNewDayNotification, [](const kit::Notification&) { FriendListGet::getFriendlist(); });
     Statistics::instance().onAppBegin();
   });
   return true;
