@@ -5,7 +5,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Plist.h"
 #include "platform/media/ImageCodec.h"
-#include "tests/app/settings/notices/NoticesFixture.h"
+#include "tests/app/services/notices/NoticesFixture.h"
 #include "tests/app/settings/tips/TipsTestSupport.h"
 
 using namespace notices_test;
