@@ -23,8 +23,6 @@
 #include <thread>
 
 #include "app/base/QVProcessEntry.h"
-#include "app/collage/screens/CollageScreens.h"
-#include "app/editor/screens/PhotoEditViewController.h"
 #include "app/root/CameraAppDelegate.h"
 #include "app/root/QVApplication.h"
 #include "platform/foundation/Device.h"
@@ -178,10 +176,6 @@ int main(int argc, char** argv) {
   // The application object keeps the screen awake while the camera runs; the delegate
   // builds the window, the pager and the camera page.
   kit::Application::install(std::make_shared<QVApplication>());
-  // The viewer's edit button opens the photo editor's hub.
-  PhotoEditViewController::installAsViewerEditor();
-  // Its collage button opens the collage photo picker, and the picker the collage editor.
-  installCollageScreens();
   kit::Application& app = kit::Application::shared();
   auto delegate = std::make_shared<CameraAppDelegate>();
   app.setDelegate(delegate);

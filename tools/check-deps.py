@@ -6,6 +6,8 @@ Usage: check-deps.py [SOURCE_ROOT]
 Rules, each reported as "file:line: message" (exit status 1 when any is broken):
   - platform/ never includes app/; app/ and platform/ never include tests/ or tools/.
   - Inside platform/, a layer includes only layers below it (see LAYERS).
+  - Inside app/, a folder includes only folders of its rank or below (see APP_RANKS), and
+    a feature includes another feature only for a use named in FEATURE_USES.
   - A library or program of app/ or platform/ includes another library's header only
     when it declares that library directly in its CMake dependencies (a transitive link
     is not enough: the list documents what the library uses), and declares no library
@@ -29,6 +31,35 @@ LAYERS = {
     "web": 4,
     "services": 4,
     "shell": 5,
+}
+
+# The app's folders from the bottom up: what screens share without drawing (settings store,
+# statistics, files), the image engine, the skin and widgets, the shared services, the
+# filter model, the feature screens, and the composition root (with main.cpp) on top.
+APP_RANKS = {
+    "base": 0,
+    "engine": 1,
+    "frame": 2,
+    "services": 3,
+    "filters": 4,
+    "camera": 5, "album": 5, "editor": 5, "collage": 5, "harlune": 5, "share": 5, "settings": 5,
+    "root": 6,
+}
+FEATURE_RANK = 5
+
+# The uses one feature makes of another, each for an operation the features name.
+FEATURE_USES = {
+    ("camera", "album"): "the album button opens the viewer on the camera's album data",
+    ("camera", "harlune"): "a shot answers the chat app that asked for one",
+    ("camera", "share"): "the shot goes back to the chat app as a share message",
+    ("album", "harlune"): "the viewer's share panel sends to the messenger and the chat app",
+    ("album", "share"): "the viewer's share panel and its share services",
+    ("editor", "album"): "the hub opens from the viewer and saves through the album data",
+    ("editor", "camera"): "the filter tool shows the camera's filter model and strip",
+    ("collage", "album"): "the collage picker is the album's thumbnail page with picks",
+    ("share", "harlune"): "the share services send through the messenger and chat clients",
+    ("settings", "camera"): "the filter library edits the camera's filter model",
+    ("settings", "share"): "the settings page's accounts, follow rows and share-to-friend page",
 }
 
 TREES = ("platform", "app", "tests", "bench", "tools")
@@ -184,6 +215,28 @@ def find_cycle(graph):
     return None
 
 
+def app_folder_of(path):
+    """The app folder a path belongs to ("root" for the program's own files), or None."""
+    parts = path.split("/")
+    if parts[0] != "app":
+        return None
+    return parts[1] if len(parts) > 2 else "root"
+
+
+def app_rank_error(path, written):
+    mine, theirs = app_folder_of(path), app_folder_of(written)
+    if not mine or not theirs or mine == theirs:
+        return None
+    for folder in (mine, theirs):
+        if folder not in APP_RANKS:
+            return f"app/{folder} has no rank"
+    if APP_RANKS[theirs] > APP_RANKS[mine]:
+        return f"app/{mine} includes {written} of a higher rank (app/{theirs})"
+    if (APP_RANKS[mine] == APP_RANKS[theirs] == FEATURE_RANK and (mine, theirs) not in FEATURE_USES):
+        return f"feature app/{mine} includes {written} of feature app/{theirs} for no use it names"
+    return None
+
+
 def layer_of(path):
     parts = path.split("/")
     return parts[1] if parts[0] == "platform" and len(parts) > 2 else None
@@ -269,6 +322,10 @@ def direction_errors(root):
                         yield path, number, f"{tree}/ includes {written}"
                     elif tree == "platform" and top == "app":
                         yield path, number, f"platform/ includes the app: {written}"
+                    elif tree == "app" and top == "app":
+                        problem = app_rank_error(path, written)
+                        if problem:
+                            yield path, number, problem
                     elif tree == "platform" and top == "platform":
                         mine, theirs = layer_of(path), layer_of(written)
                         if mine and theirs and mine != theirs:

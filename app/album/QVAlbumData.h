@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "app/album/QVAlbumRootDelegate.h"
-#include "app/album/QVPhotoDataDelegate.h"
+#include "app/base/QVPhotoDataDelegate.h"
 #include "platform/foundation/NotificationCenter.h"
 
 // One consistent state of the album data.

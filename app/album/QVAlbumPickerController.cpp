@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/album/QVRootControllerDelegate.h"
+#include "app/services/QVRootControllerDelegate.h"
 #include "app/album/QVThumbsViewController.h"
 #include "app/frame/QVButton.h"
 #include "app/frame/QVImageView.h"

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "app/album/QVPhotoDataDelegate.h"
+#include "app/base/QVPhotoDataDelegate.h"
 #include "app/frame/QVViewController.h"
 #include "platform/ui/Gestures.h"
 #include "platform/ui/ImageView.h"

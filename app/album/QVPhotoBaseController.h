@@ -16,9 +16,10 @@
 
 #include "app/album/AlbumModeDelegate.h"
 #include "app/album/PhotoScrollViewAnimationDelegate.h"
-#include "app/album/QVPhotoDataDelegate.h"
+#include "app/base/QVPhotoDataDelegate.h"
 #include "app/album/QVPhotoView.h"
-#include "app/album/QVRootControllerDelegate.h"
+#include "app/services/QVNavigator.h"
+#include "app/services/QVRootControllerDelegate.h"
 #include "app/frame/AnimationUIImageView.h"
 #include "app/frame/QVBubbleTips.h"
 #include "app/frame/QVTips.h"
@@ -160,21 +161,10 @@ class QVPhotoBaseController : public QVViewController,
   kit::Rect frameForPageAtIndex(int index) const;
   // The editor works on 640 x 852: camera-sized photos of 716 or 720 x 960 are scaled and cut.
   static kit::Image formatImageForEdit(const kit::Image& image);
-  // The photo editor the edit button opens, installed once by the program (the editor
-  // sits above the album).
-  using PhotoEditorOpener = std::function<void(QVPhotoBaseController& viewer, const kit::Image& image)>;
-  static PhotoEditorOpener& photoEditorOpener() {
-    static PhotoEditorOpener opener;
-    return opener;
-  }
-  // The collage photo picker the collage button opens on the shown photo, installed once
-  // by the program (the collage sits above the album). It clears the viewer's busy flag
-  // when it cannot open.
-  using CollagePickerOpener = std::function<void(QVPhotoBaseController& viewer)>;
-  static CollagePickerOpener& collagePickerOpener() {
-    static CollagePickerOpener opener;
-    return opener;
-  }
+  // What opens the photo editor (edit button) and the collage photo picker (collage
+  // button): handed by whoever makes the viewer, and handed on to the pages it opens.
+  void setNavigator(std::weak_ptr<QVNavigator> navigator) { navigator_ = std::move(navigator); }
+  const std::weak_ptr<QVNavigator>& navigator() const { return navigator_; }
 
   // --- What tests and the root pager read.
   int currentIndex() const { return currentIndex_; }
@@ -217,13 +207,14 @@ class QVPhotoBaseController : public QVViewController,
   // While on the newest photos in full screen, dragging starts or stops the camera.
   virtual void changeCameraDeviceWhenScroll();
   void enableFailView(bool show);
-  // Hands the prepared photo to the photo editor; until one is installed, nothing.
+  // Hands the prepared photo to the photo editor; without a navigator, nothing.
   virtual void pushPhotoEditor(const kit::Image& image) {
-    if (photoEditorOpener()) photoEditorOpener()(*this, image);
+    if (auto navigator = navigator_.lock()) navigator->openEditor(*this, image);
   }
-  // Opens the collage photo picker; until one is installed, the busy flag is cleared.
+  // Opens the collage photo picker (which clears the busy flag when it cannot open);
+  // without a navigator, the busy flag is cleared.
   virtual void pushCollagePicker() {
-    if (collagePickerOpener()) collagePickerOpener()(*this);
+    if (auto navigator = navigator_.lock()) navigator->openCollagePicker(*this);
     else isIgNoreEvents_ = false;
   }
 
@@ -281,6 +272,7 @@ class QVPhotoBaseController : public QVViewController,
 
   std::shared_ptr<QVPhotoDataDelegate> dataSource_;
   std::weak_ptr<QVRootControllerDelegate> qvRootController_;
+  std::weak_ptr<QVNavigator> navigator_;
   std::shared_ptr<kit::ScrollView> scrollView_;
   int currentIndex_;
   int photoCount_ = 0;

@@ -12,7 +12,7 @@
 #include "app/frame/QVSkinStyleSheet.h"
 #include "app/frame/QVSquareTips.h"
 #include "app/harlune/TJApi.h"
-#include "app/settings/QVFeedBack.h"
+#include "app/services/QVFeedBack.h"
 #include "app/harlune/YomiApi.h"
 #include "app/share/ShareLoginStatus.h"
 #include "app/share/SharePhotoMessage.h"

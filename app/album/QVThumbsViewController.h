@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/album/QVPhotoDataDelegate.h"
+#include "app/base/QVPhotoDataDelegate.h"
 #include "app/album/QVPhotoScrollBar.h"
-#include "app/album/QVRootControllerDelegate.h"
+#include "app/services/QVRootControllerDelegate.h"
 #include "app/album/QVThumbsView.h"
 #include "app/frame/QVViewController.h"
 

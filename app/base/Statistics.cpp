@@ -19,6 +19,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Gzip.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Queue.h"
 #include "platform/foundation/RunLoop.h"
 
@@ -58,11 +59,6 @@ std::vector<std::string> daysBack(int from, int to) {
 std::string readWhole(const std::string& path) {
   auto text = kit::readFile(path);
   return text ? std::string(text->begin(), text->end()) : std::string();
-}
-
-std::function<void()>& friendListRefresh() {
-  static std::function<void()> refresh;
-  return refresh;
 }
 
 // Requests sent and not yet answered: their count, and the days whose upload is among
@@ -259,7 +255,6 @@ void Statistics::resetForTesting() {
     if (!slot->impl_->inFlight->waitIdle(30)) KIT_LOGE("statistics: requests still in flight");
   }
   slot.reset();
-  friendListRefresh() = nullptr;
 }
 
 void Statistics::addActionRecorder(const Recorder& recorder) {
@@ -294,10 +289,6 @@ void Statistics::updateAlbumCountAndSysPhotoCount(int albums, int savedPhotos) {
 
 int Statistics::albumCount() const { return impl_->qvAlbumCount; }
 int Statistics::systemPhotosCount() const { return impl_->qvSystemPhotosCount; }
-
-void Statistics::setFriendListRefresh(std::function<void()> refresh) {
-  friendListRefresh() = std::move(refresh);
-}
 
 void Statistics::onAppBegin() {
   std::string today = currentDay();
@@ -346,7 +337,7 @@ void Statistics::onAppBegin() {
 
   if (QVSettingManager::getStringShareDefaults(kLastDayKey) != today) {
     QVSettingManager::setShareDefaultsWithStringValue(kLastDayKey, today);
-    if (friendListRefresh()) friendListRefresh()();
+    kit::NotificationCenter::defaultCenter().post(kNewDayNotification);
   }
 }
 

@@ -58,9 +58,9 @@ class Statistics {
   void onAppBegin();
   void onAppStop();
 
-  // Refresh of the share services' friend lists, asked for at most once per UTC day at a
-  // period start. The sharing layer installs it; without one nothing is asked.
-  static void setFriendListRefresh(std::function<void()> refresh);
+  // Posted (on the calling thread) at a period start, at most once per UTC day: the
+  // share services' friend lists are refreshed on it, as the program's root arranges.
+  static constexpr const char* kNewDayNotification = "QVStatisticsNewDay";
 
   // "v<CFBundleVersion> (build <PublishCodeVersion>)" and "v<CFBundleVersion>".
   static std::string getAppVersion();

@@ -17,7 +17,7 @@
 #include "app/frame/QVProgressView.h"
 #include "app/frame/QVSkinFactory.h"
 #include "app/harlune/TJApi.h"
-#include "app/settings/QVFeedBack.h"
+#include "app/services/QVFeedBack.h"
 #include "app/share/SharePhotoMessage.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Application.h"
@@ -35,11 +35,6 @@ constexpr double kBarHeight = 54;
 constexpr double kWideImage = 1000;
 constexpr double kFlightWidth = 852, kFlightHeight = 640;
 
-FilterCameraViewController::SettingPageMaker& settingPageMaker() {
-  static FilterCameraViewController::SettingPageMaker maker;
-  return maker;
-}
-
 double screenHeight() { return QVSkinFactory::getFullScreenHeight(); }
 double screenWidth() { return QVSkinFactory::getFullScreenWidth(); }
 
@@ -50,7 +45,10 @@ std::shared_ptr<FilterCameraViewController>& instance() {
 
 }  // namespace
 
-void FilterCameraViewController::setSettingPageMaker(SettingPageMaker maker) { settingPageMaker() = std::move(maker); }
+void FilterCameraViewController::setNavigator(std::weak_ptr<QVNavigator> navigator) {
+  navigator_ = std::move(navigator);
+  if (cameraView_) cameraView_->videoView()->zoomBar()->setNavigator(navigator_);
+}
 
 std::shared_ptr<FilterCameraViewController> FilterCameraViewController::getInstance() {
   auto& page = instance();
@@ -124,6 +122,7 @@ void FilterCameraViewController::loadSubviews() {
 
   cameraView_ = std::make_shared<QVCameraView>(kit::Rect(0, 0, 320, H - kBarHeight));
   cameraView_->setDelegate(this);
+  cameraView_->videoView()->zoomBar()->setNavigator(navigator_);
   root.addSubview(cameraView_);
   root.addSubview(toolbar_);
 
@@ -740,14 +739,15 @@ void FilterCameraViewController::openAlbum() {
   Statistics::instance().getStatRecorderByID(kViewerCounter)->addCount();
   auto viewer = std::make_shared<QVPhotoSimpleController>(albumData_, albumData_->numberOfPhotos() - 1);
   viewer->setQvRootController(qvRootController_);
+  viewer->setNavigator(navigator_);
   viewer->setAlbumReloadType(1);
   pushScreen(viewer);
 }
 
 void FilterCameraViewController::btnSettingPressed(QVButton&) {
   cameraView_->stopCamera();
-  if (auto& maker = settingPageMaker())
-    if (auto settingsPage = maker(qvRootController_)) pushScreen(settingsPage);
+  if (auto navigator = navigator_.lock())
+    if (auto settingsPage = navigator->openSettings(qvRootController_)) pushScreen(settingsPage);
   if (auto root = qvRootController()) root->setScrollEnabled(true);
 }
 

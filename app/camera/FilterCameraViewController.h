@@ -15,7 +15,8 @@
 #include <memory>
 #include <optional>
 
-#include "app/album/QVRootControllerDelegate.h"
+#include "app/services/QVNavigator.h"
+#include "app/services/QVRootControllerDelegate.h"
 #include "app/base/QVAuthorization.h"
 #include "app/camera/CameraModeBar.h"
 #include "app/filters/FilterEditController.h"
@@ -75,10 +76,6 @@ class FilterCameraViewController : public FilterEditController,
   static std::shared_ptr<FilterCameraViewController> getInstance();
   // Tests: drops the page.
   static void resetForTesting();
-  // The settings page the settings button opens; made by the settings code, which lies
-  // above the camera. Without a maker the button only stops the camera.
-  using SettingPageMaker = std::function<kit::ViewControllerPtr(std::weak_ptr<QVRootControllerDelegate>)>;
-  static void setSettingPageMaker(SettingPageMaker maker);
 
   FilterCameraViewController();
   ~FilterCameraViewController() override;
@@ -88,6 +85,10 @@ class FilterCameraViewController : public FilterEditController,
   void setQVControlDelegate(std::weak_ptr<QVRootControllerDelegate> root) { qvRootController_ = std::move(root); }
   std::shared_ptr<QVRootControllerDelegate> qvRootController() const { return qvRootController_.lock(); }
   void setAlbumData(std::shared_ptr<QVAlbumData> album) { albumData_ = std::move(album); }
+  // What opens the settings page (the settings button; without a page the button only
+  // stops the camera) and switches the pager's paging (the zoom knob); handed on to the
+  // viewer the album button opens.
+  void setNavigator(std::weak_ptr<QVNavigator> navigator);
   const std::shared_ptr<QVAlbumData>& albumData() const { return albumData_; }
 
   // --- Asked by the root pager and the application delegate.
@@ -253,6 +254,7 @@ class FilterCameraViewController : public FilterEditController,
   std::deque<QueuedPhoto> saveImages_;
   std::unique_ptr<VolumeKeyCapture> volCapture_;
   std::weak_ptr<QVRootControllerDelegate> qvRootController_;
+  std::weak_ptr<QVNavigator> navigator_;
   std::shared_ptr<QVAlbumData> albumData_;
   // Writes go here while the album data has no library of its own yet.
   std::shared_ptr<kit::PhotoLibrary> ownLibrary_;

@@ -12,11 +12,6 @@ constexpr const char* kKnob = "zoom_slider_normal.png";
 constexpr const char* kKnobPressed = "zoom_slider_pressed.png";
 constexpr double kTrackInset = 14;  // the track is this much shorter than the bar
 
-std::function<void(bool)>& pagingSwitch() {
-  static std::function<void(bool)> hook;
-  return hook;
-}
-
 }  // namespace
 
 QVCameraZoomBar::QVCameraZoomBar(const kit::Rect& frame) : kit::View(frame) {
@@ -37,12 +32,8 @@ QVCameraZoomBar::~QVCameraZoomBar() {
   if (hidePending_) kit::RunLoop::main().cancel(hideCall_);
 }
 
-void QVCameraZoomBar::setRootPagingSwitch(std::function<void(bool)> hook) {
-  pagingSwitch() = std::move(hook);
-}
-
 void QVCameraZoomBar::setRootPaging(bool enabled) {
-  if (pagingSwitch()) pagingSwitch()(enabled);
+  if (auto navigator = navigator_.lock()) navigator->setRootPaging(enabled);
 }
 
 double QVCameraZoomBar::knobHeight() const { return slider_->bounds().height(); }

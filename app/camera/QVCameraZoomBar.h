@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/services/QVNavigator.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/View.h"
@@ -52,9 +53,10 @@ class QVCameraZoomBar : public kit::View {
   kit::ImageView* slider() const { return slider_.get(); }
   bool dragSlider() const { return dragSlider_; }
 
-  // How a drag reaches the root pager: paging is switched off while the knob is
-  // dragged. The root controller installs it; without one, drags only zoom.
-  static void setRootPagingSwitch(std::function<void(bool enabled)> pagingSwitch);
+  // How a drag reaches the root pager (the navigator's setRootPaging): paging is
+  // switched off while the knob is dragged. The camera page hands its navigator on;
+  // without one, drags only zoom.
+  void setNavigator(std::weak_ptr<QVNavigator> navigator) { navigator_ = std::move(navigator); }
 
   void touchesBegan(const kit::TouchList& touches, const kit::Event& event) override;
   void touchesMoved(const kit::TouchList& touches, const kit::Event& event) override;
@@ -64,8 +66,9 @@ class QVCameraZoomBar : public kit::View {
  private:
   void endDrag(const kit::TouchList& touches);
   double knobHeight() const;
-  static void setRootPaging(bool enabled);
+  void setRootPaging(bool enabled);
 
+  std::weak_ptr<QVNavigator> navigator_;
   std::shared_ptr<kit::ImageView> background_;
   std::shared_ptr<kit::ImageView> slider_;
   bool dragSlider_ = false;

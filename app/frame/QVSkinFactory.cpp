@@ -1,8 +1,8 @@
 #include "app/frame/QVSkinFactory.h"
 
 #include "app/frame/QVImageView.h"
+#include "app/base/QVFeedBackChecks.h"
 #include "app/base/QVSettingManager.h"
-#include "app/settings/QVFeedBack.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Screen.h"
 
@@ -39,10 +39,10 @@ int QVSkinFactory::getCurrentSkinMode() { return state().mode; }
 void QVSkinFactory::changeSkinMode(int mode) {
   int next;
   if (mode == state().mode) {
-    QVFeedBack::removefeedBackCheck(kSkinFeedbackBit);
+    QVFeedBackChecks::remove(kSkinFeedbackBit);
     next = 1 - state().mode;
   } else {
-    QVFeedBack::addfeedBackCheck(kSkinFeedbackBit);
+    QVFeedBackChecks::add(kSkinFeedbackBit);
     next = (mode == 1) ? 1 : 0;
   }
   state().mode = next;

@@ -13,9 +13,9 @@
 #include "app/root/QVPushedWebPage.h"
 #include "app/root/QVRootScrollViewController.h"
 #include "app/harlune/YomiApi.h"
-#include "app/settings/QVFeedBack.h"
-#include "app/settings/QVPushFactory.h"
-#include "app/settings/QVUpdater.h"
+#include "app/services/QVFeedBack.h"
+#include "app/services/QVPushFactory.h"
+#include "app/services/QVUpdater.h"
 #include "app/settings/pages/QVSkillsViewController.h"
 #include "app/settings/pages/QVWelcomePage.h"
 #include "app/share/harlune/ShareLoginTessaly.h"
@@ -106,9 +106,10 @@ bool CameraAppDelegate::didFinishLaunching(kit::Application& app, const kit::Val
         kit::Rect(x, 0, QVSkinFactory::getFullScreenWidth(), QVSkinFactory::getFullScreenHeight()));
   });
   runLaunchStep("welcomControlInit", [this] { welcomControlInit(); });
-  runLaunchStep("onAppBegin", [] {
+  runLaunchStep("onAppBegin", [this] {
     // The period start refreshes the friend lists once a UTC day.
-    FriendListGet::installDailyRefresh();
+    friendListRefresh_ = kit::NotificationCenter::defaultCenter().observe(
+        Statistics::kNewDayNotification, [](const kit::Notification&) { FriendListGet::getFriendlist(); });
     Statistics::instance().onAppBegin();
   });
   return true;

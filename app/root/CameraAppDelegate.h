@@ -12,6 +12,7 @@
 
 #include "app/harlune/TJApi.h"
 #include "app/settings/pages/QVWelcomePage.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/UrlSchemes.h"
 #include "platform/ui/Application.h"
@@ -89,4 +90,5 @@ class CameraAppDelegate : public kit::ApplicationDelegate, public TJApiDelegate,
   std::shared_ptr<QVWelcomePage> welcomePage_;
   std::shared_ptr<QVPushedWebPage> pushedWebPage_;
   bool hasEnterBackground_ = false;
+  kit::Observation friendListRefresh_;
 };

@@ -11,8 +11,6 @@
 #include "app/base/Recorder.h"
 #include "app/base/Statistics.h"
 #include "app/camera/FilterCameraViewController.h"
-#include "app/camera/QVCameraZoomBar.h"
-#include "app/settings/pages/CameraSettingController.h"
 #include "app/frame/QVImageView.h"
 #include "app/frame/QVNavigationAnimation.h"
 #include "platform/foundation/SystemNotifications.h"
@@ -86,19 +84,8 @@ void QVRootScrollView::loadView() {
   setContentSize(kit::Size{2 * bounds().width(), screenHeight()});
   albumData_ = std::make_shared<QVAlbumData>();
 
-  FilterCameraViewController::setSettingPageMaker([](std::weak_ptr<QVRootControllerDelegate> root) {
-    auto page = std::make_shared<CameraSettingController>();
-    page->setQvRootController(std::move(root));
-    return page;
-  });
-  // Dragging the zoom knob must not swipe the camera away: the bar switches paging off
-  // for the length of its drag.
-  std::weak_ptr<QVRootScrollViewController> weakRoot =
-      std::static_pointer_cast<QVRootScrollViewController>(root_->shared_from_this());
-  QVCameraZoomBar::setRootPagingSwitch([weakRoot](bool enabled) {
-    if (auto root = weakRoot.lock()) root->setScrollEnabled(enabled);
-  });
   cameraController_ = FilterCameraViewController::getInstance();
+  cameraController_->setNavigator(root_->navigator());
   cameraController_->init();
   kit::ViewPtr cameraView = cameraController_->view();
   cameraView->setFrame(kit::Rect(bounds().width() + kPageMargin, 0, screenWidth(), screenHeight()));
@@ -125,6 +112,7 @@ void QVRootScrollView::loadDelayedView1() {
   // the newest one when the albums are ready.
   photoController_ =
       std::make_shared<QVPhotoRootController>(albumData_, albumData_->numberOfPhotos() - 1);
+  photoController_->setNavigator(root_->navigator());
   kit::MainQueue::async([this] {
     photoController_->setQvRootController(
         std::static_pointer_cast<QVRootScrollViewController>(root_->shared_from_this()));
@@ -379,6 +367,8 @@ QVRootScrollViewController::~QVRootScrollViewController() { kit::RunLoop::main()
 void QVRootScrollViewController::init() {
   navigation_ = std::make_shared<QVNavgation>(shared_from_this());
   navigation_->setNavigationBarHidden(true);
+  // Made before the pages, which get it as they are made.
+  navigator_ = std::make_shared<QVRootNavigator>(*this);
   scrollView_ = std::make_shared<QVRootScrollView>(view()->frame(), this);
   view()->addSubview(scrollView_);
   // The device's turns reach the layout through the interface-rotation callbacks; the

@@ -11,8 +11,10 @@
 
 #include <memory>
 
-#include "app/album/QVRootControllerDelegate.h"
+#include "app/album/QVAlbumRootDelegate.h"
+#include "app/services/QVRootControllerDelegate.h"
 #include "app/frame/QVSkinFactory.h"
+#include "app/root/QVRootNavigator.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/NavigationController.h"
@@ -110,7 +112,7 @@ class QVRootScrollView : public kit::ScrollView, public kit::ScrollViewDelegate,
   bool ignoringTouches_ = false;
 };
 
-class QVRootScrollViewController : public kit::ViewController, public QVRootControllerDelegate {
+class QVRootScrollViewController : public kit::ViewController, public QVRootControllerDelegate, public QVAlbumRootDelegate {
  public:
   static constexpr double kCoverRemovalDelay = 1.0;
 
@@ -154,6 +156,8 @@ class QVRootScrollViewController : public kit::ViewController, public QVRootCont
 
   QVRootScrollView* pager() const { return scrollView_.get(); }
   QVNavgation* navigation() const { return navigation_.get(); }
+  // How the pages open each other; the root hands it to each page it makes.
+  const std::shared_ptr<QVRootNavigator>& navigator() const { return navigator_; }
   // The launch-image cover while it is shown (null otherwise).
   kit::View* cover() const;
   kit::Window* qvwindow() const { return qvwindow_; }
@@ -179,6 +183,7 @@ class QVRootScrollViewController : public kit::ViewController, public QVRootCont
   kit::ViewControllerPtr topController() const;
 
   std::shared_ptr<QVNavgation> navigation_;
+  std::shared_ptr<QVRootNavigator> navigator_;
   std::shared_ptr<QVRootScrollView> scrollView_;
   std::shared_ptr<QVImageView> blackView_;
   kit::Window* qvwindow_ = nullptr;

@@ -57,6 +57,13 @@ class CheckDepsTest(unittest.TestCase):
         code, out = self.run_check({})
         self.assertEqual(code, 0, out)
 
+    def test_a_feature_may_use_a_sibling_for_a_named_use_and_anything_below(self):
+        code, out = self.run_check({
+            "app/album/Viewer.h": "#pragma once\n",
+            "app/collage/Picker.cpp": '#include "app/album/Viewer.h"\n#include "app/frame/Skin.h"\n',
+            "app/main.cpp": '#include "app/collage/Picker.cpp"\n'})
+        self.assertEqual(code, 0, out)
+
     def test_each_broken_rule_is_reported_at_its_line(self):
         cases = [
             ("platform includes the app",
@@ -86,6 +93,20 @@ class CheckDepsTest(unittest.TestCase):
               "tests/app/frame/SkinTest.cpp": '#include "FrameFixture.h"\n'},
              "tests/app/frame/FrameFixture.h:3: app_frame_tests includes app/base/Other.h of "
              "app_base but does not link app_base"),
+            ("an app folder includes one of a higher rank",
+             {"app/frame/Skin.cpp": '#include "app/frame/Skin.h"\n\n#include "app/base/Store.cpp"\n',
+              "app/services/Feedback.h": "#pragma once\n",
+              "app/base/Store.cpp": '#include "platform/foundation/Value.h"\n'
+                                    '#include "app/services/Feedback.h"\n'},
+             "app/base/Store.cpp:2: app/base includes app/services/Feedback.h of a higher rank"),
+            ("a feature includes a sibling for no use it names",
+             {"app/collage/Style.h": "#pragma once\n",
+              "app/album/Viewer.cpp": '#include "app/collage/Style.h"\n'},
+             "app/album/Viewer.cpp:1: feature app/album includes app/collage/Style.h of feature "
+             "app/collage for no use it names"),
+            ("an app folder without a rank",
+             {"app/gadgets/Gadget.cpp": '#include "app/frame/Skin.h"\n'},
+             "app/gadgets/Gadget.cpp:1: app/gadgets has no rank"),
             ("a cycle of libraries",
              {"app/base/CMakeLists.txt": "qv_glob_library(app_base DEPS kit_foundation app_frame)\n",
               "app/base/Store.cpp": '#include "platform/foundation/Value.h"\n'

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/album/QVPhotoDataDelegate.h"
-#include "app/album/QVRootControllerDelegate.h"
+#include "app/base/QVPhotoDataDelegate.h"
+#include "app/services/QVRootControllerDelegate.h"
 #include "app/base/QVSettingManager.h"
 #include "app/base/Recorder.h"
 #include "app/base/Statistics.h"
@@ -59,11 +59,6 @@ kit::Image keyWindowPicture() {
 }
 
 }  // namespace
-
-DIYViewController::AddPhotoPickerOpener& DIYViewController::addPhotoPickerOpener() {
-  static AddPhotoPickerOpener opener;
-  return opener;
-}
 
 DIYViewController::DIYViewController(std::weak_ptr<QVRootControllerDelegate> root,
                                      std::shared_ptr<QVPhotoDataDelegate> dataSource,
@@ -426,12 +421,12 @@ void DIYViewController::addImage() {
   const int most = QVCollageManager::defaultManager().getMaxPhotoCount();
   if (held >= most) return;
   if (dataSource_) lastGroupPid_ = dataSource_->getCurrentAlbumPid();
-  auto& opener = addPhotoPickerOpener();
-  if (!opener) {
+  auto navigator = navigator_.lock();
+  if (!navigator) {
     KIT_LOGE("collage editor: no photo picker to add photos with");
     return;
   }
-  opener(*this, most - held, keyWindowPicture());
+  navigator->openAddPhotoPicker(*this, most - held, keyWindowPicture());
 }
 
 void DIYViewController::addImageArray(const std::vector<SelectImagePtr>& items) {

@@ -24,6 +24,7 @@
 #include "app/frame/QVBubbleTips.h"
 #include "app/frame/QVTips.h"
 #include "app/frame/QVViewController.h"
+#include "app/services/QVNavigator.h"
 
 namespace kit {
 class ActivityIndicator;
@@ -43,12 +44,9 @@ class DIYViewController : public QVViewController,
                           public QVTipsDelegate,
                           public ThumbsViewSelectDelegate {
  public:
-  // Opens the photo picker in add mode over the editor: most photos it may hand back and
-  // a picture of the screen to open its album list over. The picker hands its picks to
-  // addImageArray and always ends with backNotify. Unset, the add button does nothing.
-  using AddPhotoPickerOpener =
-      std::function<void(DIYViewController& editor, int maxPhotoNum, const kit::Image& screen)>;
-  static AddPhotoPickerOpener& addPhotoPickerOpener();
+  // What opens the photo picker in add mode over the editor (its openAddPhotoPicker);
+  // handed by whoever makes the editor. Without one, the add button does nothing.
+  void setNavigator(std::weak_ptr<QVNavigator> navigator) { navigator_ = std::move(navigator); }
 
   // What the picker hands over. With no style to show (an unusable catalogue) the
   // editor closes itself once it is on screen.
@@ -171,6 +169,7 @@ class DIYViewController : public QVViewController,
   int shuffleTimes_ = 0;
   int firstPhotoNum_ = 0;
   std::weak_ptr<QVRootControllerDelegate> mrRootController_;
+  std::weak_ptr<QVNavigator> navigator_;
   std::weak_ptr<AlbumModeDelegate> parent_;
   int lastStyleEnum_ = -1;
   std::optional<std::string> lastGroupPid_;

@@ -51,15 +51,6 @@ ThumbsViewSelectController::~ThumbsViewSelectController() {
   if (indicator_) indicator_->stopAnimating();
 }
 
-ThumbsViewSelectController::CollageEditorOpener& ThumbsViewSelectController::collageEditorOpener() {
-  static CollageEditorOpener opener;
-  return opener;
-}
-
-void ThumbsViewSelectController::installAsViewerCollagePicker() {
-  QVPhotoBaseController::collagePickerOpener() = [](QVPhotoBaseController& viewer) { openFromViewer(viewer); };
-}
-
 std::shared_ptr<ThumbsViewSelectController> ThumbsViewSelectController::openFromViewer(QVPhotoBaseController& viewer) {
   auto root = viewer.qvRootController();
   kit::NavigationController* navigation = root ? root->getRootNavigation() : nullptr;
@@ -72,6 +63,7 @@ std::shared_ptr<ThumbsViewSelectController> ThumbsViewSelectController::openFrom
   picker->setDataSource(viewer.dataSource());
   picker->setAlbumName(viewer.dataSource()->getCurrentAlbumName().value_or(""));
   picker->setQvRootController(root);
+  picker->setNavigator(viewer.navigator());
   picker->setParentViewer(std::dynamic_pointer_cast<QVPhotoBaseController>(viewer.shared_from_this()));
   picker->setMaxPhotoNum(QVCollageManager::defaultManager().getMaxPhotoCount());
   picker->addImage(viewer.currentIndex());
@@ -401,8 +393,8 @@ void ThumbsViewSelectController::gotoPuzzle() {
 
 void ThumbsViewSelectController::gotoPuzzleReal() {
   kit::ViewControllerPtr editor;
-  if (collageEditorOpener())
-    editor = collageEditorOpener()(qvRootController_.lock(), dataSource_, parentViewer(), selection_);
+  if (auto navigator = navigator_.lock())
+    editor = navigator->openCollageEditor(qvRootController_.lock(), dataSource_, parentViewer(), selection_);
   if (!editor) {
     KIT_LOGE("collage picker: no collage editor could be made");
     setHandingOver(false);

@@ -19,6 +19,7 @@
 #include "app/collage/SelectImage.h"
 #include "app/collage/screens/ThumbsViewSelectDelegate.h"
 #include "app/frame/QVTips.h"
+#include "app/services/QVNavigator.h"
 
 class QVLabelButton;
 class QVPhotoBaseController;
@@ -38,15 +39,12 @@ class ThumbsViewSelectController : public QVThumbsViewController, public QVTipsD
   ThumbsViewSelectController();
   ~ThumbsViewSelectController() override;
 
-  // Makes the collage editor for the picks of a new collage; the picker pushes what it
-  // answers (nothing: the picker stays open). The program installs the real editor.
-  using CollageEditorOpener = std::function<kit::ViewControllerPtr(
-      const std::shared_ptr<QVRootControllerDelegate>& root, const std::shared_ptr<QVPhotoDataDelegate>& dataSource,
-      const std::shared_ptr<QVPhotoBaseController>& viewer, const std::vector<SelectImagePtr>& picks)>;
-  static CollageEditorOpener& collageEditorOpener();
+  // What makes the collage editor for the picks of a new collage (its
+  // openCollageEditor); the picker pushes what it answers (nothing: the picker stays
+  // open). The picker over a viewer gets the viewer's.
+  void setNavigator(std::weak_ptr<QVNavigator> navigator) { navigator_ = std::move(navigator); }
+  const std::weak_ptr<QVNavigator>& navigator() const { return navigator_; }
 
-  // Makes the viewer's collage button open this picker on the shown photo.
-  static void installAsViewerCollagePicker();
   // The picker of a new collage over `viewer`, pushed with a flip; null (and the viewer's
   // busy flag cleared) when there is no navigation stack to push it on.
   static std::shared_ptr<ThumbsViewSelectController> openFromViewer(QVPhotoBaseController& viewer);
@@ -107,6 +105,7 @@ class ThumbsViewSelectController : public QVThumbsViewController, public QVTipsD
   void setAlbumLabel() override;
 
  private:
+  std::weak_ptr<QVNavigator> navigator_;
   std::shared_ptr<ThumbsViewSelectController> self();
   void buildGrid();
   void showTip(int type);

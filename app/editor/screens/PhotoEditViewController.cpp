@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "app/album/QVPhotoBaseController.h"
-#include "app/album/QVPhotoDataDelegate.h"
-#include "app/album/QVRootControllerDelegate.h"
+#include "app/base/QVPhotoDataDelegate.h"
+#include "app/services/QVRootControllerDelegate.h"
 #include "app/base/Recorder.h"
 #include "app/base/Statistics.h"
 #include "app/editor/screens/FaceEditViewController.h"
@@ -21,7 +21,7 @@
 #include "app/frame/QVReflectionView.h"
 #include "app/frame/QVSkinFactory.h"
 #include "app/frame/QVToolBar.h"
-#include "app/settings/QVFeedBack.h"
+#include "app/services/QVFeedBack.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Application.h"
@@ -98,27 +98,25 @@ PhotoEditViewController::~PhotoEditViewController() {
   if (failureTips_) failureTips_->setDelegate(nullptr);
 }
 
-void PhotoEditViewController::installAsViewerEditor() {
-  QVPhotoBaseController::photoEditorOpener() = [](QVPhotoBaseController& viewer, const kit::Image& image) {
-    if (image.isEmpty()) return;
-    kit::NavigationController* navigation = nullptr;
-    if (auto root = viewer.qvRootController()) navigation = root->getRootNavigation();
-    if (!navigation) navigation = viewer.navigationController();
-    if (!navigation) return;
-    auto hub = std::make_shared<PhotoEditViewController>(image);
-    std::weak_ptr<kit::ViewController> weak = viewer.weak_from_this();
-    hub->setAlbumModeDelegate([weak](int type) {
-      if (auto v = weak.lock()) static_cast<QVPhotoBaseController&>(*v).setAlbumReloadType(type);
-    });
-    // The viewer's bars slide back in as the hub goes.
-    hub->setPopAnimationdelegate([weak] {
-      if (auto v = weak.lock()) static_cast<QVPhotoBaseController&>(*v).popAnimation();
-    });
-    hub->setRawImage(image);
-    hub->setDataSource(viewer.dataSource());
-    hub->showImage();
-    navigation->pushViewController(hub, false);
-  };
+void PhotoEditViewController::openFromViewer(QVPhotoBaseController& viewer, const kit::Image& image) {
+  if (image.isEmpty()) return;
+  kit::NavigationController* navigation = nullptr;
+  if (auto root = viewer.qvRootController()) navigation = root->getRootNavigation();
+  if (!navigation) navigation = viewer.navigationController();
+  if (!navigation) return;
+  auto hub = std::make_shared<PhotoEditViewController>(image);
+  std::weak_ptr<kit::ViewController> weak = viewer.weak_from_this();
+  hub->setAlbumModeDelegate([weak](int type) {
+    if (auto v = weak.lock()) static_cast<QVPhotoBaseController&>(*v).setAlbumReloadType(type);
+  });
+  // The viewer's bars slide back in as the hub goes.
+  hub->setPopAnimationdelegate([weak] {
+    if (auto v = weak.lock()) static_cast<QVPhotoBaseController&>(*v).popAnimation();
+  });
+  hub->setRawImage(image);
+  hub->setDataSource(viewer.dataSource());
+  hub->showImage();
+  navigation->pushViewController(hub, false);
 }
 
 std::shared_ptr<PhotoEditViewController> PhotoEditViewController::self() {

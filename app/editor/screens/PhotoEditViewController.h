@@ -45,9 +45,9 @@ class PhotoEditViewController : public kit::ViewController,
   explicit PhotoEditViewController(const kit::Image& image);
   ~PhotoEditViewController() override;
 
-  // Installs the hub as the viewer's photo editor (the viewer's edit button pushes it on
-  // the root navigation stack).
-  static void installAsViewerEditor();
+  // The viewer's photo editor: the hub on `image`, pushed on the root navigation stack
+  // (or the viewer's own); nothing for an empty image or without a stack.
+  static void openFromViewer(QVPhotoBaseController& viewer, const kit::Image& image);
 
   const kit::Image& rawImage() const { return rawImage_; }
   void setRawImage(const kit::Image& image) { rawImage_ = image; }

@@ -1,6 +1,6 @@
 #include "app/settings/pages/CameraSettingController.h"
 
-#include "app/album/QVRootControllerDelegate.h"
+#include "app/services/QVRootControllerDelegate.h"
 #include "app/base/QVDevice.h"
 #include "app/base/QVSettingManager.h"
 #include "app/base/Recorder.h"
@@ -15,7 +15,7 @@
 #include "app/frame/QVSquareTips.h"
 #include "app/frame/QVToolBar.h"
 #include "app/frame/QVView.h"
-#include "app/settings/QVFeedBack.h"
+#include "app/services/QVFeedBack.h"
 #include "app/settings/filterlib/QVFilterLibraryViewController.h"
 #include "app/settings/pages/QVFeedbackViewController.h"
 #include "app/settings/pages/QVSettingRows.h"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "app/frame/QVWebPageViewController.h"
-#include "app/settings/QVSkillsData.h"
+#include "app/services/QVSkillsData.h"
 #include "app/share/ShareLoginBase.h"
 #include "app/share/SharePublishBase.h"
 #include "app/share/PhotoShareControl.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/frame/QVPullRefreshTableView.h"
-#include "app/settings/QVSkillsData.h"
+#include "app/services/QVSkillsData.h"
 
 class QVLabel;
 class QVSkillCell;

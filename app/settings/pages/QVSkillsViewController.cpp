@@ -6,7 +6,7 @@
 #include "app/frame/QVLabelButton.h"
 #include "app/frame/QVSkinFactory.h"
 #include "app/frame/QVToolBar.h"
-#include "app/settings/QVSkillsDataSources.h"
+#include "app/services/QVSkillsDataSources.h"
 #include "app/settings/pages/QVSettingRows.h"
 #include "app/settings/pages/QVSkillsTableView.h"
 #include "platform/foundation/Bundle.h"

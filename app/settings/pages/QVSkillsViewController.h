@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "app/frame/QVViewController.h"
-#include "app/settings/QVSkillsData.h"
+#include "app/services/QVSkillsData.h"
 
 class QVLabelButton;
 class QVSkillsTableView;

@@ -14,7 +14,7 @@
 #include "app/frame/QVProgressView.h"
 #include "app/frame/QVSkinFactory.h"
 #include "app/frame/QVToolBar.h"
-#include "app/settings/QVUpdater.h"
+#include "app/services/QVUpdater.h"
 #include "app/settings/pages/QVSettingRows.h"
 #include "app/settings/pages/SettingWebSite.h"
 #include "platform/foundation/Bundle.h"

@@ -4,7 +4,6 @@
 
 #include "app/base/QVSettingManager.h"
 #include "app/base/ResourceLoaderQueue.h"
-#include "app/base/Statistics.h"
 #include "app/base/UserInfoOfFriends.h"
 #include "app/harlune/OpenApi.h"
 #include "app/harlune/OpenSdkBase.h"
@@ -109,8 +108,6 @@ void FriendListGet::getRenRenFriendList() {
     });
   });
 }
-
-void FriendListGet::installDailyRefresh() { Statistics::setFriendListRefresh(&FriendListGet::getFriendlist); }
 
 FriendListGet::~FriendListGet() {
   if (engine_) engine_->setDelegate(nullptr);

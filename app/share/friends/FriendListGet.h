@@ -25,8 +25,6 @@ class FriendListGet : public WBEngineDelegate, public RenrenDelegate {
   static void getYomiWeiboFriendList();
   static void getSinaFriendList();
   static void getRenRenFriendList();
-  // Makes getFriendlist the statistics period's daily friend-list refresh.
-  static void installDailyRefresh();
   // Workers still waiting for a reply.
   static size_t runningWorkers();
 

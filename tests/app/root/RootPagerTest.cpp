@@ -9,7 +9,7 @@
 #include "app/camera/QVCameraVideoView.h"
 #include "app/camera/QVCameraZoomBar.h"
 #include "app/root/QVPushedWebPage.h"
-#include "app/settings/QVPushFactory.h"
+#include "app/services/QVPushFactory.h"
 #include "app/settings/pages/QVSkillsViewController.h"
 #include "app/share/ShareFriendHooks.h"
 #include "app/share/ShareServices.h"

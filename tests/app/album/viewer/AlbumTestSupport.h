@@ -14,7 +14,7 @@
 
 #include "app/album/QVAlbumData.h"
 #include "app/album/QVPhotoRootController.h"
-#include "app/album/QVRootControllerDelegate.h"
+#include "app/services/QVRootControllerDelegate.h"
 #include "app/base/QVAuthorization.h"
 #include "app/base/QVSettingManager.h"
 #include "app/frame/QVSkinFactory.h"
@@ -24,6 +24,7 @@
 #include "platform/media/ImageCodec.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "tests/app/services/FakeNavigator.h"
 #include "tests/platform/media/photolibrary/PhotoFixtures.h"
 #include "tests/platform/ui/views/UiTestSupport.h"
 
@@ -88,7 +89,7 @@ inline kit::Data orientedJPEG(const kit::Image& upright, kit::ImageOrientation o
 
 // The root controller's side, as the album pages see it: records their requests and
 // carries the navigation stack they are pushed on.
-class RecordingRoot : public kit::ViewController, public QVRootControllerDelegate {
+class RecordingRoot : public kit::ViewController, public QVRootControllerDelegate, public QVAlbumRootDelegate {
  public:
   int backToCamera = 0, cameraStarts = 0, cameraStops = 0, ready = 0, changed = 0, failures = 0;
   std::vector<bool> scrollStates;
@@ -221,6 +222,7 @@ class AlbumTest : public kit_test::UiTest {
   std::shared_ptr<QVPhotoRootController> openRootViewer() {
     auto viewer = std::make_shared<QVPhotoRootController>(album, album->numberOfPhotos() - 1);
     viewer->setQvRootController(root);
+    viewer->setNavigator(navigator);
     root->view()->addSubview(viewer->view());
     viewer->viewWillAppear(false);
     viewer->albumDataReady();
@@ -240,6 +242,8 @@ class AlbumTest : public kit_test::UiTest {
   }
 
   std::shared_ptr<RecordingRoot> root;
+  // What the viewers made by openRootViewer open other screens with.
+  std::shared_ptr<FakeNavigator> navigator = std::make_shared<FakeNavigator>();
   std::shared_ptr<QVAlbumData> album;
 
  private:

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/base/Recorder.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "tests/app/base/statistics/StatisticsFixture.h"
 
 using namespace statistics_test;
@@ -127,7 +128,8 @@ TEST_F(StatisticsTest, LinesFromSeveralThreadsAreNeitherLostNorInterleaved) {
 
 TEST_F(StatisticsTest, FriendListsAreRefreshedOncePerDay) {
   int refreshes = 0;
-  Statistics::setFriendListRefresh([&] { ++refreshes; });
+  kit::Observation refresh = kit::NotificationCenter::defaultCenter().observe(
+      Statistics::kNewDayNotification, [&](const kit::Notification&) { ++refreshes; });
   stats().onAppBegin();
   stats().onAppStop();
   stats().onAppBegin();

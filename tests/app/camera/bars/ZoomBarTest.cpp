@@ -5,6 +5,7 @@
 
 #include "app/camera/QVCameraZoomBar.h"
 #include "tests/app/camera/bars/CameraBarsTestSupport.h"
+#include "tests/app/services/FakeNavigator.h"
 
 using ::testing::ElementsAre;
 
@@ -20,25 +21,21 @@ class ZoomBarTest : public CameraBarsTest {
  protected:
   void SetUp() override {
     CameraBarsTest::SetUp();
-    QVCameraZoomBar::setRootPagingSwitch([this](bool on) { paging.push_back(on); });
     // As the preview's touch layer makes it.
     bar = std::make_shared<QVCameraZoomBar>(kit::Rect(272, 125, 42, 220));
     bar->setMinValue(1.0);
     bar->setMaxValue(4.0);
     bar->setValue(1.0);
     bar->setDelegate(&layer);
+    bar->setNavigator(navigator);
     window->addSubview(bar);
-  }
-  void TearDown() override {
-    QVCameraZoomBar::setRootPagingSwitch(nullptr);
-    CameraBarsTest::TearDown();
   }
   // A point of the bar in window coordinates.
   static kit::Point at(double y) { return {272 + 21, 125 + y}; }
 
   std::shared_ptr<QVCameraZoomBar> bar;
   FakeTouchLayer layer;
-  std::vector<bool> paging;
+  std::shared_ptr<FakeNavigator> navigator = std::make_shared<FakeNavigator>();
 };
 
 TEST_F(ZoomBarTest, ValuesMapToKnobHeightsWithinItsTravel) {
@@ -64,7 +61,7 @@ TEST_F(ZoomBarTest, DragsOfTheKnobReportClampedValuesAndHoldPaging) {
   down(at(knobY));
   EXPECT_TRUE(bar->dragSlider());
   EXPECT_TRUE(shows(bar->slider()->image(), "zoom_slider_pressed.png"));
-  EXPECT_THAT(paging, ElementsAre(false));
+  EXPECT_THAT(navigator->paging, ElementsAre(false));
   move(at(-40));   // above the track
   move(at(300));   // below it
   move(at(110));
@@ -76,7 +73,7 @@ TEST_F(ZoomBarTest, DragsOfTheKnobReportClampedValuesAndHoldPaging) {
   EXPECT_DOUBLE_EQ(layer.values[3], 4.0);
   EXPECT_FALSE(bar->dragSlider());
   EXPECT_TRUE(shows(bar->slider()->image(), "zoom_slider_normal.png"));
-  EXPECT_THAT(paging, ElementsAre(false, true));
+  EXPECT_THAT(navigator->paging, ElementsAre(false, true));
   EXPECT_DOUBLE_EQ(bar->value(), 1.0);  // the bar never moves its own knob
 }
 
@@ -84,11 +81,11 @@ TEST_F(ZoomBarTest, TouchOutsideTheKnobStartsNothing) {
   bar->setHidden(false);
   down(at(20));
   EXPECT_FALSE(bar->dragSlider());
-  EXPECT_TRUE(paging.empty());
+  EXPECT_TRUE(navigator->paging.empty());
   move(at(60));
   up(at(60));
   EXPECT_TRUE(layer.values.empty());
-  EXPECT_THAT(paging, ElementsAre(true));  // the end still re-enables paging
+  EXPECT_THAT(navigator->paging, ElementsAre(true));  // the end still re-enables paging
 }
 
 TEST_F(ZoomBarTest, HidesFourSecondsAfterItWasLastShown) {

@@ -80,7 +80,6 @@ class CollageScreenTest : public album_test::AlbumTest {
   }
   void TearDown() override {
     closeEditor();
-    DIYViewController::addPhotoPickerOpener() = nullptr;
     PuzzleImageFactory::getInstance().clearImage();
     imageFrameCacheArrary::defaultFrameArrary().removeAllFrameCacheData();
     QVCollageManager::resetForTesting();
@@ -103,6 +102,7 @@ class CollageScreenTest : public album_test::AlbumTest {
   DIYViewController& openEditor(std::vector<SelectImagePtr> items) {
     closeEditor();
     editor = std::make_shared<DIYViewController>(root, album, viewer, std::move(items));
+    editor->setNavigator(navigator);
     root->navigation->pushViewController(editor, false);
     advance(0.25);
     drain();

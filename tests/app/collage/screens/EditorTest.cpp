@@ -219,7 +219,7 @@ TEST_F(CollageEditorTest, AddingThroughThePickerExtendsTheCollageAndRestoresTheA
   DIYViewController& e = openEditor(3);
   chooseStyle(indexOfStyle(1));
   int askedFor = -1;
-  DIYViewController::addPhotoPickerOpener() = [&](DIYViewController& editor, int most, const kit::Image& screen) {
+  navigator->addPhotoPicker = [&](DIYViewController& editor, int most, const kit::Image& screen) {
     EXPECT_EQ(&editor, &e);
     EXPECT_FALSE(screen.isEmpty());
     askedFor = most;

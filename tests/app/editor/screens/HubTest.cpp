@@ -7,6 +7,7 @@
 #include "app/frame/QVProgressView.h"
 #include "app/frame/QVToolBar.h"
 #include "tests/app/editor/screens/EditorTestSupport.h"
+#include "tests/app/services/FakeNavigator.h"
 
 using namespace editor_test;
 using Tool = PhotoEditViewController::Tool;
@@ -89,9 +90,11 @@ TEST_F(HubTest, ViewerEditButtonOpensTheHubAndASaveLandsInCameraRoll) {
   fillLibrary(3, false);
   startAlbum();
   const int before = album->numberOfPhotos();
-  PhotoEditViewController::installAsViewerEditor();
+  auto navigator = std::make_shared<FakeNavigator>();
+  navigator->editor = &PhotoEditViewController::openFromViewer;
   auto viewer = std::make_shared<QVPhotoSimpleController>(album, before - 1);
   viewer->setQvRootController(root);
+  viewer->setNavigator(navigator);
   // As the root controller does: library changes go on to the pushed viewer.
   root->onChanged = [&] { viewer->ablumLibraryChanged(); };
   root->navigation->pushViewController(viewer, false);
@@ -124,15 +127,16 @@ TEST_F(HubTest, ViewerEditButtonOpensTheHubAndASaveLandsInCameraRoll) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find(",1,"), std::string::npos) << lines[0];
   root->onChanged = nullptr;
-  QVPhotoBaseController::photoEditorOpener() = nullptr;
 }
 
 TEST_F(HubTest, TheViewersBarsSlideBackInWhenTheHubCloses) {
   fillLibrary(2, false);
   startAlbum();
-  PhotoEditViewController::installAsViewerEditor();
+  auto navigator = std::make_shared<FakeNavigator>();
+  navigator->editor = &PhotoEditViewController::openFromViewer;
   auto viewer = std::make_shared<QVPhotoSimpleController>(album, album->numberOfPhotos() - 1);
   viewer->setQvRootController(root);
+  viewer->setNavigator(navigator);
   root->navigation->pushViewController(viewer, false);
   advanceAndSettle(0.7);
   if (viewer->bFullScreen()) {
@@ -159,7 +163,6 @@ TEST_F(HubTest, TheViewersBarsSlideBackInWhenTheHubCloses) {
   advance(0.5);
   EXPECT_EQ(viewer->toolBar()->presentationState().transform, shown);
   EXPECT_EQ(viewer->toolBar()->frame().y(), 568 - 54);
-  QVPhotoBaseController::photoEditorOpener() = nullptr;
 }
 
 TEST_F(HubTest, AFailedSaveKeepsTheHubOpenWithATip) {

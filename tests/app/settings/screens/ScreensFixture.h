@@ -13,7 +13,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/media/ImageCodec.h"
 #include "platform/ui/Renderer.h"
-#include "tests/app/settings/notices/NoticesFixture.h"
+#include "tests/app/services/notices/NoticesFixture.h"
 
 namespace screens_test {
 

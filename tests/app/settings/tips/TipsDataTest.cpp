@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "app/settings/QVPushFactory.h"
-#include "app/settings/QVSkillsDataSources.h"
+#include "app/services/QVPushFactory.h"
+#include "app/services/QVSkillsDataSources.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Plist.h"
 #include "platform/media/ImageCodec.h"
-#include "tests/app/settings/notices/NoticesFixture.h"
+#include "tests/app/services/notices/NoticesFixture.h"
 #include "tests/app/settings/tips/TipsTestSupport.h"
 
 using namespace notices_test;

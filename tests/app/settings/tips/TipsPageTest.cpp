@@ -5,7 +5,7 @@
 #include "app/frame/QVSquareTips.h"
 #include "app/frame/QVView.h"
 #include "app/frame/QVWebPageViewController.h"
-#include "app/settings/QVSkillsDataSources.h"
+#include "app/services/QVSkillsDataSources.h"
 #include "app/settings/pages/QVSkillCell.h"
 #include "app/settings/pages/QVSkillsTableView.h"
 #include "app/settings/pages/QVSkillsViewController.h"

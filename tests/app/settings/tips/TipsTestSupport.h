@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "app/settings/QVSkillsData.h"
+#include "app/services/QVSkillsData.h"
 #include "platform/foundation/Plist.h"
 #include "tests/fakes/BackendDouble.h"
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/base/Statistics.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "tests/app/share/friends/FriendsFixture.h"
 
 using kit_test::FakeMicroblog;
@@ -25,7 +26,9 @@ TEST_F(FriendsTest, DailyGateRefreshesOncePerUtcDay) {
   kit::Bundle::setInfoValueForTesting("StatisticsTestHost", "stattest.qv.invalid");
   kit::Clock::setManualDate(1797149702);  // 2026-12-13 08:15:02 UTC
   Statistics::resetForTesting();
-  FriendListGet::installDailyRefresh();
+  // As the program's root connects them.
+  kit::Observation daily = kit::NotificationCenter::defaultCenter().observe(
+      Statistics::kNewDayNotification, [](const kit::Notification&) { FriendListGet::getFriendlist(); });
   loginSina();
   auto friendPages = [&] { return sina->calls().size(); };
 
@@ -43,7 +46,6 @@ TEST_F(FriendsTest, DailyGateRefreshesOncePerUtcDay) {
   Statistics::instance().onAppBegin();
   settle();
   EXPECT_EQ(friendPages(), 2u);
-  Statistics::setFriendListRefresh(nullptr);
   Statistics::resetForTesting();
 }
 

@@ -46,8 +46,8 @@ class PickerTest : public AlbumTest {
     AlbumTest::SetUp();
     window->insertSubview(QVSkinFactory::getBackgroundView(), 0);
     useMachine("Mystery1,1");  // a collage of at most 8 photos
-    ThumbsViewSelectController::installAsViewerCollagePicker();
-    ThumbsViewSelectController::collageEditorOpener() =
+    navigator->collagePicker = [](QVPhotoBaseController& viewer) { ThumbsViewSelectController::openFromViewer(viewer); };
+    navigator->collageEditor =
         [this](const std::shared_ptr<QVRootControllerDelegate>& r, const std::shared_ptr<QVPhotoDataDelegate>& data,
                const std::shared_ptr<QVPhotoBaseController>& viewer, const std::vector<SelectImagePtr>& picks) {
           Opened opened{r, data, viewer, picks, true};
@@ -60,8 +60,6 @@ class PickerTest : public AlbumTest {
         };
   }
   void TearDown() override {
-    ThumbsViewSelectController::collageEditorOpener() = nullptr;
-    QVPhotoBaseController::collagePickerOpener() = nullptr;
     QVPuzzleQueue::Destroy();
     opens.clear();
     editor.reset();
@@ -183,7 +181,7 @@ TEST_F(PickerTest, NewCollageRefusesExtremeShapesAndNeedsAPick) {
 
   // No editor can be made: the page comes back to life instead of spinning for good.
   tapCell(*picker, 0);
-  ThumbsViewSelectController::collageEditorOpener() = nullptr;
+  navigator->collageEditor = nullptr;
   tapButton(picker->puzzleButton());
   advanceAndSettle(0.5);
   EXPECT_EQ(topPicker(), picker);

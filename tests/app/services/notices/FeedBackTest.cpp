@@ -2,11 +2,11 @@
 
 #include "app/base/QVSettingManager.h"
 #include "app/frame/QVImageView.h"
-#include "app/settings/QVFeedBack.h"
+#include "app/services/QVFeedBack.h"
 #include "platform/foundation/Files.h"
 #include "platform/media/ImageCodec.h"
 #include "platform/ui/Renderer.h"
-#include "tests/app/settings/notices/NoticesFixture.h"
+#include "tests/app/services/notices/NoticesFixture.h"
 
 using namespace notices_test;
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "app/settings/QVSkillsData.h"
+#include "app/services/QVSkillsData.h"
 #include "platform/media/RemoteImageLoader.h"
 
 // What both data sources share: the requester and the pictures.

@@ -1,4 +1,4 @@
-#include "app/settings/QVPushFactory.h"
+#include "app/services/QVPushFactory.h"
 
 #include <atomic>
 #include <cctype>
@@ -7,8 +7,8 @@
 #include "app/base/QVPushStatic.h"
 #include "app/base/QVSettingManager.h"
 #include "app/base/QVStatisticsReporter.h"
-#include "app/settings/QVFeedBack.h"
-#include "app/settings/QVUpdater.h"
+#include "app/services/QVFeedBack.h"
+#include "app/services/QVUpdater.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Url.h"

@@ -1,28 +1,20 @@
-#include "app/settings/QVFeedBack.h"
+#include "app/services/QVFeedBack.h"
 
-#include <cstdint>
 #include <optional>
 
+#include "app/base/QVFeedBackChecks.h"
 #include "app/base/QVSettingManager.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/SystemOpener.h"
 
 namespace {
-constexpr const char* kCheckKey = "app_feedBackCheck";
 constexpr const char* kAnsweredKey = "app_hasfeedBack";
 constexpr const char* kLastTriggerKey = "app_lastActivityDate";
 constexpr const char* kLastPromptKey = "app_feedBackLastDate";
 constexpr double kDay = 86400;
 
-bool usableBit(int bit) { return bit >= 0 && bit < 32; }
-bool answered() { return QVSettingManager::getBOOLUserDefaults(kAnsweredKey); }
-
-uint32_t checkBits() { return static_cast<uint32_t>(QVSettingManager::getIntUserDefaults(kCheckKey)); }
-
-void storeCheckBits(uint32_t bits) {
-  QVSettingManager::setUserDefaultsWithIntValue(kCheckKey, static_cast<int>(bits));
-}
+bool answered() { return QVFeedBackChecks::answered(); }
 
 void storeNow(const char* key) {
   QVSettingManager::setUserDefaultsWithValue(key, kit::Value(kit::Date{kit::Clock::date()}));
@@ -36,19 +28,12 @@ std::optional<double> secondsSince(const char* key) {
 }
 }  // namespace
 
-void QVFeedBack::addfeedBackCheck(int bit) {
-  if (answered()) return;
-  storeNow(kLastTriggerKey);
-  if (usableBit(bit)) storeCheckBits(checkBits() | (1u << bit));
-}
+void QVFeedBack::addfeedBackCheck(int bit) { QVFeedBackChecks::add(bit); }
 
-void QVFeedBack::removefeedBackCheck(int bit) {
-  if (!usableBit(bit) || answered()) return;
-  storeCheckBits(checkBits() & ~(1u << bit));
-}
+void QVFeedBack::removefeedBackCheck(int bit) { QVFeedBackChecks::remove(bit); }
 
 void QVFeedBack::attentionFeedBack() {
-  if (answered() || checkBits() == 0) return;
+  if (answered() || QVFeedBackChecks::bits() == 0) return;
   if (auto quiet = secondsSince(kLastTriggerKey); quiet && *quiet < kQuietSeconds) return;
   if (auto since = secondsSince(kLastPromptKey); since && *since / kDay <= kPromptIntervalDays)
     return;
@@ -82,7 +67,7 @@ void QVFeedBack::checkShowDialog() {
 void QVFeedBack::clickedButtonAtIndex(kit::ModalPanel&, int index) {
   switch (index) {
     case kRemindLater:
-      storeCheckBits(0);
+      QVFeedBackChecks::clear();
       break;
     case kNeverRemind:
       QVSettingManager::setUserDefaultsWithBOOLValue(kAnsweredKey, true);

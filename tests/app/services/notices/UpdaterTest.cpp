@@ -5,7 +5,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/media/ImageCodec.h"
 #include "platform/ui/Renderer.h"
-#include "tests/app/settings/notices/NoticesFixture.h"
+#include "tests/app/services/notices/NoticesFixture.h"
 
 using namespace notices_test;
 using Attributes = kit_test::BackendDouble::Attributes;

@@ -1,10 +1,9 @@
 // What the other screens ask of the root controller: the singleton that holds the root
 // pager (camera page and viewer page) and the navigation stack every other screen is
-// pushed on. It also hears the album data's callbacks and passes them on to the viewer
-// page and to every pushed page that answers them.
+// pushed on. It sits below the screens so that each can hold the root without seeing the
+// others; the root also hears the album data's callbacks (QVAlbumRootDelegate) and
+// passes them on to the viewer page and to every pushed page that answers them.
 #pragma once
-
-#include "app/album/QVAlbumRootDelegate.h"
 
 namespace kit {
 class NavigationController;
@@ -13,8 +12,9 @@ class View;
 
 class QVPhotoRootController;
 
-class QVRootControllerDelegate : public QVAlbumRootDelegate {
+class QVRootControllerDelegate {
  public:
+  virtual ~QVRootControllerDelegate() = default;
   // The navigation stack the album pages are pushed on.
   virtual kit::NavigationController* getRootNavigation() = 0;
   // Back from the viewer, a thumbnail page or an album list to the camera page.

@@ -1,4 +1,4 @@
-#include "app/settings/QVUpdater.h"
+#include "app/services/QVUpdater.h"
 
 #include <atomic>
 

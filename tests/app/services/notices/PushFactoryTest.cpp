@@ -8,7 +8,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/services/PushNotifications.h"
 #include "platform/ui/Application.h"
-#include "tests/app/settings/notices/NoticesFixture.h"
+#include "tests/app/services/notices/NoticesFixture.h"
 
 using namespace notices_test;
 

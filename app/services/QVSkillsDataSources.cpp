@@ -1,9 +1,9 @@
-#include "app/settings/QVSkillsDataSources.h"
+#include "app/services/QVSkillsDataSources.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/settings/QVPushFactory.h"
+#include "app/services/QVPushFactory.h"
 #include "platform/foundation/Log.h"
 
 // ---------------------------------------------------------------- shared

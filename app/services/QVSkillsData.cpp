@@ -1,10 +1,10 @@
-#include "app/settings/QVSkillsData.h"
+#include "app/services/QVSkillsData.h"
 
 #include <algorithm>
 #include <atomic>
 
 #include "app/base/Helpers.h"
-#include "app/settings/QVUpdater.h"
+#include "app/services/QVUpdater.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/HttpClient.h"

@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "app/base/QVPushStatic.h"
-#include "app/settings/QVPushFactory.h"
-#include "app/settings/QVUpdater.h"
+#include "app/services/QVPushFactory.h"
+#include "app/services/QVUpdater.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/HttpClient.h"
 #include "platform/services/SystemOpener.h"
