@@ -6,6 +6,12 @@
 // viewer page and the camera page's viewer are subclasses (QVPhotoRootController,
 // QVPhotoSimpleController).
 //
+// The viewer keeps the screen state (bars or full screen, orientation, the album's
+// callbacks) and hands the rest to its parts: the paging view and its pages
+// (QVPhotoPager), the bars (QVPhotoBars), the delete (QVPhotoDeleteFlow), the share bar
+// (QVPhotoShareFlow), the bubble hints (QVPhotoBubbleHints) and the geometry
+// (QVViewerGeometry).
+//
 // Everything runs on the main thread; full-screen images are read on the resource queue.
 #pragma once
 
@@ -16,8 +22,14 @@
 
 #include "app/album/AlbumModeDelegate.h"
 #include "app/album/PhotoScrollViewAnimationDelegate.h"
-#include "app/base/QVPhotoDataDelegate.h"
+#include "app/album/QVPhotoBars.h"
+#include "app/album/QVPhotoBubbleHints.h"
+#include "app/album/QVPhotoDeleteFlow.h"
+#include "app/album/QVPhotoPager.h"
+#include "app/album/QVPhotoShareFlow.h"
 #include "app/album/QVPhotoView.h"
+#include "app/album/QVViewerGeometry.h"
+#include "app/base/QVPhotoDataDelegate.h"
 #include "app/services/QVNavigator.h"
 #include "app/services/QVRootControllerDelegate.h"
 #include "app/frame/AnimationUIImageView.h"
@@ -39,18 +51,14 @@ class QVTopBar;
 
 class QVPhotoBaseController : public QVViewController,
                               public QVPhotoViewScroller,
-                              public QVBubbleTipsDelegate,
                               public AlbumModeDelegate,
                               public PhotoScrollViewAnimationDelegate,
-                              public QVTipsDelegate,
-                              public AnimationUIImageViewDelegate,
-                              private kit::ModalPanelDelegate,
                               private kit::ScrollViewDelegate {
  public:
   // The grid offset that makes a thumbnail page open at its last rows.
   static constexpr double kThumbsBottomMarker = 2147483648.0;
-  static constexpr double kBarHeight = 54;
-  static constexpr double kPageGap = 30;
+  static constexpr double kBarHeight = QVViewerGeometry::kBarHeight;
+  static constexpr double kPageGap = QVViewerGeometry::kPageGap;
   static constexpr double kFullScreenAnimationDuration = 0.3;
   // Delete button tags: a photo of this program (asks, then deletes) or another one.
   static constexpr int kDeleteOwnTag = 48;
@@ -76,7 +84,7 @@ class QVPhotoBaseController : public QVViewController,
   // The same, showing `index` at once with `image` (or its full-screen image read now).
   void reloadWithIndexAndImage(int index, const kit::Image& image);
   // Reads the full-screen image of a loaded page on the resource queue.
-  void loadBigPhoto(int index);
+  void loadBigPhoto(int index) { pager_.loadBigPhoto(index); }
   double lastThumbsOffsetY() const { return lastThumbsOffsetY_; }
   void setLastThumbsOffsetY(double y) { lastThumbsOffsetY_ = y; }
   bool enjoyFromThumb() const { return enjoyFromThumb_; }
@@ -124,77 +132,93 @@ class QVPhotoBaseController : public QVViewController,
   void editImage();
   void btnPuzzlePressed();
   // The share button: opens or closes the share bar (not in full screen).
-  void btnSharePress();
-  void doSharePress();
-  void switchShareControl(bool open);
+  void btnSharePress() { share_.btnSharePress(); }
+  void doSharePress() { share_.doSharePress(); }
+  void switchShareControl(bool open) { share_.switchShareControl(open); }
   // The share bar, null until it is loaded (1 s after the view).
-  PhotoShareControl* shareControl() const;
-  bool isShareControlOpen() const;
-  void reloadShareButtons();
-  QVProgressView* processView() const { return processView_.get(); }
+  PhotoShareControl* shareControl() const { return share_.bar(); }
+  bool isShareControlOpen() const { return share_.isOpen(); }
+  void reloadShareButtons() { share_.reloadShareButtons(); }
+  QVProgressView* processView() const { return share_.processView(); }
   // What the bar's targets do (app messages, logins, compose screens).
-  QVPhotoSharePanel* sharePanel() const { return sharePanel_.get(); }
+  QVPhotoSharePanel* sharePanel() const { return share_.panel(); }
 
   // The delete button's tap: a tip for another program's photo, else the confirmation.
-  void onDeletePhotoWithIndex();
-  kit::AlertView* alertView() const { return alertView_.get(); }
-  QVTips* sysPhotoTips() const { return sysPhotoTips_.get(); }
-  AnimationUIImageView* delPhotoAnimView() const { return delPhotoAnimView_.get(); }
+  void onDeletePhotoWithIndex() { deleter_.onDeletePhotoWithIndex(); }
+  kit::AlertView* alertView() const { return deleter_.alertView(); }
+  QVTips* sysPhotoTips() const { return deleter_.sysPhotoTips(); }
+  AnimationUIImageView* delPhotoAnimView() const { return deleter_.animView(); }
   bool fingerDirectionIsRight() const { return fingerDirectionRight_; }
 
   // --- Delete button (shown in full screen only).
-  void hideDeleteBtnIfNeeded(bool hide);
-  void updateDeleteBtnStateWithIndex(int index);
-  void updateDeleteBtnWithOrientationAndIndex(int orientation, int index);
-  kit::Point calcPointForDeleteBtnWhenOrientationChanged(int orientation);
+  void hideDeleteBtnIfNeeded(bool hide) { deleter_.hideDeleteBtnIfNeeded(hide); }
+  void updateDeleteBtnStateWithIndex(int index) { deleter_.updateDeleteBtnStateWithIndex(index); }
+  void updateDeleteBtnWithOrientationAndIndex(int orientation, int index) {
+    deleter_.updateDeleteBtnWithOrientationAndIndex(orientation, index);
+  }
+  kit::Point calcPointForDeleteBtnWhenOrientationChanged(int orientation) {
+    return deleter_.calcPointForDeleteBtnWhenOrientationChanged(orientation);
+  }
   // The rectangle of a scale-2 rendering of the screen in which the photo `imageSize`
   // stands, zoomed by `zoom`, with the paging view's centre `centre`.
   static kit::Rect imageCropRect(kit::Size imageSize, int orientation, double zoom, kit::Size screen,
-                                 kit::Point centre);
+                                 kit::Point centre) {
+    return QVViewerGeometry::imageCropRect(imageSize, orientation, zoom, screen, centre);
+  }
 
   // --- Geometry, for an orientation code, the mode and the screen size W x H.
-  static kit::Rect frameForPagingScrollView(int orientation, bool fullScreen, double W, double H);
-  static kit::Rect animationFrame(bool fullScreen, double rate, int orientation, double W, double H);
-  static bool isFullScreenRate(double rate, int orientation, double H);
-  static kit::AffineTransform fullScreenAnimationTransform(int orientation);
+  static kit::Rect frameForPagingScrollView(int orientation, bool fullScreen, double W, double H) {
+    return QVViewerGeometry::frameForPagingScrollView(orientation, fullScreen, W, H);
+  }
+  static kit::Rect animationFrame(bool fullScreen, double rate, int orientation, double W, double H) {
+    return QVViewerGeometry::animationFrame(fullScreen, rate, orientation, W, H);
+  }
+  static bool isFullScreenRate(double rate, int orientation, double H) {
+    return QVViewerGeometry::isFullScreenRate(rate, orientation, H);
+  }
+  static kit::AffineTransform fullScreenAnimationTransform(int orientation) {
+    return QVViewerGeometry::fullScreenAnimationTransform(orientation);
+  }
   kit::Rect frameForPagingScrollView() const;
-  kit::Rect frameForPageAtIndex(int index) const;
+  kit::Rect frameForPageAtIndex(int index) const { return pager_.frameForPageAtIndex(index); }
   // The editor works on 640 x 852: camera-sized photos of 716 or 720 x 960 are scaled and cut.
-  static kit::Image formatImageForEdit(const kit::Image& image);
+  static kit::Image formatImageForEdit(const kit::Image& image) { return QVViewerGeometry::formatImageForEdit(image); }
   // What opens the photo editor (edit button) and the collage photo picker (collage
   // button): handed by whoever makes the viewer, and handed on to the pages it opens.
   void setNavigator(std::weak_ptr<QVNavigator> navigator) { navigator_ = std::move(navigator); }
   const std::weak_ptr<QVNavigator>& navigator() const { return navigator_; }
 
   // --- What tests and the root pager read.
-  int currentIndex() const { return currentIndex_; }
-  int photoCount() const { return photoCount_; }
+  int currentIndex() const { return pager_.currentIndex(); }
+  int photoCount() const { return pager_.photoCount(); }
   // The page of `index`, or null for a placeholder or an index outside the list.
-  std::shared_ptr<QVPhotoView> pageAt(int index) const;
-  int loadedPageCount() const;
-  kit::ScrollView* scrollView() const { return scrollView_.get(); }
-  QVTopBar* navigationBar() const { return qvNavigationBar_.get(); }
-  QVBottomBar* toolBar() const { return qvToolBar_.get(); }
-  QVImageView* shadowView() const { return qvShadowView_.get(); }
-  QVButton* deleteButton() const { return delPhotoBtn_.get(); }
-  QVButton* thumbsButton() const { return thumbsButton_; }
-  QVButton* cameraButton() const { return cameraButton_; }
-  QVButton* editButton() const { return editButton_; }
-  QVButton* puzzleButton() const { return puzzleButton_; }
-  QVButton* shareButton() const { return shareButton_; }
+  std::shared_ptr<QVPhotoView> pageAt(int index) const { return pager_.pageAt(index); }
+  int loadedPageCount() const { return pager_.loadedPageCount(); }
+  kit::ScrollView* scrollView() const { return pager_.scrollView(); }
+  QVTopBar* navigationBar() const { return bars_.top().get(); }
+  QVBottomBar* toolBar() const { return bars_.tool().get(); }
+  QVImageView* shadowView() const { return bars_.shadow().get(); }
+  QVButton* deleteButton() const { return deleter_.button(); }
+  QVButton* thumbsButton() const { return bars_.thumbsButton(); }
+  QVButton* cameraButton() const { return bars_.cameraButton(); }
+  QVButton* editButton() const { return bars_.editButton(); }
+  QVButton* puzzleButton() const { return bars_.puzzleButton(); }
+  QVButton* shareButton() const { return bars_.shareButton(); }
   kit::View* emptyAlbumView() const { return bgView_.get(); }
   kit::View* failView() const { return failView_.get(); }
   std::string title() const;
-  const std::vector<std::shared_ptr<QVBubbleTips>> bubbleTips() const;
+  const std::vector<std::shared_ptr<QVBubbleTips>> bubbleTips() const { return hints_.shown(); }
 
   void loadView() override;
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
   void updateSkin() override {}
-  void bubbleTipsWillRemove(QVBubbleTips& bubble) override;
-  void tipsWillRemove(QVTips& tips) override;
-  void saveAnimationDidStart() override {}
-  void saveAnimationDidStop() override;
+  // The hints', the foreign-photo tip's and the delete flight's (their flows are the
+  // delegates).
+  void bubbleTipsWillRemove(QVBubbleTips& bubble) { hints_.bubbleTipsWillRemove(bubble); }
+  void tipsWillRemove(QVTips& tips) { deleter_.tipsWillRemove(tips); }
+  void saveAnimationDidStart() {}
+  void saveAnimationDidStop() { deleter_.saveAnimationDidStop(); }
 
  protected:
   virtual void initAllBar();
@@ -225,24 +249,18 @@ class QVPhotoBaseController : public QVViewController,
   int qvOrientation_ = 1;
 
  private:
+  // The viewer's parts, which work on its state.
+  friend class QVPhotoDeleteFlow;
+  friend class QVPhotoPager;
+  friend class QVPhotoShareFlow;
+
   void scrollViewWillBeginDragging(kit::ScrollView&) override;
   void scrollViewDidScroll(kit::ScrollView&) override;
   void scrollViewDidEndDragging(kit::ScrollView&, bool willDecelerate) override;
   void scrollViewDidEndDecelerating(kit::ScrollView&) override;
 
-  std::shared_ptr<QVTopBar> makeBackTopBar();
-  void setScrollViewContentSize();
-  void scrollToIndex(int index);
-  void setCurrentIndex(int index);
-  void setCurrentIndexDirectlyAndImage(int index, const kit::Image& image);
-  void loadPhoto(int index);
-  void loadPhotoDirectlyAndImage(int index, const kit::Image& image);
-  void unloadPhoto(int index);
-  std::shared_ptr<QVPhotoView> makePage(int index, const kit::Image& image);
-  void bigPhotoLoaded(const std::shared_ptr<QVPhotoView>& page, const kit::Image& image);
   void setLableValue();
   bool checkNoPhoto();
-  void rebuildPageList();
   // Counts the photos again and lays the pager and its page list out for them.
   void rebuildPager();
   // The page's picture laid over the pager, which hides while the picture moves.
@@ -258,57 +276,24 @@ class QVPhotoBaseController : public QVViewController,
   void orientationAnimotion(int orientation);
   void updateFingerDirection(int index);
   bool updateFingerDirectionForThumbAndIndex(bool thumb, int index);
-  void clickedButtonAtIndex(kit::ModalPanel& panel, int index) override;
-  void dismissAlert();
-  // The confirmed delete's touch gate: begun once, ended once by whichever comes first
-  // of the failure answer, the end of the delete animation and the watchdog.
-  void beginDeleteState();
-  void endDeleteState();
-  void startDelPhotoAnimation();
-  kit::Image animationImageWithIndex(int index);
-  kit::Rect imageCropRectWithOrientation(const kit::Image& image, int orientation, double zoom) const;
-  void loadShareControl();
   std::shared_ptr<QVPhotoBaseController> self();
 
   std::shared_ptr<QVPhotoDataDelegate> dataSource_;
   std::weak_ptr<QVRootControllerDelegate> qvRootController_;
   std::weak_ptr<QVNavigator> navigator_;
-  std::shared_ptr<kit::ScrollView> scrollView_;
-  int currentIndex_;
-  int photoCount_ = 0;
-  std::vector<std::shared_ptr<QVPhotoView>> photoViews_;  // null = placeholder
-  // The photos (by their URLs) whose full-screen image is being decoded.
-  std::vector<kit::Value> bigPhotosLoading_;
-  std::shared_ptr<QVTopBar> qvNavigationBar_;
-  std::shared_ptr<QVBottomBar> qvToolBar_;
-  std::shared_ptr<QVImageView> qvShadowView_;
-  QVLabel* titleLabel_ = nullptr;
-  QVButton* thumbsButton_ = nullptr;
-  QVButton* cameraButton_ = nullptr;
-  QVButton* editButton_ = nullptr;
-  QVButton* puzzleButton_ = nullptr;
-  QVButton* shareButton_ = nullptr;
+  QVPhotoPager pager_;
+  QVPhotoBars bars_{*this};
   std::shared_ptr<kit::View> bgView_;
   std::shared_ptr<kit::View> failView_;
-  std::shared_ptr<QVButton> delPhotoBtn_;
-  kit::Point deleteBtnOffset_;
-  double delBtnCGAngle_ = 0;
   bool isFullScreenAnimationing_ = false;
   bool isIgNoreEvents_ = false;
   double lastThumbsOffsetY_ = kThumbsBottomMarker;
   bool enjoyFromThumb_ = false;
-  std::shared_ptr<QVBubbleTips> editTips_, puzzleTips_, shareTips_;
   int albumReloadType_ = 0;
   bool scrollBeginDrag_ = false;
   int prePhotoIndex_ = 0;
   bool fingerDirectionRight_ = true;
-  int plusOnOrientationX_ = 1, plusOnOrientationY_ = 1;
-  std::shared_ptr<AnimationUIImageView> delPhotoAnimView_;
-  std::shared_ptr<kit::AlertView> alertView_;
-  std::shared_ptr<QVTips> sysPhotoTips_;
-  bool deleting_ = false;
-  kit::RunLoop::CallId deleteWatchdog_{};
-  std::shared_ptr<QVPhotoSharePanel> sharePanel_;
-  std::shared_ptr<PhotoShareControl> shareBar_;
-  std::shared_ptr<QVProgressView> processView_;
+  QVPhotoBubbleHints hints_;
+  QVPhotoDeleteFlow deleter_{*this};
+  QVPhotoShareFlow share_{*this};
 };

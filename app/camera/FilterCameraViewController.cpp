@@ -9,31 +9,21 @@
 #include "app/base/Recorder.h"
 #include "app/base/ResourceLoaderQueue.h"
 #include "app/base/Statistics.h"
-#include "app/base/UIImageUtils.h"
 #include "app/camera/ShakeDelegateCtrl.h"
 #include "app/camera/VolumeKeyCapture.h"
 #include "app/frame/QVImageView.h"
 #include "app/frame/QVNavigationAnimation.h"
-#include "app/frame/QVProgressView.h"
 #include "app/frame/QVSkinFactory.h"
 #include "app/harlune/TJApi.h"
-#include "app/services/QVFeedBack.h"
-#include "app/share/SharePhotoMessage.h"
-#include "platform/foundation/Log.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ViewAnimation.h"
 
 namespace {
 
 constexpr const char* kClickedAlbum = "app_clickedAlbum";
-constexpr const char* kSlideToPhotoTips = "app_slideToPhotoTips";
-constexpr const char* kNightCompare = "mode_night_compare";
 constexpr int kViewerCounter = 16;
-constexpr int kFilterFeedbackBit = 1;
 constexpr int kBackgroundColourEntry = 10;
 constexpr double kBarHeight = 54;
-constexpr double kWideImage = 1000;
-constexpr double kFlightWidth = 852, kFlightHeight = 640;
 
 double screenHeight() { return QVSkinFactory::getFullScreenHeight(); }
 double screenWidth() { return QVSkinFactory::getFullScreenWidth(); }
@@ -58,7 +48,7 @@ std::shared_ptr<FilterCameraViewController> FilterCameraViewController::getInsta
 
 void FilterCameraViewController::resetForTesting() {
   if (auto& page = instance()) {
-    page->endIgnoringInteractionEvents();
+    page->gate_.end();
     if (ShakeDelegateCtrl::getShakeDelegate().orientationDel() == page.get())
       ShakeDelegateCtrl::getShakeDelegate().setOrientationDelegate(nullptr);
   }
@@ -69,7 +59,7 @@ FilterCameraViewController::FilterCameraViewController() = default;
 
 FilterCameraViewController::~FilterCameraViewController() {
   kit::RunLoop::main().cancelAll(this);
-  if (ignoring_) kit::Application::shared().endIgnoringInteractionEvents();
+  gate_.end();
   if (initialised_) ResourceLoaderQueue::Destroy();
 }
 
@@ -77,8 +67,7 @@ void FilterCameraViewController::init() {
   if (initialised_) return;
   initialised_ = true;
   needChangeView_ = screenHeight() > 480;
-  saveImages_.clear();
-  isNightProcessing_ = isUseTimer_ = false;
+  isUseTimer_ = false;
   takePhotoEnabled_ = true;
   ResourceLoaderQueue::Init();
   volCapture_ = std::make_unique<VolumeKeyCapture>();
@@ -127,20 +116,20 @@ void FilterCameraViewController::loadSubviews() {
   root.addSubview(toolbar_);
 
   countdown_ = std::make_shared<QVCountdownView>(kit::Point{0, 0});
-  countdown_->setDelegate(this);
+  countdown_->setDelegate(&controls_);
   countdown_->setHidden(true);
   countdown_->setCenter(cameraView_->center());
   root.insertSubviewAbove(countdown_, cameraView_.get());
 
   timeView_ = std::make_shared<QVTimerView>(kit::Point{131, 5});
-  timeView_->setDelegate(this);
+  timeView_->setDelegate(&controls_);
   cameraView_->addSubviewAboveControl(timeView_);
 }
 
 CameraModeBar* FilterCameraViewController::cameraModeBar() {
   if (!cameraModeBar_) {
     double y = toolbar_->frame().y() - kBarHeight;
-    cameraModeBar_ = std::make_shared<CameraModeBar>(kit::Rect(0, y, 320, kBarHeight), this);
+    cameraModeBar_ = std::make_shared<CameraModeBar>(kit::Rect(0, y, 320, kBarHeight), &controls_);
     view()->addSubview(cameraModeBar_);
   }
   return cameraModeBar_.get();
@@ -150,7 +139,7 @@ QVFilterGroupView* FilterCameraViewController::filterGroup() {
   if (!filterGroup_) {
     cameraModeBar();
     filterGroup_ = QVFilterGroupView::initWithPhaseAndOffset(0, kit::Point{0, toolbar_->frame().y() - 100});
-    filterGroup_->setDelegate(this);
+    filterGroup_->setDelegate(&controls_);
     cameraView_->addSubviewAboveControl(filterGroup_);
   }
   return filterGroup_.get();
@@ -231,327 +220,6 @@ void FilterCameraViewController::startCamera() {
 
 void FilterCameraViewController::stopCamera() { cameraView_->stopCamera(); }
 
-// --- Touch gate: the page holds at most one level of the application's gate.
-
-void FilterCameraViewController::beginIgnoringInteractionEvents() {
-  if (ignoring_) return;
-  ignoring_ = true;
-  kit::Application::shared().beginIgnoringInteractionEvents();
-}
-
-void FilterCameraViewController::endIgnoringInteractionEvents() {
-  if (!ignoring_) return;
-  ignoring_ = false;
-  kit::Application::shared().endIgnoringInteractionEvents();
-}
-
-// --- The shutter
-
-void FilterCameraViewController::takePhotoFrom(int source) {
-  takePhotoEnabled_ = false;
-  if (source == kSourceButton || source == kSourceVolumeKey) {
-    useVolumeKey_ = source == kSourceVolumeKey;
-    if (isUseTimer_) {
-      doCountDown();
-      return;
-    }
-  }
-  photo_orientation_ = ShakeDelegateCtrl::getShakeDelegate().qvGetOrientation();
-  useCountDown_ = source == kSourceCountdown;
-  doTakePhoto();
-}
-
-void FilterCameraViewController::doTakePhoto() {
-  beginIgnoringInteractionEvents();
-  toolbar_->highlightPhotoBtn(true);
-  toolbar_->setGroupPressed(false);
-  toolbar_->setModePressed(false);
-  isAnimating_ = true;
-  cameraView_->takePhotoWithOrientation(photo_orientation_);
-  if (auto root = qvRootController()) root->setScrollEnabled(true);
-}
-
-// --- Capture results
-
-void FilterCameraViewController::photoProcessStarted() {
-  isNightProcessing_ = true;
-  if (!progress_) {
-    progress_ = std::make_shared<QVProgressView>();
-    progress_->initWithOffset(kit::Point{0, 0});
-    cameraView_->addSubviewBelowControl(progress_);
-  }
-  progress_->startProgress();
-}
-
-void FilterCameraViewController::photoSucceedWithRawAndProcessedShouldVS(const kit::Image& raw,
-                                                                         const kit::Image& processed,
-                                                                         bool shouldVS) {
-  if (progress_) progress_->stopProgress();
-  isNightProcessing_ = false;
-  int m = mode();
-  if (m == kModeNight || m == kModeAuto) {
-    shouldVS = QVSettingManager::getBOOLUserDefaults(kNightCompare);
-    QVSettingManager::setUserDefaultsWithBOOLValue(kNightCompare, !shouldVS);
-  }
-  if (shouldVS && !fromOhterApp()) {
-    addCompareViewWithOriginAndResult(raw, processed);
-    cameraView_->pauseCamera(false);
-    endIgnoringInteractionEvents();
-  } else {
-    savePhoto(processed, {});
-  }
-}
-
-void FilterCameraViewController::photoCapturedWithImageAndData(const kit::Image& image,
-                                                               const std::vector<uint8_t>& data) {
-  savePhoto(image, data);
-}
-
-void FilterCameraViewController::photoCaptureError() {
-  if (progress_) progress_->stopProgress();
-  isNightProcessing_ = false;
-  if (saveImages_.empty()) endIgnoringInteractionEvents();
-  // The shutter comes back: the shot failed and nothing waits for it.
-  toolbar_->highlightPhotoBtn(false);
-  takePhotoEnabled_ = true;
-}
-
-// --- Compare view
-
-void FilterCameraViewController::addCompareViewWithOriginAndResult(const kit::Image& raw,
-                                                                   const kit::Image& processed) {
-  cameraView_->setHidden(true);
-  countdown_->setHidden(true);
-  timeView_->setHidden(true);
-  int m = mode();
-  if (m != kModeNight && m != kModeAuto) filterGroup()->setHidden(true);
-  if (auto root = qvRootController()) root->setScrollEnabled(false);
-  compareView_ = QVImageCompareView::initWithFrameAndViewFrameAndOriginAndResult(
-      QVSkinFactory::getFullScreenBound(), cameraView_->getVideoViewFrame(), raw, processed);
-  compareView_->setDelegate(this);
-  // Above every bar of the page: its own cross and tick sit where the tool bar is, and
-  // nothing else of the page may take a touch while the shot waits for an answer.
-  view()->addSubview(compareView_);
-}
-
-int FilterCameraViewController::compareFilterID() {
-  int m = mode();
-  if (m == kModeNight) return kNightFilterID;
-  if (m == kModeAuto) return kAutoFilterID;
-  return filterGroup()->getSelectedFilter();
-}
-
-void FilterCameraViewController::addCompareRecord(bool saved) {
-  int count = compareView_ ? compareView_->compareCount() : 0;
-  Statistics::instance().addActionRecorder(TakePhotoAndPreviewRecorder(compareFilterID(), saved, count));
-}
-
-bool FilterCameraViewController::compareOk(const kit::Image& image) {
-  addCompareRecord(true);
-  beginIgnoringInteractionEvents();
-  savePhoto(image, {});
-  isAnimating_ = false;
-  return true;
-}
-
-void FilterCameraViewController::compareCancel() {
-  addCompareRecord(false);
-  doCancel();
-  removeCompareView(true);
-  cameraView_->resumeCamera();
-  takePhotoEnabled_ = true;
-  toolbar_->highlightPhotoBtn(false);
-}
-
-void FilterCameraViewController::removeCompareView(bool animated) {
-  cameraView_->setHidden(false);
-  int m = mode();
-  if (m != kModeNight && m != kModeAuto) filterGroup()->setHidden(false);
-  timeView_->setHidden(false);
-  if (auto root = qvRootController()) root->setScrollEnabled(true);
-  if (m == kModeCountdown) countdown_->setHidden(false);
-  if (compareView_) {
-    std::shared_ptr<QVImageCompareView> leaving = std::move(compareView_);
-    compareView_.reset();
-    if (animated) {
-      kit::ViewAnimation::animate(kCompareFade, [leaving] { leaving->setAlpha(0); },
-                                  [leaving](bool) { leaving->removeFromSuperview(); });
-    } else {
-      leaving->removeFromSuperview();
-    }
-  }
-  isAnimating_ = false;
-}
-
-void FilterCameraViewController::doCancel() {
-  if (animView_) {
-    animView_->setDelegate(nullptr);
-    animView_->removeAnimotion();
-    animView_->removeFromSuperview();
-    animView_.reset();
-  }
-  toolbar_->setAntiShakeMode(false);
-}
-
-// --- Saving
-
-void FilterCameraViewController::savePhoto(const kit::Image& image, const kit::Data& data) {
-  if (fromOhterApp()) {
-    toolbar_->highlightPhotoBtn(false);
-    kit::Image shot = UIImageUtils::imageSetOrientationOrientation(image.upright(), photo_orientation_);
-    previewView_ = std::make_shared<QVImagePreviewView>(QVSkinFactory::getFullScreenBound(), shot);
-    previewView_->setDelegate(this);
-    view()->addSubview(previewView_);
-    cameraView_->pauseCamera(false);
-    endIgnoringInteractionEvents();
-    return;
-  }
-  saveImages_.push_back({image, data});
-  // Photos that wait behind the one being written are written without their JPEG bytes.
-  if (saveImages_.size() == 1) savePhotoToAlbum(image, data);
-  else saveImages_.back().data.clear();
-}
-
-std::shared_ptr<kit::PhotoLibrary> FilterCameraViewController::library() {
-  if (albumData_)
-    if (auto library = albumData_->library()) return library;
-  if (!ownLibrary_) ownLibrary_ = kit::PhotoLibrary::create();
-  return ownLibrary_;
-}
-
-void FilterCameraViewController::savePhotoToAlbum(const kit::Image& image, const kit::Data& data) {
-  bool back = cameraView_->devicePosition() != 2;
-  if (cameraView_->isMultiInputFilter() && back) saveOrirntationRudareNight(image);
-  else saveOrientationData(data, image);
-
-  if (image.isEmpty() || image.uprightPixelWidth() < kWideImage) {
-    saveAnimation(image);
-  } else if (back) {
-    kit::Image small = image.upright().resized(int(kFlightWidth), int(kFlightHeight));
-    saveAnimation(small.withOrientation(image.orientation()));
-  } else {
-    // No thumbnail flies: the camera comes back and the compare view goes at once.
-    cameraView_->resumeCamera();
-    removeCompareView(false);
-  }
-
-  TakePhotoRecorder record;
-  record.cameraViewMode = 0;
-  record.cameraMode = !back;
-  record.flashMode = cameraView_->flashMode();
-  int m = mode();
-  record.filterID = m == kModeNight ? kNightFilterID : m == kModeAuto ? kAutoFilterID
-                                                                      : filterGroup()->getSelectedFilter();
-  record.photoMode = photo_orientation_ == 3 || photo_orientation_ == 4;
-  record.shutterMode = useVolumeKey_;
-  record.timer = useCountDown_;
-  record.manunalFocus = !cameraView_->isAutoFocus();
-  record.manunalExposure = !cameraView_->isAutoExposure();
-  record.mode = m;
-  record.countDownType = countdown_->getCountDownType();
-  record.zoomScale = float(cameraView_->getZoomScale());
-  Statistics::instance().addActionRecorder(record);
-  takePhotoEnabled_ = true;
-}
-
-void FilterCameraViewController::saveOrientationData(const kit::Data& data, const kit::Image& image) {
-  std::weak_ptr<kit::ViewController> weak = weak_from_this();
-  auto completion = [weak](const std::string& assetURL, const std::optional<kit::PhotoError>& error) {
-    if (error) KIT_LOGE("writeImageDataToSavedPhotosAlbum error %s~~~~~~~~~", error->message.c_str());
-    else if (assetURL.empty()) KIT_LOG("writeImageDataToSavedPhotosAlbum assetURL~~~~~~~~~");
-    if (auto self = std::static_pointer_cast<FilterCameraViewController>(weak.lock())) self->savePhotoComplete(error);
-  };
-  if (!data.empty()) {
-    static constexpr int kExifByOrientation[] = {6, 6, 8, 1, 3};
-    int code = photo_orientation_ >= 1 && photo_orientation_ <= 4 ? photo_orientation_ : 1;
-    library()->writeImageDataToSavedPhotosAlbum(data, kit::orientationFromExif(kExifByOrientation[code]),
-                                                completion);
-    return;
-  }
-  kit::Image tagged = UIImageUtils::imageSetOrientationOrientation(image, photo_orientation_);
-  library()->writeImageToSavedPhotosAlbum(tagged, tagged.orientation(), completion);
-}
-
-void FilterCameraViewController::saveOrirntationRudareNight(const kit::Image& image) {
-  kit::Image tagged = image;
-  switch (photo_orientation_) {
-    case 2: tagged = image.withScaleAndOrientation(1.0, kit::ImageOrientation::Left); break;
-    case 3: tagged = image.withScaleAndOrientation(1.0, kit::ImageOrientation::Up); break;
-    case 4: tagged = image.withScaleAndOrientation(1.0, kit::ImageOrientation::Down); break;
-    default: break;
-  }
-  std::weak_ptr<kit::ViewController> weak = weak_from_this();
-  library()->writeImageToSavedPhotosAlbum(
-      tagged, tagged.orientation(), [weak](const std::string&, const std::optional<kit::PhotoError>& error) {
-        if (error) KIT_LOGE("writeImageToSavedPhotosAlbum error %s", error->message.c_str());
-        if (auto self = std::static_pointer_cast<FilterCameraViewController>(weak.lock())) self->savePhotoComplete(error);
-      });
-}
-
-void FilterCameraViewController::savePhotoComplete(const std::optional<kit::PhotoError>& error) {
-  if (!saveImages_.empty()) saveImages_.pop_front();
-  if (saveImages_.size() <= kMaxQueuedWithTouches) {
-    endIgnoringInteractionEvents();
-    toolbar_->highlightPhotoBtn(false);
-  }
-  if (!saveImages_.empty()) savePhotoToAlbum(saveImages_.front().image, {});
-  if (albumData_) albumData_->setNotification(albumData_->notification() - 1);
-  if (error && QVDevice::osVersion() > 2 && QVAuthorization::determined()) checkAndOpenAlbum();
-}
-
-void FilterCameraViewController::saveAnimation(const kit::Image& image) {
-  if (albumData_) albumData_->setNotification(albumData_->notification() + 1);
-  if (animView_) {
-    animView_->setDelegate(nullptr);
-    animView_->removeAnimotion();
-    animView_->removeFromSuperview();
-    animView_.reset();
-  }
-  double H = screenHeight();
-  kit::Rect start(0, 0, 320, 426);
-  if (needChangeView_ && !toolbar_->groupPressed()) {
-    double h = H - 108, w = 3 * h / 4;
-    start = kit::Rect((320 - w) / 2, kBarHeight, w, h);
-  }
-  animView_ = std::make_shared<AnimationUIImageView>(
-      kit::Rect(-start.width(), start.y(), start.width(), start.height()), image);
-  animView_->setDelegate(this);
-  cameraView_->addSubviewBelowControl(animView_);
-  animView_->savePhotoAnimationToRectAfterDelay(start, kit::Rect(23, H - 50, 26, 26), kFlightDelay);
-  if (filterGroup()->hasFilter()) QVFeedBack::addfeedBackCheck(kFilterFeedbackBit);
-  else QVFeedBack::removefeedBackCheck(kFilterFeedbackBit);
-}
-
-void FilterCameraViewController::saveAnimationDidStart() {
-  cameraView_->resumeCamera();
-  removeCompareView(false);
-}
-
-void FilterCameraViewController::saveAnimationDidStop() {
-  if (animView_) {
-    animView_->setDelegate(nullptr);
-    animView_->removeFromSuperview();
-    animView_.reset();
-  }
-  if (slideTips_) {
-    slideTips_->setDelegate(nullptr);
-    slideTips_->clearTips();
-    slideTips_.reset();
-  }
-  if (!QVSettingManager::getBOOLUserDefaults(kSlideToPhotoTips) &&
-      QVSettingManager::getBOOLUserDefaults(kClickedAlbum)) {
-    slideTips_ = std::make_shared<QVTipsLarge>();
-    slideTips_->initWithTypeAndOffset(0, kit::Point{0, cameraView_->getVideoViewCenter().y});
-    slideTips_->setTransform(getSlideTipsTransform());
-    slideTips_->setDelegate(this);
-    view()->addSubview(slideTips_);
-  }
-}
-
-void FilterCameraViewController::tipsWillRemove(QVTips& tips) {
-  if (slideTips_.get() == &tips) slideTips_.reset();
-}
-
 // --- Send-back mode
 
 void FilterCameraViewController::setFromOhterApp(bool fromOtherApp) {
@@ -561,21 +229,6 @@ void FilterCameraViewController::setFromOhterApp(bool fromOtherApp) {
 }
 
 bool FilterCameraViewController::fromOhterApp() const { return toolbar_ && toolbar_->otherApp(); }
-
-void FilterCameraViewController::previewSendToApp(const kit::Image& image) {
-  if (fromOhterApp()) toolbar_->setExitForOtherApp(true);
-  cameraView_->resumeCamera();
-  Statistics::instance().addActionRecorder(TovanuCallRecorder(filterGroup()->getSelectedFilter(), 1));
-  SharePhotoMessage::respTovanuImageMessage(image);
-  previewView_.reset();
-  takePhotoEnabled_ = true;
-}
-
-void FilterCameraViewController::previewBackToCamera() {
-  cameraView_->resumeCamera();
-  previewView_.reset();
-  takePhotoEnabled_ = true;
-}
 
 void FilterCameraViewController::backtoApp() {
   Statistics::instance().addActionRecorder(TovanuCallRecorder(filterGroup()->getSelectedFilter(), 0));
@@ -775,7 +428,7 @@ void FilterCameraViewController::checkCanBeDragged(const kit::TouchList& touches
   }
   const kit::TouchPtr& touch = touches.front();
   canBeDragged_ = pointInFrame(touch->locationInView(view().get()));
-  if (compareView_) canBeDragged_ = false;
+  if (shot_.compareView()) canBeDragged_ = false;
   if (touch->tapCount() > 1) canBeDragged_ = false;
 }
 
@@ -794,15 +447,16 @@ void FilterCameraViewController::doOrientationChanged(int orientation) {
     case 4: countdown_->setTransform(kit::AffineTransform::rotation(-M_PI / 2)); break;
     default: break;
   }
-  if (slideTips_) slideTips_->setTransform(getSlideTipsTransform());
+  if (QVTipsLarge* tips = shot_.slideTips()) tips->setTransform(getSlideTipsTransform());
   cameraView_->qvOrientationChangedNotify(orientation);
 }
 
 kit::AffineTransform FilterCameraViewController::getSlideTipsTransform() {
-  if (!slideTips_) return {};
-  slideTips_->setTransform(kit::AffineTransform());
-  kit::Point c = slideTips_->center();
-  double tw = slideTips_->frame().width();
+  QVTipsLarge* tips = shot_.slideTips();
+  if (!tips) return {};
+  tips->setTransform(kit::AffineTransform());
+  kit::Point c = tips->center();
+  double tw = tips->frame().width();
   double W = screenWidth(), H = screenHeight();
   auto moveTo = [&](double x, double y, double angle) {
     return kit::AffineTransform::rotation(angle).concat(kit::AffineTransform::translation(x - c.x, y - c.y));
@@ -883,12 +537,12 @@ void FilterCameraViewController::applicationEvent(int event) {
     return;
   }
   if (event == 0) {
-    if (animView_) animView_->setDelegate(nullptr);
+    if (AnimationUIImageView* flight = shot_.animView()) flight->setDelegate(nullptr);
     if (countdown_->isRunning()) stopCountDown();
     countdown_->setHidden(true);
     disableCameraEvents();
     doCancel();
-    if (!isNightProcessing_) {
+    if (!shot_.isProcessing()) {
       // A shot still waiting in the compare view is dropped; the shutter and the volume
       // keys come back with the camera.
       if (isDuringCompare()) {
@@ -918,7 +572,7 @@ void FilterCameraViewController::applicationEvent(int event) {
     // announcement: the first frame after the return is announced again.
     cameraView_->announceNextFrame();
     if (auto root = qvRootController()) root->backToCameraAction();
-    endIgnoringInteractionEvents();
+    gate_.end();
     cameraView_->clearVideo();
     delayToResumeCamera();
   }

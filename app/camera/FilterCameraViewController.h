@@ -1,16 +1,14 @@
 // The camera page: page 1 of the root pager and the screen the program opens on. It
 // builds and wires the capture view, the tool bar, the mode bar, the filter strip, the
-// self-timer and countdown, the volume-key shutter and the orientation sensing, and owns
-// the road of a photo from the shutter to the saved-photos album: when a shot may start,
-// whether the compare view or the send-back preview shows, the save queue that writes
-// one photo at a time with its orientation, the statistics of each shot and the
-// thumbnail that flies to the album button. It also opens the viewer and the settings
-// page, and serves the chat app when that app asked the camera for a picture.
+// self-timer and countdown, the volume-key shutter and the orientation sensing. The road
+// of a photo from the shutter to the saved-photos album is its shot flow's
+// (CameraShotFlow); the page's shot operations hand over to it. It also opens the viewer
+// and the settings page, and serves the chat app when that app asked the camera for a
+// picture.
 //
 // One object per process. Everything runs on the main thread.
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,6 +17,8 @@
 #include "app/services/QVRootControllerDelegate.h"
 #include "app/base/QVAuthorization.h"
 #include "app/camera/CameraModeBar.h"
+#include "app/camera/CameraShotFlow.h"
+#include "app/camera/CameraTouchGate.h"
 #include "app/filters/FilterEditController.h"
 #include "app/camera/QVCameraToolBar.h"
 #include "app/camera/QVCameraView.h"
@@ -42,14 +42,6 @@ class VolumeKeyCapture;
 class FilterCameraViewController : public FilterEditController,
                                    public QVCameraViewDelegate,
                                    public QVCameraToolBarDelegate,
-                                   public CameraModeBarDelegate,
-                                   public QVFilterGroupViewDelegate,
-                                   public QVCountdownViewDelegate,
-                                   public QVTimerViewDelegate,
-                                   public QVImageCompareViewDelegate,
-                                   public QVImagePreviewDelegate,
-                                   public AnimationUIImageViewDelegate,
-                                   public QVTipsDelegate,
                                    public QVOrientationDelegate,
                                    public QVAuthorizationDelegate {
  public:
@@ -105,20 +97,20 @@ class FilterCameraViewController : public FilterEditController,
   void backToCamera();
   void rootScrollDelayLoadView();
 
-  // --- The shot.
-  void takePhotoFrom(int source);
-  void doTakePhoto();
-  void savePhoto(const kit::Image& image, const kit::Data& data);
-  bool isDuringCompare() const { return compareView_ != nullptr; }
-  void removeCompareView(bool animated);
-  void doCancel();
+  // --- The shot (the shot flow does the work).
+  void takePhotoFrom(int source) { shot_.takePhotoFrom(source); }
+  void doTakePhoto() { shot_.doTakePhoto(); }
+  void savePhoto(const kit::Image& image, const kit::Data& data) { shot_.savePhoto(image, data); }
+  bool isDuringCompare() const { return shot_.isDuringCompare(); }
+  void removeCompareView(bool animated) { shot_.removeCompareView(animated); }
+  void doCancel() { shot_.doCancel(); }
   void checkAndOpenAlbum();
   void openAlbum();
   void backtoApp();
   void doCountDown();
   void startCountDown();
   void stopCountDown();
-  void modeSelected(int mode) override;
+  void modeSelected(int mode);
   void setEnable_CountDown(bool enabled);
   void setEnable_FilterGroup(bool enabled);
   void enableCameraEvents();
@@ -137,19 +129,21 @@ class FilterCameraViewController : public FilterEditController,
   CameraModeBar* cameraModeBar();
   QVCountdownView* countdown() const { return countdown_.get(); }
   QVTimerView* timeView() const { return timeView_.get(); }
-  QVImageCompareView* compareView() const { return compareView_.get(); }
-  QVImagePreviewView* previewView() const { return previewView_.get(); }
-  AnimationUIImageView* animView() const { return animView_.get(); }
-  QVTipsLarge* slideTips() const { return slideTips_.get(); }
-  QVProgressView* progress() const { return progress_.get(); }
+  QVImageCompareView* compareView() const { return shot_.compareView(); }
+  QVImagePreviewView* previewView() const { return shot_.previewView(); }
+  AnimationUIImageView* animView() const { return shot_.animView(); }
+  QVTipsLarge* slideTips() const { return shot_.slideTips(); }
+  QVProgressView* progress() const { return shot_.progress(); }
   VolumeKeyCapture* volumeKeys() const { return volCapture_.get(); }
-  size_t queuedPhotos() const { return saveImages_.size(); }
-  int photoOrientation() const { return photo_orientation_; }
+  size_t queuedPhotos() const { return shot_.queuedPhotos(); }
+  int photoOrientation() const { return shot_.photoOrientation(); }
   int mode() const;
   bool isDidAppear() const { return isDidAppear_; }
   bool isUseTimer() const { return isUseTimer_; }
   // The touch gate this page holds (0 or 1).
-  int touchGateCount() const { return ignoring_ ? 1 : 0; }
+  int touchGateCount() const { return gate_.held() ? 1 : 0; }
+  // The screen is tall enough for the title bar above the preview.
+  bool tallLayout() const { return needChangeView_; }
 
   // --- View life
   void loadView() override;
@@ -165,13 +159,17 @@ class FilterCameraViewController : public FilterEditController,
   void cameraStopped() override {}
   void videoFrameStarted() override { enableCameraEvents(); scheduleRestLoad(kLoadRestDelay); }
   void cameraPositionChanged(bool front) override;
-  void photoCapturedWithImageAndData(const kit::Image& image, const std::vector<uint8_t>& data) override;
-  void photoProcessStarted() override;
+  void photoCapturedWithImageAndData(const kit::Image& image, const std::vector<uint8_t>& data) override {
+    shot_.photoCapturedWithImageAndData(image, data);
+  }
+  void photoProcessStarted() override { shot_.photoProcessStarted(); }
   void photoSucceedWithRawAndProcessedShouldVS(const kit::Image& raw, const kit::Image& processed,
-                                               bool shouldVS) override;
+                                               bool shouldVS) override {
+    shot_.photoSucceedWithRawAndProcessedShouldVS(raw, processed, shouldVS);
+  }
   void isCameraRresponding(bool responding) override { canResponseTouches_ = responding; }
-  void snapshotPhotosStarted() override { isNightProcessing_ = isAnimating_ = true; }
-  void photoCaptureError() override;
+  void snapshotPhotosStarted() override { shot_.snapshotPhotosStarted(); }
+  void photoCaptureError() override { shot_.photoCaptureError(); }
 
   // QVCameraToolBarDelegate
   void btnAlbumPressed(QVButton&) override { checkAndOpenAlbum(); }
@@ -181,29 +179,22 @@ class FilterCameraViewController : public FilterEditController,
   void btnBackPressed(QVButton&) override { backtoApp(); }
   void btnModePressed(QVButton& button, std::function<void()> doWhenFinish) override;
 
-  // QVFilterGroupViewDelegate
-  void switchFilterWithIndex(int index) override;
-  void selectingGroup(bool selecting) override;
+  // The filter strip's, the countdown's and the timer's (through controls_).
+  void switchFilterWithIndex(int index);
+  void selectingGroup(bool selecting);
+  void countdownIsOver();
+  void countdownIsShutdown() { stopCountDown(); }
+  void countdownTypeChangeNotify(int type);
 
-  // QVCountdownViewDelegate
-  void countdownIsOver() override;
-  void countdownIsShutdown() override { stopCountDown(); }
-
-  // QVTimerViewDelegate
-  void countdownTypeChangeNotify(int type) override;
-
-  // QVImageCompareViewDelegate, QVImagePreviewDelegate
-  void compareCancel() override;
-  bool compareOk(const kit::Image& image) override;
-  void previewBackToCamera() override;
-  void previewSendToApp(const kit::Image& image) override;
-
-  // AnimationUIImageViewDelegate
-  void saveAnimationDidStart() override;
-  void saveAnimationDidStop() override;
-
-  // QVTipsDelegate
-  void tipsWillRemove(QVTips& tips) override;
+  // The compare view's, the send-back preview's, the flight's and the slide hint's (the
+  // shot flow is their delegate).
+  void compareCancel() { shot_.compareCancel(); }
+  bool compareOk(const kit::Image& image) { return shot_.compareOk(image); }
+  void previewBackToCamera() { shot_.previewBackToCamera(); }
+  void previewSendToApp(const kit::Image& image) { shot_.previewSendToApp(image); }
+  void saveAnimationDidStart() { shot_.saveAnimationDidStart(); }
+  void saveAnimationDidStop() { shot_.saveAnimationDidStop(); }
+  void tipsWillRemove(QVTips& tips) { shot_.tipsWillRemove(tips); }
 
   // QVOrientationDelegate
   void qvOrientationChangedNotify(int orientation) override;
@@ -212,28 +203,31 @@ class FilterCameraViewController : public FilterEditController,
   void authorizationDetermined(bool granted) override;
 
  private:
-  struct QueuedPhoto {
-    kit::Image image;
-    kit::Data data;
+  // Hands the mode bar's, the filter strip's, the countdown's and the timer's calls to the
+  // page's operations of the same names.
+  class Controls : public CameraModeBarDelegate,
+                   public QVFilterGroupViewDelegate,
+                   public QVCountdownViewDelegate,
+                   public QVTimerViewDelegate {
+   public:
+    explicit Controls(FilterCameraViewController& page) : page_(page) {}
+    void modeSelected(int mode) override { page_.modeSelected(mode); }
+    void switchFilterWithIndex(int index) override { page_.switchFilterWithIndex(index); }
+    void selectingGroup(bool selecting) override { page_.selectingGroup(selecting); }
+    void countdownIsOver() override { page_.countdownIsOver(); }
+    void countdownIsShutdown() override { page_.countdownIsShutdown(); }
+    void countdownTypeChangeNotify(int type) override { page_.countdownTypeChangeNotify(type); }
+
+   private:
+    FilterCameraViewController& page_;
   };
 
   void loadSubviews();
-  void savePhotoToAlbum(const kit::Image& image, const kit::Data& data);
-  void saveOrientationData(const kit::Data& data, const kit::Image& image);
-  void saveOrirntationRudareNight(const kit::Image& image);
-  void savePhotoComplete(const std::optional<kit::PhotoError>& error);
-  void saveAnimation(const kit::Image& image);
-  void addCompareViewWithOriginAndResult(const kit::Image& raw, const kit::Image& processed);
-  int compareFilterID();
-  void addCompareRecord(bool saved);
   void doChangeImageViewTransFormToDefault(bool up);
   void doOrientationChanged(int orientation);
   void delayToResumeCamera();
   void scheduleRestLoad(double delay);
-  void beginIgnoringInteractionEvents();
-  void endIgnoringInteractionEvents();
   void pushScreen(kit::ViewControllerPtr controller);
-  std::shared_ptr<kit::PhotoLibrary> library();
   void normalModeSelected();
   void countdownModeSelected();
   void nightModeSelected();
@@ -246,34 +240,23 @@ class FilterCameraViewController : public FilterEditController,
   std::shared_ptr<QVCountdownView> countdown_;
   std::shared_ptr<QVTimerView> timeView_;
   std::shared_ptr<QVImageView> camTitle_;
-  std::shared_ptr<QVProgressView> progress_;
-  std::shared_ptr<QVTipsLarge> slideTips_;
-  std::shared_ptr<QVImageCompareView> compareView_;
-  std::shared_ptr<QVImagePreviewView> previewView_;
-  std::shared_ptr<AnimationUIImageView> animView_;
-  std::deque<QueuedPhoto> saveImages_;
   std::unique_ptr<VolumeKeyCapture> volCapture_;
   std::weak_ptr<QVRootControllerDelegate> qvRootController_;
   std::weak_ptr<QVNavigator> navigator_;
   std::shared_ptr<QVAlbumData> albumData_;
-  // Writes go here while the album data has no library of its own yet.
-  std::shared_ptr<kit::PhotoLibrary> ownLibrary_;
+  CameraTouchGate gate_;
+  Controls controls_{*this};
+  CameraShotFlow shot_{*this, gate_};
 
   bool initialised_ = false;
   bool needChangeView_ = false;
-  bool isNightProcessing_ = false;
   bool isDidAppear_ = false;
   bool isUseTimer_ = false;
-  bool useVolumeKey_ = false;
-  bool useCountDown_ = false;
-  int photo_orientation_ = 1;
   bool canResponseTouches_ = false;
   bool canBeDragged_ = true;
   bool takePhotoEnabled_ = true;
-  bool isAnimating_ = false;
   bool isAntiShakePressed_ = false;
   bool restLoaded_ = false;
-  bool ignoring_ = false;
   kit::RunLoop::CallId activeCall_ = 0;
   kit::RunLoop::CallId restLoadCall_ = 0;
 };

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "app/base/UIImageUtils.h"
 #include "app/camera/QVCaptureEngineLinks.h"
 #include "app/filters/QVFilterLabel.h"
 #include "app/filters/QVFilterManager.h"
@@ -16,7 +15,6 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/CaptureDevice.h"
-#include "platform/media/ImageCodec.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewAnimation.h"
 
@@ -24,8 +22,6 @@ namespace {
 
 constexpr double kBarHeight = 54;
 constexpr double kTallScreen = 480;
-constexpr double kShutterBlink = 0.1;
-constexpr double kShutterAlpha = 0.75;
 constexpr double kModeFade = 0.25;
 
 // Texture coordinates of the live look: the sensor frame turned upright, and for the
@@ -43,14 +39,6 @@ std::shared_ptr<GlintStillCamera>& stillCameraSlot() {
   static std::shared_ptr<GlintStillCamera> camera;
   return camera;
 }
-
-// The face and ink looks read the shot's orientation.
-bool needsDeviceOrientation(int filterId) {
-  return filterId == 77 || filterId == 78 || filterId == 104 || filterId == 105;
-}
-
-// The looks whose offline run leaves the live chain unusable (it is rebuilt after).
-bool rebuildsLiveChain(int filterId) { return filterId == 33 || filterId == 34 || filterId == 107; }
 
 }  // namespace
 
@@ -92,6 +80,7 @@ void QVCameraView::resetStillCameraForTesting() {
 QVCameraView::QVCameraView(const kit::Rect& frame) : kit::View(frame) {
   initCamera();
   initSubviews();
+  shot_ = std::make_unique<QVShotPipeline>(*this);
 }
 
 QVCameraView::~QVCameraView() {
@@ -104,7 +93,6 @@ QVCameraView::~QVCameraView() {
     camera->setErebugNightDelegate(nullptr);
     camera->setIsRudareNight(false);
   }
-  if (cpuFilter_) cpuFilter_->setDelegate({});
   // The look's GL objects go in the shared context.
   auto gl = GlintOpenGLESContext::useImageProcessingContext();
   if (camera && filter_) camera->removeTarget(filter_);
@@ -542,124 +530,6 @@ void QVCameraView::deviceFrameReceived() {
 
 // ---- a shot -------------------------------------------------------------------------
 
-bool QVCameraView::screenFlash() const { return control_->position() == 2 && control_->flashMode() == kFlashOn; }
-
-void QVCameraView::takePhotoWithOrientation(int orientation) {
-  setObserveAdjustFocus(false);
-  showShutterBoard();
-  if (screenFlash()) {
-    std::shared_ptr<bool> alive = alive_;
-    kit::RunLoop::main().after(kScreenFlashLead, [this, alive, orientation] {
-      if (*alive) takePhoto(orientation);
-    }, this);
-  } else {
-    takePhoto(orientation);
-  }
-}
-
-void QVCameraView::showShutterBoard() {
-  if (!shutterBoard_) {
-    shutterBoard_ = std::make_shared<kit::View>(
-        kit::Rect{0, 0, kit::Screen::main().bounds().size.width, QVSkinFactory::getFullScreenHeight() - kBarHeight});
-    shutterBoard_->setUserInteractionEnabled(false);
-  }
-  addSubview(shutterBoard_);
-  shutterBoard_->removeAllAnimations();
-  if (screenFlash()) {
-    shutterBoard_->setBackgroundColor(kit::Color::white());
-    shutterBoard_->setAlpha(1);
-    brightness_ = kit::Screen::main().brightness();
-    kit::Screen::main().setBrightness(1.0);
-  } else {
-    shutterBoard_->setBackgroundColor(kit::Color::black());
-    shutterBoard_->setAlpha(kShutterAlpha);
-    std::shared_ptr<kit::View> board = shutterBoard_;
-    kit::RunLoop::main().after(kShutterBlink, [board] { board->removeFromSuperview(); }, this);
-  }
-  shutterBoard_->setHidden(false);
-}
-
-void QVCameraView::hideShutterBoard(bool animated) {
-  if (!screenFlash() || !shutterBoard_) return;
-  std::shared_ptr<kit::View> board = shutterBoard_;
-  if (animated) {
-    kit::ViewAnimation::animate(0.2, kShutterBlink, kit::ViewAnimationOptionCurveEaseIn, [board] { board->setAlpha(0); },
-                                [board](bool) {
-                                  board->setAlpha(1);
-                                  board->removeFromSuperview();
-                                });
-  } else {
-    board->removeFromSuperview();
-  }
-  kit::Screen::main().setBrightness(brightness_);
-}
-
-void QVCameraView::takePhoto(int orientation) {
-  orientation_ = orientation;
-  auto& camera = stillCameraSlot();
-  if (isMultiInputFilter()) {
-    multiSnapshots_.clear();
-    originImage_ = {};
-    collecting_ = true;
-    camera->setIsRudareNight(true);
-    std::shared_ptr<bool> alive = alive_;
-    multiFrameTimeout_ = kit::RunLoop::main().after(kMultiFrameTimeout, [this, alive] {
-      if (*alive) multiFrameTimedOut();
-    }, this);
-    return;
-  }
-  std::shared_ptr<bool> alive = alive_;
-  const bool withFilter = hasFilter();
-  camera->capturePhotoProcessedUpToFilterExtend(
-      filter_, control_->position(), withFilter ? 0 : 1,
-      [this, alive, withFilter](const kit::Image& image, const kit::Image& filtered, const std::string& error,
-                                const std::vector<uint8_t>& jpeg) {
-        if (!*alive) return;
-        if (!error.empty()) KIT_LOGE("still capture: %s", error.c_str());
-        stillCaptured(withFilter, image, filtered, jpeg);
-      });
-}
-
-void QVCameraView::stillCaptured(bool withFilter, const kit::Image& image, const kit::Image& filtered,
-                                 const std::vector<uint8_t>& jpeg) {
-  const int finalId = finalOfFilter();
-  hideShutterBoard(true);
-  if (image.isEmpty() && filtered.isEmpty() && jpeg.empty()) {
-    if (delegate_) delegate_->photoCaptureError();
-    return;
-  }
-  pauseCamera(false);
-  const double zoom = getZoomScale();
-
-  if (!withFilter) {
-    if (zoom > 1 && !jpeg.empty()) {
-      kit::Image cropped = zoomPhoto(kit::decodeImage(jpeg, 1.0), cameraSize_, zoom, false);
-      if (delegate_) delegate_->photoCapturedWithImageAndData(cropped, {});
-      return;
-    }
-    if (delegate_) delegate_->photoCapturedWithImageAndData(image, jpeg);
-    return;
-  }
-
-  const int noise = getNoiseLevel();
-  if (zoom > 1 || finalId != 0 || noise != 0) {
-    if (zoom > 1 && !jpeg.empty())
-      originImage_ = zoomPhoto(kit::decodeImage(jpeg, 1.0), cameraSize_, zoom, true);
-    else if (prevFilterId_ != 0)
-      originImage_ = image;
-    else
-      originImage_ = filtered;
-    const int applyId = finalId != 0 ? finalId : prevFilterId_;
-    kit::Image input = needsDeviceOrientation(applyId)
-                           ? UIImageUtils::imageSetOrientationOrientation(originImage_, orientation_)
-                           : originImage_;
-    if (noise != 0) input = QVCaptureEngineLinks::shared().denoiseWithLevel(input, noise);
-    applyFilterWithImages(applyId, {input});
-    return;
-  }
-  if (delegate_) delegate_->photoSucceedWithRawAndProcessedShouldVS(image, filtered, false);
-}
-
 kit::Image QVCameraView::zoomPhoto(const kit::Image& still, kit::Size previewSize, double zoom, bool rescale) {
   if (still.isEmpty() || zoom <= 0 || previewSize.isEmpty()) return {};
   const kit::Size size = still.size();
@@ -673,75 +543,12 @@ kit::Image QVCameraView::zoomPhoto(const kit::Image& still, kit::Size previewSiz
   return still.drawnOnCanvas(kStillWidth, kStillHeight, dest);
 }
 
+// ---- a shot: the pipeline does the work --------------------------------------------
+
+void QVCameraView::takePhotoWithOrientation(int orientation) { shot_->takePhotoWithOrientation(orientation); }
+
 void QVCameraView::applyFilterWithImages(int filterId, const std::vector<kit::Image>& images) {
-  if (delegate_) delegate_->photoProcessStarted();
-  cpuFilter_ = FilterFactory::createCPUFilter(filterId);
-  std::shared_ptr<kit::View> self = shared_from_this();
-  cpuFilter_->setDelegate(std::shared_ptr<CPUImageFilterDelegate>(self, static_cast<CPUImageFilterDelegate*>(this)));
-  cpuFilter_->setInputImages(images);
+  shot_->applyFilterWithImages(filterId, images);
 }
 
-void QVCameraView::snapShotForRudareNight(const kit::Image& frame) {
-  if (!collecting_) return;
-  multiSnapshots_.push_back(frame);
-  if (int(multiSnapshots_.size()) == kReferenceFrame) originImage_ = frame;
-  if (int(multiSnapshots_.size()) < kFramesPerMultiShot) return;
-  endMultiFrameCapture();
-}
-
-void QVCameraView::endMultiFrameCapture() {
-  auto& camera = stillCameraSlot();
-  kit::RunLoop::main().cancel(multiFrameTimeout_);
-  multiFrameTimeout_ = 0;
-  collecting_ = false;
-  const int finalId = finalOfFilter();
-  hideShutterBoard(true);
-  std::vector<kit::Image> frames = std::move(multiSnapshots_);
-  multiSnapshots_.clear();
-  applyFilterWithImages(finalId, frames);
-  camera->setIsRudareNight(false);
-  pauseCamera(false);
-  // The flash fires with this still; its picture is not used.
-  camera->capturePhotoProcessedUpToFilterExtend(filter_, control_->position(), 1, nullptr);
-}
-
-void QVCameraView::multiFrameTimedOut() {
-  multiFrameTimeout_ = 0;
-  if (!collecting_) return;
-  KIT_LOGE("multi-frame shot: %zu of %d frames arrived; the shot is dropped", multiSnapshots_.size(),
-           kFramesPerMultiShot);
-  collecting_ = false;
-  stillCameraSlot()->setIsRudareNight(false);
-  multiSnapshots_.clear();
-  originImage_ = {};
-  hideShutterBoard(true);
-  if (delegate_) delegate_->photoCaptureError();
-}
-
-void QVCameraView::processFinished(const kit::Image& result) {
-  const int finalId = finalOfFilter();
-  kit::Image processed = result;
-  if (rebuildsLiveChain(finalId)) {
-    switchGPUFilter(prevFilterId_);
-  } else if (control_->position() == 2 && FilterFactory::isRudareNight(finalId)) {
-    originImage_ = UIImageUtils::CPUFlippedImage(originImage_);
-    processed = UIImageUtils::CPUFlippedImage(processed);
-  }
-  if (isMultiInputFilter() && needFBBDenoiseWrapper() && !processed.isEmpty()) {
-    const kit::ImageOrientation before = processed.orientation();
-    processed = QVCaptureEngineLinks::shared().denoiseWithLevel(processed, getNoiseLevel());
-    if (processed.orientation() != before) processed = processed.withScaleAndOrientation(1.0, before);
-  }
-  const bool compare = prevFilterId_ == 0 && FilterFactory::isEnhancedFilter(finalId);
-  kit::Image raw = std::move(originImage_);
-  originImage_ = {};
-  cpuFilter_.reset();
-  if (!delegate_) return;
-  if (processed.isEmpty()) {
-    // A look that could not render is a failed shot, not an unfiltered success.
-    KIT_LOGE("the look %d gave no picture; the shot is dropped", finalId != 0 ? finalId : prevFilterId_);
-    delegate_->photoCaptureError();
-    return;
-  }
-  delegate_->photoSucceedWithRawAndProcessedShouldVS(raw, processed, compare);
-}
+void QVCameraView::snapShotForRudareNight(const kit::Image& frame) { shot_->snapShotForRudareNight(frame); }

@@ -1,11 +1,9 @@
 // The capture view of the camera page. It owns the live chain from the one process-wide
-// still camera through the current GPU look to the preview, and everything that happens
-// to a shot between the shutter and the finished photo handed to the camera page: the
-// screen flash and shutter blink, the still capture, the crop of a digitally zoomed
-// shot, the seven-frame collection of multi-frame looks, the offline final look and the
-// hand-over of the raw and the processed image. It also applies flash, torch, focus and
-// exposure to the capture device, maps points between the preview and the sensor, and
-// decides when digital zoom is allowed.
+// still camera through the current GPU look to the preview, and a shot pipeline
+// (QVShotPipeline) that takes a shot from the shutter to the finished photo handed to
+// the camera page. It also applies flash, torch, focus and exposure to the capture
+// device, maps points between the preview and the sensor, and decides when digital zoom
+// is allowed.
 //
 // Threads: every operation, every delegate call and every view change runs on the main
 // thread (the still camera answers there, offline results arrive there).
@@ -19,7 +17,7 @@
 #include "app/camera/QVCameraControlView.h"
 #include "app/camera/QVCameraVideoView.h"
 #include "app/engine/gpu/GlintStillCamera.h"
-#include "app/engine/offline/CPUImageFilter.h"
+#include "app/camera/QVShotPipeline.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/Image.h"
 #include "platform/ui/View.h"
@@ -60,8 +58,7 @@ class QVCameraViewDelegate {
 class QVCameraView : public kit::View,
                      public QVCameraControlViewDelegate,
                      public QVCameraVideoViewDelegate,
-                     public GlintStillCameraDelegate,
-                     public CPUImageFilterDelegate {
+                     public GlintStillCameraDelegate {
  public:
   static constexpr int kFramesPerMultiShot = 7;
   // The frame of a multi-frame shot kept as the unprocessed image (1-based).
@@ -170,11 +167,11 @@ class QVCameraView : public kit::View,
   QVCameraControlView* control() const { return control_.get(); }
   QVCameraVideoView* videoView() const { return videoView_.get(); }
   QVFilterLabel* modeLabel() const { return modeLabel_.get(); }
-  kit::View* shutterBoard() const { return shutterBoard_.get(); }
+  kit::View* shutterBoard() const { return shot_->shutterBoard(); }
   const std::shared_ptr<GlintFilter>& filter() const { return filter_; }
   const std::shared_ptr<GPUCanvas>& frameAndMaskRenderer() const { return frameAndMaskRenderer_; }
-  bool isCollectingFrames() const { return collecting_; }
-  bool isProcessing() const { return cpuFilter_ != nullptr; }
+  bool isCollectingFrames() const { return shot_->isCollectingFrames(); }
+  bool isProcessing() const { return shot_->isProcessing(); }
 
   // QVCameraControlViewDelegate
   void cameraPositionChanged(bool front) override;
@@ -196,8 +193,8 @@ class QVCameraView : public kit::View,
   void deviceFrameReceived() override;
   void snapShotForRudareNight(const kit::Image& frame) override;
 
-  // CPUImageFilterDelegate
-  void processFinished(const kit::Image& result) override;
+  // The offline look's result (the shot pipeline is the look's delegate).
+  void processFinished(const kit::Image& result) { shot_->processFinished(result); }
 
  private:
   void initCamera();
@@ -205,14 +202,6 @@ class QVCameraView : public kit::View,
   void setFrameVertex();
   void rebuildLiveChain(int filterId);
   void setLiveSize();
-  void takePhoto(int orientation);
-  void stillCaptured(bool withFilter, const kit::Image& image, const kit::Image& filtered,
-                     const std::vector<uint8_t>& jpeg);
-  void showShutterBoard();
-  void hideShutterBoard(bool animated);
-  bool screenFlash() const;
-  void endMultiFrameCapture();
-  void multiFrameTimedOut();
   std::shared_ptr<kit::CaptureDevice> deviceForControlPosition() const;
   std::weak_ptr<QVCameraView> weakSelf();
 
@@ -220,19 +209,11 @@ class QVCameraView : public kit::View,
   QVFilterManager* filterManager_ = nullptr;
   int filterIndex_ = 0;
   int prevFilterId_ = 0;
-  int orientation_ = 1;
-  std::shared_ptr<CPUImageFilter> cpuFilter_;
-  std::vector<kit::Image> multiSnapshots_;
-  bool collecting_ = false;
-  kit::RunLoop::CallId multiFrameTimeout_ = 0;
   kit::Size cameraSize_;
   bool isAddedunnningLisner_ = false;
   int frameObservation_ = 0;
   std::shared_ptr<QVCameraControlView> control_;
-  kit::Image originImage_;
   std::shared_ptr<QVFilterLabel> modeLabel_;
-  std::shared_ptr<kit::View> shutterBoard_;
-  double brightness_ = 0;
   bool active_ = false;
   bool observeAdjustFocus_ = false;
   std::shared_ptr<kit::CaptureDevice> observedDevice_;
@@ -240,6 +221,8 @@ class QVCameraView : public kit::View,
   std::shared_ptr<GlintFilter> filter_;
   std::shared_ptr<QVCameraVideoView> videoView_;
   std::shared_ptr<GPUCanvas> frameAndMaskRenderer_;
+  // The shutter-to-photo road; it goes before the view's parts do.
+  std::unique_ptr<QVShotPipeline> shot_;
   // Outlives this view inside queued blocks: they check it before touching the view.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
