@@ -59,15 +59,15 @@ bool isLandscape(int orientation) { return orientation == 3 || orientation == 4;
 
 // The bubble hints over the tool bar: setting that turns each off, arrow side, x, text.
 struct HintSpec {
-  const char* setting;
+  const SettingKey<bool>& setting;
   int alignment;
   double x;
   const char* text;
 };
 constexpr HintSpec kHints[] = {
-    {"app_editPhotoTips", 1, 11, "编辑"},
-    {"app_puzzleTips", 3, 160, "拼图"},
-    {"app_sharePhotoTips", 2, 309, "分享"},
+    {setting::kEditPhotoTips, 1, 11, "编辑"},
+    {setting::kPuzzleTips, 3, 160, "拼图"},
+    {setting::kSharePhotoTips, 2, 309, "分享"},
 };
 
 }  // namespace
@@ -686,7 +686,7 @@ void QVPhotoBaseController::addNotifyTips() {
   for (size_t i = 0; i < 3; ++i) {
     auto& field = *fields[i];
     if (field) field->clearBubbleTips();
-    if (QVSettingManager::getBOOLUserDefaults(kHints[i].setting)) continue;
+    if (QVSettingManager::get(kHints[i].setting)) continue;
     field = std::make_shared<QVBubbleTips>();
     field->setDelegate(this);
     field->initWithAlignmentAndPointAndText(kHints[i].alignment, {kHints[i].x, y},
@@ -754,7 +754,7 @@ kit::Image QVPhotoBaseController::formatImageForEdit(const kit::Image& image) {
 
 void QVPhotoBaseController::editImage() {
   if (isIgNoreEvents_) return;
-  QVSettingManager::setUserDefaultsWithBOOLValue("app_editPhotoTips", true);
+  QVSettingManager::set(setting::kEditPhotoTips, true);
   if (currentIndex_ < 0 || currentIndex_ >= photoCount_) return;
   isIgNoreEvents_ = true;
   kit::Image image = formatImageForEdit(dataSource_->imageAtIndex(currentIndex_));
@@ -802,7 +802,7 @@ void QVPhotoBaseController::btnPuzzlePressed() {
   if (isIgNoreEvents_) return;
   Statistics::instance().getStatRecorderByID(kCollageCounter)->addCount();
   isIgNoreEvents_ = true;
-  QVSettingManager::setUserDefaultsWithBOOLValue("app_puzzleTips", true);
+  QVSettingManager::set(setting::kPuzzleTips, true);
   pushCollagePicker();
   if (isShareControlOpen()) switchShareControl(false);
 }
@@ -1222,7 +1222,7 @@ void QVPhotoBaseController::btnSharePress() {
 
 void QVPhotoBaseController::doSharePress() {
   if (shareBar_ && shareBar_->isHidden()) {
-    QVSettingManager::setUserDefaultsWithBOOLValue("app_sharePhotoTips", true);
+    QVSettingManager::set(setting::kSharePhotoTips, true);
     // The hints point at the tool bar and would cover the bar's row.
     removeNotifyTips();
     shareBar_->setHidden(false);

@@ -25,9 +25,6 @@
 
 namespace {
 
-constexpr const char* kClickedAlbum = "app_clickedAlbum";
-constexpr const char* kSlideToPhotoTips = "app_slideToPhotoTips";
-constexpr const char* kNightCompare = "mode_night_compare";
 constexpr int kViewerCounter = 16;
 constexpr int kFilterFeedbackBit = 1;
 constexpr int kBackgroundColourEntry = 10;
@@ -291,8 +288,8 @@ void FilterCameraViewController::photoSucceedWithRawAndProcessedShouldVS(const k
   isNightProcessing_ = false;
   int m = mode();
   if (m == kModeNight || m == kModeAuto) {
-    shouldVS = QVSettingManager::getBOOLUserDefaults(kNightCompare);
-    QVSettingManager::setUserDefaultsWithBOOLValue(kNightCompare, !shouldVS);
+    shouldVS = QVSettingManager::get(setting::kNightCompare);
+    QVSettingManager::set(setting::kNightCompare, !shouldVS);
   }
   if (shouldVS && !fromOhterApp()) {
     addCompareViewWithOriginAndResult(raw, processed);
@@ -539,8 +536,8 @@ void FilterCameraViewController::saveAnimationDidStop() {
     slideTips_->clearTips();
     slideTips_.reset();
   }
-  if (!QVSettingManager::getBOOLUserDefaults(kSlideToPhotoTips) &&
-      QVSettingManager::getBOOLUserDefaults(kClickedAlbum)) {
+  if (!QVSettingManager::get(setting::kSlideToPhotoTips) &&
+      QVSettingManager::get(setting::kClickedAlbum)) {
     slideTips_ = std::make_shared<QVTipsLarge>();
     slideTips_->initWithTypeAndOffset(0, kit::Point{0, cameraView_->getVideoViewCenter().y});
     slideTips_->setTransform(getSlideTipsTransform());
@@ -707,14 +704,14 @@ void FilterCameraViewController::checkAndOpenAlbum() {
       if (auto self = std::static_pointer_cast<FilterCameraViewController>(weak.lock())) self->openAlbum();
     });
   };
-  if (QVSettingManager::getBOOLUserDefaults(kClickedAlbum)) {
+  if (QVSettingManager::get(setting::kClickedAlbum)) {
     openNext();
   } else {
     QVAuthorization::authorization().setDelegate(
         std::static_pointer_cast<FilterCameraViewController>(shared_from_this()));
     if (QVDevice::osVersion() > 2) {
       if (albumData_) albumData_->initAlbums();
-      QVSettingManager::setUserDefaultsWithBOOLValue(kClickedAlbum, true);
+      QVSettingManager::set(setting::kClickedAlbum, true);
       if (QVAuthorization::determined()) openNext();
     } else {
       QVAuthorization::authorization().requestAuthorization();
@@ -730,7 +727,7 @@ void FilterCameraViewController::authorizationDetermined(bool granted) {
       if (auto self = std::static_pointer_cast<FilterCameraViewController>(weak.lock())) self->openAlbum();
     });
   }
-  QVSettingManager::setUserDefaultsWithBOOLValue(kClickedAlbum, true);
+  QVSettingManager::set(setting::kClickedAlbum, true);
 }
 
 void FilterCameraViewController::openAlbum() {

@@ -9,28 +9,24 @@
 #include "platform/services/SystemOpener.h"
 
 namespace {
-constexpr const char* kCheckKey = "app_feedBackCheck";
-constexpr const char* kAnsweredKey = "app_hasfeedBack";
-constexpr const char* kLastTriggerKey = "app_lastActivityDate";
-constexpr const char* kLastPromptKey = "app_feedBackLastDate";
 constexpr double kDay = 86400;
 
 bool usableBit(int bit) { return bit >= 0 && bit < 32; }
-bool answered() { return QVSettingManager::getBOOLUserDefaults(kAnsweredKey); }
+bool answered() { return QVSettingManager::get(setting::kHasFeedBack); }
 
-uint32_t checkBits() { return static_cast<uint32_t>(QVSettingManager::getIntUserDefaults(kCheckKey)); }
+uint32_t checkBits() { return static_cast<uint32_t>(QVSettingManager::get(setting::kFeedBackCheck)); }
 
 void storeCheckBits(uint32_t bits) {
-  QVSettingManager::setUserDefaultsWithIntValue(kCheckKey, static_cast<int>(bits));
+  QVSettingManager::set(setting::kFeedBackCheck, static_cast<int>(bits));
 }
 
-void storeNow(const char* key) {
-  QVSettingManager::setUserDefaultsWithValue(key, kit::Value(kit::Date{kit::Clock::date()}));
+void storeNow(const SettingKey<kit::Value>& key) {
+  QVSettingManager::set(key, kit::Value(kit::Date{kit::Clock::date()}));
 }
 
 // Seconds since the date stored under `key`; nothing when there is none.
-std::optional<double> secondsSince(const char* key) {
-  auto v = QVSettingManager::getUserDefaults(key);
+std::optional<double> secondsSince(const SettingKey<kit::Value>& key) {
+  auto v = QVSettingManager::get(key);
   if (!v.date()) return std::nullopt;
   return kit::Clock::date() - v.date()->secondsSince1970;
 }
@@ -38,7 +34,7 @@ std::optional<double> secondsSince(const char* key) {
 
 void QVFeedBack::addfeedBackCheck(int bit) {
   if (answered()) return;
-  storeNow(kLastTriggerKey);
+  storeNow(setting::kLastActivityDate);
   if (usableBit(bit)) storeCheckBits(checkBits() | (1u << bit));
 }
 
@@ -49,16 +45,16 @@ void QVFeedBack::removefeedBackCheck(int bit) {
 
 void QVFeedBack::attentionFeedBack() {
   if (answered() || checkBits() == 0) return;
-  if (auto quiet = secondsSince(kLastTriggerKey); quiet && *quiet < kQuietSeconds) return;
-  if (auto since = secondsSince(kLastPromptKey); since && *since / kDay <= kPromptIntervalDays)
+  if (auto quiet = secondsSince(setting::kLastActivityDate); quiet && *quiet < kQuietSeconds) return;
+  if (auto since = secondsSince(setting::kFeedBackLastDate); since && *since / kDay <= kPromptIntervalDays)
     return;
-  storeNow(kLastPromptKey);
+  storeNow(setting::kFeedBackLastDate);
   showPrompt();
 }
 
 void QVFeedBack::attentionFeedBackByNotify() {
   if (answered()) return;
-  storeNow(kLastPromptKey);
+  storeNow(setting::kFeedBackLastDate);
   showPrompt();
 }
 
@@ -85,11 +81,11 @@ void QVFeedBack::clickedButtonAtIndex(kit::ModalPanel&, int index) {
       storeCheckBits(0);
       break;
     case kNeverRemind:
-      QVSettingManager::setUserDefaultsWithBOOLValue(kAnsweredKey, true);
+      QVSettingManager::set(setting::kHasFeedBack, true);
       break;
     case kRateNow:
       // The answer is kept before the store page takes over.
-      QVSettingManager::setUserDefaultsWithBOOLValue(kAnsweredKey, true);
+      QVSettingManager::set(setting::kHasFeedBack, true);
       commentOnAppStore();
       break;
     default:
