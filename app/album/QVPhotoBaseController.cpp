@@ -394,7 +394,7 @@ void QVPhotoBaseController::btnbackToCamera() {
 
 void QVPhotoBaseController::editImage() {
   if (isIgNoreEvents_) return;
-  QVSettingManager::setUserDefaultsWithBOOLValue("app_editPhotoTips", true);
+  QVSettingManager::set(setting::kEditPhotoTips, true);
   if (currentIndex() < 0 || currentIndex() >= photoCount()) return;
   isIgNoreEvents_ = true;
   kit::Image image = formatImageForEdit(dataSource_->imageAtIndex(currentIndex()));
@@ -439,7 +439,7 @@ void QVPhotoBaseController::btnPuzzlePressed() {
   if (isIgNoreEvents_) return;
   Statistics::instance().getStatRecorderByID(kCollageCounter)->addCount();
   isIgNoreEvents_ = true;
-  QVSettingManager::setUserDefaultsWithBOOLValue("app_puzzleTips", true);
+  QVSettingManager::set(setting::kPuzzleTips, true);
   pushCollagePicker();
   if (isShareControlOpen()) switchShareControl(false);
 }

@@ -7,15 +7,15 @@ namespace {
 
 // The bubble hints over the tool bar: setting that turns each off, arrow side, x, text.
 struct HintSpec {
-  const char* setting;
+  const SettingKey<bool>& setting;
   int alignment;
   double x;
   const char* text;
 };
 constexpr HintSpec kHints[] = {
-    {"app_editPhotoTips", 1, 11, "编辑"},
-    {"app_puzzleTips", 3, 160, "拼图"},
-    {"app_sharePhotoTips", 2, 309, "分享"},
+    {setting::kEditPhotoTips, 1, 11, "编辑"},
+    {setting::kPuzzleTips, 3, 160, "拼图"},
+    {setting::kSharePhotoTips, 2, 309, "分享"},
 };
 
 }  // namespace
@@ -26,7 +26,7 @@ void QVPhotoBubbleHints::show(kit::View& parent, double barTop) {
   for (size_t i = 0; i < 3; ++i) {
     auto& field = *fields[i];
     if (field) field->clearBubbleTips();
-    if (QVSettingManager::getBOOLUserDefaults(kHints[i].setting)) continue;
+    if (QVSettingManager::get(kHints[i].setting)) continue;
     field = std::make_shared<QVBubbleTips>();
     field->setDelegate(this);
     field->initWithAlignmentAndPointAndText(kHints[i].alignment, {kHints[i].x, y},

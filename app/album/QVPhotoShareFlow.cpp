@@ -64,7 +64,7 @@ void QVPhotoShareFlow::btnSharePress() {
 
 void QVPhotoShareFlow::doSharePress() {
   if (shareBar_ && shareBar_->isHidden()) {
-    QVSettingManager::setUserDefaultsWithBOOLValue("app_sharePhotoTips", true);
+    QVSettingManager::set(setting::kSharePhotoTips, true);
     // The hints point at the tool bar and would cover the bar's row.
     viewer_.removeNotifyTips();
     shareBar_->setHidden(false);

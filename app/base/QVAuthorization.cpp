@@ -60,12 +60,12 @@ void QVAuthorization::locationManagerDidChangeAuthorizationStatus(AuthorizationS
   if (QVDevice::osVersion() == 3) return;
   if (st == AuthorizationStatus::Denied || st == AuthorizationStatus::Authorized) {
     bool granted = st == AuthorizationStatus::Authorized;
-    if (!QVSettingManager::getBOOLUserDefaults("app_clickedAlbum"))
+    if (!QVSettingManager::get(setting::kClickedAlbum))
       if (auto d = delegate()) d->authorizationDetermined(granted);
     updating_ = false;
     kit::NotificationCenter::defaultCenter().post(kAuthorizationAcquire, nullptr, kit::Value(granted));
   } else if (st == AuthorizationStatus::NotDetermined &&
-             QVSettingManager::getBOOLUserDefaults("app_clickedAlbum")) {
-    QVSettingManager::setUserDefaultsWithBOOLValue("app_clickedAlbum", false);
+             QVSettingManager::get(setting::kClickedAlbum)) {
+    QVSettingManager::set(setting::kClickedAlbum, false);
   }
 }

@@ -1,27 +1,24 @@
 #include "app/base/QVFeedBackChecks.h"
 
 #include "app/base/QVSettingManager.h"
+#include "app/base/SettingKeys.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace {
-constexpr const char* kCheckKey = "app_feedBackCheck";
-constexpr const char* kAnsweredKey = "app_hasfeedBack";
-constexpr const char* kLastTriggerKey = "app_lastActivityDate";
-
 bool usableBit(int bit) { return bit >= 0 && bit < 32; }
 
-void storeBits(uint32_t bits) { QVSettingManager::setUserDefaultsWithIntValue(kCheckKey, static_cast<int>(bits)); }
+void storeBits(uint32_t bits) { QVSettingManager::set(setting::kFeedBackCheck, static_cast<int>(bits)); }
 }  // namespace
 
 namespace QVFeedBackChecks {
 
-uint32_t bits() { return static_cast<uint32_t>(QVSettingManager::getIntUserDefaults(kCheckKey)); }
+uint32_t bits() { return static_cast<uint32_t>(QVSettingManager::get(setting::kFeedBackCheck)); }
 
-bool answered() { return QVSettingManager::getBOOLUserDefaults(kAnsweredKey); }
+bool answered() { return QVSettingManager::get(setting::kHasFeedBack); }
 
 void add(int bit) {
   if (answered()) return;
-  QVSettingManager::setUserDefaultsWithValue(kLastTriggerKey, kit::Value(kit::Date{kit::Clock::date()}));
+  QVSettingManager::set(setting::kLastActivityDate, kit::Value(kit::Date{kit::Clock::date()}));
   if (usableBit(bit)) storeBits(bits() | (1u << bit));
 }
 

@@ -10,6 +10,7 @@
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/SystemNotifications.h"
+#include "platform/foundation/UserDefaults.h"
 
 using kit::Value;
 
@@ -28,94 +29,98 @@ struct Default {
   const char* key;
   Value value;
 };
+template <class T>
+Default entry(const SettingKey<T>& key) {
+  return {key.name, key.defaultValue.value()};
+}
 
 // The tips, guides and checks re-armed at every version change, in order.
 const std::vector<Default>& rearmedDefaults() {
   static const std::vector<Default> d = {
-      {"app_firstStart", Value(false)},
-      {"app_paintGuide", Value(0)},
-      {"app_filterTips", Value(0)},
-      {"app_photoDeleteTips", Value(0)},
-      {"app_slideToPhotoTips", Value(false)},
-      {"app_cameraYuanTuTips", Value(0)},
-      {"app_pushStatic", Value()},  // a new notice set, made each time
-      {"app_editPhotoTips", Value(false)},
-      {"app_puzzleTips", Value(false)},
-      {"app_sharePhotoTips", Value(false)},
-      {"app_countdownTips", Value(false)},
-      {"app_puzzleFilterTips", Value(false)},
-      {"app_puzzleShuffleTips", Value(false)},
-      {"app_paintSelectTips", Value(false)},
-      {"app_paintEraseTips", Value(false)},
-      {"app_paintPreviewTips", Value(false)},
-      {"app_paint2FingerTips", Value(0)},
-      {"app_feedBackLastDate", Value()},
-      {"app_hasfeedBack", Value(false)},
-      {"app_feedBackCheck", Value(0)},
-      {"app_lastActivityDate", Value()},
-      {"app_singelPuzzleTips", Value(false)},
-      {"app_puzzleLongPressGuide", Value(0)},
-      {"app_puzzleDoubleClickGuide", Value(0)},
-      {"mode_night_compare", Value(true)},
-      {"filter_library_nomral", Value(false)},
-      {"filter_library_favorite", Value(false)},
-      {"filter_library_icon_enable", Value(false)},
-      {"filter_library_icon_disable", Value(false)},
+      entry(setting::kFirstStart),
+      entry(setting::kPaintGuide),
+      entry(setting::kFilterTips),
+      entry(setting::kPhotoDeleteTips),
+      entry(setting::kSlideToPhotoTips),
+      entry(setting::kCameraYuanTuTips),
+      entry(setting::kPushStatic),  // a new notice set, made each time
+      entry(setting::kEditPhotoTips),
+      entry(setting::kPuzzleTips),
+      entry(setting::kSharePhotoTips),
+      entry(setting::kCountdownTips),
+      entry(setting::kPuzzleFilterTips),
+      entry(setting::kPuzzleShuffleTips),
+      entry(setting::kPaintSelectTips),
+      entry(setting::kPaintEraseTips),
+      entry(setting::kPaintPreviewTips),
+      entry(setting::kPaint2FingerTips),
+      entry(setting::kFeedBackLastDate),
+      entry(setting::kHasFeedBack),
+      entry(setting::kFeedBackCheck),
+      entry(setting::kLastActivityDate),
+      entry(setting::kSingelPuzzleTips),
+      entry(setting::kPuzzleLongPressGuide),
+      entry(setting::kPuzzleDoubleClickGuide),
+      entry(setting::kNightCompare),
+      entry(setting::kFilterLibraryNormal),
+      entry(setting::kFilterLibraryFavorite),
+      entry(setting::kFilterLibraryIconEnable),
+      entry(setting::kFilterLibraryIconDisable),
   };
   return d;
 }
 
-// The user keys set only when the store is initialised or wiped ("app_clickedAlbum" and
-// "app_deviceLanguage" are filled in from the device at that moment).
+// The user keys set only when the store is initialised or wiped (setting::kClickedAlbum.name and
+// setting::kDeviceLanguage.name are filled in from the device at that moment).
 const std::vector<Default>& otherUserDefaults() {
   static const std::vector<Default> d = {
-      {"app_hasReportInfo", Value(false)}, {"app_soundOn", Value(false)},
-      {"app_countdownType", Value(0)},     {"app_skinMode", Value(0)},
-      {"app_clickedAlbum", Value()},       {"app_updateDate", Value()},
-      {"app_tokenDate", Value()},          {"app_activityid", Value(0)},
-      {"app_checkActivityDate", Value()},  {"app_deviceToken", Value()},
-      {"app_deviceLanguage", Value()},
+      entry(setting::kHasReportInfo),     entry(setting::kSoundOn),
+      entry(setting::kCountdownType),     entry(setting::kSkinMode),
+      entry(setting::kClickedAlbum),      entry(setting::kUpdateDate),
+      entry(setting::kTokenDate),         entry(setting::kActivityId),
+      entry(setting::kCheckActivityDate), entry(setting::kDeviceToken),
+      entry(setting::kDeviceLanguage),
   };
   return d;
 }
 
 const std::vector<Default>& shareDefaults() {
   static const std::vector<Default> d = {
-      {"share_YomiWeiboUserId", Value("")},
-      {"share_YomiAccessToken", Value("")},
-      {"share_YomiAccessSecret", Value("")},
-      {"share_YomiWeiboName", Value("")},
-      {"share_YomiWeiboNick", Value("")},
-      {"share_YomiWeiboFriendlist", Value()},
-      {"share_YomiOpenId", Value("")},
-      {"share_YomiOpenKey", Value("")},
-      {"share_YomiExpireIn", Value()},
-      {"share_YomiDelayTime", Value()},
-      {"share_Harlune_AccessToken", Value("")},
-      {"share_Harlune_ExpireationDate", Value()},
-      {"share_Harlune_AppId", Value("")},
-      {"share_Harlune_OpenId", Value("")},
-      {"share_Harlune_NickName", Value("")},
-      {"share_Harlune_DelayTime", Value()},
-      {"share_SinaWeiboUserId", Value("")},
-      {"share_SinaAccessToken", Value("")},
-      {"share_SinaExpireTime", Value(0)},
-      {"share_SinaWeiboUserName", Value("")},
-      {"share_SinaWeiboFriendlist", Value()},
-      {"share_SinaWeibo_DelayTime", Value()},
-      {"share_RenRenAccessToken", Value("")},
-      {"share_RenRenSecret", Value("")},
-      {"share_RenRenSessionKey", Value("")},
-      {"share_RenRenExpirationDate", Value()},
-      {"share_RenRenFriendlist", Value()},
-      {"share_RenRenDelayTime", Value()},
-      {"share_DoubanAccessToken", Value("")},
-      {"share_DoubanExpireIn", Value()},
-      {"share_DoubanDelayTime", Value()},
-      {"share_TwitterAccessToken", Value("")},
-      {"share_TwitterSecretToken", Value("")},
-      {"share_FacebookExpireIn", Value()},
-      {"share_lastDay", Value()},
+      entry(setting::kYomiWeiboUserId),
+      entry(setting::kYomiAccessToken),
+      entry(setting::kYomiAccessSecret),
+      entry(setting::kYomiWeiboName),
+      entry(setting::kYomiWeiboNick),
+      entry(setting::kYomiWeiboFriendlist),
+      entry(setting::kYomiOpenId),
+      entry(setting::kYomiOpenKey),
+      entry(setting::kYomiExpireIn),
+      entry(setting::kYomiDelayTime),
+      entry(setting::kHarluneAccessToken),
+      entry(setting::kHarluneExpireationDate),
+      entry(setting::kHarluneAppId),
+      entry(setting::kHarluneOpenId),
+      entry(setting::kHarluneNickName),
+      entry(setting::kHarluneDelayTime),
+      entry(setting::kSinaWeiboUserId),
+      entry(setting::kSinaAccessToken),
+      entry(setting::kSinaExpireTime),
+      entry(setting::kSinaWeiboUserName),
+      entry(setting::kSinaWeiboFriendlist),
+      entry(setting::kSinaWeiboDelayTime),
+      entry(setting::kRenRenAccessToken),
+      entry(setting::kRenRenSecret),
+      entry(setting::kRenRenSessionKey),
+      entry(setting::kRenRenExpirationDate),
+      entry(setting::kRenRenFriendlist),
+      entry(setting::kRenRenDelayTime),
+      entry(setting::kDoubanAccessToken),
+      entry(setting::kDoubanExpireIn),
+      entry(setting::kDoubanDelayTime),
+      entry(setting::kTwitterAccessToken),
+      entry(setting::kTwitterSecretToken),
+      entry(setting::kFacebookExpireIn),
+      entry(setting::kLastDay),
   };
   return d;
 }
@@ -128,36 +133,36 @@ struct OldKey {
   OldKind kind;
 };
 constexpr OldKey kOldSettingKeys[] = {
-    {"firstStart", "app_firstStart", OldKind::Bool},
-    {"paintGuide", "app_paintGuide", OldKind::Int},
-    {"filterTips", "app_filterTips", OldKind::Int},
-    {"photoDeleteTips", "app_photoDeleteTips", OldKind::Int},
-    {"slideToPhotoTips", "app_slideToPhotoTips", OldKind::LowByteBool},
-    {"cameraYuanTuTips", "app_cameraYuanTuTips", OldKind::Int},
-    {"editPhotoTips", "app_editPhotoTips", OldKind::Bool},
-    {"puzzleTips", "app_puzzleTips", OldKind::Bool},
-    {"sharePhotoTips", "app_sharePhotoTips", OldKind::Bool},
-    {"countdownTips", "app_countdownTips", OldKind::Bool},
-    {"feedBackLastDate", "app_feedBackLastDate", OldKind::Object},
-    {"hasfeedBack", "app_hasfeedBack", OldKind::Bool},
-    {"feedBackCheck", "app_feedBackCheck", OldKind::Int},
-    {"lastActivityDate", "app_lastActivityDate", OldKind::Object},
-    {"pushStatic", "app_pushStatic", OldKind::Object},
-    {"singelPuzzleTips1", "app_singelPuzzleTips", OldKind::Bool},
-    {"puzzleLongPressGuide", "app_puzzleLongPressGuide", OldKind::Int},
-    {"puzzleDoubleClickGuide", "app_puzzleDoubleClickGuide", OldKind::Int},
-    {"puzzleFilterTips", "app_puzzleFilterTips", OldKind::Bool},
-    {"puzzleShuffleTips", "app_puzzleShuffleTips", OldKind::Bool},
-    {"hasReportInfo", "app_hasReportInfo", OldKind::Bool},
-    {"countdownType", "app_countdownType", OldKind::Int},
-    {"skinMode", "app_skinMode", OldKind::Int},
-    {"clickedAlbum", "app_clickedAlbum", OldKind::Bool},
-    {"updateDate", "app_updateDate", OldKind::Object},
-    {"tokenDate", "app_tokenDate", OldKind::Object},
-    {"activityid", "app_activityid", OldKind::Int},
-    {"checkActivityDate", "app_checkActivityDate", OldKind::Object},
-    {"deviceToken", "app_deviceToken", OldKind::Text},
-    {"deviceLanguage", "app_deviceLanguage", OldKind::Text},
+    {"firstStart", setting::kFirstStart.name, OldKind::Bool},
+    {"paintGuide", setting::kPaintGuide.name, OldKind::Int},
+    {"filterTips", setting::kFilterTips.name, OldKind::Int},
+    {"photoDeleteTips", setting::kPhotoDeleteTips.name, OldKind::Int},
+    {"slideToPhotoTips", setting::kSlideToPhotoTips.name, OldKind::LowByteBool},
+    {"cameraYuanTuTips", setting::kCameraYuanTuTips.name, OldKind::Int},
+    {"editPhotoTips", setting::kEditPhotoTips.name, OldKind::Bool},
+    {"puzzleTips", setting::kPuzzleTips.name, OldKind::Bool},
+    {"sharePhotoTips", setting::kSharePhotoTips.name, OldKind::Bool},
+    {"countdownTips", setting::kCountdownTips.name, OldKind::Bool},
+    {"feedBackLastDate", setting::kFeedBackLastDate.name, OldKind::Object},
+    {"hasfeedBack", setting::kHasFeedBack.name, OldKind::Bool},
+    {"feedBackCheck", setting::kFeedBackCheck.name, OldKind::Int},
+    {"lastActivityDate", setting::kLastActivityDate.name, OldKind::Object},
+    {"pushStatic", setting::kPushStatic.name, OldKind::Object},
+    {"singelPuzzleTips1", setting::kSingelPuzzleTips.name, OldKind::Bool},
+    {"puzzleLongPressGuide", setting::kPuzzleLongPressGuide.name, OldKind::Int},
+    {"puzzleDoubleClickGuide", setting::kPuzzleDoubleClickGuide.name, OldKind::Int},
+    {"puzzleFilterTips", setting::kPuzzleFilterTips.name, OldKind::Bool},
+    {"puzzleShuffleTips", setting::kPuzzleShuffleTips.name, OldKind::Bool},
+    {"hasReportInfo", setting::kHasReportInfo.name, OldKind::Bool},
+    {"countdownType", setting::kCountdownType.name, OldKind::Int},
+    {"skinMode", setting::kSkinMode.name, OldKind::Int},
+    {"clickedAlbum", setting::kClickedAlbum.name, OldKind::Bool},
+    {"updateDate", setting::kUpdateDate.name, OldKind::Object},
+    {"tokenDate", setting::kTokenDate.name, OldKind::Object},
+    {"activityid", setting::kActivityId.name, OldKind::Int},
+    {"checkActivityDate", setting::kCheckActivityDate.name, OldKind::Object},
+    {"deviceToken", setting::kDeviceToken.name, OldKind::Text},
+    {"deviceLanguage", setting::kDeviceLanguage.name, OldKind::Text},
 };
 
 // Old share.dat keys (without the "share_" prefix), in order; true marks the tokens.
@@ -188,25 +193,31 @@ struct DelayedLogout {
 };
 const std::vector<DelayedLogout>& delayedLogouts() {
   static const std::vector<DelayedLogout> d = {
-      {"share_YomiDelayTime",
-       {"share_YomiAccessSecret", "share_YomiWeiboUserId", "share_YomiAccessToken",
-        "share_YomiWeiboName", "share_YomiWeiboNick", "share_YomiOpenId", "share_YomiOpenKey"},
-       {"share_YomiExpireIn", "share_YomiWeiboFriendlist"},
+      {setting::kYomiDelayTime.name,
+       {setting::kYomiAccessSecret.name, setting::kYomiWeiboUserId.name,
+        setting::kYomiAccessToken.name, setting::kYomiWeiboName.name,
+        setting::kYomiWeiboNick.name, setting::kYomiOpenId.name, setting::kYomiOpenKey.name},
+       {setting::kYomiExpireIn.name, setting::kYomiWeiboFriendlist.name},
        {}},
-      {"share_SinaWeibo_DelayTime",
-       {"share_SinaWeiboUserId", "share_SinaAccessToken", "share_SinaWeiboUserName"},
-       {"share_SinaWeiboFriendlist"},
-       {"share_SinaExpireTime"}},
-      {"share_Harlune_DelayTime",
-       {"share_Harlune_AccessToken", "share_Harlune_AppId", "share_Harlune_OpenId",
-        "share_Harlune_NickName"},
-       {"share_Harlune_ExpireationDate"},
+      {setting::kSinaWeiboDelayTime.name,
+       {setting::kSinaWeiboUserId.name, setting::kSinaAccessToken.name,
+        setting::kSinaWeiboUserName.name},
+       {setting::kSinaWeiboFriendlist.name},
+       {setting::kSinaExpireTime.name}},
+      {setting::kHarluneDelayTime.name,
+       {setting::kHarluneAccessToken.name, setting::kHarluneAppId.name,
+        setting::kHarluneOpenId.name, setting::kHarluneNickName.name},
+       {setting::kHarluneExpireationDate.name},
        {}},
-      {"share_RenRenDelayTime",
-       {"share_RenRenAccessToken", "share_RenRenSecret", "share_RenRenSessionKey"},
-       {"share_RenRenExpirationDate", "share_RenRenFriendlist"},
+      {setting::kRenRenDelayTime.name,
+       {setting::kRenRenAccessToken.name, setting::kRenRenSecret.name,
+        setting::kRenRenSessionKey.name},
+       {setting::kRenRenExpirationDate.name, setting::kRenRenFriendlist.name},
        {}},
-      {"share_DoubanDelayTime", {"share_DoubanAccessToken"}, {"share_DoubanExpireIn"}, {}},
+      {setting::kDoubanDelayTime.name,
+       {setting::kDoubanAccessToken.name},
+       {setting::kDoubanExpireIn.name},
+       {}},
   };
   return d;
 }
@@ -246,7 +257,7 @@ QVSettingManager* QVSettingManager::instance() { return slot().get(); }
 bool QVSettingManager::exists() { return slot() != nullptr; }
 
 QVSettingManager& QVSettingManager::defaultManager() {
-  KIT_DCHECK_MAIN_THREAD("the settings store");
+  KIT_CHECK_MAIN_THREAD("the settings store");
   if (auto m = instance()) return *m;
   return create(true);
 }
@@ -273,6 +284,39 @@ QVSettingManager& QVSettingManager::create(bool load) {
 void QVSettingManager::resetForTesting() { slot().reset(); }
 
 // ---- Access ----
+
+Value QVSettingManager::read(const char* key, SettingStore store) {
+  switch (store) {
+    case SettingStore::User: return getUserDefaults(key);
+    case SettingStore::Share: return getShareDefaults(key);
+    case SettingStore::PlatformDefaults: return kit::UserDefaults::objectForKey(key);
+  }
+  return Value();
+}
+void QVSettingManager::write(const char* key, SettingStore store, Value v) {
+  switch (store) {
+    case SettingStore::User: defaultManager().setUser(key, std::move(v)); break;
+    case SettingStore::Share: defaultManager().setShare(key, std::move(v)); break;
+    case SettingStore::PlatformDefaults: kit::UserDefaults::setObjectForKey(key, std::move(v)); break;
+  }
+}
+
+bool QVSettingManager::get(const SettingKey<bool>& key) { return read(key.name, key.store).toBool(); }
+int QVSettingManager::get(const SettingKey<int>& key) { return int(read(key.name, key.store).toInt()); }
+int64_t QVSettingManager::get(const SettingKey<int64_t>& key) { return read(key.name, key.store).toInt(); }
+std::string QVSettingManager::get(const SettingKey<std::string>& key) {
+  return read(key.name, key.store).toString();
+}
+Value QVSettingManager::get(const SettingKey<Value>& key) { return read(key.name, key.store); }
+void QVSettingManager::set(const SettingKey<bool>& key, bool value) { write(key.name, key.store, Value(value)); }
+void QVSettingManager::set(const SettingKey<int>& key, int value) { write(key.name, key.store, Value(value)); }
+void QVSettingManager::set(const SettingKey<int64_t>& key, int64_t value) {
+  write(key.name, key.store, Value(value));
+}
+void QVSettingManager::set(const SettingKey<std::string>& key, std::optional<std::string> value) {
+  write(key.name, key.store, value ? Value(std::move(*value)) : Value());
+}
+void QVSettingManager::set(const SettingKey<Value>& key, Value value) { write(key.name, key.store, std::move(value)); }
 
 void QVSettingManager::setUser(const std::string& key, Value v) { put(userDictionary_, key, std::move(v)); }
 void QVSettingManager::setShare(const std::string& key, Value v) { put(shareDictionary_, key, std::move(v)); }
@@ -332,14 +376,14 @@ void QVSettingManager::doInit() {
   shareDictionary_.clear();
   resetUserdata();
   for (auto& d : otherUserDefaults()) setUser(d.key, d.value);
-  setUser("app_clickedAlbum", Value(QVAuthorization::determined()));
-  setUser("app_deviceLanguage", Value(QVDevice::languageString()));
+  setUser(setting::kClickedAlbum.name, Value(QVAuthorization::determined()));
+  setUser(setting::kDeviceLanguage.name, Value(QVDevice::languageString()));
   for (auto& d : shareDefaults()) setShare(d.key, d.value);
 }
 
 void QVSettingManager::resetUserdata() {
   for (auto& d : rearmedDefaults()) setUser(d.key, d.value);
-  setUser("app_pushStatic", Value(QVPushStatic::getPushStatic()));
+  setUser(setting::kPushStatic.name, Value(QVPushStatic::getPushStatic()));
 }
 
 // ---- Loading ----
@@ -357,25 +401,25 @@ void QVSettingManager::readSettingFromFile() {
 
 void QVSettingManager::checkVersion() {
   std::string running = QVDevice::appVersionText();
-  Value stored = getUserDefaults("app_version");
+  Value stored = getUserDefaults(setting::kVersion.name);
   if (stored.isNull()) {
-    setUser("app_version", Value(running));
-    setUser("app_update", Value(false));
+    setUser(setting::kVersion.name, Value(running));
+    setUser(setting::kUpdate.name, Value(false));
     resetUserdata();
   } else if (stored.toString() != running || !stored.isString()) {
-    setUser("app_version", Value(running));
+    setUser(setting::kVersion.name, Value(running));
     resetUserdata();
-    setUser("app_update", Value(true));
+    setUser(setting::kUpdate.name, Value(true));
   }
 }
 
 // Readers change the notice set in place, so it must be one; anything else stored
 // under its key (a damaged or foreign file) is replaced by a clear set.
 void QVSettingManager::repairKinds() {
-  Value v = getUserDefaults("app_pushStatic");
+  Value v = getUserDefaults(setting::kPushStatic.name);
   if (!v.objectAs<QVPushStatic>()) {
     if (!v.isNull()) KIT_LOGE("settings: the stored notice set is unusable, cleared");
-    setUser("app_pushStatic", Value(QVPushStatic::getPushStatic()));
+    setUser(setting::kPushStatic.name, Value(QVPushStatic::getPushStatic()));
   }
 }
 
@@ -403,7 +447,7 @@ void QVSettingManager::readOldSettingFromFile() {
     }
   }
   Value version = get("version");
-  setUser("app_version", version.isString() ? version : Value());
+  setUser(setting::kVersion.name, version.isString() ? version : Value());
 }
 
 void QVSettingManager::readShareFromFile() {
@@ -427,22 +471,23 @@ void QVSettingManager::readOldShareFromFile() {
     if (enciphered) {
       auto plain = v.isString() ? EncryptUtil::decryptWithText(*v.string()) : std::string();
       setShare(key, plain ? Value(*plain) : Value());
-    } else if (key == "share_SinaExpireTime") {
+    } else if (key == setting::kSinaExpireTime.name) {
       setShare(key, Value(int64_t(v.toDouble())));
     } else {
       setShare(key, v);
     }
   }
-  setShare("share_RenRenDelayTime", Value());
+  setShare(setting::kRenRenDelayTime.name, Value());
 }
 
 // ---- Tokens ----
 
 const std::vector<std::string>& QVSettingManager::encryptedShareKeys() {
   static const std::vector<std::string> keys = {
-      "share_YomiAccessToken",   "share_Harlune_AccessToken", "share_SinaAccessToken",
-      "share_RenRenAccessToken", "share_RenRenSecret",        "share_DoubanAccessToken",
-      "share_TwitterAccessToken", "share_TwitterSecretToken",
+      setting::kYomiAccessToken.name,    setting::kHarluneAccessToken.name,
+      setting::kSinaAccessToken.name,    setting::kRenRenAccessToken.name,
+      setting::kRenRenSecret.name,       setting::kDoubanAccessToken.name,
+      setting::kTwitterAccessToken.name, setting::kTwitterSecretToken.name,
   };
   return keys;
 }
@@ -467,13 +512,13 @@ void QVSettingManager::decodeShareData() {
 // ---- Saving ----
 
 bool QVSettingManager::flushSetting() {
-  KIT_DCHECK_MAIN_THREAD("saving the settings");
+  KIT_CHECK_MAIN_THREAD("saving the settings");
   auto m = instance();
   return m && m->flushSettingNow();
 }
 
 bool QVSettingManager::flushShare() {
-  KIT_DCHECK_MAIN_THREAD("saving the share settings");
+  KIT_CHECK_MAIN_THREAD("saving the share settings");
   auto m = instance();
   return m && m->flushShareNow();
 }
@@ -505,6 +550,7 @@ bool QVSettingManager::flushShareNow() {
 }
 
 void QVSettingManager::clearDelayLogin() {
+  KIT_CHECK_MAIN_THREAD("the share accounts");
   if (auto m = instance()) m->clearDelayLoginNow();
 }
 
@@ -519,15 +565,16 @@ void QVSettingManager::clearDelayLoginNow() {
 }
 
 void QVSettingManager::resetSetting() {
+  KIT_CHECK_MAIN_THREAD("wiping the settings");
   for (auto& p : {filePathOld(), shareFilePathOld(), filePath(), shareFilePath()}) deleteFile(p);
   auto m = instance();
   if (!m) {
     create(false);
     return;
   }
-  Value clicked = getUserDefaults("app_clickedAlbum");
+  Value clicked = getUserDefaults(setting::kClickedAlbum.name);
   m->doInit();
-  m->setUser("app_clickedAlbum", clicked);
+  m->setUser(setting::kClickedAlbum.name, clicked);
 }
 
 // ---- Paths ----

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "app/base/SettingKeys.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
 
@@ -25,7 +26,25 @@ class QVSettingManager {
   // Tests: drops the singleton without saving (the next call loads from disk again).
   static void resetForTesting();
 
-  // --- Access by key (absent keys read as null, NO, 0, "").
+  // --- Access by declared key (app/base/SettingKeys.h), typed; absent keys read as
+  // NO, 0, "" or null. Setting a null value or no text removes the key.
+  static bool get(const SettingKey<bool>& key);
+  static int get(const SettingKey<int>& key);
+  static int64_t get(const SettingKey<int64_t>& key);
+  static std::string get(const SettingKey<std::string>& key);
+  static kit::Value get(const SettingKey<kit::Value>& key);
+  static void set(const SettingKey<bool>& key, bool value);
+  static void set(const SettingKey<int>& key, int value);
+  static void set(const SettingKey<int64_t>& key, int64_t value);
+  static void set(const SettingKey<std::string>& key, std::optional<std::string> value);
+  static void set(const SettingKey<kit::Value>& key, kit::Value value);
+  // The value as stored, whatever the key's type (null when absent).
+  template <class T>
+  static kit::Value storedValue(const SettingKey<T>& key) {
+    return read(key.name, key.store);
+  }
+
+  // --- Access by key text (absent keys read as null, NO, 0, "").
   static kit::Value getUserDefaults(const std::string& key);
   static bool getBOOLUserDefaults(const std::string& key);
   static int getIntUserDefaults(const std::string& key);
@@ -78,6 +97,8 @@ class QVSettingManager {
   static QVSettingManager* instance();
   static QVSettingManager& create(bool load);
 
+  static kit::Value read(const char* key, SettingStore store);
+  static void write(const char* key, SettingStore store, kit::Value v);
   void setUser(const std::string& key, kit::Value v);
   void setShare(const std::string& key, kit::Value v);
   void readSettingFromFile();

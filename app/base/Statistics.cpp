@@ -30,9 +30,6 @@ namespace {
 constexpr double kSecondsPerDay = 86400;
 const char* const kActionStem = "action";
 const char* const kCounterStem = "static";
-const char* const kHasReportInfoKey = "app_hasReportInfo";
-const char* const kLastDayKey = "share_lastDay";
-const char* const kSkinModeKey = "app_skinMode";
 
 std::string utcText(double secondsSince1970, const char* pattern) {
   time_t t = time_t(secondsSince1970);
@@ -293,14 +290,14 @@ int Statistics::systemPhotosCount() const { return impl_->qvSystemPhotosCount; }
 void Statistics::onAppBegin() {
   std::string today = currentDay();
   // The skin is a setting, read here on the main thread for the lines built on the queue.
-  int skin = QVSettingManager::getIntUserDefaults(kSkinModeKey);
+  int skin = QVSettingManager::get(setting::kSkinMode);
   {
     std::lock_guard lock(impl_->mutex);
     impl_->daySwitchLocked();
   }
 
   // The device line goes out once a day, and at every start until one was delivered.
-  if (!(QVSettingManager::getBOOLUserDefaults(kHasReportInfoKey) && QVSettingManager::getStringShareDefaults(kLastDayKey) == today)) {
+  if (!(QVSettingManager::get(setting::kHasReportInfo) && QVSettingManager::get(setting::kLastDay) == today)) {
     impl_->queue.async([skin, inFlight = impl_->inFlight] {
       std::string line = PhoneInfo::current(skin).format() + "\n";
       inFlight->sent();
@@ -310,7 +307,7 @@ void Statistics::onAppBegin() {
             // The settings store lives on the main thread.
             if (code == 0)
               kit::MainQueue::async(
-                  [] { QVSettingManager::setUserDefaultsWithBOOLValue(kHasReportInfoKey, true); });
+                  [] { QVSettingManager::set(setting::kHasReportInfo, true); });
             inFlight->answered();
           });
     });
@@ -335,14 +332,14 @@ void Statistics::onAppBegin() {
     uploadFinishedDays(inFlight, skin);
   });
 
-  if (QVSettingManager::getStringShareDefaults(kLastDayKey) != today) {
-    QVSettingManager::setShareDefaultsWithStringValue(kLastDayKey, today);
+  if (QVSettingManager::get(setting::kLastDay) != today) {
+    QVSettingManager::set(setting::kLastDay, today);
     kit::NotificationCenter::defaultCenter().post(kNewDayNotification);
   }
 }
 
 void Statistics::onAppStop() {
-  QVSettingManager::setShareDefaultsWithStringValue(kLastDayKey, currentDay());
+  QVSettingManager::set(setting::kLastDay, currentDay());
   int duration;
   {
     std::lock_guard lock(impl_->mutex);

@@ -19,9 +19,6 @@
 
 namespace {
 
-constexpr const char* kClickedAlbum = "app_clickedAlbum";
-constexpr const char* kSlideToPhotoTips = "app_slideToPhotoTips";
-constexpr const char* kNightCompare = "mode_night_compare";
 constexpr int kFilterFeedbackBit = 1;
 constexpr double kBarHeight = 54;
 constexpr double kWideImage = 1000;
@@ -84,8 +81,8 @@ void CameraShotFlow::photoSucceedWithRawAndProcessedShouldVS(const kit::Image& r
   if (stage_ == Stage::kProcessing) stage_ = Stage::kShooting;
   int m = page_.mode();
   if (m == Page::kModeNight || m == Page::kModeAuto) {
-    shouldVS = QVSettingManager::getBOOLUserDefaults(kNightCompare);
-    QVSettingManager::setUserDefaultsWithBOOLValue(kNightCompare, !shouldVS);
+    shouldVS = QVSettingManager::get(setting::kNightCompare);
+    QVSettingManager::set(setting::kNightCompare, !shouldVS);
   }
   if (shouldVS && !page_.fromOhterApp()) {
     addCompareViewWithOriginAndResult(raw, processed);
@@ -332,8 +329,8 @@ void CameraShotFlow::saveAnimationDidStop() {
     slideTips_->clearTips();
     slideTips_.reset();
   }
-  if (!QVSettingManager::getBOOLUserDefaults(kSlideToPhotoTips) &&
-      QVSettingManager::getBOOLUserDefaults(kClickedAlbum)) {
+  if (!QVSettingManager::get(setting::kSlideToPhotoTips) &&
+      QVSettingManager::get(setting::kClickedAlbum)) {
     slideTips_ = std::make_shared<QVTipsLarge>();
     slideTips_->initWithTypeAndOffset(0, kit::Point{0, page_.cameraView()->getVideoViewCenter().y});
     slideTips_->setTransform(page_.getSlideTipsTransform());

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr const char* kClickedAlbum = "app_clickedAlbum";
 constexpr int kViewerCounter = 16;
 constexpr int kBackgroundColourEntry = 10;
 constexpr double kBarHeight = 54;
@@ -359,14 +358,14 @@ void FilterCameraViewController::checkAndOpenAlbum() {
       if (auto self = std::static_pointer_cast<FilterCameraViewController>(weak.lock())) self->openAlbum();
     });
   };
-  if (QVSettingManager::getBOOLUserDefaults(kClickedAlbum)) {
+  if (QVSettingManager::get(setting::kClickedAlbum)) {
     openNext();
   } else {
     QVAuthorization::authorization().setDelegate(
         std::static_pointer_cast<FilterCameraViewController>(shared_from_this()));
     if (QVDevice::osVersion() > 2) {
       if (albumData_) albumData_->initAlbums();
-      QVSettingManager::setUserDefaultsWithBOOLValue(kClickedAlbum, true);
+      QVSettingManager::set(setting::kClickedAlbum, true);
       if (QVAuthorization::determined()) openNext();
     } else {
       QVAuthorization::authorization().requestAuthorization();
@@ -382,7 +381,7 @@ void FilterCameraViewController::authorizationDetermined(bool granted) {
       if (auto self = std::static_pointer_cast<FilterCameraViewController>(weak.lock())) self->openAlbum();
     });
   }
-  QVSettingManager::setUserDefaultsWithBOOLValue(kClickedAlbum, true);
+  QVSettingManager::set(setting::kClickedAlbum, true);
 }
 
 void FilterCameraViewController::openAlbum() {

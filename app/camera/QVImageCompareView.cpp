@@ -58,7 +58,7 @@ void QVImageCompareView::doInit() {
 
 void QVImageCompareView::showCompareTips() {
   if (compareTips_) compareTips_->clearTips();
-  int shown = QVSettingManager::getIntUserDefaults(kTipsCountKey);
+  int shown = QVSettingManager::get(setting::kCameraYuanTuTips);
   if (shown >= kTipShows) return;
   auto tip = std::make_shared<QVTips>();
   tip->initWithTypeAndOffset(kCompareTipType, {0, 0});
@@ -67,7 +67,7 @@ void QVImageCompareView::showCompareTips() {
   tip->setDelegate(this);
   compareTips_ = tip;
   addSubview(tip);
-  QVSettingManager::setUserDefaultsWithIntValue(kTipsCountKey, shown + 1);
+  QVSettingManager::set(setting::kCameraYuanTuTips, shown + 1);
 }
 
 void QVImageCompareView::buttonPressed(QVButton& button) {

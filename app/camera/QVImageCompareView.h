@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "app/base/SettingKeys.h"
 #include "app/frame/QVTips.h"
 #include "platform/media/Image.h"
 #include "platform/ui/View.h"
@@ -25,7 +26,7 @@ class QVImageCompareViewDelegate {
 
 class QVImageCompareView : public kit::View, public QVTipsDelegate {
  public:
-  static constexpr const char* kTipsCountKey = "app_cameraYuanTuTips";
+  static constexpr const char* kTipsCountKey = setting::kCameraYuanTuTips.name;
 
   // Both photos fill `imageFrame` keeping their aspect (the camera page passes the
   // preview's frame).

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr const char* kTypeKey = "app_countdownType";
-constexpr const char* kPressedKey = "app_countdownTips";
 constexpr int kGuideTipType = 4;
 
 struct TimerLook {
@@ -34,7 +32,7 @@ QVTimerView::QVTimerView(kit::Point offset) : kit::View({offset.x, offset.y, kWi
                          kit::ControlEventTouchUpInside);
   addSubview(background_);
   // A stored type outside 0..3 (only an old settings file can hold one) reads as off.
-  int stored = QVSettingManager::getIntUserDefaults(kTypeKey);
+  int stored = QVSettingManager::get(setting::kCountdownType);
   currenttype_ = stored >= 0 && stored <= 3 ? stored : 0;
   doChangeCamerType(true);
 }
@@ -48,7 +46,7 @@ void QVTimerView::btnCameraPressed() {
   if (!delegate_) return;
   switchCamTimerType();
   doChangeCamerType(false);
-  QVSettingManager::setUserDefaultsWithBOOLValue(kPressedKey, true);
+  QVSettingManager::set(setting::kCountdownTips, true);
 }
 
 void QVTimerView::switchCamTimerType() { currenttype_ = (currenttype_ + 1) % 4; }
@@ -72,7 +70,7 @@ void QVTimerView::doChangeTips() {
 
 void QVTimerView::showGuideTips(bool show) {
   if (guideTips_) guideTips_->clearTips();
-  if (!show || QVSettingManager::getBOOLUserDefaults(kPressedKey)) return;
+  if (!show || QVSettingManager::get(setting::kCountdownTips)) return;
   auto guide = std::make_shared<QVCameraTips>();
   guide->initWithTypeAndOffset(kGuideTipType, {-36, 45});
   guide->setCenter({30, 56});

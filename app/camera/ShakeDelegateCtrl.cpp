@@ -3,7 +3,7 @@
 #include <cmath>
 #include <memory>
 
-#include "platform/foundation/UserDefaults.h"
+#include "app/base/QVSettingManager.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ ShakeDelegateCtrl& ShakeDelegateCtrl::getShakeDelegate() {
 
 void ShakeDelegateCtrl::destoryDelegate() { slot().reset(); }
 
-ShakeDelegateCtrl::ShakeDelegateCtrl() : steadinessOn_(kit::UserDefaults::boolForKey("ShakeSkin")) {}
+ShakeDelegateCtrl::ShakeDelegateCtrl() : steadinessOn_(QVSettingManager::get(setting::kShakeSkin)) {}
 
 ShakeDelegateCtrl::~ShakeDelegateCtrl() {
   kit::Accelerometer& accelerometer = kit::Accelerometer::shared();

@@ -145,7 +145,7 @@ void QVFilterGroupView::showTipForFilter(int index) {
   int slot = FilterFactory::UnRealTimeFilterIndex(finalId);
   if (slot <= 0) return;
   int shift = 2 * (slot - 1);
-  int bits = QVSettingManager::getIntUserDefaults(kTipsKey);
+  int bits = QVSettingManager::get(setting::kFilterTips);
   int count = (bits >> shift) & 3;
   if (count >= kTipsShownAtMost) return;
   tips_ = std::make_shared<QVFilterTips>();
@@ -154,7 +154,7 @@ void QVFilterGroupView::showTipForFilter(int index) {
   tips_->setDelegate(this);
   addSubview(tips_);
   bits = (bits & ~(3 << shift)) | ((count + 1) << shift);
-  QVSettingManager::setUserDefaultsWithIntValue(kTipsKey, bits);
+  QVSettingManager::set(setting::kFilterTips, bits);
 }
 
 void QVFilterGroupView::selectingGroup(bool dragging) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "app/base/SettingKeys.h"
 #include "app/filters/HorizontalPickerView.h"
 #include "app/filters/QVFilterControl.h"
 #include "app/frame/QVNotTouchView.h"
@@ -29,7 +30,7 @@ class QVFilterGroupView : public QVNotTouchView,
                           public QVFilterControlDelegate,
                           public QVTipsDelegate {
  public:
-  static constexpr const char* kTipsKey = "app_filterTips";
+  static constexpr const char* kTipsKey = setting::kFilterTips.name;
 
   QVFilterGroupView(int photoPhase, const kit::Rect& frame);
   // A 320 x 135 picker whose closed strip sits at `offset` (the frame starts 35 higher).

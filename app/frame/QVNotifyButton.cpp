@@ -14,7 +14,7 @@ constexpr double kDotSize = 9;
 constexpr int kFilterLibraryNotice = 7;
 
 std::shared_ptr<QVPushStatic> noticeSet() {
-  return QVSettingManager::getUserDefaults("app_pushStatic").objectAs<QVPushStatic>();
+  return QVSettingManager::get(setting::kPushStatic).objectAs<QVPushStatic>();
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ QVSkinClient::QVSkinClient() { QVSkinFactory::registerUIFactory(this); }
 QVSkinClient::~QVSkinClient() { QVSkinFactory::unregisterUIFactory(this); }
 
 void QVSkinFactory::initDefaultFactory() {
-  int mode = QVSettingManager::getIntUserDefaults(kSkinModeKey);
+  int mode = QVSettingManager::get(setting::kSkinMode);
   state().mode = (mode == 1) ? 1 : 0;
   QVSkinStyleSheet::initSkinStyleSheet();
   QVSkinStyleSheet::changeSkin(state().mode);
@@ -46,7 +46,7 @@ void QVSkinFactory::changeSkinMode(int mode) {
     next = (mode == 1) ? 1 : 0;
   }
   state().mode = next;
-  QVSettingManager::setUserDefaultsWithIntValue(kSkinModeKey, next);
+  QVSettingManager::set(setting::kSkinMode, next);
   QVSkinStyleSheet::changeSkin(next);
   kit::NotificationCenter::defaultCenter().post(kNotifyUpdateSkin);
 }

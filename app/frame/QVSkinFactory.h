@@ -30,7 +30,6 @@ class QVSkinClient {
 class QVSkinFactory {
  public:
   static constexpr const char* kNotifyUpdateSkin = "notifyUpdateSkin";
-  static constexpr const char* kSkinModeKey = "app_skinMode";
 
   // At launch: the mode from the setting "app_skinMode" (a value other than 0 or 1
   // reads as 0), the tables filled and the mode's row selected.

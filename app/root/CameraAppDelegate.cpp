@@ -35,10 +35,6 @@
 
 namespace {
 
-constexpr const char* kFirstStart = "app_firstStart";
-constexpr const char* kUpdateDate = "app_updateDate";
-constexpr const char* kCheckActivityDate = "app_checkActivityDate";
-constexpr const char* kPushStatic = "app_pushStatic";
 constexpr int kNewFiltersNotice = 7;
 constexpr int kMessengerFeedbackBit = 2;
 
@@ -51,8 +47,8 @@ void close() { FacebookSession::activeSession()->close(); }
 }  // namespace facebook
 
 // Seconds since the stored date (an absent date counts as 1970).
-double secondsSince(const char* key) {
-  kit::Value stored = QVSettingManager::getUserDefaults(key);
+double secondsSince(const SettingKey<kit::Value>& key) {
+  kit::Value stored = QVSettingManager::get(key);
   double then = stored.date() ? stored.date()->secondsSince1970 : 0;
   return kit::Clock::date() - then;
 }
@@ -121,11 +117,11 @@ void CameraAppDelegate::initEnv() {
 }
 
 void CameraAppDelegate::welcomControlInit() {
-  if (QVSettingManager::getBOOLUserDefaults(kFirstStart)) {
+  if (QVSettingManager::get(setting::kFirstStart)) {
     kit::RunLoop::main().after(kCheckDelay, [this] { checkInDelay(); }, this);
     return;
   }
-  QVSettingManager::setUserDefaultsWithBOOLValue(kFirstStart, true);
+  QVSettingManager::set(setting::kFirstStart, true);
   if (auto* camera = qvRootController_->cameraController()) camera->setTakePhotoEnabled(false);
   welcomePage_ = std::make_shared<QVWelcomePage>(QVSkinFactory::getFullScreenBound());
   welcomePage_->setDelegate(this);
@@ -139,7 +135,7 @@ void CameraAppDelegate::welcomePageFinished() {
     if (auto* camera = qvRootController_->cameraController()) camera->setTakePhotoEnabled(true);
   kit::RunLoop::main().after(kCheckDelay, [this] { checkInDelay(); }, this);
   if (QVFilterManager::defaultManager().newFiltersCount() > 0)
-    if (auto pushStatic = QVSettingManager::getUserDefaults(kPushStatic).objectAs<QVPushStatic>())
+    if (auto pushStatic = QVSettingManager::get(setting::kPushStatic).objectAs<QVPushStatic>())
       pushStatic->addNotify(kNewFiltersNotice);
 }
 
@@ -151,14 +147,14 @@ void CameraAppDelegate::checkInDelay() {
 
 void CameraAppDelegate::checkUpdate() {
   double now = kit::Clock::date();
-  if (secondsSince(kUpdateDate) / kDay > 5) {
+  if (secondsSince(setting::kUpdateDate) / kDay > 5) {
     QVUpdater::checkUpdateWhenFinish(true, nullptr);
-    QVSettingManager::setUserDefaultsWithValue(kUpdateDate, kit::Value(kit::Date{now}));
+    QVSettingManager::set(setting::kUpdateDate, kit::Value(kit::Date{now}));
   }
-  bool activityDue = secondsSince(kCheckActivityDate) / kDay > 1;
+  bool activityDue = secondsSince(setting::kCheckActivityDate) / kDay > 1;
   if (activityDue) {
     QVUpdater::checkUpdateWithtypeWhenFinish(true, 1, nullptr);
-    QVSettingManager::setUserDefaultsWithValue(kCheckActivityDate, kit::Value(kit::Date{now}));
+    QVSettingManager::set(setting::kCheckActivityDate, kit::Value(kit::Date{now}));
   }
   QVCollageManager& collages = QVCollageManager::defaultManager();
   if (collages.checkDownLoadStatus()) return;

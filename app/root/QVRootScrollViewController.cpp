@@ -21,8 +21,6 @@
 namespace {
 
 constexpr int kSlideToViewerCounter = 15;
-constexpr const char* kClickedAlbum = "app_clickedAlbum";
-constexpr const char* kSlideToPhotoTips = "app_slideToPhotoTips";
 
 bool sharePanelOpen(const kit::ViewController* screen) {
   auto* viewer = dynamic_cast<const QVPhotoBaseController*>(screen);
@@ -131,7 +129,7 @@ void QVRootScrollView::loadDelayedView2() {
   albumData_->initwithRootDelegate(
       std::static_pointer_cast<QVRootScrollViewController>(root_->shared_from_this()));
   // The photo library is not read at start until the user has opened the album once.
-  if (QVSettingManager::getBOOLUserDefaults(kClickedAlbum)) albumData_->initAlbums();
+  if (QVSettingManager::get(setting::kClickedAlbum)) albumData_->initAlbums();
 }
 
 void QVRootScrollView::settle() {
@@ -165,8 +163,8 @@ void QVRootScrollView::changePage() {
     if (photoController_) photoController_->changeScrolltoPhoto();
     cameraController_->beginAppearanceTransition(false, true);
     cameraController_->endAppearanceTransition();
-    if (!QVSettingManager::getBOOLUserDefaults(kSlideToPhotoTips))
-      QVSettingManager::setUserDefaultsWithBOOLValue(kSlideToPhotoTips, true);
+    if (!QVSettingManager::get(setting::kSlideToPhotoTips))
+      QVSettingManager::set(setting::kSlideToPhotoTips, true);
     if (photoController_) photoController_->setAlbumReloadType(1);
   } else {
     currentPage_ = 1;
@@ -185,7 +183,7 @@ bool QVRootScrollView::touchesShouldBegin(const kit::TouchList& touches, const k
     cameraController_->checkCanBeDragged(touches);
     // Before the user has opened the album once from the camera, the camera cannot be
     // swiped away.
-    setScrollEnabled(QVSettingManager::getBOOLUserDefaults(kClickedAlbum));
+    setScrollEnabled(QVSettingManager::get(setting::kClickedAlbum));
   }
   return true;
 }

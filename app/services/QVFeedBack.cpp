@@ -9,20 +9,17 @@
 #include "platform/services/SystemOpener.h"
 
 namespace {
-constexpr const char* kAnsweredKey = "app_hasfeedBack";
-constexpr const char* kLastTriggerKey = "app_lastActivityDate";
-constexpr const char* kLastPromptKey = "app_feedBackLastDate";
 constexpr double kDay = 86400;
 
 bool answered() { return QVFeedBackChecks::answered(); }
 
-void storeNow(const char* key) {
-  QVSettingManager::setUserDefaultsWithValue(key, kit::Value(kit::Date{kit::Clock::date()}));
+void storeNow(const SettingKey<kit::Value>& key) {
+  QVSettingManager::set(key, kit::Value(kit::Date{kit::Clock::date()}));
 }
 
 // Seconds since the date stored under `key`; nothing when there is none.
-std::optional<double> secondsSince(const char* key) {
-  auto v = QVSettingManager::getUserDefaults(key);
+std::optional<double> secondsSince(const SettingKey<kit::Value>& key) {
+  auto v = QVSettingManager::get(key);
   if (!v.date()) return std::nullopt;
   return kit::Clock::date() - v.date()->secondsSince1970;
 }
@@ -34,16 +31,16 @@ void QVFeedBack::removefeedBackCheck(int bit) { QVFeedBackChecks::remove(bit); }
 
 void QVFeedBack::attentionFeedBack() {
   if (answered() || QVFeedBackChecks::bits() == 0) return;
-  if (auto quiet = secondsSince(kLastTriggerKey); quiet && *quiet < kQuietSeconds) return;
-  if (auto since = secondsSince(kLastPromptKey); since && *since / kDay <= kPromptIntervalDays)
+  if (auto quiet = secondsSince(setting::kLastActivityDate); quiet && *quiet < kQuietSeconds) return;
+  if (auto since = secondsSince(setting::kFeedBackLastDate); since && *since / kDay <= kPromptIntervalDays)
     return;
-  storeNow(kLastPromptKey);
+  storeNow(setting::kFeedBackLastDate);
   showPrompt();
 }
 
 void QVFeedBack::attentionFeedBackByNotify() {
   if (answered()) return;
-  storeNow(kLastPromptKey);
+  storeNow(setting::kFeedBackLastDate);
   showPrompt();
 }
 
@@ -70,11 +67,11 @@ void QVFeedBack::clickedButtonAtIndex(kit::ModalPanel&, int index) {
       QVFeedBackChecks::clear();
       break;
     case kNeverRemind:
-      QVSettingManager::setUserDefaultsWithBOOLValue(kAnsweredKey, true);
+      QVSettingManager::set(setting::kHasFeedBack, true);
       break;
     case kRateNow:
       // The answer is kept before the store page takes over.
-      QVSettingManager::setUserDefaultsWithBOOLValue(kAnsweredKey, true);
+      QVSettingManager::set(setting::kHasFeedBack, true);
       commentOnAppStore();
       break;
     default:

@@ -17,9 +17,6 @@
 
 namespace {
 
-constexpr const char* kTokenKey = "app_deviceToken";
-constexpr const char* kLanguageKey = "app_deviceLanguage";
-constexpr const char* kTokenDateKey = "app_tokenDate";
 
 std::atomic<int> gReportsInFlight{0};
 
@@ -64,7 +61,7 @@ const kit::Value& dictionaryOrEmpty(const kit::Value& v) {
 }
 
 std::shared_ptr<QVPushStatic> noticeFlags() {
-  return QVSettingManager::getUserDefaults("app_pushStatic").objectAs<QVPushStatic>();
+  return QVSettingManager::get(setting::kPushStatic).objectAs<QVPushStatic>();
 }
 
 void addNotice(int id) {
@@ -130,10 +127,10 @@ std::string QVPushFactory::tokenText(const kit::Data& token) {
 
 void QVPushFactory::reporttoken(const std::string& token) {
   const std::string language = QVDevice::languageString();
-  auto last = QVSettingManager::getUserDefaults(kTokenDateKey);
+  auto last = QVSettingManager::get(setting::kTokenDate);
   bool recent = last.date() && kit::Clock::date() - last.date()->secondsSince1970 < kTokenReportInterval;
-  if (recent && token == QVSettingManager::getStringUserDefaults(kTokenKey) &&
-      language == QVSettingManager::getStringUserDefaults(kLanguageKey))
+  if (recent && token == QVSettingManager::get(setting::kDeviceToken) &&
+      language == QVSettingManager::get(setting::kDeviceLanguage))
     return;
 
   gReportsInFlight++;
@@ -146,10 +143,9 @@ void QVPushFactory::reporttoken(const std::string& token) {
         kit::MainQueue::async([token, language, errorCode] {
           gReportsInFlight--;
           if (errorCode != 0) return;  // not stored: the next delivery reports again
-          QVSettingManager::setUserDefaultsWithStringValue(kTokenKey, token);
-          QVSettingManager::setUserDefaultsWithStringValue(kLanguageKey, language);
-          QVSettingManager::setUserDefaultsWithValue(kTokenDateKey,
-                                                     kit::Value(kit::Date{kit::Clock::date()}));
+          QVSettingManager::set(setting::kDeviceToken, token);
+          QVSettingManager::set(setting::kDeviceLanguage, language);
+          QVSettingManager::set(setting::kTokenDate, kit::Value(kit::Date{kit::Clock::date()}));
         });
       });
 }

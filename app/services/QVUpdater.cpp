@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr const char* kActivityIdKey = "app_activityid";
 constexpr int kDefaultBackendTestPort = 28888;
 // The one button of an announcement that brought neither a cancel nor an accept text.
 constexpr const char* kCloseTitle = "确定";
@@ -23,7 +22,7 @@ std::atomic<double> gTimeoutOverride{0};
 std::atomic<int> gLive{0};
 
 std::shared_ptr<QVPushStatic> noticeFlags() {
-  return QVSettingManager::getUserDefaults("app_pushStatic").objectAs<QVPushStatic>();
+  return QVSettingManager::get(setting::kPushStatic).objectAs<QVPushStatic>();
 }
 
 }  // namespace
@@ -125,8 +124,8 @@ void QVUpdater::checkShowDialog(const kit::Data& reply) {
   }
 
   if (update_type == kActivity) {
-    if (QVSettingManager::getIntUserDefaults(kActivityIdKey) == activityid) return finishCheck();
-    QVSettingManager::setUserDefaultsWithIntValue(kActivityIdKey, activityid);
+    if (QVSettingManager::get(setting::kActivityId) == activityid) return finishCheck();
+    QVSettingManager::set(setting::kActivityId, activityid);
   }
 
   std::vector<std::string> others;

@@ -3,11 +3,11 @@
 #include "app/base/QVSettingManager.h"
 #include "platform/foundation/RunLoop.h"
 
-bool ShareLoginBase::resumeDelayedLogin(const std::string& stampKey) {
-  kit::Value stamp = QVSettingManager::getShareDefaults(stampKey);
+bool ShareLoginBase::resumeDelayedLogin(const SettingKey<kit::Value>& stampKey) {
+  kit::Value stamp = QVSettingManager::get(stampKey);
   if (auto* date = stamp.date();
       date && date->secondsSince1970 + kDelayedLogoutWindow > kit::Clock::date()) {
-    QVSettingManager::setShareDefaultsWithValue(stampKey, kit::Value());
+    QVSettingManager::set(stampKey, kit::Value());
     if (delegate_) delegate_->shareDidLogin(*this);
     return true;
   }
@@ -15,7 +15,7 @@ bool ShareLoginBase::resumeDelayedLogin(const std::string& stampKey) {
   return false;
 }
 
-void ShareLoginBase::stampLogout(const std::string& stampKey) {
-  QVSettingManager::setShareDefaultsWithValue(stampKey, kit::Value(kit::Date{kit::Clock::date()}));
+void ShareLoginBase::stampLogout(const SettingKey<kit::Value>& stampKey) {
+  QVSettingManager::set(stampKey, kit::Value(kit::Date{kit::Clock::date()}));
   if (delegate_) delegate_->shareDidLogout(*this);
 }

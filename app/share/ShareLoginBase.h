@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "app/base/SettingKeys.h"
+
 class ShareLoginBase;
 class SharePublishBase;
 
@@ -45,9 +47,9 @@ class ShareLoginBase {
   // The opening of shareLogin for a service with a logout stamp: true when a stamp
   // younger than a second was taken back (shareDidLogin has been reported and the
   // service's own login must not run); otherwise every pending logout is committed.
-  bool resumeDelayedLogin(const std::string& stampKey);
+  bool resumeDelayedLogin(const SettingKey<kit::Value>& stampKey);
   // shareLoginOut of a service with a stamp: the stamp now, then shareDidLogout.
-  void stampLogout(const std::string& stampKey);
+  void stampLogout(const SettingKey<kit::Value>& stampKey);
 
  private:
   ShareLoginDelegate* delegate_ = nullptr;

@@ -10,57 +10,58 @@
 
 namespace {
 
-bool present(const std::string& key) { return !QVSettingManager::getShareDefaults(key).isNull(); }
+template <class T>
+bool present(const SettingKey<T>& key) { return !QVSettingManager::storedValue(key).isNull(); }
 
-bool hasText(const std::string& key) {
-  kit::Value v = QVSettingManager::getShareDefaults(key);
+bool hasText(const SettingKey<std::string>& key) {
+  kit::Value v = QVSettingManager::storedValue(key);
   return v.string() && !v.string()->empty();
 }
 
 // The stored date in seconds; an absent date reads as 1970.
-double dateOf(const std::string& key) {
-  kit::Value v = QVSettingManager::getShareDefaults(key);
+double dateOf(const SettingKey<kit::Value>& key) {
+  kit::Value v = QVSettingManager::get(key);
   return v.date() ? v.date()->secondsSince1970 : 0;
 }
 
 }  // namespace
 
 bool ShareLoginStatus::isYomiWeiBoLoginIn() {
-  if (present("share_YomiDelayTime") || !hasText("share_YomiAccessToken")) return false;
-  return dateOf("share_YomiExpireIn") >= kit::Clock::date();
+  if (present(setting::kYomiDelayTime) || !hasText(setting::kYomiAccessToken)) return false;
+  return dateOf(setting::kYomiExpireIn) >= kit::Clock::date();
 }
 
 bool ShareLoginStatus::isSinaWeiBologinIn() {
-  if (present("share_SinaWeibo_DelayTime") || !hasText("share_SinaAccessToken")) return false;
+  if (present(setting::kSinaWeiboDelayTime) || !hasText(setting::kSinaAccessToken)) return false;
   long long now = static_cast<long long>(std::floor(kit::Clock::date()));
-  return now - QVSettingManager::getShareDefaults("share_SinaExpireTime").toInt() <= 0;
+  return now - QVSettingManager::get(setting::kSinaExpireTime) <= 0;
 }
 
 bool ShareLoginStatus::isTessalyloginIN() {
-  if (present("share_Harlune_DelayTime") || !hasText("share_Harlune_AccessToken")) return false;
-  return present("share_Harlune_ExpireationDate") &&
-         dateOf("share_Harlune_ExpireationDate") >= kit::Clock::date();
+  if (present(setting::kHarluneDelayTime) || !hasText(setting::kHarluneAccessToken)) return false;
+  return present(setting::kHarluneExpireationDate) &&
+         dateOf(setting::kHarluneExpireationDate) >= kit::Clock::date();
 }
 
 bool ShareLoginStatus::isRenRenLoginIn() {
-  if (present("share_RenRenDelayTime")) return false;
-  if (QVSettingManager::getShareDefaults("share_RenRenAccessToken") == kit::Value("")) return false;
-  if (!present("share_RenRenExpirationDate")) return false;
-  return dateOf("share_RenRenExpirationDate") > kit::Clock::date();
+  if (present(setting::kRenRenDelayTime)) return false;
+  if (QVSettingManager::storedValue(setting::kRenRenAccessToken) == kit::Value("")) return false;
+  if (!present(setting::kRenRenExpirationDate)) return false;
+  return dateOf(setting::kRenRenExpirationDate) > kit::Clock::date();
 }
 
 bool ShareLoginStatus::isDoubanLoginIn() {
-  if (present("share_DoubanDelayTime")) return false;
-  if (QVSettingManager::getShareDefaults("share_DoubanAccessToken") == kit::Value("")) return false;
-  return present("share_DoubanExpireIn") && dateOf("share_DoubanExpireIn") >= kit::Clock::date();
+  if (present(setting::kDoubanDelayTime)) return false;
+  if (QVSettingManager::storedValue(setting::kDoubanAccessToken) == kit::Value("")) return false;
+  return present(setting::kDoubanExpireIn) && dateOf(setting::kDoubanExpireIn) >= kit::Clock::date();
 }
 
 bool ShareLoginStatus::isTwitterLoginIn() {
-  return hasText("share_TwitterAccessToken") && hasText("share_TwitterSecretToken");
+  return hasText(setting::kTwitterAccessToken) && hasText(setting::kTwitterSecretToken);
 }
 
 bool ShareLoginStatus::isFacebookLoginIn() {
-  return present("share_FacebookExpireIn") && dateOf("share_FacebookExpireIn") >= kit::Clock::date();
+  return present(setting::kFacebookExpireIn) && dateOf(setting::kFacebookExpireIn) >= kit::Clock::date();
 }
 
 bool ShareLoginStatus::checkYomi() { return YomiApi::isYomiInstalled() && YomiApi::isYomiSupportApi(); }

@@ -6,7 +6,12 @@
 //   KIT_CHECK(image.bpp == 4, "bpp == 4");     // reports the given text instead
 //   KIT_FAIL("framebuffer incomplete");        // no condition: always stops
 //   KIT_DCHECK(cheapInvariant());              // debug builds only
-//   KIT_DCHECK_MAIN_THREAD("View::addSubview"); // debug builds only
+//   KIT_CHECK_MAIN_THREAD("adding a subview");  // stops off the run loop's thread
+//   KIT_CHECK_THREAD(onMyQueue(), "a write off the library's thread");
+//
+// Thread checks stay on in every build (tests and release alike): each is a
+// thread-local or thread-id comparison, and a broken thread rule shows as a rare,
+// unrepeatable fault that only a check at the entry point catches.
 #pragma once
 
 namespace kit {
@@ -30,14 +35,15 @@ void checkMainThread(const char* file, int line, const char* what);
 #define KIT_CHECK(...) KIT_CHECK_PICK(__VA_ARGS__, KIT_CHECK_2, KIT_CHECK_1, unused)(__VA_ARGS__)
 #define KIT_FAIL(what) ::kit::checkFailed(__FILE__, __LINE__, what)
 
+#define KIT_CHECK_MAIN_THREAD(what) ::kit::checkMainThread(__FILE__, __LINE__, what)
+#define KIT_CHECK_THREAD(onRightThread, what) KIT_CHECK(onRightThread, what)
+// The former name of KIT_CHECK_MAIN_THREAD, on in every build like it.
+#define KIT_DCHECK_MAIN_THREAD(what) KIT_CHECK_MAIN_THREAD(what)
+
 #ifdef NDEBUG
 #define KIT_DCHECK(...) \
   do {                  \
   } while (0)
-#define KIT_DCHECK_MAIN_THREAD(what) \
-  do {                               \
-  } while (0)
 #else
 #define KIT_DCHECK(...) KIT_CHECK(__VA_ARGS__)
-#define KIT_DCHECK_MAIN_THREAD(what) ::kit::checkMainThread(__FILE__, __LINE__, what)
 #endif

@@ -10,6 +10,8 @@
 
 #include <string>
 
+#include "platform/foundation/Check.h"
+
 namespace kit {
 
 class GLContext {
@@ -70,3 +72,8 @@ class GLContextGuard {
 [[noreturn]] void glSetupAssertionFailure(const char* message);
 
 }  // namespace kit
+
+// Stops unless the calling thread holds the context guard: for GL work that relies on
+// state set up under the caller's guard (the bound texture, framebuffer or program).
+#define KIT_CHECK_GL_CONTEXT(what) \
+  KIT_CHECK_THREAD(::kit::GLContext::isHeldByCurrentThread(), what " outside the GL context guard")

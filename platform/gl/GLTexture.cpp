@@ -10,6 +10,7 @@
 namespace kit {
 
 void glSetLinearClampSampling(bool mipmapped) {
+  KIT_CHECK_GL_CONTEXT("setting texture sampling");
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                   mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -18,6 +19,7 @@ void glSetLinearClampSampling(bool mipmapped) {
 }
 
 void glLoadBoundTexture(int width, int height, const uint8_t* pixels, GLPixelOrder order) {
+  KIT_CHECK_GL_CONTEXT("a texture upload");
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   if (order == GLPixelOrder::RGBA || !pixels) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
@@ -46,6 +48,7 @@ bool glLoadBoundTextureFromImage(const Image& image) {
 }
 
 Image glReadFramebuffer(int width, int height, bool flipRows, ImageOrientation orientation) {
+  KIT_CHECK_GL_CONTEXT("a framebuffer read-back");
   if (width <= 0 || height <= 0) return {};
   const size_t row = size_t(width) * 4;
   glPixelStorei(GL_PACK_ALIGNMENT, 4);

@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/foundation/Check.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Permission.h"
@@ -216,6 +217,7 @@ void writePhoto(const std::shared_ptr<PhotoStore>& store, std::optional<EncodedP
                 std::string why, PhotoLibrary::WriteCompletion completion) {
   store->whenAccessDecided([store, photo = std::move(photo), why = std::move(why),
                             completion = std::move(completion)](bool granted) mutable {
+    KIT_CHECK_THREAD(isPhotoLibraryThread(), "a photo library write off the library's thread");
     auto finish = [&](std::string url, std::optional<PhotoError> error) {
       if (completion) MainQueue::async([completion, url, error] { completion(url, error); });
     };
@@ -259,6 +261,7 @@ void PhotoLibrary::deleteAsset(const std::shared_ptr<PhotoAsset>& asset,
   std::string id = asset ? asset->persistentID() : std::string();
   runOnPhotoLibraryThread([store, id, completion = std::move(completion)] {
     store->whenAccessDecided([store, id, completion](bool granted) {
+      KIT_CHECK_THREAD(isPhotoLibraryThread(), "a photo library delete off the library's thread");
       std::optional<PhotoError> error;
       if (!granted)
         error = accessDenied();

@@ -118,11 +118,17 @@ bool isPhotoPersistentID(const std::string& text) {
   return true;
 }
 
-void runOnPhotoLibraryThread(std::function<void()> task) {
+namespace {
+SerialQueue& photoLibraryQueue() {
   // Never destroyed: tasks may still be queued when the process ends.
   static SerialQueue* queue = new SerialQueue("photoLibrary");
-  queue->async(std::move(task));
+  return *queue;
 }
+}  // namespace
+
+void runOnPhotoLibraryThread(std::function<void()> task) { photoLibraryQueue().async(std::move(task)); }
+
+bool isPhotoLibraryThread() { return photoLibraryQueue().isCurrent(); }
 
 // ---------------------------------------------------------------- store
 

@@ -248,6 +248,8 @@ class PhotoStore : public std::enable_shared_from_this<PhotoStore> {
 
 // The library's own thread (writes, deletes, enumerations that waited for access).
 void runOnPhotoLibraryThread(std::function<void()> task);
+// Whether the calling thread is the library's own (where writes and deletes run).
+bool isPhotoLibraryThread();
 // Persistent ids: 8-4-4-4-12 upper-case hex digits.
 std::string newPhotoPersistentID();
 bool isPhotoPersistentID(const std::string& text);

@@ -35,7 +35,7 @@ void View::setNeedsDisplay() { markDisplayChanged(); }
 void View::setChangeHook(ChangeHook hook) { changeHook() = std::move(hook); }
 
 void View::changeState(const LayerState& next) {
-  KIT_DCHECK_MAIN_THREAD("a view change");
+  KIT_CHECK_MAIN_THREAD("a view change");
   if (next == state_) return;
   LayerState before = state_;
   state_ = next;
@@ -104,18 +104,21 @@ void View::setBorderColor(const Color& c) {
 }
 
 void View::setHidden(bool hidden) {
+  KIT_CHECK_MAIN_THREAD("hiding or showing a view");
   if (hidden_ == hidden) return;
   hidden_ = hidden;
   markDisplayChanged();
 }
 
 void View::setClipsToBounds(bool clips) {
+  KIT_CHECK_MAIN_THREAD("a view change");
   if (clipsToBounds_ == clips) return;
   clipsToBounds_ = clips;
   markDisplayChanged();
 }
 
 void View::setMaskView(std::shared_ptr<View> mask) {
+  KIT_CHECK_MAIN_THREAD("masking a view");
   if (mask.get() == this || mask == maskView_) return;
   if (mask) mask->removeFromSuperview();
   maskView_ = std::move(mask);
@@ -123,6 +126,7 @@ void View::setMaskView(std::shared_ptr<View> mask) {
 }
 
 void View::setContentMode(ContentMode mode) {
+  KIT_CHECK_MAIN_THREAD("a view change");
   if (contentMode_ == mode) return;
   contentMode_ = mode;
   markDisplayChanged();
@@ -157,7 +161,7 @@ void View::notifyWindowChange(Window* from, Window* to, bool before) {
 }
 
 void View::insertAt(ViewPtr view, size_t index) {
-  KIT_DCHECK_MAIN_THREAD("adding a subview");
+  KIT_CHECK_MAIN_THREAD("adding a subview");
   if (!view || view.get() == this || isDescendantOfView(view.get())) return;
   Window* oldWindow = view->window();
   Window* newWindow = window();
@@ -213,7 +217,7 @@ void View::detachFromSuperview() {
 }
 
 void View::removeFromSuperview() {
-  KIT_DCHECK_MAIN_THREAD("removing a view");
+  KIT_CHECK_MAIN_THREAD("removing a view");
   if (!superview_) return;
   ViewPtr keep = shared_from_this();  // the superview may hold the last reference
   Window* oldWindow = window();
@@ -225,6 +229,7 @@ void View::removeFromSuperview() {
 }
 
 void View::bringSubviewToFront(const View* view) {
+  KIT_CHECK_MAIN_THREAD("reordering subviews");
   auto it = std::find_if(subviews_.begin(), subviews_.end(),
                          [&](const ViewPtr& v) { return v.get() == view; });
   if (it == subviews_.end()) return;
@@ -235,6 +240,7 @@ void View::bringSubviewToFront(const View* view) {
 }
 
 void View::sendSubviewToBack(const View* view) {
+  KIT_CHECK_MAIN_THREAD("reordering subviews");
   auto it = std::find_if(subviews_.begin(), subviews_.end(),
                          [&](const ViewPtr& v) { return v.get() == view; });
   if (it == subviews_.end()) return;
@@ -247,11 +253,13 @@ void View::sendSubviewToBack(const View* view) {
 // --- Layout
 
 void View::setNeedsLayout() {
+  KIT_CHECK_MAIN_THREAD("a layout request");
   needsLayout_ = true;
   markDisplayChanged();
 }
 
 void View::layoutIfNeeded() {
+  KIT_CHECK_MAIN_THREAD("laying out a view");
   if (needsLayout_) {
     needsLayout_ = false;
     layoutSubviews();
@@ -384,6 +392,7 @@ View* View::hitTest(Point p, const Event* event) {
 // --- Gestures
 
 void View::addGestureRecognizer(std::shared_ptr<GestureRecognizer> r) {
+  KIT_CHECK_MAIN_THREAD("adding a gesture recogniser");
   if (!r) return;
   if (View* old = r->view()) old->removeGestureRecognizer(r.get());
   r->attachTo(this);
@@ -391,6 +400,7 @@ void View::addGestureRecognizer(std::shared_ptr<GestureRecognizer> r) {
 }
 
 void View::removeGestureRecognizer(const GestureRecognizer* r) {
+  KIT_CHECK_MAIN_THREAD("removing a gesture recogniser");
   auto it = std::find_if(recognizers_.begin(), recognizers_.end(),
                          [&](auto& x) { return x.get() == r; });
   if (it == recognizers_.end()) return;

@@ -44,11 +44,6 @@ constexpr int kNoFilters = 2;
 
 constexpr const char* kAddImage = "puzzle_addphoto.png";
 constexpr const char* kRemoveImage = "puzzle_removephoto.png";
-constexpr const char* kLongPressGuideKey = "app_puzzleLongPressGuide";
-constexpr const char* kDoubleClickGuideKey = "app_puzzleDoubleClickGuide";
-constexpr const char* kFilterTipsKey = "app_puzzleFilterTips";
-constexpr const char* kShuffleTipsKey = "app_puzzleShuffleTips";
-constexpr const char* kSingleTipsKey = "app_singelPuzzleTips";
 
 double screenHeight() { return QVSkinFactory::getFullScreenHeight(); }
 
@@ -117,7 +112,7 @@ void DIYViewController::setImageFactory(std::vector<SelectImagePtr> picks) {
     puzzlefactory_->setViewControllerDelegate(this);
     if (firstPhotoNum_ == 1) {
       sigelModel_ = true;
-      QVSettingManager::setUserDefaultsWithBOOLValue(kSingleTipsKey, true);
+      QVSettingManager::set(setting::kSingelPuzzleTips, true);
       styleIndex_ = puzzlefactory_->reInitFactoryWithLastStyleEnumAndImageNum(-1, lastSingelNum_);
     } else if (firstPhotoNum_ > 1) {
       styleIndex_ = puzzlefactory_->reInitFactoryWithLastStyleEnum(-1);
@@ -335,7 +330,7 @@ void DIYViewController::btnStylePressed(QVButton&) {
 
 void DIYViewController::btnShufflePressed(QVButton&) {
   Statistics::puzzleActionHelper().shuffleAction();
-  QVSettingManager::setUserDefaultsWithBOOLValue(kShuffleTipsKey, true);
+  QVSettingManager::set(setting::kPuzzleShuffleTips, true);
   clearHint(shuffleTips_);
   puzzlefactory_->shuffleWithCallback(styleIndex_, nullptr);
   ++shuffleTimes_;
@@ -343,7 +338,7 @@ void DIYViewController::btnShufflePressed(QVButton&) {
 
 void DIYViewController::btnFilterPressed(QVButton&) {
   Statistics::puzzleActionHelper().filterAction();
-  QVSettingManager::setUserDefaultsWithBOOLValue(kFilterTipsKey, true);
+  QVSettingManager::set(setting::kPuzzleFilterTips, true);
   clearHint(filterTips_);
   mrNavigationBar_->setUserInteractionEnabled(false);
   std::weak_ptr<DIYViewController> weak = self();
@@ -447,16 +442,16 @@ void DIYViewController::backNotify() {
 
 void DIYViewController::doAppearAnimation() {
   std::shared_ptr<QVImageView> guide;
-  if (QVSettingManager::getIntUserDefaults(kLongPressGuideKey) <= 1 &&
+  if (QVSettingManager::get(setting::kPuzzleLongPressGuide) <= 1 &&
       QVCollageManager::needLongPressGuideWith(lastStyleEnum_)) {
     guide = QVViewFactory::createPuzzleLongPressGuide();
-    QVSettingManager::setUserDefaultsWithIntValue(kLongPressGuideKey,
-                                                  QVSettingManager::getIntUserDefaults(kLongPressGuideKey) + 1);
-  } else if (QVSettingManager::getIntUserDefaults(kDoubleClickGuideKey) <= 1 &&
+    QVSettingManager::set(setting::kPuzzleLongPressGuide,
+                          QVSettingManager::get(setting::kPuzzleLongPressGuide) + 1);
+  } else if (QVSettingManager::get(setting::kPuzzleDoubleClickGuide) <= 1 &&
              QVCollageManager::needDoubleClickGuideWith(lastStyleEnum_)) {
     guide = QVViewFactory::createPuzzleDoubleClickGuide();
-    QVSettingManager::setUserDefaultsWithIntValue(kDoubleClickGuideKey,
-                                                  QVSettingManager::getIntUserDefaults(kDoubleClickGuideKey) + 1);
+    QVSettingManager::set(setting::kPuzzleDoubleClickGuide,
+                          QVSettingManager::get(setting::kPuzzleDoubleClickGuide) + 1);
   } else {
     doNotifyTips();
     return;
@@ -495,10 +490,10 @@ void DIYViewController::notificationWillDisappear(bool runHints) {
 
 void DIYViewController::doNotifyTips() {
   clearHint(filterTips_);
-  if (!QVSettingManager::getBOOLUserDefaults(kFilterTipsKey) && currentFilterType() != kNoFilters)
+  if (!QVSettingManager::get(setting::kPuzzleFilterTips) && currentFilterType() != kNoFilters)
     filterTips_ = showHint(225, "滤镜开关");
   clearHint(shuffleTips_);
-  if (!QVSettingManager::getBOOLUserDefaults(kShuffleTipsKey)) shuffleTips_ = showHint(160, "换布局");
+  if (!QVSettingManager::get(setting::kPuzzleShuffleTips)) shuffleTips_ = showHint(160, "换布局");
 }
 
 std::shared_ptr<QVBubbleTips> DIYViewController::showHint(double x, const std::string& text) {

@@ -28,7 +28,6 @@
 namespace {
 
 constexpr double kFlipDuration = 0.75;
-constexpr const char* kSingleTipSetting = "app_singelPuzzleTips";
 
 std::string localized(const char* key) { return kit::Bundle::localizedString(key); }
 
@@ -293,7 +292,7 @@ bool ThumbsViewSelectController::isSelected(int index) { return findPick(index) 
 
 void ThumbsViewSelectController::checkSingleTip() {
   // Only a new collage of one photo earns the hint; adding one photo to a collage does not.
-  if (!addForPuzzle_ && selection_.size() == 1 && !QVSettingManager::getBOOLUserDefaults(kSingleTipSetting))
+  if (!addForPuzzle_ && selection_.size() == 1 && !QVSettingManager::get(setting::kSingelPuzzleTips))
     showTip(QVPuzzleTips::kSinglePhoto);
 }
 

@@ -44,7 +44,6 @@ std::string toolImage(const FaceTool& t, bool selected) {
   return std::string("fe_") + t.image + (selected ? "_pressed.png" : "_normal.png");
 }
 
-constexpr const char* kCompareTipsKey = "app_cameraYuanTuTips";
 constexpr double kStripDrop = 70;
 
 }  // namespace
@@ -313,7 +312,7 @@ void FaceEditViewController::finishDetectFace() {
 
 void FaceEditViewController::showCompareTips() {
   if (compareTips_) compareTips_->clearTips();
-  const int shown = QVSettingManager::getIntUserDefaults(kCompareTipsKey);
+  const int shown = QVSettingManager::get(setting::kCameraYuanTuTips);
   if (shown > 2) return;
   compareTips_ = std::make_shared<QVTips>();
   compareTips_->initWithTypeAndOffset(9, {0, 0});
@@ -321,7 +320,7 @@ void FaceEditViewController::showCompareTips() {
                            (QVSkinFactory::getFullScreenHeight() - mrToolBar_->frame().height()) / 2});
   compareTips_->setDelegate(this);
   view()->addSubview(compareTips_);
-  QVSettingManager::setUserDefaultsWithIntValue(kCompareTipsKey, shown + 1);
+  QVSettingManager::set(setting::kCameraYuanTuTips, shown + 1);
 }
 
 void FaceEditViewController::tipsWillRemove(QVTips& tips) {

@@ -239,7 +239,7 @@ void FilterEditViewController::showFailure() {
 
 void FilterEditViewController::showCompareTips() {
   if (compareTips_) compareTips_->clearTips();
-  const int shown = QVSettingManager::getIntUserDefaults(kCompareTipsKey);
+  const int shown = QVSettingManager::get(setting::kCameraYuanTuTips);
   if (shown > 2) return;
   compareTips_ = std::make_shared<QVTips>();
   compareTips_->initWithTypeAndOffset(kCompareTipsType, {0, 0});
@@ -247,7 +247,7 @@ void FilterEditViewController::showCompareTips() {
                            (QVSkinFactory::getFullScreenHeight() - QVFilterEditToolbar::kHeight) / 2});
   compareTips_->setDelegate(this);
   view()->addSubview(compareTips_);
-  QVSettingManager::setUserDefaultsWithIntValue(kCompareTipsKey, shown + 1);
+  QVSettingManager::set(setting::kCameraYuanTuTips, shown + 1);
 }
 
 void FilterEditViewController::tipsWillRemove(QVTips& tips) {

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "app/base/SettingKeys.h"
 #include "app/filters/FilterEditController.h"
 #include "app/filters/QVFilterGroupView.h"
 #include "app/editor/screens/PhotoEditDelegate.h"
@@ -26,7 +27,7 @@ class FilterEditViewController : public FilterEditController,
                                  public QVFilterGroupViewDelegate,
                                  public QVTipsDelegate {
  public:
-  static constexpr const char* kCompareTipsKey = "app_cameraYuanTuTips";
+  static constexpr const char* kCompareTipsKey = setting::kCameraYuanTuTips.name;
   static constexpr int kCompareTipsType = 9;
 
   FilterEditViewController(const kit::Image& image, std::weak_ptr<PhotoEditDelegate> delegate);

@@ -28,14 +28,14 @@ constexpr double kBarHeight = editor_geometry::kBarHeight;
 constexpr const char* kEffectFailed = "背景效果处理失败";
 
 struct BubbleTip {
-  const char* key;
+  const SettingKey<bool>& key;
   double x;
   const char* text;
 };
 const BubbleTip kBubbleTips[] = {
-    {PaintSelecotrEditViewController::kSelectTipsKey, 98, "选区"},
-    {PaintSelecotrEditViewController::kEraseTipsKey, 160, "擦除"},
-    {PaintSelecotrEditViewController::kPreviewTipsKey, 222, "预览"},
+    {setting::kPaintSelectTips, 98, "选区"},
+    {setting::kPaintEraseTips, 160, "擦除"},
+    {setting::kPaintPreviewTips, 222, "预览"},
 };
 
 // The photo's pixels as the engine's image record (RGBA, alpha as stored).
@@ -204,7 +204,7 @@ void PaintSelecotrEditViewController::doAppearAnimation() {
 
 // The two-finger hint on the first two openings, then the tools' bubbles.
 void PaintSelecotrEditViewController::doNotification() {
-  const int shown = QVSettingManager::getIntUserDefaults(k2FingerTipsKey);
+  const int shown = QVSettingManager::get(setting::kPaint2FingerTips);
   if (shown > 1) {
     doNotificationTips();
     return;
@@ -230,13 +230,13 @@ void PaintSelecotrEditViewController::doNotification() {
         editor.setTouchable(true);
         editor.doNotificationTips();
       });
-  QVSettingManager::setUserDefaultsWithIntValue(k2FingerTipsKey, shown + 1);
+  QVSettingManager::set(setting::kPaint2FingerTips, shown + 1);
 }
 
 void PaintSelecotrEditViewController::doNotificationTips() {
   const double y = QVSkinFactory::getFullScreenHeight() - kBarHeight - 14;
   for (const BubbleTip& tip : kBubbleTips) {
-    if (QVSettingManager::getBOOLUserDefaults(tip.key)) continue;
+    if (QVSettingManager::get(tip.key)) continue;
     auto bubble = std::make_shared<QVBubbleTips>();
     bubble->setDelegate(this);
     bubble->initWithAlignmentAndPointAndText(3, {tip.x, y}, kit::Bundle::localizedString(tip.text));
@@ -285,8 +285,8 @@ void PaintSelecotrEditViewController::updateShowImage() {
 
 void PaintSelecotrEditViewController::addAction() {
   if (busy_) return;
-  if (!QVSettingManager::getBOOLUserDefaults(kSelectTipsKey))
-    QVSettingManager::setUserDefaultsWithBOOLValue(kSelectTipsKey, true);
+  if (!QVSettingManager::get(setting::kPaintSelectTips))
+    QVSettingManager::set(setting::kPaintSelectTips, true);
   ++numAdd_;
   scrollView_->setHidden(false);
   scrollView_->setScrollActive(true);
@@ -300,8 +300,8 @@ void PaintSelecotrEditViewController::addAction() {
 
 void PaintSelecotrEditViewController::removeAction() {
   if (busy_) return;
-  if (!QVSettingManager::getBOOLUserDefaults(kEraseTipsKey))
-    QVSettingManager::setUserDefaultsWithBOOLValue(kEraseTipsKey, true);
+  if (!QVSettingManager::get(setting::kPaintEraseTips))
+    QVSettingManager::set(setting::kPaintEraseTips, true);
   ++numRemove_;
   scrollView_->setHidden(false);
   scrollView_->setScrollActive(true);
@@ -315,8 +315,8 @@ void PaintSelecotrEditViewController::removeAction() {
 
 void PaintSelecotrEditViewController::previewAction() {
   if (busy_) return;
-  if (!QVSettingManager::getBOOLUserDefaults(kPreviewTipsKey))
-    QVSettingManager::setUserDefaultsWithBOOLValue(kPreviewTipsKey, true);
+  if (!QVSettingManager::get(setting::kPaintPreviewTips))
+    QVSettingManager::set(setting::kPaintPreviewTips, true);
   ++numPreview_;
   scrollView_->setScrollActive(false);
   scrollView_->setHidden(true);

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/base/SettingKeys.h"
 #include "app/editor/PaintSelectionQueue.h"
 #include "app/editor/screens/PaintSelectorScrollView.h"
 #include "app/editor/screens/PhotoEditDelegate.h"
@@ -37,10 +38,8 @@ class PaintSelecotrEditViewController : public QVViewController,
   static constexpr double kBrushRadius = 10;   // photo pixels at 1x
   static constexpr double kRegionRadius = 68;  // photo pixels at 1x
   static constexpr int kFeatherRadius = 5;
-  static constexpr const char* k2FingerTipsKey = "app_paint2FingerTips";
-  static constexpr const char* kSelectTipsKey = "app_paintSelectTips";
-  static constexpr const char* kEraseTipsKey = "app_paintEraseTips";
-  static constexpr const char* kPreviewTipsKey = "app_paintPreviewTips";
+  static constexpr const char* k2FingerTipsKey = setting::kPaint2FingerTips.name;
+  static constexpr const char* kEraseTipsKey = setting::kPaintEraseTips.name;
 
   PaintSelecotrEditViewController(const kit::Image& image, std::weak_ptr<PhotoEditDelegate> editDelegate,
                                   int filterID);

@@ -141,6 +141,7 @@ std::unique_ptr<GLProgram> GLProgram::linkedStageProgram(const std::string& vert
 }
 
 void glintBindSampler(GLuint texture, int unit, GLint uniform) {
+  KIT_CHECK_GL_CONTEXT("binding a filter input");
   glActiveTexture(GLenum(GL_TEXTURE0 + unit));
   glBindTexture(GL_TEXTURE_2D, texture);
   glUniform1i(uniform, unit);
@@ -148,6 +149,7 @@ void glintBindSampler(GLuint texture, int unit, GLint uniform) {
 
 void glintDrawQuad(GLint positionAttribute, GLint textureCoordinateAttribute, const GLfloat* vertices,
                    const GLfloat* textureCoordinates) {
+  KIT_CHECK_GL_CONTEXT("drawing a filter pass");
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glVertexAttribPointer(GLuint(positionAttribute), 2, GL_FLOAT, GL_FALSE, 0, vertices);
   glVertexAttribPointer(GLuint(textureCoordinateAttribute), 2, GL_FLOAT, GL_FALSE, 0, textureCoordinates);

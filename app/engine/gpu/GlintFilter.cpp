@@ -236,6 +236,7 @@ void GlintFilter::setOriginRenderer(std::shared_ptr<GlintOverlayRenderer> render
 // Uniforms
 
 GLProgram* GlintFilter::useFilterProgram() {
+  KIT_CHECK_GL_CONTEXT("a filter's own GL pass");
   if (filterProgram_) filterProgram_->use();
   return filterProgram_.get();
 }

@@ -122,16 +122,16 @@ std::shared_ptr<QVLabel> QVFilterGroupCell::getEmptyTips() {
 
 std::string QVFilterGroupCell::getEmptyTipsString() { return kit::Bundle::localizedString("该组所有滤镜都已加入最爱"); }
 
-std::shared_ptr<QVImageView> QVFilterGroupCell::guideWhileCounted(const char* key,
+std::shared_ptr<QVImageView> QVFilterGroupCell::guideWhileCounted(const SettingKey<int>& key,
                                                                   std::shared_ptr<QVImageView> (*make)()) {
-  int shown = QVSettingManager::getIntUserDefaults(key);
+  int shown = QVSettingManager::get(key);
   if (shown >= kGuideShowings) return nullptr;
-  QVSettingManager::setUserDefaultsWithIntValue(key, shown + 1);
+  QVSettingManager::set(key, shown + 1);
   return make();
 }
 
 std::shared_ptr<QVImageView> QVFilterGroupCell::getOperationTips() {
-  return guideWhileCounted("filter_library_nomral", &QVViewFactory::createFilterLibrayNormalGuide);
+  return guideWhileCounted(setting::kFilterLibraryNormal, &QVViewFactory::createFilterLibrayNormalGuide);
 }
 
 void QVFilterGroupCell::showOperationTips() {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/base/SettingKeys.h"
 #include "app/settings/filterlib/QVFilterManagerAdapter.h"
 #include "app/settings/filterlib/QVFilterSettingButton.h"
 #include "platform/ui/TableView.h"
@@ -85,7 +86,7 @@ class QVFilterGroupCell : public kit::TableViewCell {
     return out;
   }
   // The guide `make` builds while the setting `key` is at most 1; counts the showing.
-  static std::shared_ptr<QVImageView> guideWhileCounted(const char* key,
+  static std::shared_ptr<QVImageView> guideWhileCounted(const SettingKey<int>& key,
                                                         std::shared_ptr<QVImageView> (*make)());
 
  private:

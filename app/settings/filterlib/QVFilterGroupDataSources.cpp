@@ -45,7 +45,7 @@ int QVNormalGroupsDataSource::numOfSections() { return adapter_->getGroupCount()
 
 bool QVNormalGroupsDataSource::headerHasNew(int section) {
   if (section != 0) return false;
-  auto notices = QVSettingManager::getUserDefaults("app_pushStatic").objectAs<QVPushStatic>();
+  auto notices = QVSettingManager::get(setting::kPushStatic).objectAs<QVPushStatic>();
   return notices && notices->getNotifyStatus(kFilterLibraryNotice) != 0;
 }
 

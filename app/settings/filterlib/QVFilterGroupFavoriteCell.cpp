@@ -144,7 +144,7 @@ std::string QVFilterGroupFavoriteCell::getEmptyTipsString() {
 }
 
 std::shared_ptr<QVImageView> QVFilterGroupFavoriteCell::getOperationTips() {
-  return guideWhileCounted("filter_library_favorite", &QVViewFactory::createFilterLibrayFavoriteGuide);
+  return guideWhileCounted(setting::kFilterLibraryFavorite, &QVViewFactory::createFilterLibrayFavoriteGuide);
 }
 
 int QVFilterGroupFavoriteCell::filterIconAbsolutePositionInCell(const QVFilterSettingButton& icon) const {

@@ -17,12 +17,10 @@ namespace {
 constexpr int kFilterLibraryNotice = 7;
 constexpr double kBarHeight = 54;
 // After these the guides of the normal groups and of the favourites are not shown again.
-constexpr const char* kNormalGuideKey = "filter_library_nomral";
-constexpr const char* kFavoriteGuideKey = "filter_library_favorite";
 constexpr int kGuideDone = 2;
 
 void removeLibraryNotice() {
-  if (auto notices = QVSettingManager::getUserDefaults("app_pushStatic").objectAs<QVPushStatic>())
+  if (auto notices = QVSettingManager::get(setting::kPushStatic).objectAs<QVPushStatic>())
     notices->removeNotify(kFilterLibraryNotice);
 }
 }  // namespace
@@ -103,7 +101,7 @@ void QVFilterLibraryViewController::resetData() {
 
 void QVFilterLibraryViewController::addIconToFavoriteAtIndexInGroup(int index, int group) {
   dataAdapter_->addFilterToFavoriteAtGroup(index, group);
-  QVSettingManager::setUserDefaultsWithIntValue(kNormalGuideKey, kGuideDone);
+  QVSettingManager::set(setting::kFilterLibraryNormal, kGuideDone);
   modified_ = true;
 }
 
@@ -125,7 +123,7 @@ void QVFilterLibraryViewController::iconHasClickedAtIndexInGroup(int index, int 
 
 void QVFilterLibraryViewController::moveIndex1ToIndex2InGroup(int from, int to, int group) {
   dataAdapter_->moveIndex1ToIndex2InGroup(from, to, group);
-  QVSettingManager::setUserDefaultsWithIntValue(kFavoriteGuideKey, kGuideDone);
+  QVSettingManager::set(setting::kFilterLibraryFavorite, kGuideDone);
   modified_ = true;
 }
 

@@ -21,8 +21,6 @@ kit::Font captionFont() {
 // The tip of each state and the setting that counts how often it was shown.
 constexpr int kShownTip = 18, kHiddenTip = 19;
 constexpr int kTipShowings = 2;
-constexpr const char* kShownTipKey = "filter_library_icon_enable";
-constexpr const char* kHiddenTipKey = "filter_library_icon_disable";
 
 }  // namespace
 
@@ -130,10 +128,10 @@ void QVFilterSettingNormalBtn::longPressHandler(kit::GestureRecognizer& gesture)
 
 void QVFilterSettingNormalBtn::checkShowTips() {
   clearTips();
-  const char* key = selected_ ? kShownTipKey : kHiddenTipKey;
-  int shown = QVSettingManager::getIntUserDefaults(key);
+  const SettingKey<int>& key = selected_ ? setting::kFilterLibraryIconEnable : setting::kFilterLibraryIconDisable;
+  int shown = QVSettingManager::get(key);
   if (shown >= kTipShowings) return;
-  QVSettingManager::setUserDefaultsWithIntValue(key, shown + 1);
+  QVSettingManager::set(key, shown + 1);
   enableTips_ = std::make_shared<QVTips>();
   enableTips_->initWithTypeAndOffset(selected_ ? kShownTip : kHiddenTip, {0, 0});
   enableTips_->setDelegate(this);

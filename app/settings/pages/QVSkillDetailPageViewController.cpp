@@ -63,7 +63,7 @@ void QVSkillDetailPageViewController::btnSharePress() {
 
 void QVSkillDetailPageViewController::doSharePress() {
   if (shareControl_->isHidden()) {
-    QVSettingManager::setUserDefaultsWithBOOLValue("app_sharePhotoTips", true);
+    QVSettingManager::set(setting::kSharePhotoTips, true);
     shareControl_->setHidden(false);
     switchShareControl(true);
     shareControl_->reloadButtonStatus();

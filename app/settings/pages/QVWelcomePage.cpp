@@ -59,7 +59,7 @@ QVWelcomePage::~QVWelcomePage() {
 
 void QVWelcomePage::loadPages() {
   const double W = bounds().width(), H = bounds().height();
-  const auto entries = pageEntries(QVSettingManager::getBOOLUserDefaults("app_update"));
+  const auto entries = pageEntries(QVSettingManager::get(setting::kUpdate));
   pagesCount_ = int(entries.size());
   const bool captions = QVDevice::language() != kChineseLanguage;
 

@@ -183,7 +183,7 @@ void SettingAboutUs::btnAboutUsWebPressed() {
 
 void SettingAboutUs::btnWelcomPage() {
   welcomeCount_++;
-  QVSettingManager::setUserDefaultsWithBOOLValue("app_firstStart", true);
+  QVSettingManager::set(setting::kFirstStart, true);
   if (welcomePage_) welcomePage_->setDelegate(nullptr);
   welcomePage_ = std::make_shared<QVWelcomePage>(QVSkinFactory::getFullScreenBound());
   welcomePage_->setDelegate(this);

@@ -77,8 +77,8 @@ void DoubanAuthorizeWebView::onCloseButtonTouched() {
 }
 
 void DoubanAuthorizeWebView::saveToken(const std::string& token, double expirySeconds1970) {
-  QVSettingManager::setShareDefaultsWithValue(kExpireKey, kit::Value(kit::Date{expirySeconds1970}));
-  QVSettingManager::setShareDefaultsWithStringValue(kTokenKey, token);
+  QVSettingManager::set(setting::kDoubanExpireIn, kit::Value(kit::Date{expirySeconds1970}));
+  QVSettingManager::set(setting::kDoubanAccessToken, token);
 }
 
 std::string DoubanAuthorizeWebView::getStringFromUrl(const std::string& url, const std::string& needle) {

@@ -29,8 +29,6 @@ class DoubanAuthorizeWebViewDelegate {
 class DoubanAuthorizeWebView : public QVView, public kit::WebViewDelegate {
  public:
   static constexpr double kSlideDuration = 0.3;
-  static constexpr const char* kTokenKey = "share_DoubanAccessToken";
-  static constexpr const char* kExpireKey = "share_DoubanExpireIn";
 
   // Laid out over the full screen, not yet shown. `redirectURI` is the only address
   // whose form-submitted navigation is read for a token.

@@ -12,14 +12,14 @@ void ShareLoginDouban::registerService() {
 }
 
 void ShareLoginDouban::shareLogin() {
-  if (resumeDelayedLogin(kDelayKey)) return;
+  if (resumeDelayedLogin(setting::kDoubanDelayTime)) return;
   if (douban_) douban_->setLoginDelegate(nullptr);
   douban_ = std::make_unique<Douban>();
   douban_->setLoginDelegate(this);
   douban_->login(true);
 }
 
-void ShareLoginDouban::shareLoginOut() { stampLogout(kDelayKey); }
+void ShareLoginDouban::shareLoginOut() { stampLogout(setting::kDoubanDelayTime); }
 
 std::shared_ptr<SharePublishBase> ShareLoginDouban::createSharePhotoBase() {
   return std::make_shared<SharePublishDouban>();

@@ -11,7 +11,6 @@
 class ShareLoginDouban : public ShareLoginBase, public DoubanLoginDelegate {
  public:
   static constexpr int kServiceCode = 7;
-  static constexpr const char* kDelayKey = "share_DoubanDelayTime";
 
   ~ShareLoginDouban() override;
 

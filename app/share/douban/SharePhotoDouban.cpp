@@ -9,7 +9,7 @@ SharePhotoDouban::~SharePhotoDouban() {
 void SharePhotoDouban::publishWeiboWithImage(const SharePhotoMsgWithImage& message) {
   auto shuo = std::make_unique<ShuoWithImageObject>();
   shuo->content = message.txtContent();
-  shuo->token = QVSettingManager::getStringShareDefaults(kTokenKey);
+  shuo->token = QVSettingManager::get(setting::kDoubanAccessToken);
   shuo->image = message.image();
   if (douban_) douban_->setShareDelegate(nullptr);
   douban_ = std::make_unique<Douban>();

@@ -10,7 +10,6 @@
 
 class SharePhotoDouban : public SharePhotoBase, public DoubanShareDelegate {
  public:
-  static constexpr const char* kTokenKey = "share_DoubanAccessToken";
 
   ~SharePhotoDouban() override;
 

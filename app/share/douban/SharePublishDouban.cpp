@@ -24,7 +24,7 @@ void SharePublishDouban::SharePublishFailedWithErrorNo(int errorNo) {
 }
 
 void SharePublishDouban::RemoveUserInfo() {
-  QVSettingManager::setShareDefaultsWithStringValue("share_DoubanAccessToken", "");
-  QVSettingManager::setShareDefaultsWithValue("share_DoubanExpireIn", kit::Value());
-  QVSettingManager::setShareDefaultsWithValue("share_DoubanDelayTime", kit::Value());
+  QVSettingManager::set(setting::kDoubanAccessToken, "");
+  QVSettingManager::set(setting::kDoubanExpireIn, kit::Value());
+  QVSettingManager::set(setting::kDoubanDelayTime, kit::Value());
 }

@@ -34,13 +34,13 @@ void ShareLoginFacebook::sessionStateChanged(FacebookSession& session, FacebookS
   } else if (session.accessToken().empty()) {
     if (d) d->shareDidLoginErr(*this);
   } else {
-    QVSettingManager::setShareDefaultsWithValue(kExpireKey, kit::Value(session.expirationDate().value_or(kit::Date{})));
+    QVSettingManager::set(setting::kFacebookExpireIn, kit::Value(session.expirationDate().value_or(kit::Date{})));
     if (d) d->shareDidLogin(*this);
   }
 }
 
 void ShareLoginFacebook::shareLoginOut() {
-  QVSettingManager::setShareDefaultsWithValue(kExpireKey, kit::Value());
+  QVSettingManager::set(setting::kFacebookExpireIn, kit::Value());
   FacebookSession::activeSession()->closeAndClearTokenInformation();
   if (auto* d = delegate()) d->shareDidLogout(*this);
 }

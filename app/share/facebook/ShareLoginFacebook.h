@@ -17,7 +17,6 @@
 class ShareLoginFacebook : public ShareLoginBase, public std::enable_shared_from_this<ShareLoginFacebook> {
  public:
   static constexpr int kServiceCode = 10;
-  static constexpr const char* kExpireKey = "share_FacebookExpireIn";
 
   // Makes this service's login known to the share framework.
   static void registerService();

@@ -21,6 +21,6 @@ void SharePublishFacebook::SharePublishFailedWithErrorNo(int errorNo) {
 }
 
 void SharePublishFacebook::RemoveUserInfo() {
-  QVSettingManager::setShareDefaultsWithValue(ShareLoginFacebook::kExpireKey, kit::Value());
+  QVSettingManager::set(setting::kFacebookExpireIn, kit::Value());
   std::make_shared<ShareLoginFacebook>()->shareLoginOut();
 }

@@ -59,10 +59,10 @@ void FriendListGet::finish() {
 FriendListGet::YomiCredentials FriendListGet::yomiCredentials() {
   return {OpenSdkBase::getAppKey(),
           OpenSdkBase::getAppSecret(),
-          QVSettingManager::getStringShareDefaults("share_YomiAccessToken"),
-          QVSettingManager::getStringShareDefaults("share_YomiAccessSecret"),
-          QVSettingManager::getStringShareDefaults("share_YomiOpenId"),
-          QVSettingManager::getStringShareDefaults("share_YomiOpenKey")};
+          QVSettingManager::get(setting::kYomiAccessToken),
+          QVSettingManager::get(setting::kYomiAccessSecret),
+          QVSettingManager::get(setting::kYomiOpenId),
+          QVSettingManager::get(setting::kYomiOpenKey)};
 }
 
 // The microblog's login and account are read here, on the main thread; the resource
@@ -74,7 +74,7 @@ void FriendListGet::queueYomiRefresh(bool thenSina, bool thenRenRen) {
     std::vector<std::shared_ptr<UserInfoOfFriends>> friends;
     if (account) friends = doGetYomiWeiboFriendList(*account);
     kit::MainQueue::async([friends = std::move(friends), fetched = account.has_value()] {
-      if (fetched && !friends.empty()) QVSettingManager::setShareDefaultsWithValue(kYomiListKey, listValue(friends));
+      if (fetched && !friends.empty()) QVSettingManager::set(setting::kYomiWeiboFriendlist, listValue(friends));
     });
     if (thenSina) {
       kit::MainQueue::async([] {
@@ -130,7 +130,7 @@ void FriendListGet::doGetSinaFriendList() {
 }
 
 void FriendListGet::engineRequestDidSucceedWithResult(WBEngine& engine, const kit::Value& result) {
-  kit::Value cached = QVSettingManager::getShareDefaults(kSinaListKey);
+  kit::Value cached = QVSettingManager::get(setting::kSinaWeiboFriendlist);
   if (!engine.requestResult()) {
     cached = kit::Value(kit::Value::Array{});  // a new run starts from an empty list
     engine.setRequestResult(true);
@@ -145,7 +145,7 @@ void FriendListGet::engineRequestDidSucceedWithResult(WBEngine& engine, const ki
       cached.array()->emplace_back(kit::Value::ObjectPtr(std::make_shared<UserInfoOfFriends>(name, textOf(user["name"]))));
     }
   }
-  QVSettingManager::setShareDefaultsWithValue(kSinaListKey, cached);
+  QVSettingManager::set(setting::kSinaWeiboFriendlist, cached);
   if (pageSize == size_t(engine.friendOffset())) {
     engine.getFriendlist();
     return;
@@ -168,7 +168,7 @@ void FriendListGet::renrenRequestDidReturnResponse(Renren&, const ROResponse& re
     for (const kit::Value& item : *items)
       friends.emplace_back(
           kit::Value::ObjectPtr(std::make_shared<UserInfoOfFriends>(textOf(item["name"]), textOf(item["id"]))));
-    QVSettingManager::setShareDefaultsWithValue(kRenRenListKey, kit::Value(std::move(friends)));
+    QVSettingManager::set(setting::kRenRenFriendlist, kit::Value(std::move(friends)));
   }
   finish();
 }

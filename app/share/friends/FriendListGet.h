@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/base/SettingKeys.h"
 #include "app/share/renren/Renren.h"
 #include "app/share/sina/WBEngine.h"
 
@@ -16,9 +17,9 @@ class UserInfoOfFriends;
 
 class FriendListGet : public WBEngineDelegate, public RenrenDelegate {
  public:
-  static constexpr const char* kYomiListKey = "share_YomiWeiboFriendlist";
-  static constexpr const char* kSinaListKey = "share_SinaWeiboFriendlist";
-  static constexpr const char* kRenRenListKey = "share_RenRenFriendlist";
+  static constexpr const char* kYomiListKey = setting::kYomiWeiboFriendlist.name;
+  static constexpr const char* kSinaListKey = setting::kSinaWeiboFriendlist.name;
+  static constexpr const char* kRenRenListKey = setting::kRenRenFriendlist.name;
 
   // The microblog list (on the resource queue), then Sina, then Renren (main thread).
   static void getFriendlist();

@@ -41,16 +41,16 @@ void ShareAddFriend::saveAttentionUserForStatus(const std::string& key, int stat
 }
 
 std::string ShareAddFriend::yomiKey() {
-  std::string name = QVSettingManager::getStringShareDefaults("share_YomiWeiboName");
+  std::string name = QVSettingManager::get(setting::kYomiWeiboName);
   if (name.empty()) {
     name = "Yomi";
-    QVSettingManager::setShareDefaultsWithStringValue("share_YomiWeiboName", name);
+    QVSettingManager::set(setting::kYomiWeiboName, name);
   }
   return "Yomi" + name;
 }
 
 std::string ShareAddFriend::sinaKey() {
-  return "Sina" + QVSettingManager::getStringShareDefaults("share_SinaWeiboUserId");
+  return "Sina" + QVSettingManager::get(setting::kSinaWeiboUserId);
 }
 
 int ShareAddFriend::checkYomiAttention() { return loadUserMarkInfo(yomiKey()); }
@@ -101,9 +101,9 @@ void ShareAddFriend::failed() {
 
 void ShareAddFriend::addYomiWeiboFriend() {
   OpenApi api(OpenSdkBase::getAppKey(), OpenSdkBase::getAppSecret(),
-              QVSettingManager::getStringShareDefaults("share_YomiAccessToken"),
-              QVSettingManager::getStringShareDefaults("share_YomiAccessSecret"),
-              QVSettingManager::getStringShareDefaults("share_YomiOpenId"), 0);
+              QVSettingManager::get(setting::kYomiAccessToken),
+              QVSettingManager::get(setting::kYomiAccessSecret),
+              QVSettingManager::get(setting::kYomiOpenId), 0);
   std::string official = kit::Bundle::infoValue(OpenSdkBase::kOfficialAccountKey).toString();
   if (api.addFriendWithID("xml", official)) succeeded();
   else failed();

@@ -39,9 +39,9 @@ int bucketOf(const std::string& name) {
   return kBuckets - 1;
 }
 
-std::vector<std::shared_ptr<UserInfoOfFriends>> cachedList(const char* key) {
+std::vector<std::shared_ptr<UserInfoOfFriends>> cachedList(const SettingKey<kit::Value>& key) {
   std::vector<std::shared_ptr<UserInfoOfFriends>> friends;
-  const kit::Value stored = QVSettingManager::getShareDefaults(key);
+  const kit::Value stored = QVSettingManager::get(key);
   if (const kit::Value::Array* list = stored.array())
     for (const kit::Value& item : *list)
       if (auto f = item.objectAs<UserInfoOfFriends>()) friends.push_back(f);
@@ -217,19 +217,19 @@ std::string ShareFriendPickerYomiWeiBo::defineShareTypeName() {
   return kit::Bundle::localizedString("Harlune微博好友");
 }
 std::vector<std::shared_ptr<UserInfoOfFriends>> ShareFriendPickerYomiWeiBo::initFriendName() {
-  return cachedList(FriendListGet::kYomiListKey);
+  return cachedList(setting::kYomiWeiboFriendlist);
 }
 std::string ShareFriendPickerYomiWeiBo::mentionOf(const UserInfoOfFriends& f) const { return "@" + f.userId + " "; }
 
 std::string ShareFriendPickerSina::defineShareTypeName() { return kit::Bundle::localizedString("新浪微博好友"); }
 std::vector<std::shared_ptr<UserInfoOfFriends>> ShareFriendPickerSina::initFriendName() {
-  return cachedList(FriendListGet::kSinaListKey);
+  return cachedList(setting::kSinaWeiboFriendlist);
 }
 std::string ShareFriendPickerSina::mentionOf(const UserInfoOfFriends& f) const { return "@" + f.userName + " "; }
 
 std::string ShareFriendPickerRenRen::defineShareTypeName() { return kit::Bundle::localizedString("人人好友"); }
 std::vector<std::shared_ptr<UserInfoOfFriends>> ShareFriendPickerRenRen::initFriendName() {
-  return cachedList(FriendListGet::kRenRenListKey);
+  return cachedList(setting::kRenRenFriendlist);
 }
 std::string ShareFriendPickerRenRen::mentionOf(const UserInfoOfFriends& f) const {
   return "@" + f.userName + "(" + f.userId + ") ";

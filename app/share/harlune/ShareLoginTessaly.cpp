@@ -24,24 +24,24 @@ ShareLoginTessaly::~ShareLoginTessaly() {
 }
 
 void ShareLoginTessaly::shareLogin() {
-  if (resumeDelayedLogin(kDelayTimeKey)) return;
+  if (resumeDelayedLogin(setting::kHarluneDelayTime)) return;
   permissions_ = loginPermissions();
   if (harluneOAuth_) harluneOAuth_->setSessionDelegate(nullptr);
   harluneOAuth_ = makeClient(this);
   harluneOAuth_->authorizeInSafari(permissions_, false);
 }
 
-void ShareLoginTessaly::shareLoginOut() { stampLogout(kDelayTimeKey); }
+void ShareLoginTessaly::shareLoginOut() { stampLogout(setting::kHarluneDelayTime); }
 
 std::shared_ptr<SharePublishBase> ShareLoginTessaly::createSharePhotoBase() {
   return std::make_shared<SharePublishTessaly>();
 }
 
 void ShareLoginTessaly::harluneDidLogin() {
-  QVSettingManager::setShareDefaultsWithStringValue(kAccessTokenKey, harluneOAuth_->accessToken());
+  QVSettingManager::set(setting::kHarluneAccessToken, harluneOAuth_->accessToken());
   const auto& expiry = harluneOAuth_->expirationDate();
-  QVSettingManager::setShareDefaultsWithValue(kExpirationDateKey, expiry ? kit::Value(*expiry) : kit::Value());
-  QVSettingManager::setShareDefaultsWithStringValue(kOpenIdKey, harluneOAuth_->openId());
+  QVSettingManager::set(setting::kHarluneExpireationDate, expiry ? kit::Value(*expiry) : kit::Value());
+  QVSettingManager::set(setting::kHarluneOpenId, harluneOAuth_->openId());
   if (auto* d = delegate()) d->shareDidLogin(*this);
 }
 

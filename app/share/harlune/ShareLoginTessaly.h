@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "app/base/SettingKeys.h"
 #include "app/harlune/HarluneOAuth.h"
 #include "app/share/ShareLoginBase.h"
 
 class ShareLoginTessaly : public ShareLoginBase, public HarluneSessionDelegate {
  public:
   static constexpr int kShareCode = 5;
-  static constexpr const char* kAccessTokenKey = "share_Harlune_AccessToken";
-  static constexpr const char* kExpirationDateKey = "share_Harlune_ExpireationDate";
-  static constexpr const char* kOpenIdKey = "share_Harlune_OpenId";
-  static constexpr const char* kDelayTimeKey = "share_Harlune_DelayTime";
+  static constexpr const char* kAccessTokenKey = setting::kHarluneAccessToken.name;
+  static constexpr const char* kExpirationDateKey = setting::kHarluneExpireationDate.name;
+  static constexpr const char* kOpenIdKey = setting::kHarluneOpenId.name;
 
   // Makes code 5 of ShareServices this login.
   static void registerService();

@@ -46,7 +46,7 @@ ShareLoginYomiWeibo::~ShareLoginYomiWeibo() {
 }
 
 void ShareLoginYomiWeibo::shareLogin() {
-  if (resumeDelayedLogin(kDelayTimeKey)) return;
+  if (resumeDelayedLogin(setting::kYomiDelayTime)) return;
   openSdkOauth_ = std::make_unique<OpenSdkOauth>(OpenSdkBase::getAppKey(), OpenSdkBase::getAppSecret());
   // The page serves every login of this object: a previous redirect left it detached.
   closing_ = false;
@@ -56,7 +56,7 @@ void ShareLoginYomiWeibo::shareLogin() {
   openSdkOauth_->doWebViewAuthorize(*parts_.webView);
 }
 
-void ShareLoginYomiWeibo::shareLoginOut() { stampLogout(kDelayTimeKey); }
+void ShareLoginYomiWeibo::shareLoginOut() { stampLogout(setting::kYomiDelayTime); }
 
 std::shared_ptr<SharePublishBase> ShareLoginYomiWeibo::createSharePhotoBase() {
   return std::make_shared<SharePublishYomiWeibo>();
@@ -113,17 +113,16 @@ bool ShareLoginYomiWeibo::storeAccount(const std::string& address) {
     return false;
   }
   openSdkOauth_->oauthDidSuccessAccessSecretOpenidOpenkeyExpireIn(token, "", openid, openkey, expiresIn);
-  QVSettingManager::setShareDefaultsWithStringValue("share_YomiWeiboName", value("name="));
-  QVSettingManager::setShareDefaultsWithStringValue("share_YomiWeiboNick", value("nick="));
-  QVSettingManager::setShareDefaultsWithStringValue("share_YomiAccessToken", openSdkOauth_->accessToken());
-  QVSettingManager::setShareDefaultsWithStringValue("share_YomiOpenId", openSdkOauth_->openid());
-  QVSettingManager::setShareDefaultsWithStringValue("share_YomiOpenKey", openSdkOauth_->openkey());
+  QVSettingManager::set(setting::kYomiWeiboName, value("name="));
+  QVSettingManager::set(setting::kYomiWeiboNick, value("nick="));
+  QVSettingManager::set(setting::kYomiAccessToken, openSdkOauth_->accessToken());
+  QVSettingManager::set(setting::kYomiOpenId, openSdkOauth_->openid());
+  QVSettingManager::set(setting::kYomiOpenKey, openSdkOauth_->openkey());
   const std::string& secret = openSdkOauth_->accessSecret();
-  QVSettingManager::setShareDefaultsWithStringValue(
-      "share_YomiAccessSecret", secret.empty() ? std::nullopt : std::optional<std::string>(secret));
-  QVSettingManager::setShareDefaultsWithValue("share_YomiWeiboFriendlist", kit::Value());
+  QVSettingManager::set(setting::kYomiAccessSecret, secret.empty() ? std::nullopt : std::optional<std::string>(secret));
+  QVSettingManager::set(setting::kYomiWeiboFriendlist, kit::Value());
   double lifetime = static_cast<double>(std::atoll(expiresIn.c_str()));
-  QVSettingManager::setShareDefaultsWithValue("share_YomiExpireIn", kit::Value(kit::Date{kit::Clock::date() + lifetime}));
+  QVSettingManager::set(setting::kYomiExpireIn, kit::Value(kit::Date{kit::Clock::date() + lifetime}));
   if (auto& refresh = YomiWeiboFriends::refreshFriendList()) refresh();
   return true;
 }

@@ -17,7 +17,6 @@ class ShareLoginYomiWeibo : public ShareLoginBase, public kit::WebViewDelegate {
  public:
   static constexpr int kShareCode = 3;
   static constexpr double kSlideDuration = 0.4;
-  static constexpr const char* kDelayTimeKey = "share_YomiDelayTime";
 
   // Makes code 3 of ShareServices this login.
   static void registerService();

@@ -24,9 +24,9 @@ std::string SharePhotoTessaly::photoTitle() {
 
 void SharePhotoTessaly::publishWeiboWithImage(const SharePhotoMsgWithImage& message) {
   harluneOAuth_ = ShareLoginTessaly::makeClient(this);
-  std::string token = QVSettingManager::getStringShareDefaults(ShareLoginTessaly::kAccessTokenKey);
-  kit::Value expiry = QVSettingManager::getShareDefaults(ShareLoginTessaly::kExpirationDateKey);
-  std::string openId = QVSettingManager::getStringShareDefaults(ShareLoginTessaly::kOpenIdKey);
+  std::string token = QVSettingManager::get(setting::kHarluneAccessToken);
+  kit::Value expiry = QVSettingManager::get(setting::kHarluneExpireationDate);
+  std::string openId = QVSettingManager::get(setting::kHarluneOpenId);
   harluneOAuth_->setAccessToken(token);
   harluneOAuth_->setExpirationDate(expiry.date() ? std::optional<kit::Date>(*expiry.date()) : std::nullopt);
   harluneOAuth_->setOpenId(openId);

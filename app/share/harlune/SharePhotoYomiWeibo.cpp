@@ -10,10 +10,10 @@ SharePhotoYomiWeibo::~SharePhotoYomiWeibo() {
 
 void SharePhotoYomiWeibo::publishWeiboWithImage(const SharePhotoMsgWithImage& message) {
   openSdkOauth_ = std::make_unique<OpenSdkOauth>(OpenSdkBase::getAppKey(), OpenSdkBase::getAppSecret());
-  openSdkOauth_->setAccessToken(QVSettingManager::getStringShareDefaults("share_YomiAccessToken"));
-  openSdkOauth_->setOpenid(QVSettingManager::getStringShareDefaults("share_YomiOpenId"));
-  openSdkOauth_->setOpenkey(QVSettingManager::getStringShareDefaults("share_YomiOpenKey"));
-  openSdkOauth_->setAccessSecret(QVSettingManager::getStringShareDefaults("share_YomiAccessSecret"));
+  openSdkOauth_->setAccessToken(QVSettingManager::get(setting::kYomiAccessToken));
+  openSdkOauth_->setOpenid(QVSettingManager::get(setting::kYomiOpenId));
+  openSdkOauth_->setOpenkey(QVSettingManager::get(setting::kYomiOpenKey));
+  openSdkOauth_->setAccessSecret(QVSettingManager::get(setting::kYomiAccessSecret));
   openApi_ = std::make_unique<OpenApi>(openSdkOauth_->appKey(), openSdkOauth_->appSecret(),
                                        openSdkOauth_->accessToken(), openSdkOauth_->accessSecret(),
                                        openSdkOauth_->openid(), openSdkOauth_->oauthType());

@@ -21,9 +21,9 @@ void SharePublishTessaly::SharePublishFailedWithErrorNo(int errorNo) {
 }
 
 void SharePublishTessaly::RemoveUserInfo() {
-  for (const char* key : {"share_Harlune_AccessToken", "share_Harlune_AppId", "share_Harlune_OpenId",
-                          "share_Harlune_NickName"})
-    QVSettingManager::setShareDefaultsWithStringValue(key, std::string());
-  QVSettingManager::setShareDefaultsWithValue("share_Harlune_ExpireationDate", kit::Value());
-  QVSettingManager::setShareDefaultsWithValue("share_Harlune_DelayTime", kit::Value());
+  for (const auto* key : {&setting::kHarluneAccessToken, &setting::kHarluneAppId, &setting::kHarluneOpenId,
+                          &setting::kHarluneNickName})
+    QVSettingManager::set(*key, std::string());
+  QVSettingManager::set(setting::kHarluneExpireationDate, kit::Value());
+  QVSettingManager::set(setting::kHarluneDelayTime, kit::Value());
 }

@@ -12,8 +12,8 @@ void SharePublishYomiWeibo::initSharePhotoClass() { replaceSender(std::make_shar
 void SharePublishYomiWeibo::SharePublishFailedWithErrorNo(int errorNo) { rejectLoginOrFail(errorNo, {36, 37, 38}); }
 
 void SharePublishYomiWeibo::RemoveUserInfo() {
-  for (const char* key : {"share_YomiAccessSecret", "share_YomiWeiboUserId", "share_YomiAccessToken",
-                          "share_YomiWeiboName", "share_YomiWeiboNick"})
-    QVSettingManager::setShareDefaultsWithStringValue(key, std::string());
-  QVSettingManager::setShareDefaultsWithValue("share_YomiWeiboFriendlist", kit::Value());
+  for (const auto* key : {&setting::kYomiAccessSecret, &setting::kYomiWeiboUserId, &setting::kYomiAccessToken,
+                          &setting::kYomiWeiboName, &setting::kYomiWeiboNick})
+    QVSettingManager::set(*key, std::string());
+  QVSettingManager::set(setting::kYomiWeiboFriendlist, kit::Value());
 }

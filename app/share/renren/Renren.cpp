@@ -12,11 +12,6 @@
 
 namespace {
 
-constexpr const char* kTokenKey = "share_RenRenAccessToken";
-constexpr const char* kSecretKey = "share_RenRenSecret";
-constexpr const char* kSessionKeyKey = "share_RenRenSessionKey";
-constexpr const char* kExpirationKey = "share_RenRenExpirationDate";
-constexpr const char* kDelayKey = "share_RenRenDelayTime";
 constexpr const char* kApiVersion = "3.0";
 
 std::unique_ptr<Renren>& instance() {
@@ -56,12 +51,12 @@ void Renren::resetForTesting() { instance().reset(); }
 Renren::Renren() = default;
 
 bool Renren::isSessionValid() {
-  accessToken_ = QVSettingManager::getStringShareDefaults(kTokenKey);
-  secret_ = QVSettingManager::getStringShareDefaults(kSecretKey);
-  sessionKey_ = QVSettingManager::getStringShareDefaults(kSessionKeyKey);
-  kit::Value expiry = QVSettingManager::getShareDefaults(kExpirationKey);
+  accessToken_ = QVSettingManager::get(setting::kRenRenAccessToken);
+  secret_ = QVSettingManager::get(setting::kRenRenSecret);
+  sessionKey_ = QVSettingManager::get(setting::kRenRenSessionKey);
+  kit::Value expiry = QVSettingManager::get(setting::kRenRenExpirationDate);
   expirationDate_ = expiry.date() ? std::optional<kit::Date>(*expiry.date()) : std::nullopt;
-  if (!QVSettingManager::getShareDefaults(kDelayKey).isNull()) return false;
+  if (!QVSettingManager::get(setting::kRenRenDelayTime).isNull()) return false;
   if (accessToken_.empty() || !expirationDate_) return false;
   return expirationDate_->secondsSince1970 > kit::Clock::date();
 }
@@ -106,11 +101,11 @@ void Renren::authDialogWithOperateType(const ROLoginResponse& response, int oper
       auto key = ROUtility::sessionLookup(accessToken_, "session_key");
       secret_ = secret.value_or("");
       sessionKey_ = key.value_or("");
-      QVSettingManager::setShareDefaultsWithStringValue(kTokenKey, accessToken_);
-      if (secret) QVSettingManager::setShareDefaultsWithStringValue(kSecretKey, *secret);
-      if (key) QVSettingManager::setShareDefaultsWithStringValue(kSessionKeyKey, *key);
-      QVSettingManager::setShareDefaultsWithValue(kExpirationKey,
-                                                  expirationDate_ ? kit::Value(*expirationDate_) : kit::Value());
+      QVSettingManager::set(setting::kRenRenAccessToken, accessToken_);
+      if (secret) QVSettingManager::set(setting::kRenRenSecret, *secret);
+      if (key) QVSettingManager::set(setting::kRenRenSessionKey, *key);
+      QVSettingManager::set(setting::kRenRenExpirationDate,
+                            expirationDate_ ? kit::Value(*expirationDate_) : kit::Value());
       if (delegate) delegate->renrenDidLogin(*this);
       break;
     }

@@ -23,9 +23,9 @@ std::shared_ptr<WBEngine> ShareLoginSina::makeEngine(WBEngineDelegate* delegate)
 }
 
 void ShareLoginSina::useStoredAccount(WBEngine& engine) {
-  engine.setUserID(QVSettingManager::getStringShareDefaults(kUserIdKey));
-  engine.setAccessToken(QVSettingManager::getStringShareDefaults(kAccessTokenKey));
-  engine.setExpireTime(double(QVSettingManager::getShareDefaults(kExpireTimeKey).toInt()));
+  engine.setUserID(QVSettingManager::get(setting::kSinaWeiboUserId));
+  engine.setAccessToken(QVSettingManager::get(setting::kSinaAccessToken));
+  engine.setExpireTime(double(QVSettingManager::get(setting::kSinaExpireTime)));
 }
 
 ShareLoginSina::~ShareLoginSina() { dropEngine(); }
@@ -40,13 +40,13 @@ void ShareLoginSina::dropEngine() {
 }
 
 void ShareLoginSina::shareLogin() {
-  if (resumeDelayedLogin(kDelayTimeKey)) return;
+  if (resumeDelayedLogin(setting::kSinaWeiboDelayTime)) return;
   dropEngine();
   weiBoEngine_ = makeEngine(this);
   weiBoEngine_->logIn();
 }
 
-void ShareLoginSina::shareLoginOut() { stampLogout(kDelayTimeKey); }
+void ShareLoginSina::shareLoginOut() { stampLogout(setting::kSinaWeiboDelayTime); }
 
 std::shared_ptr<SharePublishBase> ShareLoginSina::createSharePhotoBase() { return std::make_shared<SharePublishSina>(); }
 
@@ -64,11 +64,10 @@ void ShareLoginSina::keepEngineThroughCallback() {
 
 void ShareLoginSina::engineDidLogIn(WBEngine& engine) {
   keepEngineThroughCallback();
-  QVSettingManager::setShareDefaultsWithStringValue(kUserIdKey, engine.userID());
-  QVSettingManager::setShareDefaultsWithStringValue(kAccessTokenKey, engine.accessToken());
-  QVSettingManager::setShareDefaultsWithValue(kExpireTimeKey,
-                                              kit::Value(int64_t(std::floor(engine.expireTime()))));
-  QVSettingManager::setShareDefaultsWithValue(kFriendListKey, kit::Value());
+  QVSettingManager::set(setting::kSinaWeiboUserId, engine.userID());
+  QVSettingManager::set(setting::kSinaAccessToken, engine.accessToken());
+  QVSettingManager::set(setting::kSinaExpireTime, int64_t(std::floor(engine.expireTime())));
+  QVSettingManager::set(setting::kSinaWeiboFriendlist, kit::Value());
   if (auto& refresh = ShareFriendHooks::of(kShareCode).refreshFriendList) refresh();
   if (auto* d = delegate()) d->shareDidLogin(*this);
 }

@@ -5,18 +5,16 @@
 
 #include <memory>
 
+#include "app/base/SettingKeys.h"
 #include "app/share/ShareLoginBase.h"
 #include "app/share/sina/WBEngine.h"
 
 class ShareLoginSina : public ShareLoginBase, public WBEngineDelegate {
  public:
   static constexpr int kShareCode = 4;
-  static constexpr const char* kDelayTimeKey = "share_SinaWeibo_DelayTime";
-  static constexpr const char* kUserIdKey = "share_SinaWeiboUserId";
-  static constexpr const char* kAccessTokenKey = "share_SinaAccessToken";
-  static constexpr const char* kExpireTimeKey = "share_SinaExpireTime";
-  static constexpr const char* kUserNameKey = "share_SinaWeiboUserName";
-  static constexpr const char* kFriendListKey = "share_SinaWeiboFriendlist";
+  static constexpr const char* kUserIdKey = setting::kSinaWeiboUserId.name;
+  static constexpr const char* kAccessTokenKey = setting::kSinaAccessToken.name;
+  static constexpr const char* kExpireTimeKey = setting::kSinaExpireTime.name;
 
   // Makes code 4 of ShareServices this login.
   static void registerService();

@@ -18,9 +18,9 @@ void SharePublishSina::SharePublishFailedWithErrorNo(int errorNo) {
 }
 
 void SharePublishSina::RemoveUserInfo() {
-  for (const char* key : {ShareLoginSina::kUserIdKey, ShareLoginSina::kAccessTokenKey, ShareLoginSina::kUserNameKey})
-    QVSettingManager::setShareDefaultsWithStringValue(key, std::string());
-  QVSettingManager::setShareDefaultsWithIntValue(ShareLoginSina::kExpireTimeKey, 0);
-  QVSettingManager::setShareDefaultsWithValue(ShareLoginSina::kFriendListKey, kit::Value());
-  QVSettingManager::setShareDefaultsWithValue(ShareLoginSina::kDelayTimeKey, kit::Value());
+  for (const auto* key : {&setting::kSinaWeiboUserId, &setting::kSinaAccessToken, &setting::kSinaWeiboUserName})
+    QVSettingManager::set(*key, std::string());
+  QVSettingManager::set(setting::kSinaExpireTime, 0);
+  QVSettingManager::set(setting::kSinaWeiboFriendlist, kit::Value());
+  QVSettingManager::set(setting::kSinaWeiboDelayTime, kit::Value());
 }

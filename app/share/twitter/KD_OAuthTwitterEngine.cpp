@@ -117,8 +117,8 @@ void KD_OAuthTwitterEngine::outhTicketFailedData(const kit::Data& data) {
 }
 
 void KD_OAuthTwitterEngine::twiiterLoginWithKeyAndSecret(const std::string& key, const std::string& secret) {
-  QVSettingManager::setShareDefaultsWithStringValue(kAccessTokenKey, key);
-  QVSettingManager::setShareDefaultsWithStringValue(kSecretTokenKey, secret);
+  QVSettingManager::set(setting::kTwitterAccessToken, key);
+  QVSettingManager::set(setting::kTwitterSecretToken, secret);
   twitterLoginSysWithKeyAndSecret(key, secret);
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "app/base/SettingKeys.h"
 #include "app/share/twitter/TwitterRestClient.h"
 #include "platform/foundation/HttpClient.h"
 #include "platform/foundation/OAuth1.h"
@@ -30,8 +31,8 @@ class KD_OAuthTwitterEngine : public TwitterRestClient,
   static constexpr const char* kConsumerKeyKey = "TwitterConsumerKey";
   static constexpr const char* kConsumerSecretKey = "TwitterConsumerSecret";
   // Share keys of the access token.
-  static constexpr const char* kAccessTokenKey = "share_TwitterAccessToken";
-  static constexpr const char* kSecretTokenKey = "share_TwitterSecretToken";
+  static constexpr const char* kAccessTokenKey = setting::kTwitterAccessToken.name;
+  static constexpr const char* kSecretTokenKey = setting::kTwitterSecretToken.name;
   static constexpr double kAuthorizeTimeout = 15;
   // The callback of a request token for a PIN login.
   static constexpr const char* kOutOfBand = "oob";

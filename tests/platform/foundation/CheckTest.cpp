@@ -47,6 +47,14 @@ TEST_F(CheckTest, MainThreadCheckStopsOnlyOtherThreads) {
       "Check failed: a view change off the main thread");
 }
 
+// The thread checks are compiled into every build, this optimised test build included.
+TEST_F(CheckTest, ThreadChecksStayOnInThisBuild) {
+  KIT_CHECK_MAIN_THREAD("a view change");
+  EXPECT_DEATH(std::thread([] { KIT_CHECK_MAIN_THREAD("a layout"); }).join(),
+               "Check failed: a layout off the main thread");
+  EXPECT_DEATH(KIT_CHECK_THREAD(false, "a write off its queue"), "Check failed: a write off its queue");
+}
+
 }  // namespace
 
 namespace {

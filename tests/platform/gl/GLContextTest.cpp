@@ -67,6 +67,14 @@ TEST_F(GLContextTest, AWorkersLastGuardReleasesItsThreadState) {
   EXPECT_FALSE(guardChangesBoundAPI());
 }
 
+// Work on bound state (uploads, read-backs) belongs inside the caller's guard.
+TEST_F(GLContextTest, BoundStateWorkOutsideTheGuardStops) {
+  EXPECT_DEATH(kit::glReadFramebuffer(1, 1, false, kit::ImageOrientation::Up),
+               "Check failed: a framebuffer read-back outside the GL context guard");
+  kit::GLContextGuard gl;
+  EXPECT_FALSE(kit::glReadFramebuffer(1, 1, false, kit::ImageOrientation::Up).isEmpty());
+}
+
 TEST_F(GLContextTest, BGRABytesUploadAndReadBackInRowOrder) {
   // Two rows: row 0 (top) blue-ish, row 1 red-ish, in B G R A byte order.
   const uint8_t bgra[] = {200, 10, 20, 255, 201, 11, 21, 255,   // row 0

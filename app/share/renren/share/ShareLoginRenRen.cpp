@@ -9,11 +9,11 @@ void ShareLoginRenRen::registerService() {
 }
 
 void ShareLoginRenRen::shareLogin() {
-  if (resumeDelayedLogin(kDelayKey)) return;
+  if (resumeDelayedLogin(setting::kRenRenDelayTime)) return;
   Renren::sharedRenren().authorizationInNavigationWithPermissonAndDelegate({kPermission}, this);
 }
 
-void ShareLoginRenRen::shareLoginOut() { stampLogout(kDelayKey); }
+void ShareLoginRenRen::shareLoginOut() { stampLogout(setting::kRenRenDelayTime); }
 
 std::shared_ptr<SharePublishBase> ShareLoginRenRen::createSharePhotoBase() {
   return std::make_shared<SharePublishRenRen>();

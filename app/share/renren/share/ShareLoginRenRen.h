@@ -13,7 +13,6 @@
 class ShareLoginRenRen : public ShareLoginBase, public RenrenDelegate {
  public:
   static constexpr int kServiceCode = 6;
-  static constexpr const char* kDelayKey = "share_RenRenDelayTime";
   // The one permission the login asks for.
   static constexpr const char* kPermission = "photo_upload";
 

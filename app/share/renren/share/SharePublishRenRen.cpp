@@ -41,8 +41,8 @@ void SharePublishRenRen::SharePublishFailedWithErrorNo(int errorNo) {
 }
 
 void SharePublishRenRen::RemoveUserInfo() {
-  for (const char* key : {"share_RenRenAccessToken", "share_RenRenSecret", "share_RenRenSessionKey"})
-    QVSettingManager::setShareDefaultsWithStringValue(key, std::string());
-  for (const char* key : {"share_RenRenExpirationDate", "share_RenRenFriendlist", "share_RenRenDelayTime"})
-    QVSettingManager::setShareDefaultsWithValue(key, kit::Value());
+  for (const auto* key : {&setting::kRenRenAccessToken, &setting::kRenRenSecret, &setting::kRenRenSessionKey})
+    QVSettingManager::set(*key, std::string());
+  for (const auto* key : {&setting::kRenRenExpirationDate, &setting::kRenRenFriendlist, &setting::kRenRenDelayTime})
+    QVSettingManager::set(*key, kit::Value());
 }

@@ -57,6 +57,31 @@ TEST_F(SettingStoreTest, FreshStartGivesTheDefaults) {
   EXPECT_FALSE(kit::fileExists(M::filePath()));
 }
 
+// A declared key reads and writes the stored key of its text, in the dictionary its
+// prefix names, as its own type.
+TEST_F(SettingStoreTest, DeclaredKeysAreTheStoredKeysTyped) {
+  M::set(setting::kFirstStart, true);
+  M::set(setting::kSkinMode, 1);
+  M::set(setting::kLastDay, std::string("2026-12-15"));
+  M::set(setting::kSinaExpireTime, int64_t(1) << 40);
+  EXPECT_EQ(M::getUserDefaults("app_firstStart"), Value(true));
+  EXPECT_EQ(M::getUserDefaults("app_skinMode"), Value(1));
+  EXPECT_EQ(M::getShareDefaults("share_lastDay"), Value("2026-12-15"));
+  EXPECT_EQ(M::getShareDefaults("share_SinaExpireTime"), Value(int64_t(1) << 40));
+  EXPECT_TRUE(M::getUserDefaults("share_lastDay").isNull());
+
+  M::setShareDefaultsWithValue("share_YomiWeiboFriendlist", friends());
+  EXPECT_EQ(M::get(setting::kYomiWeiboFriendlist).array()->size(), 2u);
+  M::set(setting::kLastDay, std::nullopt);
+  M::set(setting::kYomiWeiboFriendlist, Value());
+  EXPECT_TRUE(M::getShareDefaults("share_lastDay").isNull());
+  EXPECT_TRUE(M::getShareDefaults("share_YomiWeiboFriendlist").isNull());
+  EXPECT_EQ(M::get(setting::kLastDay), "");
+  // Counted guides start as a stored NO and read as 0.
+  EXPECT_EQ(M::storedValue(setting::kFilterLibraryNormal), Value(false));
+  EXPECT_EQ(M::get(setting::kFilterLibraryNormal), 0);
+}
+
 TEST_F(SettingStoreTest, ClickedAlbumFollowsAnAlreadyAnsweredPermission) {
   kit::Permission::setStatus(kit::Permission::Kind::PhotoLibrary, kit::AuthorizationStatus::Denied);
   EXPECT_TRUE(M::getBOOLUserDefaults("app_clickedAlbum"));
