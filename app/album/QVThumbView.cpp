@@ -40,8 +40,10 @@ void QVThumbView::setSelectedAnimated(bool selected, bool animated) {
   kit::ViewAnimation::animate(
       0.15, 0.5, kit::ViewAnimationOptionLayoutSubviews,
       [mark] { mark->setTransform(kit::AffineTransform::scale(1.3, 1.3)); },
-      [mark](bool) {
-        kit::ViewAnimation::animate(0.5, [mark] { mark->setTransform(kit::AffineTransform::identity()); });
+      [weakMark = std::weak_ptr<kit::View>(mark)](bool) {
+        // Held weakly: the mark keeps its animation, and the animation this block.
+        if (auto mark = weakMark.lock())
+          kit::ViewAnimation::animate(0.5, [mark] { mark->setTransform(kit::AffineTransform::identity()); });
       });
 }
 

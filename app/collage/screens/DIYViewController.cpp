@@ -10,6 +10,7 @@
 #include "app/collage/PuzzleImageFactory.h"
 #include "app/collage/QVCollageManager.h"
 #include "app/collage/QVPuzzleQueue.h"
+#include "app/collage/screens/CollageEditorExit.h"
 #include "app/frame/QVButton.h"
 #include "app/frame/QVImageView.h"
 #include "app/frame/QVSkinFactory.h"
@@ -20,7 +21,6 @@
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/Window.h"
@@ -35,9 +35,6 @@ constexpr double kChooserDuration = 0.3;
 constexpr double kFirstChooserDelay = 0.2;
 constexpr double kGuideHold = 1.5;
 constexpr double kGuideFade = 0.7;
-constexpr double kCloseDelay = 0.01;
-constexpr double kFlipDuration = 0.75;
-constexpr double kPopDelay = 0.35;
 // A style whose per-photo filters are on, and one (the waterfall) that has none.
 constexpr int kFiltersOn = 1;
 constexpr int kNoFilters = 2;
@@ -78,7 +75,6 @@ DIYViewController::~DIYViewController() {
       (*hint)->setDelegate(nullptr);
       (*hint)->clearBubbleTips();
     }
-  if (failureTips_) failureTips_->setDelegate(nullptr);
   QVPuzzleQueue::ResourceDestroy();
   QVPuzzleQueue::Destroy();
   if (mrNavigationBar_) mrNavigationBar_->setDelegate(nullptr);
@@ -515,10 +511,6 @@ void DIYViewController::bubbleTipsWillRemove(QVBubbleTips& bubble) {
   if (filterTips_.get() == &bubble) filterTips_.reset();
 }
 
-void DIYViewController::tipsWillRemove(QVTips& tips) {
-  if (failureTips_.get() == &tips) failureTips_.reset();
-}
-
 // ---------------------------------------------------------------- saving and closing
 
 void DIYViewController::addRecords(int save) {
@@ -534,30 +526,16 @@ void DIYViewController::btnOkPressed(QVButton&) {
   view()->setUserInteractionEnabled(false);
   indicator_->startAnimating();
   std::weak_ptr<DIYViewController> weak = self();
-  puzzlefactory_->getSaveImageWithCallback(styleIndex_, [weak](const PuzzleFactoryError&, const kit::Image& image) {
+  CollageEditorExit::saveCollage(*puzzlefactory_, styleIndex_, dataSource_, parent_, weak, [weak](int result) {
     auto editor = weak.lock();
     if (!editor) return;
-    if (image.isEmpty()) {
-      editor->saveFailed(0);
+    if (result != 1) {
+      editor->saveFailed(result);
       return;
     }
-    if (!editor->dataSource_) {
-      editor->saveFailed(-1);
-      return;
-    }
-    if (auto parent = editor->parent_.lock()) parent->changeAlbumMode(3);
-    editor->dataSource_->saveImageBlock(image, [weak](int result) {
-      // The album answers on the main thread.
-      auto editor = weak.lock();
-      if (!editor) return;
-      if (result != 1) {
-        editor->saveFailed(result);
-        return;
-      }
-      editor->indicator_->stopAnimating();
-      editor->addRecords(1);
-      editor->backToEdit();
-    });
+    editor->indicator_->stopAnimating();
+    editor->addRecords(1);
+    editor->backToEdit();
   });
 }
 
@@ -567,13 +545,7 @@ void DIYViewController::saveFailed(int code) {
   saving_ = false;
   indicator_->stopAnimating();
   view()->setUserInteractionEnabled(true);
-  if (failureTips_) failureTips_->clearTips();
-  failureTips_ = std::make_shared<QVTips>();
-  failureTips_->initWithTypeAndOffset(-1, {0, 0});
-  failureTips_->setDescription(kit::Bundle::localizedString("保存失败"));
-  failureTips_->setCenter({160, (screenHeight() - kBarHeight) / 2});
-  failureTips_->setDelegate(this);
-  view()->addSubview(failureTips_);
+  exit_.showFailure(*view(), {160, (screenHeight() - kBarHeight) / 2});
 }
 
 void DIYViewController::btnCancelPressed(QVButton&) {
@@ -599,25 +571,5 @@ void DIYViewController::backToEdit() {
   }
   QVCollageManager::defaultManager().updateStatus(false);
 
-  std::weak_ptr<DIYViewController> weak = self();
-  kit::RunLoop::main().after(
-      kCloseDelay,
-      [weak] {
-        auto editor = weak.lock();
-        if (!editor) return;
-        kit::NavigationController* navigation = editor->navigationController();
-        if (!navigation) return;
-        kit::ViewAnimation::transitionWithView(navigation->view(), kFlipDuration,
-                                               kit::ViewAnimationOptionTransitionFlipFromLeft, [] {});
-        kit::RunLoop::main().after(
-            kPopDelay,
-            [weak] {
-              auto editor = weak.lock();
-              if (!editor) return;
-              if (auto* nav = editor->navigationController(); nav && nav->topViewController() == editor.get())
-                nav->popViewControllerAnimated(false);
-            },
-            editor.get());
-      },
-      this);
+  CollageEditorExit::flipAndPop(self(), this);
 }

@@ -18,6 +18,7 @@
 #include "app/album/AlbumModeDelegate.h"
 #include "app/collage/PuzzleModelFactory.h"
 #include "app/collage/SelectImage.h"
+#include "app/collage/screens/CollageEditorExit.h"
 #include "app/collage/screens/PuzzleStyleSelectView.h"
 #include "app/collage/screens/QVPuzzleToolbar.h"
 #include "app/collage/screens/ThumbsViewSelectDelegate.h"
@@ -41,7 +42,6 @@ class DIYViewController : public QVViewController,
                           public PuzzleStyleSelectDelegate,
                           public PuzzleViewControllerDelegate,
                           public QVBubbleTipsDelegate,
-                          public QVTipsDelegate,
                           public ThumbsViewSelectDelegate {
  public:
   // What opens the photo picker in add mode over the editor (its openAddPhotoPicker);
@@ -87,7 +87,6 @@ class DIYViewController : public QVViewController,
 
   // --- Hints and tips
   void bubbleTipsWillRemove(QVBubbleTips& bubble) override;
-  void tipsWillRemove(QVTips& tips) override;
 
   // The add/delete button's action.
   void deleteButtonUp();
@@ -118,7 +117,7 @@ class DIYViewController : public QVViewController,
   QVBubbleTips* shuffleTips() const { return shuffleTips_.get(); }
   QVBubbleTips* filterTips() const { return filterTips_.get(); }
   QVImageView* guide() const { return guide_.get(); }
-  QVTips* failureTips() const { return failureTips_.get(); }
+  QVTips* failureTips() const { return exit_.failureTips(); }
 
  private:
   void setImageFactory(std::vector<SelectImagePtr> picks);
@@ -157,7 +156,7 @@ class DIYViewController : public QVViewController,
   std::shared_ptr<kit::ActivityIndicator> indicator_;
   std::shared_ptr<QVBubbleTips> shuffleTips_, filterTips_;
   std::shared_ptr<QVImageView> guide_;
-  std::shared_ptr<QVTips> failureTips_;
+  CollageEditorExit exit_;
   std::shared_ptr<kit::ImageView> cover_;
   int selectIndex_ = -1;
   bool isShowSelectView_ = false;

@@ -274,14 +274,16 @@ void PhotoTrimViewController::doPopAnimation(const kit::Image& image, const Rect
   flying->setImage(image);
   view()->insertSubviewBelow(flying, toolbar_.get());
   std::weak_ptr<kit::ViewController> weak = weak_from_this();
+  // The picture keeps its animation and so this block: it is held weakly, or it would keep itself.
+  std::weak_ptr<kit::View> weakFlying = flying;
   kit::ViewAnimation::animate(
       0.5, 0, 0,
       [&] {
         flying->setFrame({0, 0, editor_geometry::kScreenWidth, H - editor_geometry::kBarHeight});
         toolbar_->setFrame({0, H, editor_geometry::kScreenWidth, editor_geometry::kBarHeight});
       },
-      [weak, flying](bool) {
-        flying->removeFromSuperview();
+      [weak, weakFlying](bool) {
+        if (auto shown = weakFlying.lock()) shown->removeFromSuperview();
         auto self = weak.lock();
         if (!self) return;
         auto& tool = static_cast<PhotoTrimViewController&>(*self);

@@ -141,6 +141,9 @@ class AlbumTest : public kit_test::UiTest {
   }
   void TearDown() override {
     window->setRootViewController(nullptr);
+    // The root and its navigation stack hold each other (as the program's root does
+    // until it ends): without this every page pushed in the case stays alive.
+    if (root) root->navigation.reset();
     root.reset();
     album.reset();
     settle();

@@ -380,6 +380,8 @@ TEST_F(SharePanelTest, TwitterPostsThroughTheTweetSheetWithASavedAccountAndLogsI
     advanceAndSettle(0.05);
   }
   EXPECT_EQ(viewer->presentedViewController(), nullptr);
+  // The sheet is held by its own slide away until the slide ends: let it end.
+  advanceAndSettle(kit::ComposeSheet::kModalDuration + 0.1);
   auto calls = twitter.postCalls();
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[0].failure, "");
