@@ -22,7 +22,6 @@
 #include "app/camera/FilterCameraViewController.h"
 #include "app/camera/QVCameraView.h"
 #include "app/camera/ShakeDelegateCtrl.h"
-#include "app/collage/screens/CollageScreens.h"
 #include "app/collage/screens/ThumbsViewSelectController.h"
 #include "app/editor/screens/PhotoEditViewController.h"
 #include "app/frame/QVButton.h"
@@ -155,13 +154,10 @@ int main() {
   kit::HttpClient::setSimulatesNoConnection(true);
   QVSettingManager::resetForTesting();
   QVSkinFactory::resetForTesting();
-  QVSettingManager::setUserDefaultsWithBOOLValue("app_firstStart", true);
-  QVSettingManager::setUserDefaultsWithBOOLValue("app_clickedAlbum", true);
+  QVSettingManager::set(setting::kFirstStart, true);
+  QVSettingManager::set(setting::kClickedAlbum, true);
   kit::Application::resetShared();
   kit::Application::install(std::make_shared<QVApplication>());
-  // The viewer's edit and collage buttons open their screens, as the program's entry sets up.
-  PhotoEditViewController::installAsViewerEditor();
-  installCollageScreens();
   auto delegate = std::make_shared<CameraAppDelegate>();
   kit::Application::shared().setDelegate(delegate);
   kit::Application::shared().launch();
