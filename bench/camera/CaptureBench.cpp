@@ -8,8 +8,9 @@
 //                     still without a look (capture, JPEG, decode), the plain path.
 //   Shutter/Offline   shutter to delivered image for a look computed offline (the oil
 //                     look on the 640 x 852 redraw), as the capture view runs it.
-// Targets: plain and single-pass previews 30 frames per second or more, composites 15
-// or more; shutter to image under 300 ms without a look.
+// Targets (each row prints its target and whether it was met): every preview, the
+// composite's too, 30 frames per second or more (every frame of a 30 fps source); shutter
+// to image under 200 ms without a look. The offline look's row has no target.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -27,6 +28,18 @@
 #include "platform/media/CaptureDevice.h"
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point started) {
+  return std::chrono::duration<double>(Clock::now() - started).count();
+}
+
+// A row's target beside its figure, and 1 when it was met.
+void report(benchmark::State& state, const char* target, double value, bool met) {
+  state.counters[target] = value;
+  state.counters["met"] = met ? 1 : 0;
+}
 
 constexpr int kBackWidth = 852, kBackHeight = 640;
 
@@ -86,13 +99,17 @@ void runPreview(benchmark::State& state, std::shared_ptr<GlintFilter> look) {
     state.SkipWithError("no frame reached the preview");
     return;
   }
+  const Clock::time_point started = Clock::now();
   for (auto _ : state) {
     if (!chain.nextFrame()) {
       state.SkipWithError("a frame was lost");
       break;
     }
   }
+  const double elapsed = secondsSince(started);
   state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  const double rate = elapsed > 0 ? double(state.iterations()) / elapsed : 0;
+  report(state, "target_frames/s", 30, rate >= 30);
 }
 
 // Three stages: a turned single-pass look, then two straight passes (the shape of the
@@ -111,6 +128,7 @@ void shutterPlain(benchmark::State& state) {
   camera().setPause(false);
   Chain chain(FilterFactory::createGPUFilter(0));
   chain.nextFrame();
+  const Clock::time_point started = Clock::now();
   for (auto _ : state) {
     bool done = false;
     double pixels = 0;
@@ -126,6 +144,8 @@ void shutterPlain(benchmark::State& state) {
       break;
     }
   }
+  const double meanMs = state.iterations() ? secondsSince(started) * 1000 / double(state.iterations()) : 0;
+  report(state, "target_ms", 200, meanMs < 200);
 }
 
 void shutterOffline(benchmark::State& state) {

@@ -1,11 +1,16 @@
 // Passes per second of every colour look of the catalogue at the preview size (640 x 852
 // out of a landscape 852 x 640 camera frame), each pass including the frame's upload and
 // the read-back of the result, next to the same figure for a pass-through stage.
+// Targets (each row prints its target and whether it was met): a single-pass look 30
+// passes per second or more; a composite 15 or more on fewer than 8 cores (run it under
+// `taskset -c 0,1` for the 2-core figure) and 30 or more on 8.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <sched.h>
 #include <string>
 #include <vector>
 
@@ -13,6 +18,7 @@
 #include "app/engine/gpu/GlintOpenGLESContext.h"
 #include "app/engine/gpu/GlintShaders.h"
 #include "app/engine/gpu/ImageProvider.h"
+#include "app/engine/gpu/MultiFilterConnect.h"
 #include "app/engine/looks/FilterFactory.h"
 
 namespace {
@@ -26,6 +32,13 @@ kit::Image cameraFrame() {
   return kit::Image::fromRGBA(std::move(rgba), kFrameWidth, kFrameHeight);
 }
 
+// The cores this process may run on (taskset narrows them).
+int usableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+}
+
 void runLook(benchmark::State& state, const std::shared_ptr<GlintFilter>& look) {
   if (!look) {
     state.SkipWithError("look cannot be made");
@@ -35,6 +48,7 @@ void runLook(benchmark::State& state, const std::shared_ptr<GlintFilter>& look) 
   auto provider = std::make_shared<ImageProvider>();
   look->setWidthAndHeight(kFrameWidth, kFrameHeight);
   provider->addTarget(look);
+  const auto started = std::chrono::steady_clock::now();
   for (auto _ : state) {
     auto gl = GlintOpenGLESContext::useImageProcessingContext();
     provider->openImage(frame);  // upload and one pass
@@ -48,7 +62,13 @@ void runLook(benchmark::State& state, const std::shared_ptr<GlintFilter>& look) 
     }
     benchmark::DoNotOptimize(out.rgba());
   }
+  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   state.counters["passes/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  const bool composite = std::dynamic_pointer_cast<MultiFilterConnect>(look) != nullptr;
+  const double target = composite && usableCores() < 8 ? 15 : 30;
+  const double rate = elapsed > 0 ? double(state.iterations()) / elapsed : 0;
+  state.counters["target_passes/s"] = target;
+  state.counters["met"] = rate >= target ? 1 : 0;
   provider->removeAllTargets();
 }
 

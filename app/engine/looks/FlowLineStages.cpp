@@ -1,0 +1,138 @@
+#include "app/engine/looks/FlowStages.h"
+
+#include <string>
+
+#include "app/engine/gpu/GlintShaders.h"
+#include "app/engine/looks/FlowStageShaderText.h"
+#include "app/engine/looks/LookShaderText.h"
+
+using namespace flowstage;
+
+namespace {
+
+// Cartoon lines: ink where the DoG (tau 0.99) falls below `par`.
+std::string edgeLinesShader(const std::string& unitSource) {
+  return kHeader + unitSource + kAcrossDoG + R"(
+uniform float par;
+void main() {
+    vec2 n = normalAt(inputImageTexture, textureCoordinate);
+    float D = lineDoG(inputImageTexture2, textureCoordinate, n, unit());
+    float paper = D >= par ? 1.0 : 1.0 + tanhOf(120.0 * (D - par));
+    gl_FragColor = vec4(vec3(paper), 1.0);
+}
+)";
+}
+
+// Print: Winnemoeller's extended DoG (XDoG), u = Gc + p (Gc - Gs) with p = 12, so that
+// it carries the tone as well as the edges: areas darker than about 2.2 `par` (29 %
+// grey for the print's 0.13) print solid, and every edge gets an ink outline on its dark
+// side and a light halo on the other.
+const std::string kEdgePrintShader = kHeader + kStepUnit + kAcrossDoG + R"(
+uniform float par;
+void main() {
+    vec2 n = normalAt(inputImageTexture, textureCoordinate);
+    vec2 g = acrossFlow(inputImageTexture2, textureCoordinate, n, unit(), 1.0);
+    float u = g.x + 12.0 * (g.x - g.y);
+    float threshold = 2.2 * par;
+    float paper = u >= threshold ? 1.0 : 1.0 + tanhOf(25.0 * (u - threshold));
+    gl_FragColor = vec4(vec3(paper), 1.0);
+}
+)";
+
+// ---- line integral convolution along the flow (slot 0 lines, slot 1 tensor): walk
+// `radius` steps each way along the flow, keeping the heading where the (sign-free)
+// flow turns, with Gaussian weights; then a gentle re-contrast removes the faint
+// remains of speckles that had no extent along the flow.
+// With `hatching`, where the picture has no clear edge (tensor strength low) the walk
+// leans to the diagonal, so shading dots become parallel pencil strokes.
+std::string lineBlurShader(const std::string& unitSource, const char* contrast, bool hatching = false) {
+  return kHeader + unitSource + (hatching ? R"(
+vec2 flowAt(vec2 p) {
+    vec4 t = texture2D(inputImageTexture2, p);
+    return normalize(mix(vec2(0.7071, 0.7071), flowOf(t), smoothstep(0.03, 0.12, t.a)) + vec2(1e-4, 0.0));
+}
+)" : R"(
+vec2 flowAt(vec2 p) { return flowOf(texture2D(inputImageTexture2, p)); }
+)") + R"(
+uniform int radius;
+uniform float inv_2sigma;
+void main() {
+    vec2 u = unit();
+    int steps = radius > 0 ? radius : 3;
+    float twoSigma2 = inv_2sigma > 0.0 ? inv_2sigma : 4.5;
+    float sum = texture2D(inputImageTexture, textureCoordinate).r;
+    float total = 1.0;
+    for (int side = 0; side < 2; side++) {
+        vec2 p = textureCoordinate;
+        vec2 dir = flowAt(p) * (side == 0 ? 1.0 : -1.0);
+        for (int i = 1; i <= 8; i++) {
+            if (i > steps) break;
+            p += dir * u;
+            vec2 next = flowAt(p);
+            dir = dot(next, dir) < 0.0 ? -next : next;
+            float w = exp(-float(i * i) / twoSigma2);
+            sum += w * texture2D(inputImageTexture, p).r;
+            total += w;
+        }
+    }
+    float v = sum / total;
+)" + contrast + R"(
+    gl_FragColor = vec4(vec3(v), 1.0);
+}
+)";
+}
+
+}  // namespace
+
+// ---- edges -----------------------------------------------------------------------------
+
+EdgeBinarization::EdgeBinarization(float scale)
+    : FlowStage(kGlintVertexShaderString, edgeLinesShader(kStepUnit), false, scale) {
+  loadSteps(scale / kLookFrameWidth, scale / kLookFrameHeight);
+}
+
+void EdgeBinarization::setBinarizationParameter(float par) { setFloatForUniform(par, "par"); }
+
+EdgeBinarizationP::EdgeBinarizationP(float scale) : FlowStage(kGlintVertexShaderString, kEdgePrintShader, false, scale) {
+  loadSteps(scale / kLookFrameWidth, scale / kLookFrameHeight);
+}
+
+void EdgeBinarizationP::setBinarizationParameter(float par) { setFloatForUniform(par, "par"); }
+
+EdgeFilterEdit::EdgeFilterEdit() : FlowStage(kGlintVertexShaderString, edgeLinesShader(sizeUnit(2)), false, 2) {
+  setWidthAndHeight(426, 320);
+  setFloatForUniform(-0.002f, "par");
+}
+
+// ---- line blur -------------------------------------------------------------------------
+
+void FlowLineBlur::ParameterSetEdgeBlurAndinv_2sigma(int radius, float value) {
+  setIntegerForUniform(radius, "radius");
+  setFloatForUniform(value, "inv_2sigma");
+}
+
+namespace {
+const char* const kLineContrast = "    v = smoothstep(0.22, 0.9, v);\n";
+const char* const kPencilContrast = "    v = smoothstep(0.02, 0.98, v);\n";
+}  // namespace
+
+EdgeBlur::EdgeBlur() : FlowLineBlur(kGlintVertexShaderString, lineBlurShader(kStepUnit, kLineContrast), false) {
+  loadSteps(1.0f / kLookFrameWidth, 1.0f / kLookFrameHeight);
+}
+
+EdgeBlurP::EdgeBlurP() : FlowLineBlur(kGlintVertexShaderString, lineBlurShader(kStepUnit, kLineContrast), false) {
+  loadSteps(1.0f / kLookFrameWidth, 1.0f / kLookFrameHeight);
+}
+
+EdgeBlurEdit::EdgeBlurEdit() : FlowLineBlur(kGlintVertexShaderString, lineBlurShader(sizeUnit(1), kLineContrast), false) {
+  setWidthAndHeight(kLookFrameWidth, kLookFrameHeight);
+}
+
+void EdgeBlurEdit::informTargetsAboutNewFrameAtTime(GlintFrameTime time) {
+  const kit::Size own = inputTextureSize();
+  informTargetsOfSizeAtTime({own.width / 2, own.height / 2}, time);
+}
+
+FlowBasedBlur::FlowBasedBlur() : FlowLineBlur(kGlintVertexShaderString, lineBlurShader(sizeUnit(1), kPencilContrast, true), false) {
+  setWidthAndHeight(kLookFrameWidth, kLookFrameHeight);
+}
