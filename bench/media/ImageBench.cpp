@@ -2,6 +2,7 @@
 // encoded as JPEG, and turned upright for each kind of orientation.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -58,6 +59,32 @@ void BM_EncodeJPEG8MP(benchmark::State& state) {
   state.counters["MB"] = double(size) / 1e6;
 }
 BENCHMARK(BM_EncodeJPEG8MP)->Arg(50)->Arg(90)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// A tool's output (Fast) against a kept file (Small). Target: Fast in at most half the
+// time of Small.
+void BM_EncodePNG8MP(benchmark::State& state) {
+  static double smallMs = 0;
+  const bool fast = state.range(0) == 1;
+  size_t size = 0;
+  double total = 0;
+  for (auto _ : state) {
+    auto started = std::chrono::steady_clock::now();
+    auto bytes = kit::encodePNG(photo(), nullptr, fast ? kit::PNGCompression::Fast : kit::PNGCompression::Small);
+    total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    size = bytes.size();
+    benchmark::DoNotOptimize(bytes);
+  }
+  const double ms = total / double(state.iterations());
+  state.counters["MB"] = double(size) / 1e6;
+  if (!fast) {
+    smallMs = ms;
+  } else if (smallMs > 0) {
+    state.counters["of_small"] = ms / smallMs;
+    state.counters["target_of_small"] = 0.5;
+    state.counters["met_of_small"] = ms / smallMs <= 0.5 ? 1 : 0;
+  }
+}
+BENCHMARK(BM_EncodePNG8MP)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Upright8MP(benchmark::State& state) {
   const kit::Image tagged = photo().withOrientation(kit::ImageOrientation(state.range(0)));

@@ -532,7 +532,7 @@ Image decodeImageFile(const std::string& path, double scale, std::string* error)
   return decodeImage(*bytes, scale, error);
 }
 
-std::vector<uint8_t> encodePNG(const Image& image, std::string* error) {
+std::vector<uint8_t> encodePNG(const Image& image, std::string* error, PNGCompression compression) {
   if (image.isEmpty()) {
     setError(error, "PNG: empty image");
     return {};
@@ -544,6 +544,7 @@ std::vector<uint8_t> encodePNG(const Image& image, std::string* error) {
     png.width = png_uint_32(image.pixelWidth());
     png.height = png_uint_32(image.pixelHeight());
     png.format = PNG_FORMAT_RGBA;
+    if (compression == PNGCompression::Fast) png.flags |= PNG_IMAGE_FLAG_FAST;
     return png_image_write_to_memory(&png, out.data(), length, 0, image.rgba(), 0, nullptr) != 0;
   };
   // Compressed once, into a buffer that holds the worst case: deflate never grows its

@@ -42,8 +42,14 @@ Image decodeImageReduced(const std::vector<uint8_t>& bytes, int minWidth, int mi
 // The stored pixel size of a PNG or JPEG read from its header, without decoding.
 bool imagePixelSize(const std::vector<uint8_t>& bytes, int* width, int* height);
 
+// How hard a PNG's compression works: Small for files that are kept or shared; Fast for
+// working files written in bulk (a tool's output), larger but written several times
+// faster. The pixels read back the same either way.
+enum class PNGCompression { Small, Fast };
+
 // PNG of the stored bitmap with alpha (orientation not applied, PNG has no tag for it).
-std::vector<uint8_t> encodePNG(const Image& image, std::string* error = nullptr);
+std::vector<uint8_t> encodePNG(const Image& image, std::string* error = nullptr,
+                               PNGCompression compression = PNGCompression::Small);
 
 // JPEG of the stored bitmap; `quality` 0.0 (smallest) .. 1.0 (best), clamped. When the
 // image's orientation is not Up, an EXIF block with that orientation is written so that

@@ -112,7 +112,8 @@ cv::Mat tile(const kit::Image& image, const std::string& caption) {
 }
 
 bool writePNG(const std::string& path, const kit::Image& image) {
-  std::vector<uint8_t> png = kit::encodePNG(image.upright());
+  // Working files for a person to look at: fast compression (larger files, the same pixels).
+  std::vector<uint8_t> png = kit::encodePNG(image.upright(), nullptr, kit::PNGCompression::Fast);
   return !png.empty() && kit::writeFileAtomic(path, png, 0644);
 }
 

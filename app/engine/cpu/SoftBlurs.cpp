@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
+#include "app/engine/cpu/ColorConversion.h"
 #include "app/engine/cpu/PainterRandom.h"
 #include "app/engine/cpu/ParallelRows.h"
 #include "app/engine/cpu/PixelBasics.h"
@@ -40,35 +42,42 @@ bool thoseYearLookup(Image* image, const Image* lookup) {
 }
 
 void addGrain(Image* image) {
-  if (!image || image->bpp != 4) return;
-  ImagePtr hsv = makeImage(image->width, image->height, 3);
-  if (!hsv) return;
-  rgb2hsv(image, hsv.get());
-  // One number a pixel in row order, drawn before the rows are shared out.
-  const int w = hsv->width;
-  std::vector<int> noise(static_cast<size_t>(w) * hsv->height);
-  PainterRandom::shared().fill(noise.data(), noise.size());
-  // The saturation lift depends on the byte alone.
+  if (!image || image->bpp != 4 || !image->data || image->width <= 0 || image->height <= 0) return;
+  // One number a pixel in row order, drawn before the rows are shared out (every byte is
+  // drawn, so the buffer is not cleared first).
+  const int w = image->width, h = image->height;
+  const size_t count = static_cast<size_t>(w) * h;
+  std::unique_ptr<int[]> noise(new int[count]);
+  PainterRandom::shared().fill(noise.get(), count);
+  // The saturation lift depends on the byte alone, the brightness grain on the drawn
+  // number's remainder alone (-255 .. 99 take part).
   uint8_t lift[256];
   for (int v = 0; v < 256; ++v) {
     const float s = static_cast<float>(v);
     lift[v] = static_cast<uint8_t>(std::clamp(s * (std::sin(s / 255 * 0.5f * 3.14f) * 0.1f + 1), 0.0f, 255.0f));
   }
-  cpuimg::parallelRows(hsv->height, [&](int begin, int end) {
+  constexpr int kLowest = -255;
+  float grain[100 - kLowest];
+  for (int n = kLowest; n < 100; ++n) grain[n - kLowest] = std::sin((n / 100.0f - 0.5f) * 3.14f) * 25;
+  // Each row goes to HSV, takes its grain and comes back in a buffer of its own.
+  cpuimg::parallelRows(h, [&](int begin, int end) {
+    std::vector<uint8_t> hsv(static_cast<size_t>(w) * 3);
     for (int y = begin; y < end; ++y) {
-      uint8_t* p = hsv->data + static_cast<size_t>(y) * hsv->stride;
+      uint8_t* row = image->data + static_cast<size_t>(y) * image->stride;
+      colorconv::rgb2hsvRow(row, hsv.data(), w);
+      uint8_t* p = hsv.data();
       const int* e = &noise[static_cast<size_t>(y) * w];
       for (int x = 0; x < w; ++x, p += 3) {
         const int n = e[x] % 256;
         if (n < 100) {
-          float v = p[2] + std::sin((n / 100.0f - 0.5f) * 3.14f) * 25;
+          float v = p[2] + grain[n - kLowest];
           p[2] = static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f));
         }
         p[1] = lift[p[1]];
       }
+      colorconv::hsv2rgbRow(hsv.data(), row, w);
     }
   });
-  hsv2rgb(hsv.get(), image);
 }
 
 uint8_t* scaleSrcImg(const uint8_t* src, int width, int height, int scale) {

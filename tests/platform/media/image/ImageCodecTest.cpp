@@ -88,16 +88,18 @@ bool haveExiv2() { return std::system("exiv2 --version >/dev/null 2>&1") == 0; }
 
 class ImageCodecTest : public kit_test::KitTest {};
 
-TEST_F(ImageCodecTest, PngKeepsEveryPixelAndAlpha) {
+TEST_F(ImageCodecTest, PngKeepsEveryPixelAndAlphaAtEitherCompression) {
   Image src = gradient(37, 21);
-  std::string error;
-  Bytes png = kit::encodePNG(src, &error);
-  ASSERT_FALSE(png.empty()) << error;
-  EXPECT_EQ(kit::imageFileType(png.data(), png.size()), kit::ImageFileType::PNG);
-  Image back = kit::decodeImage(png, 2.0);
-  EXPECT_EQ(back.toBytes(kit::PixelLayout::RGBA), src.toBytes(kit::PixelLayout::RGBA));
-  EXPECT_EQ(back.scale(), 2.0);
-  EXPECT_EQ(back.orientation(), ImageOrientation::Up);
+  for (auto compression : {kit::PNGCompression::Small, kit::PNGCompression::Fast}) {
+    std::string error;
+    Bytes png = kit::encodePNG(src, &error, compression);
+    ASSERT_FALSE(png.empty()) << error;
+    EXPECT_EQ(kit::imageFileType(png.data(), png.size()), kit::ImageFileType::PNG);
+    Image back = kit::decodeImage(png, 2.0);
+    EXPECT_EQ(back.toBytes(kit::PixelLayout::RGBA), src.toBytes(kit::PixelLayout::RGBA));
+    EXPECT_EQ(back.scale(), 2.0);
+    EXPECT_EQ(back.orientation(), ImageOrientation::Up);
+  }
 }
 
 // A private chunk after IHDR: its data starts at byte 41, its CRC covers type and data,
