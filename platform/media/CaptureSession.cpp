@@ -13,6 +13,7 @@ struct CaptureSession::Shared {
   std::shared_ptr<CaptureDevice> streamDevice;
   std::shared_ptr<CaptureStream> stream;
   std::atomic<bool> inFlight{false};
+  std::atomic<uint64_t> handled{0};
 };
 
 CaptureSession::CaptureSession() : shared_(std::make_shared<Shared>()) {}
@@ -112,6 +113,7 @@ void CaptureSession::startRunning() {
 }
 
 bool CaptureSession::isFrameInFlight() const { return shared_->inFlight; }
+uint64_t CaptureSession::handledFrameCount() const { return shared_->handled; }
 
 void CaptureSession::stopRunning() {
   if (!running_) return;
@@ -197,6 +199,7 @@ void CaptureSession::openAndRun(const std::shared_ptr<CaptureDevice>& device) {
           handler = shared->handler;
         }
         if (handler) handler(frame);
+        ++shared->handled;
         shared->inFlight = false;
       });
     }

@@ -64,6 +64,8 @@ class CaptureSession {
   // frame is dropped then, so whoever steps a manual camera frame by frame waits for
   // this to clear before the next step.
   bool isFrameInFlight() const;
+  // Frames handed to the handler and handled to their end, so far.
+  uint64_t handledFrameCount() const;
 
  private:
   struct Shared;

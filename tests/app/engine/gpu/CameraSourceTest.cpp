@@ -167,8 +167,11 @@ TEST_F(CameraSourceTest, AFrameArrivingWhileOneWaitsReplacesItAsTheNewest) {
   for (int i = 0; i < 2; ++i) {
     ASSERT_TRUE(waitFor([&] { return !session.isFrameInFlight(); }));
     betweenFrames = kit::Clock::now();
+    const uint64_t handled = session.handledFrameCount();
     kit::CaptureDevices::manualStepper().step();
-    ASSERT_TRUE(waitFor([&] { return camera->isFrameInFlight() && !session.isFrameInFlight(); }));
+    // The camera holds the frame once the session has handled it to its end.
+    ASSERT_TRUE(waitFor([&] { return session.handledFrameCount() == handled + 1; }));
+    ASSERT_TRUE(camera->isFrameInFlight());
   }
   EXPECT_EQ(session.droppedFrameCount(), 0u);
   ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !camera->isFrameInFlight(); }));
