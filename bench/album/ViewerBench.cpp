@@ -103,7 +103,7 @@ void makeLibrary() {
   (void)made;
 }
 
-struct Root : QVRootControllerDelegate {
+struct Root : QVRootControllerDelegate, QVAlbumRootDelegate {
   bool ready = false;
   void albumDataReady() override { ready = true; }
   void ablumLibraryChanged() override {}

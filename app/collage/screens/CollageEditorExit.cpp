@@ -1,7 +1,7 @@
 #include "app/collage/screens/CollageEditorExit.h"
 
 #include "app/album/AlbumModeDelegate.h"
-#include "app/album/QVPhotoDataDelegate.h"
+#include "app/base/QVPhotoDataDelegate.h"
 #include "app/collage/PuzzleModelFactory.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/RunLoop.h"
