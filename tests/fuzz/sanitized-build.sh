@@ -23,6 +23,7 @@ if [ ! -f "$tree/build.ninja" ]; then
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
     -DQV_BUILD_BENCH=OFF -DQV_BUILD_FUZZ=ON -DQV_TEST_RESOURCES="$resources" \
+    -DQV_TEST_TIMEOUT_FACTOR=4 \
     -DQV_TEST_CXX_FLAGS="-O0;-g1" >/dev/null
 fi
 targets=$(cd "$src/tests/platform" && grep -rhoE 'qv_test\(kit_[a-z_]+' --include=CMakeLists.txt . |
