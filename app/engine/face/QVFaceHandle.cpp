@@ -115,6 +115,7 @@ void QVFaceHandle::setImage(const kit::Image& image) {
   filter2_.reset();
   rgba_.release();
   smoothedRgba_.release();
+  source_.release();
   originalRgba_ = CPUImageFilter::IplImageFromUIImage(image);
   originalImg_ = image;
   ++generation_;
@@ -319,15 +320,16 @@ bool QVFaceHandle::smoothWithLockHeld(double strength) {
 void QVFaceHandle::processImage(double flash, double tone, double smooth, double eye, double slim, double colour,
                                 bool partly) {
   std::lock_guard<std::mutex> hold(condition_);
-  rgba_.release();
+  // The working images keep their buffers from render to render (copies go into them):
+  // fresh buffers of a big photo cost a page fault every 4 KiB, more than the work.
   // A partial update needs a full one before it; without it, do the full one.
   if (smoothedRgba_.empty()) partly = false;
   if (!partly) {
-    rgba_ = originalRgba_.clone();
+    originalRgba_.copyTo(rgba_);
     smoothWithLockHeld(smooth);
-    smoothedRgba_ = rgba_.clone();
+    rgba_.copyTo(smoothedRgba_);
   }
-  rgba_ = smoothedRgba_.clone();
+  smoothedRgba_.copyTo(rgba_);
   if (!rgba_.empty()) {
     unsigned char* px = rgba_.data;
     const int w = rgba_.cols, h = rgba_.rows;
@@ -337,12 +339,12 @@ void QVFaceHandle::processImage(double flash, double tone, double smooth, double
     } else {
       entryPoints_->justWhitenFace(px, w, h, faceRc_, leftEyeRc_, rightEyeRc_, mouthRc_, tone, colour);
       if (!isEmpty(leftEyeRc_) && !isEmpty(rightEyeRc_) && eye >= 0) {
-        const cv::Mat source = rgba_.clone();
-        entryPoints_->enlargeEye2(source.data, px, w, h, leftEyeRc_, rightEyeRc_, eye);
+        rgba_.copyTo(source_);
+        entryPoints_->enlargeEye2(source_.data, px, w, h, leftEyeRc_, rightEyeRc_, eye);
       }
       if (slim >= 0) {
-        const cv::Mat source = rgba_.clone();
-        entryPoints_->slimFace(source.data, px, w, h, faceRc_, slim, 0);
+        rgba_.copyTo(source_);
+        entryPoints_->slimFace(source_.data, px, w, h, faceRc_, slim, 0);
       }
       if (flash != 0) entryPoints_->faceFlash(px, w, h, 1, flash);
     }

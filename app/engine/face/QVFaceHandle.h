@@ -111,6 +111,7 @@ class QVFaceHandle {
   Detector detector_;
 
   cv::Mat originalRgba_, smoothedRgba_, rgba_;
+  cv::Mat source_;  // what the eye and face reshaping read while they write rgba_
   kit::Image originalImg_, gaussBakImg_;
   std::shared_ptr<ImageProvider> provider2_;
   std::shared_ptr<smoothFaceFinal1> filter2_;
