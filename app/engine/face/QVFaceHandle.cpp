@@ -78,10 +78,17 @@ QVFaceHandle::QVFaceHandle(const kit::Image& image, cv::Rect)
         auto shared = FaceDetector::shared();
         return shared ? shared->featuresInImage(rgba) : std::vector<FaceFeature>{};
       }) {
-  originalRgba_ = CPUImageFilter::IplImageFromUIImage(image);
-  KIT_LOGD("original rgba dimension: %d X %d", originalRgba_.cols, originalRgba_.rows);
+  KIT_LOGD("original rgba dimension: %d X %d", image.pixelWidth(), image.pixelHeight());
   originalImg_ = image;
   setShown(image);
+}
+
+const cv::Mat& QVFaceHandle::originalLocked() {
+  // Made when first needed (by the detection, on its queue), not by whoever creates the
+  // handle: for a big photo the copy is a good part of a screen's opening.
+  if (originalRgba_.empty() && !originalImg_.isEmpty())
+    originalRgba_ = CPUImageFilter::IplImageFromUIImage(originalImg_);
+  return originalRgba_;
 }
 
 QVFaceHandle::~QVFaceHandle() {
@@ -116,7 +123,7 @@ void QVFaceHandle::setImage(const kit::Image& image) {
   rgba_.release();
   smoothedRgba_.release();
   source_.release();
-  originalRgba_ = CPUImageFilter::IplImageFromUIImage(image);
+  originalRgba_.release();
   originalImg_ = image;
   ++generation_;
   entryPoints_->destroyMaskImage();
@@ -129,13 +136,14 @@ bool QVFaceHandle::detectorReady() { return prepared; }
 
 void QVFaceHandle::detectFace() {
   if (!detectorReady()) prepareFaceDetection();
-  // One detection at a time per handle, on a copy: setImage may run meanwhile.
+  // One detection at a time per handle, on the image's pixels as they were: the RGBA
+  // copy is never written, and setImage replaces it by another, so holding it is enough.
   std::lock_guard<std::mutex> detecting(detecting_);
   cv::Mat copy;
   unsigned generation = 0;
   {
     std::lock_guard<std::mutex> hold(condition_);
-    copy = originalRgba_.clone();
+    copy = originalLocked();
     generation = generation_;
   }
   const std::vector<FaceFeature> features = copy.empty() ? std::vector<FaceFeature>{} : detector_(copy);
@@ -272,7 +280,7 @@ void QVFaceHandle::face_algorithm_360smooth_skin_gpu(double strength) {
 }
 
 bool QVFaceHandle::smoothWithLockHeld(double strength) {
-  if (originalRgba_.empty()) return false;
+  if (originalLocked().empty()) return false;
   auto gl = GlintOpenGLESContext::useImageProcessingContext();
   const int w = originalRgba_.cols, h = originalRgba_.rows;
   if (gaussBakImg_.isEmpty()) {
@@ -325,7 +333,7 @@ void QVFaceHandle::processImage(double flash, double tone, double smooth, double
   // A partial update needs a full one before it; without it, do the full one.
   if (smoothedRgba_.empty()) partly = false;
   if (!partly) {
-    originalRgba_.copyTo(rgba_);
+    originalLocked().copyTo(rgba_);
     smoothWithLockHeld(smooth);
     rgba_.copyTo(smoothedRgba_);
   }
@@ -349,7 +357,7 @@ void QVFaceHandle::processImage(double flash, double tone, double smooth, double
       if (flash != 0) entryPoints_->faceFlash(px, w, h, 1, flash);
     }
   }
-  setShown(CPUImageFilter::UIImageFromIplImage(rgba_.empty() ? originalRgba_ : rgba_, kit::ImageOrientation::Up));
+  setShown(CPUImageFilter::UIImageFromIplImage(rgba_.empty() ? originalLocked() : rgba_, kit::ImageOrientation::Up));
 }
 
 kit::Image QVFaceHandle::handledImage() const {
@@ -359,7 +367,7 @@ kit::Image QVFaceHandle::handledImage() const {
 
 kit::Image QVFaceHandle::getHandledImage() {
   std::lock_guard<std::mutex> hold(condition_);
-  return CPUImageFilter::UIImageFromIplImage(rgba_.empty() ? originalRgba_ : rgba_, kit::ImageOrientation::Up);
+  return CPUImageFilter::UIImageFromIplImage(rgba_.empty() ? originalLocked() : rgba_, kit::ImageOrientation::Up);
 }
 
 void QVFaceHandle::setShown(const kit::Image& image) {

@@ -104,6 +104,8 @@ class QVFaceHandle {
  private:
   void applyFeatures(const std::vector<FaceFeature>& features, int imageHeight);
   void setShown(const kit::Image& image);
+  // The RGBA copy of the current image, made on first use. Lock held.
+  const cv::Mat& originalLocked();
 
   mutable std::mutex condition_;
   std::mutex detecting_;
