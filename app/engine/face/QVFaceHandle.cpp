@@ -316,6 +316,12 @@ bool QVFaceHandle::smoothWithLockHeld(double strength) {
   }
   provider2_->changeFilter();
   const kit::Image out = filter2_->imageFromCurrentlyProcessedOutput();
+  if (!out.isEmpty() && out.scale() == 1 && out.pixelWidth() == w && out.pixelHeight() == h) {
+    // Straight into the working buffer it replaces (see processImage).
+    rgba_.create(h, w, CV_8UC4);
+    out.copyBytes(kit::PixelLayout::RGBAPremultiplied, rgba_.data, rgba_.step);
+    return true;
+  }
   cv::Mat smoothed = CPUImageFilter::IplImageFromUIImage(out);
   if (smoothed.empty() || smoothed.size() != originalRgba_.size()) {
     KIT_LOGE("skin smoothing: no result from the GPU");
