@@ -135,15 +135,19 @@ void FaceSliderMove(benchmark::State& state) {
   window->addSubview(picture);
   double eye = 0;
   Stopwatch watch;
+  Stopwatch rendering;
   for (auto _ : state) {
     watch.start();
+    rendering.start();
     eye = eye > 0.45 ? 0 : eye + 0.05;
     handle.processImage(0.4, 0.5, 0.5, eye, 0.35, 0.75, true);
+    rendering.stop();
     // As the face editor shows it: at its size on screen.
     picture->setImage(editor_geometry::screenCopy(handle.handledImage(), picture->bounds().size));
     benchmark::DoNotOptimize(kit::screenshot(2));
     watch.stop();
   }
+  state.counters["render_ms"] = rendering.mean();
   report(state, 50, watch.mean());
   state.counters["face"] = handle.faceFound() ? 1 : 0;
   state.counters["peak_MB"] = peakMB();
