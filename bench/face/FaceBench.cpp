@@ -58,7 +58,8 @@ void detection(benchmark::State& state) {
     state.SkipWithError("no cascades");
     return;
   }
-  size_t faces = 0;
+  // The cascades are read once per process, on the first detection.
+  size_t faces = detector->featuresInImage(rgba).size();
   LoopClock clock;
   for (auto _ : state) faces = detector->featuresInImage(rgba).size();
   report(state, 100, clock.meanMs(state));
@@ -86,6 +87,7 @@ void slider(benchmark::State& state, bool partly) {
   handle.detectHumanFace();
   if (!handle.faceFound()) state.SkipWithError("no face found");
   handle.processImage(0.3, 0.4, 0.5, 0.2, 0.25, 0.7, false);  // the cached blur and stage
+  handle.processImage(0.3, 0.4, 0.5, 0.2, 0.25, 0.7, partly);  // the working buffers made
   double smooth = 0.5;
   LoopClock clock;
   for (auto _ : state) {
