@@ -307,6 +307,11 @@ kit::Image QVAlbumData::aspectRatioThumbImageAtIndex(int index) {
   return asset ? asset->aspectRatioThumbnail() : kit::Image();
 }
 
+kit::Image QVAlbumData::cachedAspectRatioThumbImageAtIndex(int index) {
+  auto asset = snapshot()->assetAt(index);
+  return asset ? asset->cachedAspectRatioThumbnail() : kit::Image();
+}
+
 kit::Image QVAlbumData::imageAtIndex(int index) {
   auto asset = snapshot()->assetAt(index);
   return asset ? asset->fullScreenImage() : kit::Image();

@@ -85,6 +85,7 @@ class QVAlbumData : public QVPhotoDataDelegate, public std::enable_shared_from_t
   bool answers(Optional) const override { return true; }
   kit::Image thumbImageAtIndex(int index) override;
   kit::Image aspectRatioThumbImageAtIndex(int index) override;
+  kit::Image cachedAspectRatioThumbImageAtIndex(int index) override;
   kit::Image imageAtIndex(int index) override;
   kit::Image originalImageAtIndex(int index) override;
   bool supportGetImageSize() override;

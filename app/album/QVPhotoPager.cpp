@@ -10,6 +10,19 @@
 
 using kit::Rect;
 
+namespace {
+
+// A page made before any image of its photo was at hand learns the photo's shape only
+// now, and with it whether the photo fills the screen in full-screen mode.
+void showOnPage(QVPhotoView& page, const kit::Image& image) {
+  const bool shapeKnown = !page.getImage().isEmpty();
+  page.setQvRawImage(image);
+  page.setImage(image);
+  if (!shapeKnown) page.changeContenMode(page.bFullScreenMode());
+}
+
+}  // namespace
+
 std::shared_ptr<kit::ScrollView> QVPhotoPager::makeScrollView(const kit::Rect& frame,
                                                               kit::ScrollViewDelegate* delegate) {
   scrollView_ = std::make_shared<kit::ScrollView>(frame);
@@ -104,7 +117,30 @@ void QVPhotoPager::loadPhoto(int index) {
     page->turnOffZoom();
     return;
   }
-  makePage(index, viewer_.dataSource()->aspectRatioThumbImageAtIndex(index));
+  kit::Image preview = viewer_.dataSource()->cachedAspectRatioThumbImageAtIndex(index);
+  auto page = makePage(index, preview);
+  if (preview.isEmpty()) loadPreview(page, index);
+}
+
+void QVPhotoPager::loadPreview(const std::shared_ptr<QVPhotoView>& page, int index) {
+  std::weak_ptr<kit::ViewController> weak = viewer_.weak_from_this();
+  std::weak_ptr<QVPhotoView> target = page;
+  // Queued after the full-screen loads asked for in this turn of the main loop: they
+  // make the preview on their way, and the page they fill needs none.
+  kit::MainQueue::async([weak, target, index] {
+    auto strong = weak.lock();
+    if (!strong) return;
+    auto source = static_cast<QVPhotoBaseController&>(*strong).dataSource();
+    ResourceLoaderQueue::AddTask([weak, target, index, source]() mutable {
+      kit::Image image = source->aspectRatioThumbImageAtIndex(index);
+      kit::MainQueue::async([weak, target, image, source = std::move(source)] {
+        auto page = target.lock();
+        // A page let go (paged away, or the list rebuilt) asks again when made anew.
+        if (!weak.lock() || !page || !page->superview() || page->bBigPhoto() || image.isEmpty()) return;
+        showOnPage(*page, image);
+      });
+    });
+  });
 }
 
 void QVPhotoPager::loadPhotoDirectlyAndImage(int index, const kit::Image& image) {
@@ -168,8 +204,7 @@ void QVPhotoPager::loadBigPhoto(int index) {
 
 void QVPhotoPager::bigPhotoLoaded(const std::shared_ptr<QVPhotoView>& page, const kit::Image& image) {
   if (image.isEmpty()) return;  // the page keeps its placeholder
-  page->setQvRawImage(image);
-  page->setImage(image);
+  showOnPage(*page, image);
   page->setBBigPhoto(true);
 }
 

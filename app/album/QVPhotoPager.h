@@ -53,6 +53,8 @@ class QVPhotoPager {
  private:
   std::shared_ptr<QVPhotoView> makePage(int index, const kit::Image& image);
   void loadPhoto(int index);
+  // Makes the small preview of a page whose photo has none yet off the main thread.
+  void loadPreview(const std::shared_ptr<QVPhotoView>& page, int index);
   void loadPhotoDirectlyAndImage(int index, const kit::Image& image);
   void unloadPhoto(int index);
   void bigPhotoLoaded(const std::shared_ptr<QVPhotoView>& page, const kit::Image& image);

@@ -64,6 +64,10 @@ class QVPhotoDataDelegate {
   virtual kit::Image thumbImageAtIndex(int) { return {}; }
   // Small image of the photo's shape.
   virtual kit::Image aspectRatioThumbImageAtIndex(int) { return {}; }
+  // The same when it can be had without reading the photo (made before), else empty, so
+  // that a caller on the main thread can have the rest made elsewhere. By default the
+  // same as aspectRatioThumbImageAtIndex.
+  virtual kit::Image cachedAspectRatioThumbImageAtIndex(int index) { return aspectRatioThumbImageAtIndex(index); }
   // The full-screen image (long side at most 960 pixels) that viewers and editors use.
   virtual kit::Image imageAtIndex(int) { return {}; }
   // The full-resolution photo drawn upright at scale 1.

@@ -157,6 +157,7 @@ void PaintSelection::updateGMMForBackgroudInRegion(const Box& box) {
 // ---- stroke step ---------------------------------------------------------------------
 
 void PaintSelection::touchMove(int x, int y, double brushRadius, double regionRadius) {
+  lastChanged_ = {};
   if (!initialized_) return;
   const int factor = pyramidFactor_;
   if (coarseW_ < 1 || coarseH_ < 1) {  // too small to hold one coarse cell
@@ -292,7 +293,8 @@ void PaintSelection::extendInRegion(const Box& box) {
     for (int x = box.xMin; x < box.xMax; ++x) coarseLabels_[static_cast<size_t>(y) * W + x] &= ~4;
 
   useFineLevel();
-  extendBand(std::max(0, f * box.xMin), std::min(width_, xEnd), std::max(0, f * box.yMin), std::min(height_, yEnd));
+  lastChanged_ = {std::max(0, f * box.xMin), std::max(0, f * box.yMin), std::min(width_, xEnd), std::min(height_, yEnd)};
+  extendBand(lastChanged_.x0, lastChanged_.x1, lastChanged_.y0, lastChanged_.y1);
 }
 
 void PaintSelection::extendBand(int x0, int x1, int y0, int y1) {

@@ -41,6 +41,13 @@ class PaintSelection {
   // One stroke step from the last point to (x, y). Radii are in full-size pixels.
   // Points outside the image are allowed: painting clips to it.
   void touchMove(int x, int y, double brushRadius, double regionRadius);
+  // Full-size pixels [x0, x1) x [y0, y1) whose selection the last touchMove may have
+  // changed (empty when it changed none).
+  struct Area {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+  };
+  Area lastChanged() const { return lastChanged_; }
   // Removes specks, holes and jags narrower than the diameter from the selection.
   void smoothBorder(int diameter);
   // kModeAdd or kModeErase; a change inverts both label maps. Other values are ignored.
@@ -115,6 +122,7 @@ class PaintSelection {
   std::array<const double*, kBgComponents> bgTables_{};
 
   int mode_ = kModeAdd;
+  Area lastChanged_;
   int lastX_ = 0;
   int lastY_ = 0;
 

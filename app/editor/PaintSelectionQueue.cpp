@@ -13,8 +13,9 @@ PaintSelectionQueue::~PaintSelectionQueue() = default;
 
 void PaintSelectionQueue::setResultHandler(ResultHandler handler) { main_->handler = std::move(handler); }
 
-void PaintSelectionQueue::publish() {
-  auto snapshot = std::make_shared<const paintselect::_Image>(worker_->image);
+void PaintSelectionQueue::publish(const PaintSelection::Area* changed) {
+  Snapshot snapshot = changed ? worker_->snapshots.take(worker_->image, *changed)
+                              : worker_->snapshots.takeAll(worker_->image);
   std::weak_ptr<MainSide> weak = main_;
   kit::MainQueue::async([weak, snapshot] {
     auto side = weak.lock();
@@ -33,7 +34,8 @@ void PaintSelectionQueue::touchMove(int x, int y, double brushRadius, double reg
   queuedMoves_.fetch_add(1);
   queue_.async([this, x, y, brushRadius, regionRadius] {
     worker_->engine.touchMove(x, y, brushRadius, regionRadius);
-    publish();
+    const PaintSelection::Area changed = worker_->engine.lastChanged();
+    publish(&changed);
     queuedMoves_.fetch_sub(1);
   });
 }
@@ -42,7 +44,7 @@ void PaintSelectionQueue::touchEnd(int x, int y, double brushRadius, double regi
   queue_.async([this, x, y, brushRadius, regionRadius] {
     worker_->engine.touchMove(x, y, brushRadius, regionRadius);
     worker_->engine.smoothBorder(kSmoothDiameter);
-    publish();
+    publish(nullptr);
   });
 }
 

@@ -15,6 +15,7 @@
 
 #include "app/editor/PaintImage.h"
 #include "app/editor/PaintSelection.h"
+#include "app/editor/SelectionSnapshots.h"
 #include "platform/foundation/Queue.h"
 
 class PaintSelectionQueue {
@@ -62,6 +63,7 @@ class PaintSelectionQueue {
     explicit Worker(paintselect::_Image photo) : image(std::move(photo)), engine(image) {}
     paintselect::_Image image;
     PaintSelection engine;
+    SelectionSnapshots snapshots;
   };
   // What only the main thread touches.
   struct MainSide {
@@ -70,8 +72,9 @@ class PaintSelectionQueue {
     uint64_t published = 0;
   };
 
-  // On the queue: copies the engine's image and posts it to the main thread.
-  void publish();
+  // On the queue: copies the engine's image and posts it to the main thread. `changed`
+  // covers what changed since the last publish; null for anywhere.
+  void publish(const PaintSelection::Area* changed);
 
   std::unique_ptr<Worker> worker_;
   std::shared_ptr<MainSide> main_;

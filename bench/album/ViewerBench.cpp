@@ -1,7 +1,8 @@
-// Figures for the photo viewer on a library of 10,000 small photos (QV_BENCH_PHOTOS sets
-// another count, e.g. 1000 or 50000) whose newest 50 are 12-megapixel photographs:
+// Figures for the photo viewer on libraries of 1,000, 10,000 and 50,000 small photos (the
+// row's argument) whose newest 50 are 12-megapixel photographs:
 // - Open: a new album data (index read, albums listed), the viewer page built on the
-//   newest photo, until that page shows its full-screen image, and one frame drawn.
+//   newest photo, until that page shows its full-screen image, and one frame drawn. The
+//   first open of a library is cold (no preview of its photos made yet): first_ms.
 // - PageChange: paging back through the 50 large photos, one page per iteration: the
 //   main thread's work (the new current page and neighbour, the full-screen loads asked
 //   for) and one frame drawn; the wait for the new neighbour's full-screen image is not
@@ -21,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <map>
 #include <string>
 #include <thread>
 
@@ -44,10 +46,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-int smallPhotos() {
-  const char* count = std::getenv("QV_BENCH_PHOTOS");
-  return count && std::atoi(count) > 0 ? std::atoi(count) : 10000;
-}
 constexpr int kLargePhotos = 50;
 
 // A 12-megapixel photograph: OpenCV's sample fruit photo enlarged when it is installed,
@@ -62,45 +60,52 @@ std::vector<uint8_t> largeJPEG() {
   return kit::encodeJPEG(photo.resized(4000, 3000), 0.9);
 }
 
-// The temporary program home and library, made once and removed at exit.
-void makeLibrary() {
-  static bool made = [] {
+// The temporary program home, made once, and one library a size, made when first used;
+// all removed at exit. The library of `smallPhotos` becomes the program's photos.
+void useLibrary(int smallPhotos) {
+  static const std::string dir = [] {
     std::string tmpl = (fs::temp_directory_path() / "qvbench-viewer-XXXXXX").string();
-    static std::string dir = ::mkdtemp(tmpl.data());
-    std::atexit([] { fs::remove_all(dir); });
-    ::setenv("QV_HOME", (dir + "/home").c_str(), 1);
-    ::setenv("QV_PHOTOS", (dir + "/photos").c_str(), 1);
-    kit::Paths::reload();
+    std::string made = ::mkdtemp(tmpl.data());
+    ::setenv("QV_HOME", (made + "/home").c_str(), 1);
     kit::Permission::setStatus(kit::Permission::Kind::PhotoLibrary, kit::AuthorizationStatus::Authorized);
-    std::string album = kit::joinPath(kit::Paths::photos(), kit::kSavedPhotosFolder);
-    kit::makeDirectories(album);
-    std::vector<uint8_t> rgba(64 * 48 * 4);
-    for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = uint8_t(i * 7);
-    auto small = kit::encodeJPEG(kit::Image::fromRGBA(rgba, 64, 48), 0.8);
-    char name[32];
-    for (int i = 0, n = smallPhotos(); i < n; ++i) {
-      std::snprintf(name, sizeof name, "P%05d.jpg", i);
-      kit::writeFileAtomic(kit::joinPath(album, name), small, 0644);
-    }
-    auto large = largeJPEG();
-    for (int i = 0; i < kLargePhotos; ++i) {
-      std::snprintf(name, sizeof name, "Z%02d.jpg", i);
-      kit::writeFileAtomic(kit::joinPath(album, name), large, 0644);
-    }
-    // Adopted and indexed once; the store stays open as in the running program, whose
-    // album data lives from start to end.
-    static auto store = kit::PhotoLibrary::defaultStore();
-    store->rescan();
-    // A library last changed a moment ago is listed again on every look (its folder's
-    // time may not have moved yet); the figures are for one left alone a while.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
-    store->rescan();
+    return made;
+  }();
+  static bool cleaned = [] { return std::atexit([] { fs::remove_all(dir); }) == 0; }();
+  (void)cleaned;
+  ::setenv("QV_PHOTOS", (dir + "/photos" + std::to_string(smallPhotos)).c_str(), 1);
+  kit::Paths::reload();
+  // Adopted and indexed once; each store stays open as in the running program, whose
+  // album data lives from start to end.
+  static std::map<int, std::shared_ptr<kit::PhotoStore>> stores;
+  if (stores.count(smallPhotos)) return;
+  std::string album = kit::joinPath(kit::Paths::photos(), kit::kSavedPhotosFolder);
+  kit::makeDirectories(album);
+  std::vector<uint8_t> rgba(64 * 48 * 4);
+  for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = uint8_t(i * 7);
+  auto small = kit::encodeJPEG(kit::Image::fromRGBA(rgba, 64, 48), 0.8);
+  char name[32];
+  for (int i = 0; i < smallPhotos; ++i) {
+    std::snprintf(name, sizeof name, "P%05d.jpg", i);
+    kit::writeFileAtomic(kit::joinPath(album, name), small, 0644);
+  }
+  static const auto large = largeJPEG();
+  for (int i = 0; i < kLargePhotos; ++i) {
+    std::snprintf(name, sizeof name, "Z%02d.jpg", i);
+    kit::writeFileAtomic(kit::joinPath(album, name), large, 0644);
+  }
+  auto store = stores[smallPhotos] = kit::PhotoLibrary::defaultStore();
+  store->rescan();
+  // A library last changed a moment ago is listed again on every look (its folder's
+  // time may not have moved yet); the figures are for one left alone a while.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  store->rescan();
 
+  static bool screen = [] {
     kit::Screen::main().configure({320, 568}, 2);
     QVSkinFactory::initDefaultFactory();
     return true;
   }();
-  (void)made;
+  (void)screen;
 }
 
 struct Root : QVRootControllerDelegate, QVAlbumRootDelegate {
@@ -184,12 +189,13 @@ double peakMB() {
 struct Stopwatch {
   using Clock = std::chrono::steady_clock;
   Clock::time_point started;
-  double total = 0;
+  double total = 0, first = 0;
   int laps = 0;
   void start() { started = Clock::now(); }
   void stop() {
-    total += std::chrono::duration<double, std::milli>(Clock::now() - started).count();
-    ++laps;
+    const double lap = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+    if (laps++ == 0) first = lap;
+    total += lap;
   }
   double mean() const { return laps ? total / laps : 0; }
 };
@@ -201,7 +207,8 @@ void report(benchmark::State& state, const std::string& target, double value, bo
 }
 
 void Open(benchmark::State& state) {
-  makeLibrary();
+  const int smallPhotos = int(state.range(0));
+  useLibrary(smallPhotos);
   Stopwatch watch;
   for (auto _ : state) {
     watch.start();
@@ -215,14 +222,15 @@ void Open(benchmark::State& state) {
     settle();
     state.ResumeTiming();
   }
-  state.counters["photos"] = smallPhotos() + kLargePhotos;
+  state.counters["photos"] = smallPhotos + kLargePhotos;
+  state.counters["first_ms"] = watch.first;
   state.counters["peak_MB"] = peakMB();
   report(state, "target_ms", 150, watch.mean() < 150);
 }
-BENCHMARK(Open)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(Open)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void PageChange(benchmark::State& state) {
-  makeLibrary();
+  useLibrary(int(state.range(0)));
   Viewer v;
   v.open();
   kit::ScrollView& pager = *v.viewer->scrollView();
@@ -255,7 +263,13 @@ void PageChange(benchmark::State& state) {
   report(state, "target_grown_MB", 32, grown < 32);
   settle();
 }
-BENCHMARK(PageChange)->Unit(benchmark::kMillisecond)->Iterations(kLargePhotos - 2)->UseRealTime();
+BENCHMARK(PageChange)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kLargePhotos - 2)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 // Figures for the filter tool and the paint-selection editor:
-// - StrokeStep: one stroke step of the selection engine, on the photo the viewer hands
-//   over (640 x 852) and on a 12-megapixel photo (3000 x 4000), plus the copy of the
-//   selection handed to the display after each step. Target: under 30 ms at 640 x 852.
+// - StrokeStep: one stroke step of the selection engine at 0.5, 2, 8 and 12 megapixels
+//   (612 x 816 .. 3000 x 4000), plus the selection handed to the display after each step
+//   (step_ms and handoff_ms apart). Target: under 30 ms (the row prints met).
 // - BackgroundEffect: done on a 12-megapixel photo with a painted subject: the effect
 //   (grey or blurred), the feathered selection and the compose, at full size.
 // - LookSwitch: a live look picked in the filter tool until the preview shows it
@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,7 @@
 
 #include "app/filters/QVFilterManager.h"
 #include "app/editor/PaintSelection.h"
+#include "app/editor/SelectionSnapshots.h"
 #include "app/editor/screens/FilterEditViewController.h"
 #include "app/editor/screens/PaintSelecotrEditViewController.h"
 #include "app/editor/screens/QVPaintModelFilter.h"
@@ -83,17 +85,42 @@ void StrokeStep(benchmark::State& state) {
   const double brush = 10 * 2 / zoomOneScale / 2, region = 68 * 2 / zoomOneScale / 2;
   int k = 0;
   engine.touchBegin(int(340 * fx), int(200 * fy));
+  using Clock = std::chrono::steady_clock;
+  SelectionSnapshots snapshots;
+  SelectionSnapshots::Snapshot shown = snapshots.takeAll(photo);
+  // The first steps of a stroke also make the display's copies; the figures are for the
+  // steps after them.
+  for (int i = 0; i < 3; ++i) {
+    engine.touchMove(int(340 * fx), int((200 + 5 * i) * fy), brush, region);
+    shown = snapshots.take(photo, engine.lastChanged());
+  }
+  double stepMs = 0, handoffMs = 0;
+  auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
   for (auto _ : state) {
     const double t = (k++ % 40) / 40.0;
+    const auto started = Clock::now();
     engine.touchMove(int(340 * fx), int((200 + 500 * t) * fy), brush, region);
-    // What the queue hands to the display.
-    auto snapshot = std::make_shared<const paintselect::_Image>(photo);
-    benchmark::DoNotOptimize(snapshot->data.data());
+    const auto stepped = Clock::now();
+    // What the queue hands to the display, which holds it until the next one comes.
+    shown = snapshots.take(photo, engine.lastChanged());
+    benchmark::DoNotOptimize(shown->data.data());
+    stepMs += ms(started, stepped);
+    handoffMs += ms(stepped, Clock::now());
   }
+  const double n = std::max<double>(1, double(state.iterations()));
+  state.counters["step_ms"] = stepMs / n;
+  state.counters["handoff_ms"] = handoffMs / n;
   state.counters["target_ms"] = 30;
+  state.counters["met"] = (stepMs + handoffMs) / n < 30 ? 1 : 0;
   state.counters["peak_MB"] = peakMB();
 }
-BENCHMARK(StrokeStep)->Args({640, 852})->Args({3000, 4000})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(StrokeStep)
+    ->Args({612, 816})
+    ->Args({1224, 1632})
+    ->Args({2448, 3264})
+    ->Args({3000, 4000})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BackgroundEffect(benchmark::State& state) {
   setUp();

@@ -1,20 +1,23 @@
 // Figures for the photo editor's hub and face editor:
-// - OpenHub: a 12-megapixel photo handed to a new hub, its view built and pushed, and
-//   the first frame drawn (the hub's face detection runs on its queue and may finish
-//   after; it is waited for outside the timing).
-// - FaceSliderMove: a face slider moved on the preview-size photo (640 x 852, the size
-//   the viewer hands over): a partial render through the face engine and the picture
-//   shown again, one frame drawn.
+// - OpenHub: a photo of 0.5, 2, 8 or 12 megapixels handed to a new hub, its view built
+//   and pushed, and the first frame drawn (the hub's face detection runs on its queue
+//   and may finish after; it is waited for outside the timing).
+// - FaceSliderMove: a face slider moved on a photo of 0.5, 2 or 8 megapixels (0.5 is
+//   about the size the viewer hands over): a partial render through the face engine, its
+//   copy at the picture's size on screen shown, one frame drawn.
 // - SaveEdited: the edited 12-megapixel photo written into "Camera Roll" through the
 //   photo library, until the write reports back.
-// Targets: open under 0.5 s; a slider re-render under 50 ms; peak memory under 400 MB.
+// Targets (the rows print target_ms and met): open under 300 ms; a slider move under
+// 50 ms; peak memory under 400 MB.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "app/editor/screens/PhotoEditDelegate.h"
 #include "app/editor/screens/PhotoEditViewController.h"
 #include "app/engine/face/QVFaceHandle.h"
 #include "app/frame/QVSkinFactory.h"
@@ -64,18 +67,41 @@ double peakMB() {
   return usage.ru_maxrss / 1024.0;
 }
 
+// Wall time of the timed parts of the iterations.
+struct Stopwatch {
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point started;
+  double total = 0;
+  int laps = 0;
+  void start() { started = Clock::now(); }
+  void stop() {
+    total += std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+    ++laps;
+  }
+  double mean() const { return laps ? total / laps : 0; }
+};
+
+// The row's target beside its figure, and 1 when the mean time was under it.
+void report(benchmark::State& state, double targetMs, double meanMs) {
+  state.counters["target_ms"] = targetMs;
+  state.counters["met"] = meanMs < targetMs ? 1 : 0;
+}
+
 void OpenHub(benchmark::State& state) {
   setUp();
-  const kit::Image photo = portrait(3000, 4000);
+  const kit::Image photo = portrait(int(state.range(0)), int(state.range(1)));
   auto window = std::make_shared<kit::Window>(kit::Rect(0, 0, 320, 568));
   window->makeKeyAndVisible();
   auto navigation = std::make_shared<kit::NavigationController>(std::make_shared<kit::ViewController>());
   navigation->setNavigationBarHidden(true);
   window->setRootViewController(navigation);
+  Stopwatch watch;
   for (auto _ : state) {
+    watch.start();
     auto hub = std::make_shared<PhotoEditViewController>(photo);
     navigation->pushViewController(hub, false);
     benchmark::DoNotOptimize(kit::screenshot(2));
+    watch.stop();
     state.PauseTiming();
     hub->faceDetectQueue().waitUntilAllOperationsAreFinished();
     navigation->popToRootViewControllerAnimated(false);
@@ -84,13 +110,21 @@ void OpenHub(benchmark::State& state) {
     state.ResumeTiming();
   }
   window->setRootViewController(nullptr);
+  report(state, 300, watch.mean());
   state.counters["peak_MB"] = peakMB();
 }
-BENCHMARK(OpenHub)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(OpenHub)
+    ->Args({612, 816})
+    ->Args({1224, 1632})
+    ->Args({2448, 3264})
+    ->Args({3000, 4000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
 
 void FaceSliderMove(benchmark::State& state) {
   setUp();
-  const kit::Image photo = portrait(640, 852);
+  const kit::Image photo = portrait(int(state.range(0)), int(state.range(1)));
   QVFaceHandle handle(photo);
   handle.detectHumanFace();
   handle.processImage(0.4, 0.5, 0.5, 0.25, 0.35, 0.75, false);
@@ -100,16 +134,30 @@ void FaceSliderMove(benchmark::State& state) {
   picture->setContentMode(kit::ContentMode::ScaleAspectFit);
   window->addSubview(picture);
   double eye = 0;
+  Stopwatch watch;
+  Stopwatch rendering;
   for (auto _ : state) {
+    watch.start();
+    rendering.start();
     eye = eye > 0.45 ? 0 : eye + 0.05;
     handle.processImage(0.4, 0.5, 0.5, eye, 0.35, 0.75, true);
-    picture->setImage(handle.handledImage());
+    rendering.stop();
+    // As the face editor shows it: at its size on screen.
+    picture->setImage(editor_geometry::screenCopy(handle.handledImage(), picture->bounds().size));
     benchmark::DoNotOptimize(kit::screenshot(2));
+    watch.stop();
   }
+  state.counters["render_ms"] = rendering.mean();
+  report(state, 50, watch.mean());
   state.counters["face"] = handle.faceFound() ? 1 : 0;
   state.counters["peak_MB"] = peakMB();
 }
-BENCHMARK(FaceSliderMove)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FaceSliderMove)
+    ->Args({612, 816})
+    ->Args({1224, 1632})
+    ->Args({2448, 3264})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void SaveEdited(benchmark::State& state) {
   setUp();

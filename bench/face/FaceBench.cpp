@@ -1,10 +1,13 @@
-// Face beautify speed on a real portrait at the preview size (640 x 852) and at a phone
-// camera's full size (2448 x 3264): the Haar detection (on its scaled-down copy), the
-// first full render with all six amounts (the blur made, the GPU stage built), a move of
-// the smoothing slider (one GPU pass and the CPU steps) and of any other slider (a
-// partial update: the CPU steps only).
+// Face beautify speed on a real portrait at 0.5, 2 and 8 megapixels (612 x 816, about
+// the preview size, to 2448 x 3264, a phone camera's full size): the Haar detection (on
+// its scaled-down copy), the first full render with all six amounts (the blur made, the
+// GPU stage built), a move of the smoothing slider (one GPU pass and the CPU steps) and
+// of any other slider (a partial update: the CPU steps only).
+// Targets (the rows print target_ms and met): a detection under 100 ms, a slider move
+// under 50 ms.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 
@@ -28,6 +31,25 @@ kit::Image portrait(int width, int height) {
   return kit::Image::fromBytes(scaled.data, width, height, scaled.step, kit::PixelLayout::RGBA);
 }
 
+// Wall time of a whole loop of iterations, read after it.
+class LoopClock {
+ public:
+  LoopClock() : started_(std::chrono::steady_clock::now()) {}
+  double meanMs(const benchmark::State& state) const {
+    const double total = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started_).count();
+    return state.iterations() ? total / double(state.iterations()) : 0;
+  }
+
+ private:
+  std::chrono::steady_clock::time_point started_;
+};
+
+// The row's target beside its figure, and 1 when the mean time was under it.
+void report(benchmark::State& state, double targetMs, double meanMs) {
+  state.counters["target_ms"] = targetMs;
+  state.counters["met"] = meanMs < targetMs ? 1 : 0;
+}
+
 void detection(benchmark::State& state) {
   const kit::Image image = portrait(int(state.range(0)), int(state.range(1)));
   cv::Mat rgba(image.pixelHeight(), image.pixelWidth(), CV_8UC4, const_cast<uint8_t*>(image.rgba()));
@@ -36,8 +58,11 @@ void detection(benchmark::State& state) {
     state.SkipWithError("no cascades");
     return;
   }
-  size_t faces = 0;
+  // The cascades are read once per process, on the first detection.
+  size_t faces = detector->featuresInImage(rgba).size();
+  LoopClock clock;
   for (auto _ : state) faces = detector->featuresInImage(rgba).size();
+  report(state, 100, clock.meanMs(state));
   state.counters["faces"] = double(faces);
 }
 
@@ -62,18 +87,26 @@ void slider(benchmark::State& state, bool partly) {
   handle.detectHumanFace();
   if (!handle.faceFound()) state.SkipWithError("no face found");
   handle.processImage(0.3, 0.4, 0.5, 0.2, 0.25, 0.7, false);  // the cached blur and stage
+  handle.processImage(0.3, 0.4, 0.5, 0.2, 0.25, 0.7, partly);  // the working buffers made
   double smooth = 0.5;
+  LoopClock clock;
   for (auto _ : state) {
     smooth = smooth == 0.5 ? 0.6 : 0.5;
     handle.processImage(0.3, 0.4, smooth, 0.2, 0.25, 0.7, partly);
     benchmark::DoNotOptimize(handle.handledImage().rgba());
   }
+  report(state, 50, clock.meanMs(state));
 }
 
 }  // namespace
 
-BENCHMARK(detection)->Args({640, 852})->Args({2448, 3264})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(firstRender)->Args({640, 852})->Args({2448, 3264})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(slider, smoothing, false)->Args({640, 852})->Args({2448, 3264})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(slider, other, true)->Args({640, 852})->Args({2448, 3264})->Unit(benchmark::kMillisecond)->UseRealTime();
+// 0.5, 2 and 8 megapixels of a 3:4 portrait.
+void sizes(benchmark::internal::Benchmark* b) {
+  b->Args({612, 816})->Args({1224, 1632})->Args({2448, 3264})->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK(detection)->Apply(sizes);
+BENCHMARK(firstRender)->Apply(sizes);
+BENCHMARK_CAPTURE(slider, smoothing, false)->Apply(sizes);
+BENCHMARK_CAPTURE(slider, other, true)->Apply(sizes);
 BENCHMARK_MAIN();

@@ -118,7 +118,24 @@ Image PhotoAsset::fullResolutionImage() const {
   return decodeImage(*bytes).withOrientation(ImageOrientation::Up);
 }
 
-Image PhotoAsset::fullScreenImage() const { return uprightWithin(kFullScreenSide); }
+Image PhotoAsset::cachedAspectRatioThumbnail() const { return store_->cachedDerivedImage({record_, folder_}, "aspect"); }
+
+Image PhotoAsset::fullScreenImage() const {
+  PhotoStore::AssetRef ref{record_, folder_};
+  return store_->screenImage(ref, [&] {
+    Image screen = uprightWithin(kFullScreenSide);
+    // The small preview of the photo's shape comes cheaper from the screen image than
+    // from the photo file, whose reading dominates either way.
+    if (screen) {
+      store_->derivedImage(ref, "aspect", [&] {
+        int w, h;
+        fitStored(screen.pixelWidth(), screen.pixelHeight(), kAspectThumbnailSide, &w, &h);
+        return resizedTo(screen, w, h);
+      });
+    }
+    return screen;
+  });
+}
 
 // ---------------------------------------------------------------- group
 

@@ -76,6 +76,9 @@ class PhotoAsset {
   Image thumbnail() const;
   // Upright thumbnail of the photo's shape, long side at most kAspectThumbnailSide.
   Image aspectRatioThumbnail() const;
+  // The same when already made (kept in memory or in the cache files), else empty: never
+  // reads the photo, so it is cheap enough for the main thread.
+  Image cachedAspectRatioThumbnail() const;
   // The stored bitmap at full resolution, orientation not applied (tagged Up); see
   // orientation() for how it is to be turned.
   Image fullResolutionImage() const;
@@ -83,6 +86,7 @@ class PhotoAsset {
   // Pixel size of the stored bitmap (orientation not applied); zero when unreadable.
   Size dimensions() const;
   // Upright, long side at most kFullScreenSide pixels; smaller photos keep their size.
+  // The last few made are kept in memory.
   Image fullScreenImage() const;
 
   static constexpr int kThumbnailSide = 160;

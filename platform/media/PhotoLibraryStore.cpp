@@ -26,6 +26,9 @@ using json = nlohmann::json;
 
 // Derived images kept in memory (thumbnails of a few screens of a grid).
 constexpr size_t kMemoryCacheBytes = size_t(24) << 20;
+// Screen-sized images kept in memory: three of 960 x 720, enough for a viewer turning
+// back to the page it just left; every image kept here also keeps its drawing surface.
+constexpr size_t kScreenCacheBytes = size_t(960 * 720 * 4) * 3;
 constexpr int kIndexVersion = 1;
 const char* const kDerivedKinds[] = {"square", "aspect"};
 // Bounds of trusted index numbers: a pixel side, and the counter of the program's
@@ -132,7 +135,8 @@ bool isPhotoLibraryThread() { return photoLibraryQueue().isCurrent(); }
 
 // ---------------------------------------------------------------- store
 
-PhotoStore::PhotoStore(std::shared_ptr<PhotoFiles> files) : files_(std::move(files)) {}
+PhotoStore::PhotoStore(std::shared_ptr<PhotoFiles> files)
+    : files_(std::move(files)), derived_(kMemoryCacheBytes), screens_(kScreenCacheBytes) {}
 
 std::shared_ptr<PhotoStore> PhotoStore::atFolder(const std::string& root) {
   return std::make_shared<PhotoStore>(std::make_shared<DiskPhotoFiles>(root));
@@ -493,61 +497,58 @@ void PhotoStore::learnFacts(const AssetRef& ref, ImageOrientation* orientation, 
 
 // ---------------------------------------------------------------- derived images
 
-Image PhotoStore::cachedLocked(const std::string& key) {
-  auto it = lruIndex_.find(key);
-  if (it == lruIndex_.end()) return {};
-  lru_.splice(lru_.end(), lru_, it->second);
+namespace {
+size_t bytesOf(const Image& image) { return size_t(image.pixelWidth()) * image.pixelHeight() * 4; }
+}  // namespace
+
+Image PhotoStore::ImageLRU::find(const std::string& key) {
+  auto it = index_.find(key);
+  if (it == index_.end()) return {};
+  order_.splice(order_.end(), order_, it->second);
   return it->second->second;
 }
 
-void PhotoStore::cacheLocked(const std::string& key, const Image& image) {
-  if (lruIndex_.count(key)) return;
-  lru_.emplace_back(key, image);
-  lruIndex_[key] = std::prev(lru_.end());
-  lruBytes_ += size_t(image.pixelWidth()) * image.pixelHeight() * 4;
-  while (lruBytes_ > kMemoryCacheBytes && lru_.size() > 1) {
-    auto& front = lru_.front();
-    lruBytes_ -= size_t(front.second.pixelWidth()) * front.second.pixelHeight() * 4;
-    lruIndex_.erase(front.first);
-    lru_.pop_front();
+void PhotoStore::ImageLRU::keep(const std::string& key, const Image& image) {
+  if (index_.count(key)) return;
+  order_.emplace_back(key, image);
+  index_[key] = std::prev(order_.end());
+  bytes_ += bytesOf(image);
+  while (bytes_ > budget_ && order_.size() > 1) {
+    auto& front = order_.front();
+    bytes_ -= bytesOf(front.second);
+    index_.erase(front.first);
+    order_.pop_front();
   }
+}
+
+void PhotoStore::ImageLRU::erase(const std::string& key) {
+  auto it = index_.find(key);
+  if (it == index_.end()) return;
+  bytes_ -= bytesOf(it->second->second);
+  order_.erase(it->second);
+  index_.erase(it);
 }
 
 void PhotoStore::dropCachesLocked(const std::string& assetID) {
   for (const char* kind : kDerivedKinds) {
     std::string key = assetID + "-" + kind;
-    auto it = lruIndex_.find(key);
-    if (it != lruIndex_.end()) {
-      lruBytes_ -= size_t(it->second->second.pixelWidth()) * it->second->second.pixelHeight() * 4;
-      lru_.erase(it->second);
-      lruIndex_.erase(it);
-    }
+    derived_.erase(key);
     files_->removeCache(key);
   }
+  screens_.erase(assetID);
 }
 
 Image PhotoStore::derivedImage(const AssetRef& ref, const std::string& kind,
                                const std::function<Image()>& make) {
+  if (Image cached = cachedDerivedImage(ref, kind)) return cached;
+  if (files_->modificationTime(ref.folder, ref.record->file) < 0) return {};  // the file is gone
+  Image image = make();
+  if (!image) return {};
   std::string key = ref.record->id + "-" + kind;
   {
     std::lock_guard lock(mutex_);
-    if (Image hit = cachedLocked(key)) return hit;
-  }
-  double made = files_->modificationTime(ref.folder, ref.record->file);
-  if (made < 0) return {};  // the file is gone
-  if (auto cached = files_->readCache(key, made)) {
-    if (Image image = decodeImage(*cached)) {
-      std::lock_guard lock(mutex_);
-      cacheLocked(key, image);
-      return image;
-    }
-  }
-  Image image = make();
-  if (!image) return {};
-  {
-    std::lock_guard lock(mutex_);
     ++made_;
-    cacheLocked(key, image);
+    derived_.keep(key, image);
   }
   // The cache file is written off the reader's thread (the reader has its image).
   std::weak_ptr<PhotoStore> weak = weak_from_this();
@@ -556,6 +557,36 @@ Image PhotoStore::derivedImage(const AssetRef& ref, const std::string& kind,
     auto self = weak.lock();
     if (self && self->contains(id)) self->files_->writeCache(key, encodeJPEG(image, 0.85));
   });
+  return image;
+}
+
+Image PhotoStore::cachedDerivedImage(const AssetRef& ref, const std::string& kind) {
+  std::string key = ref.record->id + "-" + kind;
+  {
+    std::lock_guard lock(mutex_);
+    if (Image hit = derived_.find(key)) return hit;
+  }
+  double made = files_->modificationTime(ref.folder, ref.record->file);
+  if (made < 0) return {};  // the file is gone
+  auto cached = files_->readCache(key, made);
+  Image image = cached ? decodeImage(*cached) : Image();
+  if (image) {
+    std::lock_guard lock(mutex_);
+    derived_.keep(key, image);
+  }
+  return image;
+}
+
+Image PhotoStore::screenImage(const AssetRef& ref, const std::function<Image()>& make) {
+  {
+    std::lock_guard lock(mutex_);
+    if (Image hit = screens_.find(ref.record->id)) return hit;
+  }
+  Image image = make();
+  if (image) {
+    std::lock_guard lock(mutex_);
+    screens_.keep(ref.record->id, image);
+  }
   return image;
 }
 

@@ -190,6 +190,12 @@ class PhotoStore : public std::enable_shared_from_this<PhotoStore> {
   // made by `make` and kept in both.
   Image derivedImage(const AssetRef& ref, const std::string& kind,
                      const std::function<Image()>& make);
+  // The derived image if memory or the cache files hold it; empty otherwise (nothing is
+  // decoded from the photo).
+  Image cachedDerivedImage(const AssetRef& ref, const std::string& kind);
+  // A screen-sized image of the photo: from a small memory cache of the last few asked
+  // for (a viewer's pages and their neighbours), else made by `make` and kept there.
+  Image screenImage(const AssetRef& ref, const std::function<Image()>& make);
   // How many derived images were made (not found in a cache) so far.
   int derivedImagesMade() const;
 
@@ -220,8 +226,20 @@ class PhotoStore : public std::enable_shared_from_this<PhotoStore> {
   Album& savedPhotosLocked();
   void dropCachesLocked(const std::string& assetID);
   void accessAnswered(bool granted);
-  Image cachedLocked(const std::string& key);
-  void cacheLocked(const std::string& key, const Image& image);
+  // Images by key within a byte budget, least recently used let go first.
+  class ImageLRU {
+   public:
+    explicit ImageLRU(size_t budget) : budget_(budget) {}
+    Image find(const std::string& key);
+    void keep(const std::string& key, const Image& image);
+    void erase(const std::string& key);
+
+   private:
+    size_t budget_;
+    std::list<std::pair<std::string, Image>> order_;
+    std::unordered_map<std::string, std::list<std::pair<std::string, Image>>::iterator> index_;
+    size_t bytes_ = 0;
+  };
 
   std::shared_ptr<PhotoFiles> files_;
   mutable std::mutex mutex_;
@@ -234,10 +252,9 @@ class PhotoStore : public std::enable_shared_from_this<PhotoStore> {
   std::unordered_map<std::string, AssetRef> byID_;
   int nextNumber_ = 1;
 
-  // Memory cache of derived images, least recently used first.
-  std::list<std::pair<std::string, Image>> lru_;
-  std::unordered_map<std::string, std::list<std::pair<std::string, Image>>::iterator> lruIndex_;
-  size_t lruBytes_ = 0;
+  // Memory caches of derived images and of screen-sized images.
+  ImageLRU derived_;
+  ImageLRU screens_;
   int made_ = 0;
 
   std::vector<std::weak_ptr<PhotoLibrary>> libraries_;

@@ -340,15 +340,20 @@ void FaceEditViewController::render(bool final) {
   const double flash = faceFlash_, tone = skinTone_, smooth = smoothSkin_, eye = enlargeEye_, slim = slimFace_,
                colour = skinColor_;
   const bool partly = selectType_ != kSmoothSkin;
+  const kit::Size box = showImageView_->bounds().size;
   std::weak_ptr<kit::ViewController> weak = weak_from_this();
-  queue_->addOperation([weak, handle, flash, tone, smooth, eye, slim, colour, partly, final] {
+  queue_->addOperation([weak, handle, flash, tone, smooth, eye, slim, colour, partly, final, box] {
     handle->processImage(flash, tone, smooth, eye, slim, colour, partly);
-    kit::MainQueue::async([weak, handle, final] {
+    // The picture shows the render at its own size on screen, made here rather than at
+    // every frame drawn on the main thread.
+    kit::Image shown = editor_geometry::screenCopy(handle->handledImage(), box);
+    kit::MainQueue::async([weak, handle, final, shown] {
       auto strong = weak.lock();
       if (!strong) return;
       auto& editor = static_cast<FaceEditViewController&>(*strong);
       ++editor.rendersFinished_;
-      editor.showImageView_->setImage(handle->handledImage());
+      editor.shownRender_ = shown;
+      editor.showImageView_->setImage(shown);
       if (final) {
         editor.backButton_->setEnabled(true);
         editor.overlayButton_->setEnabled(true);
@@ -415,8 +420,11 @@ void FaceEditViewController::touchesBegan(const kit::TouchList& touches, const k
 
 void FaceEditViewController::touchesEnded(const kit::TouchList&, const kit::Event&) {
   if (slider_->isTracking() || busy_) return;
-  std::shared_ptr<QVFaceHandle> handle = faceHandle();
-  if (handle) showImageView_->setImage(handle->handledImage());
+  if (!shownRender_.isEmpty()) {
+    showImageView_->setImage(shownRender_);
+  } else if (std::shared_ptr<QVFaceHandle> handle = faceHandle()) {
+    showImageView_->setImage(handle->handledImage());
+  }
 }
 
 void FaceEditViewController::upDownPressed() {

@@ -130,6 +130,7 @@ class FaceEditViewController : public QVViewController, public QVFaceSelectBarDe
   double& amountRef(int selectType);
 
   kit::Image rawImage_;
+  kit::Image shownRender_;  // the last render as the picture shows it
   std::weak_ptr<PhotoEditDelegate> photoEdit_;
   std::unique_ptr<kit::OperationQueue> queue_;
   // The hub's engine and detection queue as the worker reads them: shared with the

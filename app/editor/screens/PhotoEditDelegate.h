@@ -30,4 +30,8 @@ constexpr double kBarHeight = 54;
 constexpr double kScreenWidth = 320;
 // The image of `size` points fitted (aspect fit) into (0, 0, 320, H − 54).
 kit::Rect fitInToolBox(kit::Size size, double screenHeight);
+// What an image view of `box` points shows of `image`: the image at most at the
+// screen's pixel size for the box (same point size), so that a large photo is resampled
+// once instead of at every frame drawn.
+kit::Image screenCopy(const kit::Image& image, kit::Size box);
 }  // namespace editor_geometry

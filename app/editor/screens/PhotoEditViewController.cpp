@@ -41,6 +41,17 @@ kit::Rect fitInToolBox(kit::Size size, double H) {
   return {(kScreenWidth - width) / 2, (H - kBarHeight - height) / 2, width, height};
 }
 
+kit::Image screenCopy(const kit::Image& image, kit::Size box) {
+  if (image.isEmpty()) return image;
+  const double screenScale = kit::Screen::main().scale();
+  const double f = std::min(box.width * screenScale / image.uprightPixelWidth(),
+                            box.height * screenScale / image.uprightPixelHeight());
+  if (f >= 1) return image;
+  const int w = std::max(1, int(std::lround(image.pixelWidth() * f)));
+  const int h = std::max(1, int(std::lround(image.pixelHeight() * f)));
+  return image.resized(w, h, kit::ResizeFilter::Area).withScale(image.scale() * f);
+}
+
 }  // namespace editor_geometry
 
 namespace {
@@ -62,18 +73,6 @@ const ToolButton kToolButtons[] = {
      PhotoEditViewController::Tool::AxialTransfer},
 };
 
-// What the image view shows: the photo at most at the screen's pixel size for `box`, so a
-// large photo is resampled once instead of at every frame drawn. Same point size.
-kit::Image screenCopy(const kit::Image& image, kit::Size box) {
-  if (image.isEmpty()) return image;
-  const double screenScale = kit::Screen::main().scale();
-  const double f = std::min(box.width * screenScale / image.uprightPixelWidth(),
-                            box.height * screenScale / image.uprightPixelHeight());
-  if (f >= 1) return image;
-  const int w = std::max(1, int(std::lround(image.pixelWidth() * f)));
-  const int h = std::max(1, int(std::lround(image.pixelHeight() * f)));
-  return image.resized(w, h, kit::ResizeFilter::Area).withScale(image.scale() * f);
-}
 
 std::optional<std::string> optionalName(const char* name) {
   return name ? std::optional<std::string>(name) : std::nullopt;
@@ -124,7 +123,7 @@ std::shared_ptr<PhotoEditViewController> PhotoEditViewController::self() {
 }
 
 void PhotoEditViewController::showImage() {
-  if (showImageView_) showImageView_->setImage(screenCopy(rawImage_, showImageView_->bounds().size));
+  if (showImageView_) showImageView_->setImage(editor_geometry::screenCopy(rawImage_, showImageView_->bounds().size));
 }
 
 Rect PhotoEditViewController::calRawImageRect() const {

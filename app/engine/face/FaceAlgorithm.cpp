@@ -100,8 +100,9 @@ void warpLine(int n, Src srcAt, Dst dstAt, Speed speed, Delta delta, int bytes) 
   put(n - 1);
 }
 
+// `src` holds the picture's rows from `srcFirstRow` on (all of them by default).
 void morphX(const unsigned char* src, unsigned char* dst, int width, int height, const ImageHeader& map, _Rect rect,
-            double s) {
+            double s, int srcFirstRow = 0) {
   if (!src || !dst || !map.data || map.width <= 0 || map.height <= 0) return;
   const _Rect area = clipped({rect.x, rect.y, map.width, map.height}, width, height);
   if (area.width <= 0 || area.height <= 0) return;
@@ -111,7 +112,7 @@ void morphX(const unsigned char* src, unsigned char* dst, int width, int height,
     const int mapOffset = area.x - rect.x;
     const size_t row = static_cast<size_t>(y) * width;
     warpLine(
-        area.width, [&](int i) { return src + (row + area.x + i) * 4; },
+        area.width, [&](int i) { return src + (row - static_cast<size_t>(srcFirstRow) * width + area.x + i) * 4; },
         [&](int i) { return dst + (row + area.x + i) * 4; }, [&](int i) { return mapRow[mapOffset + i]; },
         [&](int m) { return static_cast<int>(((m - 128) * k) >> 16); }, 3);
   }
@@ -154,10 +155,14 @@ void enlarge_eye2(const unsigned char* src, unsigned char* dst, int width, int h
   const ImageHeader planeA{a.data(), w, h, 1}, planeB{b.data(), h, w, 1};
   morphY(src, dst, width, height, planeB, {left.x, left.y, w, h}, s);
   morphY(src, dst, width, height, planeB, {right.x, right.y, w, h}, s);
-  std::vector<unsigned char> copy(dst, dst + static_cast<size_t>(width) * height * 4);
+  // The rows of both eyes as they are now, for the pass across (not the whole picture).
+  const int top = std::clamp(std::min(left.y, right.y), 0, height);
+  const int bottom = std::clamp(std::max(left.y, right.y) + h, top, height);
+  const size_t rowBytes = static_cast<size_t>(width) * 4;
+  std::vector<unsigned char> copy(dst + top * rowBytes, dst + bottom * rowBytes);
   // Across as much as down: an eye enlarged one way only looks stretched, not bigger.
-  morphX(copy.data(), dst, width, height, planeA, {left.x, left.y, w, h}, s);
-  morphX(copy.data(), dst, width, height, planeA, {right.x, right.y, w, h}, s);
+  morphX(copy.data(), dst, width, height, planeA, {left.x, left.y, w, h}, s, top);
+  morphX(copy.data(), dst, width, height, planeA, {right.x, right.y, w, h}, s, top);
 }
 
 void slim_face(const unsigned char* src, unsigned char* dst, int width, int height, _Rect face, double s,
@@ -174,21 +179,28 @@ void face_flash(unsigned char* px, int width, int height, const std::array<unsig
   const int a = static_cast<int>(strength * 256);
   // Byte 1 follows column 2 and byte 2 column 1: the tables are laid out that way.
   const int column[3] = {0, 2, 1};
+  // Each byte's new value depends on that byte alone: one lookup table a channel.
+  unsigned char lut[3][256];
+  for (int j = 0; j < 3; ++j)
+    for (int v = 0; v < 256; ++v)
+      lut[j][v] = clampByte(v + (((table[size_t(v) * 3 + size_t(column[j])] - v) * a) >> 8));
   for (size_t i = 0, n = static_cast<size_t>(width) * height; i < n; ++i) {
     unsigned char* p = px + i * 4;
-    for (int j = 0; j < 3; ++j) {
-      const int v = p[j];
-      p[j] = clampByte(v + (((table[size_t(v) * 3 + size_t(column[j])] - v) * a) >> 8));
-    }
+    p[0] = lut[0][p[0]];
+    p[1] = lut[1][p[1]];
+    p[2] = lut[2][p[2]];
   }
 }
 
 void global_whiten_face(unsigned char* px, int width, int height, double amount) {
   const int a = static_cast<int>(amount * 256);
-  for (size_t i = 0, n = static_cast<size_t>(width) * height * 4; i < n; ++i) {
-    if (i % 4 == 3) continue;
-    const int v = px[i];
-    px[i] = clampByte(v + (((kWhiten[size_t(v)] - v) * a) >> 8));
+  unsigned char lut[256];
+  for (int v = 0; v < 256; ++v) lut[v] = clampByte(v + (((kWhiten[size_t(v)] - v) * a) >> 8));
+  for (size_t i = 0, n = static_cast<size_t>(width) * height; i < n; ++i) {
+    unsigned char* p = px + i * 4;
+    p[0] = lut[p[0]];
+    p[1] = lut[p[1]];
+    p[2] = lut[p[2]];
   }
 }
 

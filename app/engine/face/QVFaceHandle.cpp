@@ -78,10 +78,17 @@ QVFaceHandle::QVFaceHandle(const kit::Image& image, cv::Rect)
         auto shared = FaceDetector::shared();
         return shared ? shared->featuresInImage(rgba) : std::vector<FaceFeature>{};
       }) {
-  originalRgba_ = CPUImageFilter::IplImageFromUIImage(image);
-  KIT_LOGD("original rgba dimension: %d X %d", originalRgba_.cols, originalRgba_.rows);
+  KIT_LOGD("original rgba dimension: %d X %d", image.pixelWidth(), image.pixelHeight());
   originalImg_ = image;
   setShown(image);
+}
+
+const cv::Mat& QVFaceHandle::originalLocked() {
+  // Made when first needed (by the detection, on its queue), not by whoever creates the
+  // handle: for a big photo the copy is a good part of a screen's opening.
+  if (originalRgba_.empty() && !originalImg_.isEmpty())
+    originalRgba_ = CPUImageFilter::IplImageFromUIImage(originalImg_);
+  return originalRgba_;
 }
 
 QVFaceHandle::~QVFaceHandle() {
@@ -115,7 +122,8 @@ void QVFaceHandle::setImage(const kit::Image& image) {
   filter2_.reset();
   rgba_.release();
   smoothedRgba_.release();
-  originalRgba_ = CPUImageFilter::IplImageFromUIImage(image);
+  source_.release();
+  originalRgba_.release();
   originalImg_ = image;
   ++generation_;
   entryPoints_->destroyMaskImage();
@@ -128,13 +136,14 @@ bool QVFaceHandle::detectorReady() { return prepared; }
 
 void QVFaceHandle::detectFace() {
   if (!detectorReady()) prepareFaceDetection();
-  // One detection at a time per handle, on a copy: setImage may run meanwhile.
+  // One detection at a time per handle, on the image's pixels as they were: the RGBA
+  // copy is never written, and setImage replaces it by another, so holding it is enough.
   std::lock_guard<std::mutex> detecting(detecting_);
   cv::Mat copy;
   unsigned generation = 0;
   {
     std::lock_guard<std::mutex> hold(condition_);
-    copy = originalRgba_.clone();
+    copy = originalLocked();
     generation = generation_;
   }
   const std::vector<FaceFeature> features = copy.empty() ? std::vector<FaceFeature>{} : detector_(copy);
@@ -271,7 +280,7 @@ void QVFaceHandle::face_algorithm_360smooth_skin_gpu(double strength) {
 }
 
 bool QVFaceHandle::smoothWithLockHeld(double strength) {
-  if (originalRgba_.empty()) return false;
+  if (originalLocked().empty()) return false;
   auto gl = GlintOpenGLESContext::useImageProcessingContext();
   const int w = originalRgba_.cols, h = originalRgba_.rows;
   if (gaussBakImg_.isEmpty()) {
@@ -307,6 +316,12 @@ bool QVFaceHandle::smoothWithLockHeld(double strength) {
   }
   provider2_->changeFilter();
   const kit::Image out = filter2_->imageFromCurrentlyProcessedOutput();
+  if (!out.isEmpty() && out.scale() == 1 && out.pixelWidth() == w && out.pixelHeight() == h) {
+    // Straight into the working buffer it replaces (see processImage).
+    rgba_.create(h, w, CV_8UC4);
+    out.copyBytes(kit::PixelLayout::RGBAPremultiplied, rgba_.data, rgba_.step);
+    return true;
+  }
   cv::Mat smoothed = CPUImageFilter::IplImageFromUIImage(out);
   if (smoothed.empty() || smoothed.size() != originalRgba_.size()) {
     KIT_LOGE("skin smoothing: no result from the GPU");
@@ -319,15 +334,16 @@ bool QVFaceHandle::smoothWithLockHeld(double strength) {
 void QVFaceHandle::processImage(double flash, double tone, double smooth, double eye, double slim, double colour,
                                 bool partly) {
   std::lock_guard<std::mutex> hold(condition_);
-  rgba_.release();
+  // The working images keep their buffers from render to render (copies go into them):
+  // fresh buffers of a big photo cost a page fault every 4 KiB, more than the work.
   // A partial update needs a full one before it; without it, do the full one.
   if (smoothedRgba_.empty()) partly = false;
   if (!partly) {
-    rgba_ = originalRgba_.clone();
+    originalLocked().copyTo(rgba_);
     smoothWithLockHeld(smooth);
-    smoothedRgba_ = rgba_.clone();
+    rgba_.copyTo(smoothedRgba_);
   }
-  rgba_ = smoothedRgba_.clone();
+  smoothedRgba_.copyTo(rgba_);
   if (!rgba_.empty()) {
     unsigned char* px = rgba_.data;
     const int w = rgba_.cols, h = rgba_.rows;
@@ -337,17 +353,17 @@ void QVFaceHandle::processImage(double flash, double tone, double smooth, double
     } else {
       entryPoints_->justWhitenFace(px, w, h, faceRc_, leftEyeRc_, rightEyeRc_, mouthRc_, tone, colour);
       if (!isEmpty(leftEyeRc_) && !isEmpty(rightEyeRc_) && eye >= 0) {
-        const cv::Mat source = rgba_.clone();
-        entryPoints_->enlargeEye2(source.data, px, w, h, leftEyeRc_, rightEyeRc_, eye);
+        rgba_.copyTo(source_);
+        entryPoints_->enlargeEye2(source_.data, px, w, h, leftEyeRc_, rightEyeRc_, eye);
       }
       if (slim >= 0) {
-        const cv::Mat source = rgba_.clone();
-        entryPoints_->slimFace(source.data, px, w, h, faceRc_, slim, 0);
+        rgba_.copyTo(source_);
+        entryPoints_->slimFace(source_.data, px, w, h, faceRc_, slim, 0);
       }
       if (flash != 0) entryPoints_->faceFlash(px, w, h, 1, flash);
     }
   }
-  setShown(CPUImageFilter::UIImageFromIplImage(rgba_.empty() ? originalRgba_ : rgba_, kit::ImageOrientation::Up));
+  setShown(CPUImageFilter::UIImageFromIplImage(rgba_.empty() ? originalLocked() : rgba_, kit::ImageOrientation::Up));
 }
 
 kit::Image QVFaceHandle::handledImage() const {
@@ -357,7 +373,7 @@ kit::Image QVFaceHandle::handledImage() const {
 
 kit::Image QVFaceHandle::getHandledImage() {
   std::lock_guard<std::mutex> hold(condition_);
-  return CPUImageFilter::UIImageFromIplImage(rgba_.empty() ? originalRgba_ : rgba_, kit::ImageOrientation::Up);
+  return CPUImageFilter::UIImageFromIplImage(rgba_.empty() ? originalLocked() : rgba_, kit::ImageOrientation::Up);
 }
 
 void QVFaceHandle::setShown(const kit::Image& image) {

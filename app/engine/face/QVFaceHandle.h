@@ -104,6 +104,8 @@ class QVFaceHandle {
  private:
   void applyFeatures(const std::vector<FaceFeature>& features, int imageHeight);
   void setShown(const kit::Image& image);
+  // The RGBA copy of the current image, made on first use. Lock held.
+  const cv::Mat& originalLocked();
 
   mutable std::mutex condition_;
   std::mutex detecting_;
@@ -111,6 +113,7 @@ class QVFaceHandle {
   Detector detector_;
 
   cv::Mat originalRgba_, smoothedRgba_, rgba_;
+  cv::Mat source_;  // what the eye and face reshaping read while they write rgba_
   kit::Image originalImg_, gaussBakImg_;
   std::shared_ptr<ImageProvider> provider2_;
   std::shared_ptr<smoothFaceFinal1> filter2_;

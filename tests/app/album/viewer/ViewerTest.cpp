@@ -1,5 +1,6 @@
 // The paging viewer: its geometry tables, opening on the newest photo, paging, the
 // full-screen toggle, the camera-opened viewer and its turning.
+#include <future>
 #include <numbers>
 #include <thread>
 
@@ -112,6 +113,29 @@ TEST_F(ViewerTest, OpensOnTheNewestPhotoAndPagesBackWithItsNeighboursLoaded) {
   // The photo written with tag Right stands upright: taller than wide.
   kit::Size portrait = viewer->pageAt(3)->getImage().size();
   EXPECT_LT(portrait.width, portrait.height);
+}
+
+TEST_F(ViewerTest, APreviewNotYetMadeIsMadeOffTheMainThreadAndThenShown) {
+  fillLibrary(4);
+  startAlbum();
+  auto viewer = openRootViewer();
+  // With the resource queue held, the page that comes into reach has no preview of its
+  // photo yet: it is made at once, empty, instead of reading the photo here.
+  std::promise<void> release;
+  std::shared_future<void> held = release.get_future().share();
+  ResourceLoaderQueue::AddTask([held] { held.wait(); });
+  drag({60, 300}, {280, 300});
+  auto page = viewer->pageAt(2);
+  ASSERT_TRUE(page);
+  EXPECT_TRUE(page->getImage().isEmpty());
+  release.set_value();
+  settle();
+  // The preview arrives before the full-screen image, upright (a landscape photo).
+  ASSERT_FALSE(page->getImage().isEmpty());
+  EXPECT_FALSE(page->bBigPhoto());
+  EXPECT_GT(page->getImage().size().width, page->getImage().size().height);
+  advanceAndSettle(1);
+  EXPECT_TRUE(viewer->pageAt(2)->bBigPhoto());
 }
 
 TEST_F(ViewerTest, SingleTapTogglesFullScreenAfterADelayAndADoubleTapDoesNot) {

@@ -412,11 +412,19 @@ TEST_F(PhotoLibraryTest, ThumbnailsAreMadeOnceAndKeptAcrossRestarts) {
   EXPECT_TRUE(asset->thumbnail().sharesPixelsWith(first));
   savedPhotos()->posterImage();
   EXPECT_EQ(store->derivedImagesMade(), 1);
+  // The preview of the photo's shape: a look at the caches never reads the photo; the
+  // full-screen image makes it on its way, and is itself kept for the next ask.
+  EXPECT_TRUE(asset->cachedAspectRatioThumbnail().isEmpty());
+  Image screen = asset->fullScreenImage();
+  EXPECT_TRUE(asset->fullScreenImage().sharesPixelsWith(screen));
+  EXPECT_EQ(asset->cachedAspectRatioThumbnail().size(), (Size{256, 192}));
+  EXPECT_EQ(store->derivedImagesMade(), 2);
 
-  settleLibrary();  // the cache file is written on the library's thread
+  settleLibrary();  // the cache files are written on the library's thread
   open(Backend::Folder);
   Image cached = savedPhotos()->assets().back()->thumbnail();
   EXPECT_EQ(cached.pixelWidth(), PhotoAsset::kThumbnailSide);
+  EXPECT_FALSE(savedPhotos()->assets().back()->cachedAspectRatioThumbnail().isEmpty());
   EXPECT_EQ(store->derivedImagesMade(), 0);  // read from the cache folder
 }
 
