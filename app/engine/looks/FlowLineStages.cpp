@@ -43,16 +43,17 @@ void main() {
 // `radius` steps each way along the flow, keeping the heading where the (sign-free)
 // flow turns, with Gaussian weights; then a gentle re-contrast removes the faint
 // remains of speckles that had no extent along the flow.
-// With `hatching`, where the picture has no clear edge (tensor strength low) the walk
-// leans to the diagonal, so shading dots become parallel pencil strokes.
-std::string lineBlurShader(const std::string& unitSource, const char* contrast, bool hatching = false) {
-  return kHeader + unitSource + (hatching ? R"(
-vec2 flowAt(vec2 p) {
-    vec4 t = texture2D(inputImageTexture2, p);
-    return normalize(mix(vec2(0.7071, 0.7071), flowOf(t), smoothstep(0.03, 0.12, t.a)) + vec2(1e-4, 0.0));
+// With `axisInLines` the lines carry the axis to walk in ba (encodeAxis), so a step is
+// one read and slot 1 is not used.
+std::string lineBlurShader(const std::string& unitSource, const char* contrast, bool axisInLines = false) {
+  return kHeader + unitSource + (axisInLines ? R"(
+// (line tone, walking direction) at p
+vec3 sampleAt(vec2 p) {
+    vec4 s = texture2D(inputImageTexture, p);
+    return vec3(s.r, decodeAxis(s.ba));
 }
 )" : R"(
-vec2 flowAt(vec2 p) { return flowOf(texture2D(inputImageTexture2, p)); }
+vec3 sampleAt(vec2 p) { return vec3(texture2D(inputImageTexture, p).r, flowOf(texture2D(inputImageTexture2, p))); }
 )") + R"(
 uniform int radius;
 uniform float inv_2sigma;
@@ -60,18 +61,20 @@ void main() {
     vec2 u = unit();
     int steps = radius > 0 ? radius : 3;
     float twoSigma2 = inv_2sigma > 0.0 ? inv_2sigma : 4.5;
-    float sum = texture2D(inputImageTexture, textureCoordinate).r;
+    vec3 centre = sampleAt(textureCoordinate);
+    float sum = centre.x;
     float total = 1.0;
     for (int side = 0; side < 2; side++) {
         vec2 p = textureCoordinate;
-        vec2 dir = flowAt(p) * (side == 0 ? 1.0 : -1.0);
+        vec2 dir = centre.yz * (side == 0 ? 1.0 : -1.0);
         for (int i = 1; i <= 8; i++) {
             if (i > steps) break;
             p += dir * u;
-            vec2 next = flowAt(p);
+            vec3 s = sampleAt(p);
+            vec2 next = s.yz;
             dir = dot(next, dir) < 0.0 ? -next : next;
             float w = exp(-float(i * i) / twoSigma2);
-            sum += w * texture2D(inputImageTexture, p).r;
+            sum += w * s.x;
             total += w;
         }
     }

@@ -27,12 +27,18 @@
 //                  that y >= 0 (a reader that walks along it keeps its own heading);
 //             b  = anisotropy (l1 - l2) / (l1 + l2): 0 flat or corner, 1 a clean edge;
 //             a  = edge strength sqrt(l1), same unit as the gradient length.
-//   lines     (EdgeBinarization*, EdgeFilterEdit, EdgeBlur*, FlowBasedDoG, FlowBasedBlur)
+//   lines     (EdgeBinarization*, EdgeFilterEdit, EdgeBlur*, FlowBasedBlur)
 //             rgb = paper tone: 1 white paper, 0 full ink; a = 1.
+//   axis      a direction without its sign as its doubled angle (cos 2a, sin 2a),
+//             vector encoded in two channels; unlike a direction it may be linearly
+//             filtered (encodeAxis / decodeAxis in the stage shaders).
+//   pencil    (FlowBasedDoG) rg = paper tone as in lines; ba = the axis the pencil
+//             strokes follow: the flow, leaning to the diagonal where the tensor's
+//             edge strength is low.
 //   dog       (FlowBasedDoGForEdge) r = difference of Gaussians across the edge (the
 //             most negative of the luma's and, weighted 0.7, the colour channels'),
 //             D / `par` vector encoded in one channel (0.5 = no difference, below 0.5 the
-//             dark side of an edge); g = luma; b = 0; a = 1.
+//             dark side of an edge); g = luma; ba = the flow's axis.
 //   colour    (ColorToon*, outputs of the mixing stages) rgb = colour, a = 1.
 //   lab       (ConvertToLAB and the cartoon looks' stages after it up to ConvertFromLAB)
 //             r = L* / 100, g = (a* + 128) / 255, b = (b* + 128) / 255 (CIE L*a*b*,
@@ -126,9 +132,10 @@ class DirectionFilter : public FlowStage {
   explicit DirectionFilter(float scale = scaleFact);
 };
 
+// Renders at its input times `sizeFactor`; the taps stay two preview pixels apart.
 class DirectionFilterP : public FlowStage {
  public:
-  DirectionFilterP();
+  explicit DirectionFilterP(float sizeFactor = 1);
   void setThreshold(float threshold);
 };
 
@@ -154,7 +161,7 @@ class StructTensorFIlterEdit : public FlowStage {
   StructTensorFIlterEdit();
 };
 
-// Renders at half its input.
+// Renders at its input size (the print hands it a half-size gradient).
 class StructTensorFIlter2 : public FlowStage {
  public:
   StructTensorFIlter2();
@@ -216,6 +223,7 @@ class EdgeBlurEdit : public FlowLineBlur {
   void informTargetsAboutNewFrameAtTime(GlintFrameTime time) override;
 };
 
+// Slot 0 pencil: walks the axis the pencil carries (slot 1 unused).
 class FlowBasedBlur : public FlowLineBlur {
  public:
   FlowBasedBlur();
@@ -300,7 +308,7 @@ class FlowBasedDoGForEdge : public FlowStage {
 
 // Slot 0 dog, slot 1 tensor, slot 2 picture: the difference integrated along the flow
 // and thresholded into lines (`par` the line threshold, `par_b` the luma under which
-// shadows are hatched), the lines contract.
+// shadows are hatched), the pencil contract.
 class FlowBasedDoG : public FlowStage {
  public:
   FlowBasedDoG();
