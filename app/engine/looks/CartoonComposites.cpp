@@ -29,8 +29,9 @@ Magic::Magic(int tag, int quality) : MultiFilterConnect(quality == 1 ? 1.2f : 2.
   const float s = compositeScale();
   addFilter(stage<GrayFilter>(s));
   addFilter(stage<DirectionFilter>(s));
-  addFilter(stage<StructTensorFIlter>(s));
-  auto edges = stage<EdgeBinarization>(s);
+  // The tensor is a smooth field: half the size of the gradient it smooths.
+  addFilter(stage<StructTensorFIlter>(s, 0.5f));
+  auto edges = stage<EdgeBinarization>(s, 2 * s);
   edges->setBinarizationParameter(-0.003f);
   addFilter(edges);
   addFilter(stage<EdgeBlur>());
@@ -41,7 +42,6 @@ Magic::Magic(int tag, int quality) : MultiFilterConnect(quality == 1 ? 1.2f : 2.
   setOutputForInputForIndex(0, 3, 1);
   setOutputForInputForIndex(0, 5, 1);
   setOutputForInputForIndex(0, 6, 1);
-  setOutputForInputForIndex(2, 4, 1);
   setOutputForInputForIndex(4, 7, 1);
 }
 

@@ -184,8 +184,8 @@ DirectionFilterEdit::DirectionFilterEdit() : FlowStage(kGlintVertexShaderString,
 
 // ---- tensor ---------------------------------------------------------------------------
 
-StructTensorFIlter::StructTensorFIlter(float scale)
-    : FlowStage(kGlintEightNeighbourVertexShaderString, kTensorShader, false) {
+StructTensorFIlter::StructTensorFIlter(float scale, float sizeFactor)
+    : FlowStage(kGlintEightNeighbourVertexShaderString, kTensorShader, false, sizeFactor) {
   loadSteps(scale / kLookFrameWidth, scale / kLookFrameHeight);
   useNearestOutput();
 }
