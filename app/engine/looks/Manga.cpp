@@ -132,6 +132,7 @@ void main() {
 // edges get wider strokes than weak ones, as a pen would give them.
 const std::string kPageShader = kHeader + kUnit + R"(
 uniform float scale;
+float inkAt(vec2 p) { return smoothstep(0.08, 0.4, texture2D(inputImageTexture, p).r); }
 float lineInk(vec4 trace, vec2 c) {
     vec2 g = decodeVec(trace.ba);
     float m = length(g);
@@ -139,15 +140,11 @@ float lineInk(vec4 trace, vec2 c) {
     vec2 n = g / m * unit();
     float strength = smoothstep(0.08, 0.4, trace.r);
     float halfWidth = mix(0.6, 1.3, strength);
-    float ink = strength;
-    // The outer offsets count only for strokes wider than 0.7 working pixel.
-    int reach = halfWidth > 0.7 ? 2 : 1;
-    for (int k = -2; k <= 2; k++) {
-        if (k == 0 || (k < 0 ? -k : k) > reach) continue;
-        float o = float(k) * 0.6;
-        float a = smoothstep(0.08, 0.4, texture2D(inputImageTexture, c + n * o).r);
-        ink = max(ink, a * clamp(halfWidth - abs(o) + 0.5, 0.0, 1.0));
-    }
+    // Offsets 0.6 and 1.2 working pixels each way, each weighted by how far the stroke's
+    // half width reaches past it; the outer pair counts only for strokes wider than 0.7.
+    float ink = max(strength, max(inkAt(c + n * 0.6), inkAt(c - n * 0.6)) * clamp(halfWidth - 0.1, 0.0, 1.0));
+    if (halfWidth > 0.7)
+        ink = max(ink, max(inkAt(c + n * 1.2), inkAt(c - n * 1.2)) * clamp(halfWidth - 0.7, 0.0, 1.0));
     return ink;
 }
 // Working pixels per tile of the threshold maps (one texel is 0.75 working pixel).
