@@ -12,7 +12,8 @@ namespace {
 
 // ---- flow-based print. FlowBasedBL: the picture (slot 1) smoothed along the flow of
 // the half-size tensor (slot 0) with a range weight (sigma 16/255), upscaling the flow
-// to the full size.
+// to the full size. Over its four pixels each way the flow barely bends, so the walk
+// goes straight along the flow at the pixel.
 const std::string kFlowBLShader = kHeader + sizeUnit(1) + R"(
 uniform float par;
 void main() {
@@ -21,13 +22,12 @@ void main() {
     float range = 127.001953125 * (1.0 + par);
     vec3 sum = c0;
     float total = 1.0;
+    vec2 step = flowOf(texture2D(inputImageTexture, textureCoordinate)) * u;
     for (int side = 0; side < 2; side++) {
         vec2 p = textureCoordinate;
-        vec2 dir = flowOf(texture2D(inputImageTexture, p)) * (side == 0 ? 1.0 : -1.0);
+        vec2 dir = side == 0 ? step : -step;
         for (int i = 1; i <= 4; i++) {
-            p += dir * u;
-            vec2 next = flowOf(texture2D(inputImageTexture, p));
-            dir = dot(next, dir) < 0.0 ? -next : next;
+            p += dir;
             vec3 c = texture2D(inputImageTexture2, p).rgb;
             vec3 dc = c - c0;
             float w = exp(-float(i * i) / 8.0) * exp(-dot(dc, dc) * range);
