@@ -29,8 +29,9 @@ Magic::Magic(int tag, int quality) : MultiFilterConnect(quality == 1 ? 1.2f : 2.
   const float s = compositeScale();
   addFilter(stage<GrayFilter>(s));
   addFilter(stage<DirectionFilter>(s));
-  addFilter(stage<StructTensorFIlter>(s));
-  auto edges = stage<EdgeBinarization>(s);
+  // The tensor is a smooth field: half the size of the gradient it smooths.
+  addFilter(stage<StructTensorFIlter>(s, 0.5f));
+  auto edges = stage<EdgeBinarization>(s, 2 * s);
   edges->setBinarizationParameter(-0.003f);
   addFilter(edges);
   addFilter(stage<EdgeBlur>());
@@ -41,7 +42,6 @@ Magic::Magic(int tag, int quality) : MultiFilterConnect(quality == 1 ? 1.2f : 2.
   setOutputForInputForIndex(0, 3, 1);
   setOutputForInputForIndex(0, 5, 1);
   setOutputForInputForIndex(0, 6, 1);
-  setOutputForInputForIndex(2, 4, 1);
   setOutputForInputForIndex(4, 7, 1);
 }
 
@@ -94,7 +94,8 @@ NewPrintFilter::NewPrintFilter(int type) : MultiFilterConnect(1.0f), type_(type)
   addFilter(stage<GaussBlurV>());
   addFilter(stage<GaussBlurH>());
   addFilter(stage<GrayFilterP>(0));
-  addFilter(stage<DirectionFilterP>());
+  // The gradient only feeds the half-size tensor: it is taken at half the size too.
+  addFilter(stage<DirectionFilterP>(0.5f));
   addFilter(stage<StructTensorFIlter2>());
   addFilter(stage<FlowBasedBL>());
   auto dogEdge = stage<FlowBasedDoGForEdge>();
@@ -110,7 +111,6 @@ NewPrintFilter::NewPrintFilter(int type) : MultiFilterConnect(1.0f), type_(type)
   setOutputForInputForIndex(4, 6, 1);
   setOutputForInputForIndex(4, 7, 1);
   setOutputForInputForIndex(5, 7, 2);
-  setOutputForInputForIndex(4, 8, 1);
   if (type != 1 && type != 2) return;
   addFilter(stage<BilateralFilter_new>());
   addFilter(stage<BilateralFilter2_new>());

@@ -11,8 +11,8 @@
 
 #include "app/engine/gpu/MultiFilterConnect.h"
 
-// Two-tone cartoon: grey, gradient and tensor at 1/s, lines at the full size, colour
-// quantised at a third; tag 0 cel-shaded flat colour, any other tag the smooth colour.
+// Two-tone cartoon: grey and gradient at 1/s, the tensor at half that, lines at the full
+// size, colour quantised at a third; tag 0 cel-shaded flat colour, any other tag the smooth colour.
 // s is 1.2 with quality 1, 2.4 otherwise.
 class Magic : public MultiFilterConnect {
  public:

@@ -113,14 +113,14 @@ std::string bilateralShader(bool alongFlow) {
 
 // ---- separable Gaussian (sigma 1 working pixel, five taps), the noise guard before the
 // gradient. V blurs along the upright picture's y, which the turned stage reads as x.
+// Each side's two taps are one linear-filtered read between them, weighted by their sum.
 std::string gaussShader(bool turned) {
   // Both read along their texture's x: the turned stage's x is the upright y.
   return kHeader + sizeUnit(1, turned) + R"(
 void main() {
-    vec2 d = vec2(unit().x, 0.0);
+    vec2 d = vec2(unit().x * (0.2442 + 2.0 * 0.0545) / (0.2442 + 0.0545), 0.0);
     vec3 c = texture2D(inputImageTexture, textureCoordinate).rgb * 0.4026 +
-             (texture2D(inputImageTexture, textureCoordinate - d).rgb + texture2D(inputImageTexture, textureCoordinate + d).rgb) * 0.2442 +
-             (texture2D(inputImageTexture, textureCoordinate - 2.0 * d).rgb + texture2D(inputImageTexture, textureCoordinate + 2.0 * d).rgb) * 0.0545;
+             (texture2D(inputImageTexture, textureCoordinate - d).rgb + texture2D(inputImageTexture, textureCoordinate + d).rgb) * (0.2442 + 0.0545);
     gl_FragColor = vec4(c, luma(c));
 }
 )";

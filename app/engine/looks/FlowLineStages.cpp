@@ -10,17 +10,17 @@ using namespace flowstage;
 
 namespace {
 
-// Cartoon lines: ink where the DoG (tau 0.99) falls below `par`.
-std::string edgeLinesShader(const std::string& unitSource) {
+// Cartoon lines: ink where the DoG (tau 0.99) falls below `par`. With `withAxis` the
+// flow's axis goes beside the paper tone (rg paper, ba axis) for the line blur after it.
+std::string edgeLinesShader(const std::string& unitSource, bool withAxis = false) {
   return kHeader + unitSource + kAcrossDoG + R"(
 uniform float par;
 void main() {
-    vec2 n = normalAt(inputImageTexture, textureCoordinate);
-    float D = lineDoG(inputImageTexture2, textureCoordinate, n, unit());
+    vec2 flow = flowOf(texture2D(inputImageTexture, textureCoordinate));
+    float D = lineDoG(inputImageTexture2, textureCoordinate, vec2(flow.y, -flow.x), unit());
     float paper = D >= par ? 1.0 : 1.0 + tanhOf(120.0 * (D - par));
-    gl_FragColor = vec4(vec3(paper), 1.0);
-}
-)";
+)" + (withAxis ? "    gl_FragColor = vec4(paper, paper, encodeAxis(flow));\n" : "    gl_FragColor = vec4(vec3(paper), 1.0);\n") +
+         "}\n";
 }
 
 // Print: Winnemoeller's extended DoG (XDoG), u = Gc + p (Gc - Gs) with p = 12, so that
@@ -43,16 +43,21 @@ void main() {
 // `radius` steps each way along the flow, keeping the heading where the (sign-free)
 // flow turns, with Gaussian weights; then a gentle re-contrast removes the faint
 // remains of speckles that had no extent along the flow.
-// With `hatching`, where the picture has no clear edge (tensor strength low) the walk
-// leans to the diagonal, so shading dots become parallel pencil strokes.
-std::string lineBlurShader(const std::string& unitSource, const char* contrast, bool hatching = false) {
-  return kHeader + unitSource + (hatching ? R"(
-vec2 flowAt(vec2 p) {
-    vec4 t = texture2D(inputImageTexture2, p);
-    return normalize(mix(vec2(0.7071, 0.7071), flowOf(t), smoothstep(0.03, 0.12, t.a)) + vec2(1e-4, 0.0));
+// With `axisInLines` the lines carry the axis to walk in ba (encodeAxis), so a step is
+// one read and slot 1 is not used. The walk's length is fixed when the shader is made
+// (`maxSteps`; steps past `radius` weigh nothing): a loop whose length is known when
+// the shader is compiled is unrolled, one that ends on a uniform runs several times
+// slower on a software renderer.
+std::string lineBlurShader(const std::string& unitSource, const char* contrast, int maxSteps,
+                           bool axisInLines = false) {
+  return kHeader + unitSource + (axisInLines ? R"(
+// (line tone, walking direction) at p
+vec3 sampleAt(vec2 p) {
+    vec4 s = texture2D(inputImageTexture, p);
+    return vec3(s.r, decodeAxis(s.ba));
 }
 )" : R"(
-vec2 flowAt(vec2 p) { return flowOf(texture2D(inputImageTexture2, p)); }
+vec3 sampleAt(vec2 p) { return vec3(texture2D(inputImageTexture, p).r, flowOf(texture2D(inputImageTexture2, p))); }
 )") + R"(
 uniform int radius;
 uniform float inv_2sigma;
@@ -60,18 +65,19 @@ void main() {
     vec2 u = unit();
     int steps = radius > 0 ? radius : 3;
     float twoSigma2 = inv_2sigma > 0.0 ? inv_2sigma : 4.5;
-    float sum = texture2D(inputImageTexture, textureCoordinate).r;
+    vec3 centre = sampleAt(textureCoordinate);
+    float sum = centre.x;
     float total = 1.0;
     for (int side = 0; side < 2; side++) {
         vec2 p = textureCoordinate;
-        vec2 dir = flowAt(p) * (side == 0 ? 1.0 : -1.0);
-        for (int i = 1; i <= 8; i++) {
-            if (i > steps) break;
+        vec2 dir = centre.yz * (side == 0 ? 1.0 : -1.0);
+        for (int i = 1; i <= )" + std::to_string(maxSteps) + R"(; i++) {
             p += dir * u;
-            vec2 next = flowAt(p);
+            vec3 s = sampleAt(p);
+            vec2 next = s.yz;
             dir = dot(next, dir) < 0.0 ? -next : next;
-            float w = exp(-float(i * i) / twoSigma2);
-            sum += w * texture2D(inputImageTexture, p).r;
+            float w = i <= steps ? exp(-float(i * i) / twoSigma2) : 0.0;
+            sum += w * s.x;
             total += w;
         }
     }
@@ -86,8 +92,8 @@ void main() {
 
 // ---- edges -----------------------------------------------------------------------------
 
-EdgeBinarization::EdgeBinarization(float scale)
-    : FlowStage(kGlintVertexShaderString, edgeLinesShader(kStepUnit), false, scale) {
+EdgeBinarization::EdgeBinarization(float scale, float sizeFactor)
+    : FlowStage(kGlintVertexShaderString, edgeLinesShader(kStepUnit, true), false, sizeFactor > 0 ? sizeFactor : scale) {
   loadSteps(scale / kLookFrameWidth, scale / kLookFrameHeight);
 }
 
@@ -116,15 +122,15 @@ const char* const kLineContrast = "    v = smoothstep(0.22, 0.9, v);\n";
 const char* const kPencilContrast = "    v = smoothstep(0.02, 0.98, v);\n";
 }  // namespace
 
-EdgeBlur::EdgeBlur() : FlowLineBlur(kGlintVertexShaderString, lineBlurShader(kStepUnit, kLineContrast), false) {
+EdgeBlur::EdgeBlur() : FlowLineBlur(kGlintVertexShaderString, lineBlurShader(kStepUnit, kLineContrast, 3, true), false) {
   loadSteps(1.0f / kLookFrameWidth, 1.0f / kLookFrameHeight);
 }
 
-EdgeBlurP::EdgeBlurP() : FlowLineBlur(kGlintVertexShaderString, lineBlurShader(kStepUnit, kLineContrast), false) {
+EdgeBlurP::EdgeBlurP() : FlowLineBlur(kGlintVertexShaderString, lineBlurShader(kStepUnit, kLineContrast, 3), false) {
   loadSteps(1.0f / kLookFrameWidth, 1.0f / kLookFrameHeight);
 }
 
-EdgeBlurEdit::EdgeBlurEdit() : FlowLineBlur(kGlintVertexShaderString, lineBlurShader(sizeUnit(1), kLineContrast), false) {
+EdgeBlurEdit::EdgeBlurEdit() : FlowLineBlur(kGlintVertexShaderString, lineBlurShader(sizeUnit(1), kLineContrast, 3), false) {
   setWidthAndHeight(kLookFrameWidth, kLookFrameHeight);
 }
 
@@ -133,6 +139,6 @@ void EdgeBlurEdit::informTargetsAboutNewFrameAtTime(GlintFrameTime time) {
   informTargetsOfSizeAtTime({own.width / 2, own.height / 2}, time);
 }
 
-FlowBasedBlur::FlowBasedBlur() : FlowLineBlur(kGlintVertexShaderString, lineBlurShader(sizeUnit(1), kPencilContrast, true), false) {
+FlowBasedBlur::FlowBasedBlur() : FlowLineBlur(kGlintVertexShaderString, lineBlurShader(sizeUnit(1), kPencilContrast, 6, true), false) {
   setWidthAndHeight(kLookFrameWidth, kLookFrameHeight);
 }

@@ -12,7 +12,8 @@ namespace {
 
 // ---- flow-based print. FlowBasedBL: the picture (slot 1) smoothed along the flow of
 // the half-size tensor (slot 0) with a range weight (sigma 16/255), upscaling the flow
-// to the full size.
+// to the full size. Over its four pixels each way the flow barely bends, so the walk
+// goes straight along the flow at the pixel.
 const std::string kFlowBLShader = kHeader + sizeUnit(1) + R"(
 uniform float par;
 void main() {
@@ -21,13 +22,12 @@ void main() {
     float range = 127.001953125 * (1.0 + par);
     vec3 sum = c0;
     float total = 1.0;
+    vec2 step = flowOf(texture2D(inputImageTexture, textureCoordinate)) * u;
     for (int side = 0; side < 2; side++) {
         vec2 p = textureCoordinate;
-        vec2 dir = flowOf(texture2D(inputImageTexture, p)) * (side == 0 ? 1.0 : -1.0);
+        vec2 dir = side == 0 ? step : -step;
         for (int i = 1; i <= 4; i++) {
-            p += dir * u;
-            vec2 next = flowOf(texture2D(inputImageTexture, p));
-            dir = dot(next, dir) < 0.0 ? -next : next;
+            p += dir;
             vec3 c = texture2D(inputImageTexture2, p).rgb;
             vec3 dc = c - c0;
             float w = exp(-float(i * i) / 8.0) * exp(-dot(dc, dc) * range);
@@ -40,37 +40,41 @@ void main() {
 }
 )";
 
-// FlowBasedDoGForEdge: the DoG across the flow (tau 0.99), stored as D / par.
+// FlowBasedDoGForEdge: the DoG across the flow (tau 0.99), stored as D / par, with the
+// flow's axis beside it for the walk along the flow after it.
 const std::string kFlowDoGEdgeShader = kHeader + kStepUnit + kAcrossDoG + R"(
 uniform float par;
 void main() {
-    vec2 n = normalAt(inputImageTexture2, textureCoordinate);
-    float D = lineDoG(inputImageTexture, textureCoordinate, n, unit());
+    vec2 flow = flowOf(texture2D(inputImageTexture2, textureCoordinate));
+    float D = lineDoG(inputImageTexture, textureCoordinate, vec2(flow.y, -flow.x), unit());
     float y = luma(texture2D(inputImageTexture, textureCoordinate).rgb);
-    gl_FragColor = vec4(0.5 + 0.5 * clamp(D / max(par, 1e-4), -1.0, 1.0), y, 0.0, 1.0);
+    gl_FragColor = vec4(0.5 + 0.5 * clamp(D / max(par, 1e-4), -1.0, 1.0), y, encodeAxis(flow));
 }
 )";
 
 // FlowBasedDoG: the DoG integrated along the flow (the second half of the flow-based
-// DoG), ink where it is clearly negative (`par` sets how negative), plus stochastic
-// shading in the shadows (luma of slot 2 under about `par_b`) that the flow blur after
-// it draws out into strokes along the flow.
+// DoG; each step reads the difference and the flow's axis together), ink where it is
+// clearly negative (`par` sets how negative), plus stochastic shading in the shadows
+// (luma of slot 2 under about `par_b`) that the flow blur after it draws out into
+// strokes along the flow. The axis that blur walks goes beside the paper tone.
 const std::string kFlowDoGShader = kHeader + sizeUnit(1) + R"(
 uniform float par;
 uniform float par_b;
 void main() {
     vec2 u = unit();
-    float sum = decodeVec(texture2D(inputImageTexture, textureCoordinate).rr).x;
+    vec4 here = texture2D(inputImageTexture, textureCoordinate);
+    float sum = decodeVec(here.rr).x;
     float total = 1.0;
     for (int side = 0; side < 2; side++) {
         vec2 p = textureCoordinate;
-        vec2 dir = flowOf(texture2D(inputImageTexture2, p)) * (side == 0 ? 1.0 : -1.0);
+        vec2 dir = decodeAxis(here.ba) * (side == 0 ? 1.0 : -1.0);
         for (int i = 1; i <= 4; i++) {
             p += dir * u;
-            vec2 next = flowOf(texture2D(inputImageTexture2, p));
+            vec4 dog = texture2D(inputImageTexture, p);
+            vec2 next = decodeAxis(dog.ba);
             dir = dot(next, dir) < 0.0 ? -next : next;
             float w = exp(-float(i * i) / 4.5);
-            sum += w * decodeVec(texture2D(inputImageTexture, p).rr).x;
+            sum += w * decodeVec(dog.rr).x;
             total += w;
         }
     }
@@ -81,7 +85,11 @@ void main() {
     float grain = hash(floor(textureCoordinate / u));
     float hatch = step(grain, shade * shade * 0.7) * 0.7;
     float paper = (1.0 - ink) * (1.0 - hatch);
-    gl_FragColor = vec4(vec3(paper), 1.0);
+    // Where the picture has no clear edge (tensor strength low) the pencil leans to the
+    // diagonal, so shading dots become parallel strokes.
+    vec4 t = texture2D(inputImageTexture2, textureCoordinate);
+    vec2 pencil = normalize(mix(vec2(0.7071, 0.7071), flowOf(t), smoothstep(0.03, 0.12, t.a)) + vec2(1e-4, 0.0));
+    gl_FragColor = vec4(paper, paper, encodeAxis(pencil));
 }
 )";
 

@@ -19,6 +19,14 @@ vec2 flowOf(vec4 t) {
     float l = length(f);
     return l > 0.01 ? f / l : vec2(1.0, 0.0);
 }
+// A direction without its sign as the doubled angle (cos 2a, sin 2a), vector encoded:
+// unlike the direction itself it can be linearly filtered, since a direction and its
+// opposite are the same pair. Decoding gives a unit vector of either sign.
+vec2 encodeAxis(vec2 t) { return encodeVec(vec2(t.x * t.x - t.y * t.y, 2.0 * t.x * t.y)); }
+vec2 decodeAxis(vec2 e) {
+    vec2 d = decodeVec(e);
+    return normalize(d.x >= 0.0 ? vec2(1.0 + d.x, d.y) : vec2(d.y, 1.0 - d.x));
+}
 float tanhOf(float x) {
     float e = exp(2.0 * clamp(x, -10.0, 10.0));
     return (e - 1.0) / (e + 1.0);

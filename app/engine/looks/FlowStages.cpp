@@ -170,7 +170,8 @@ DirectionFilter::DirectionFilter(float scale)
   loadSteps(scale / kLookFrameWidth, scale / kLookFrameHeight);
 }
 
-DirectionFilterP::DirectionFilterP() : FlowStage(kGlintEightNeighbourVertexShaderString, directionShader(true), false) {
+DirectionFilterP::DirectionFilterP(float sizeFactor)
+    : FlowStage(kGlintEightNeighbourVertexShaderString, directionShader(true), false, sizeFactor) {
   loadSteps(2.0f / kLookFrameWidth, 2.0f / kLookFrameHeight);
   setThreshold(0);
 }
@@ -183,8 +184,8 @@ DirectionFilterEdit::DirectionFilterEdit() : FlowStage(kGlintVertexShaderString,
 
 // ---- tensor ---------------------------------------------------------------------------
 
-StructTensorFIlter::StructTensorFIlter(float scale)
-    : FlowStage(kGlintEightNeighbourVertexShaderString, kTensorShader, false) {
+StructTensorFIlter::StructTensorFIlter(float scale, float sizeFactor)
+    : FlowStage(kGlintEightNeighbourVertexShaderString, kTensorShader, false, sizeFactor) {
   loadSteps(scale / kLookFrameWidth, scale / kLookFrameHeight);
   useNearestOutput();
 }
@@ -202,7 +203,7 @@ StructTensorFIlterEdit::StructTensorFIlterEdit() : FlowStage(kGlintVertexShaderS
 }
 
 StructTensorFIlter2::StructTensorFIlter2()
-    : FlowStage(kGlintVertexShaderString, tensorSizedShader(1, 1.5f), false, 0.5f) {
+    : FlowStage(kGlintVertexShaderString, tensorSizedShader(1, 1.5f), false) {
   setWidthAndHeight(kLookFrameWidth, kLookFrameHeight);
   useNearestOutput();
 }

@@ -27,12 +27,18 @@
 //                  that y >= 0 (a reader that walks along it keeps its own heading);
 //             b  = anisotropy (l1 - l2) / (l1 + l2): 0 flat or corner, 1 a clean edge;
 //             a  = edge strength sqrt(l1), same unit as the gradient length.
-//   lines     (EdgeBinarization*, EdgeFilterEdit, EdgeBlur*, FlowBasedDoG, FlowBasedBlur)
+//   lines     (EdgeBinarizationP, EdgeFilterEdit, EdgeBlur*, FlowBasedBlur)
 //             rgb = paper tone: 1 white paper, 0 full ink; a = 1.
+//   axis      a direction without its sign as its doubled angle (cos 2a, sin 2a),
+//             vector encoded in two channels; unlike a direction it may be linearly
+//             filtered (encodeAxis / decodeAxis in the stage shaders).
+//   pencil    (FlowBasedDoG, EdgeBinarization) rg = paper tone as in lines; ba = the
+//             axis the strokes follow: the flow (for the print's pencil leaning to the
+//             diagonal where the tensor's edge strength is low).
 //   dog       (FlowBasedDoGForEdge) r = difference of Gaussians across the edge (the
 //             most negative of the luma's and, weighted 0.7, the colour channels'),
 //             D / `par` vector encoded in one channel (0.5 = no difference, below 0.5 the
-//             dark side of an edge); g = luma; b = 0; a = 1.
+//             dark side of an edge); g = luma; ba = the flow's axis.
 //   colour    (ColorToon*, outputs of the mixing stages) rgb = colour, a = 1.
 //   lab       (ConvertToLAB and the cartoon looks' stages after it up to ConvertFromLAB)
 //             r = L* / 100, g = (a* + 128) / 255, b = (b* + 128) / 255 (CIE L*a*b*,
@@ -126,9 +132,10 @@ class DirectionFilter : public FlowStage {
   explicit DirectionFilter(float scale = scaleFact);
 };
 
+// Renders at its input times `sizeFactor`; the taps stay two preview pixels apart.
 class DirectionFilterP : public FlowStage {
  public:
-  DirectionFilterP();
+  explicit DirectionFilterP(float sizeFactor = 1);
   void setThreshold(float threshold);
 };
 
@@ -139,9 +146,11 @@ class DirectionFilterEdit : public FlowStage {
 
 // ---- structure tensor and flow (nearest-filtered outputs) --------------------------
 
+// Renders at its input times `sizeFactor` (the flow is smooth: the cartoon takes it at
+// half its gradient's size); the taps stay one gradient pixel apart.
 class StructTensorFIlter : public FlowStage {
  public:
-  explicit StructTensorFIlter(float scale = scaleFact);
+  explicit StructTensorFIlter(float scale = scaleFact, float sizeFactor = 1);
 };
 
 class StructTensorFIlterP : public FlowStage {
@@ -154,7 +163,7 @@ class StructTensorFIlterEdit : public FlowStage {
   StructTensorFIlterEdit();
 };
 
-// Renders at half its input.
+// Renders at its input size (the print hands it a half-size gradient).
 class StructTensorFIlter2 : public FlowStage {
  public:
   StructTensorFIlter2();
@@ -163,10 +172,11 @@ class StructTensorFIlter2 : public FlowStage {
 // ---- binarised edges ---------------------------------------------------------------
 
 // Slot 0 tensor, slot 1 picture; lines where the difference of Gaussians across the
-// flow falls below `par`; renders at its input times the composite's scale.
+// flow falls below `par`, with the flow's axis (the pencil contract); renders at its
+// input times `sizeFactor` (0: the composite's scale).
 class EdgeBinarization : public FlowStage {
  public:
-  explicit EdgeBinarization(float scale = scaleFact);
+  explicit EdgeBinarization(float scale = scaleFact, float sizeFactor = 0);
   void setBinarizationParameter(float par);
 };
 
@@ -188,7 +198,8 @@ class EdgeFilterEdit : public FlowStage {
 
 // Slot 0 lines, slot 1 tensor. `radius` steps each way along the flow, weights
 // exp(-d^2 / inv_2sigma) (the value is the kernel's 2 sigma^2 in working pixels^2);
-// radius 0 means the stage's own default (3 steps, 4.5).
+// radius 0 means the stage's own default (3 steps, 4.5). The radius goes up to the
+// stage's longest walk: 3 steps, 6 for the flow print's FlowBasedBlur.
 class FlowLineBlur : public FlowStage {
  public:
   void ParameterSetEdgeBlurAndinv_2sigma(int radius, float value);
@@ -197,6 +208,7 @@ class FlowLineBlur : public FlowStage {
   using FlowStage::FlowStage;
 };
 
+// Slot 0 lines with the axis (EdgeBinarization's), slot 1 unused.
 class EdgeBlur : public FlowLineBlur {
  public:
   EdgeBlur();
@@ -216,6 +228,7 @@ class EdgeBlurEdit : public FlowLineBlur {
   void informTargetsAboutNewFrameAtTime(GlintFrameTime time) override;
 };
 
+// Slot 0 pencil: walks the axis the pencil carries (slot 1 unused).
 class FlowBasedBlur : public FlowLineBlur {
  public:
   FlowBasedBlur();
@@ -300,7 +313,7 @@ class FlowBasedDoGForEdge : public FlowStage {
 
 // Slot 0 dog, slot 1 tensor, slot 2 picture: the difference integrated along the flow
 // and thresholded into lines (`par` the line threshold, `par_b` the luma under which
-// shadows are hatched), the lines contract.
+// shadows are hatched), the pencil contract.
 class FlowBasedDoG : public FlowStage {
  public:
   FlowBasedDoG();

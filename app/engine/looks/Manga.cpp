@@ -28,13 +28,15 @@ const std::string kUnit = std::string(kLookShaderStepUnitOpening) +
 
 // ---- grey: 3 x 3 binomial smoothing of the luma (the taps come from the vertex shader,
 // one preview pixel apart), then a gentle S-curve so photos with flat mid-tones still
-// separate into the page's tone bands.
+// separate into the page's tone bands. The binomial is four linear-filtered reads
+// halfway to the diagonal taps: each averages a 2 x 2 block, and the four blocks
+// overlap as [1 2 1] x [1 2 1].
 const std::string kGrayShader = kHeader + kLookShaderEightNeighbourVaryings +
                                 R"(float L(vec2 uv) { return dot(texture2D(inputImageTexture, uv).rgb, vec3(0.299, 0.587, 0.114)); }
 void main() {
-    float y = L(textureCoordinate) * 4.0 + (L(vTexture4) + L(vTexture5) + L(vTexture6) + L(vTexture7)) * 2.0 +
-              L(vTexture0) + L(vTexture1) + L(vTexture2) + L(vTexture3);
-    y = pow(y / 16.0, 0.8);
+    vec2 c = textureCoordinate;
+    float y = L((c + vTexture0) * 0.5) + L((c + vTexture1) * 0.5) + L((c + vTexture2) * 0.5) + L((c + vTexture3) * 0.5);
+    y = pow(y / 4.0, 0.8);
     y = mix(y, y * y * (3.0 - 2.0 * y), 0.35);
     gl_FragColor = vec4(vec3(y), 1.0);
 }
@@ -42,7 +44,8 @@ void main() {
 
 // ---- gradient: 3 x 3 Sobel of the grey with taps 1.6 working pixels apart, as the
 // grey's change across those 3.2 pixels: soft outlines of large shapes count as much as
-// crisp small texture, which the comic drawing leaves to its screens.
+// crisp small texture, which the comic drawing leaves to its screens. The same taps,
+// weighted as a small Gaussian, give the tone the page is screened from.
 const std::string kSobelShader = kHeader + kUnit + R"(
 varying highp vec2 vTexture0;
 float G(vec2 uv) { return texture2D(inputImageTexture, uv).r; }
@@ -53,7 +56,9 @@ void main() {
     float l = G(c + vec2(-u.x, 0.0)), r = G(c + vec2(u.x, 0.0));
     float bl = G(c + vec2(-u.x, u.y)), b = G(c + vec2(0.0, u.y)), br = G(c + u);
     vec2 g = vec2(tr + 2.0 * r + br - tl - 2.0 * l - bl, bl + 2.0 * b + br - tl - 2.0 * t - tr) / 4.0;
-    gl_FragColor = vec4(encodeVec(g), min(length(g), 1.0), G(c));
+    float centre = G(c);
+    float tone = centre * 0.6 + (t + l + r + b) * 0.066 + (tl + tr + bl + br) * 0.034;
+    gl_FragColor = vec4(encodeVec(g), tone, centre);
 }
 )";
 
@@ -65,7 +70,8 @@ float M(vec2 uv) { return length(decodeVec(texture2D(inputImageTexture, uv).rg))
 void main() {
     vec2 u = unit();
     vec2 c = textureCoordinate;
-    vec2 g = decodeVec(texture2D(inputImageTexture, c).rg);
+    vec4 here = texture2D(inputImageTexture, c);
+    vec2 g = decodeVec(here.rg);
     float m = length(g);
     float edge = 0.0;
     if (m > 0.02) {
@@ -73,64 +79,47 @@ void main() {
         float ahead = M(c + n), behind = M(c - n);
         if (m >= ahead - 0.004 && m >= behind - 0.004) edge = smoothstep(0.04, 0.18, m);
     }
-    gl_FragColor = vec4(edge, texture2D(inputImageTexture2, c).r, 0.0, 1.0);
+    // The gradient rides along as it was read, so the line walk finds edge and
+    // direction in one read a step.
+    gl_FragColor = vec4(edge, here.b, here.rg);
 }
 )";
 
-// ---- ink lines: the suppressed edges averaged along the edge tangent (a short
-// streamline that follows the gradient field, Gaussian weights), at five offsets across
-// the edge. Long coherent edges keep their strength, isolated texture specks fade.
-// Strong edges get wider strokes than weak ones, as a pen would give them.
-const std::string kLineShader = kHeader + kUnit + R"(
-vec2 normalAt(vec2 uv) {
-    vec2 g = decodeVec(texture2D(inputImageTexture2, uv).rg);
+// ---- ink lines, first half: the suppressed edges averaged along the edge tangent (a
+// short streamline through each pixel that follows the gradient field, Gaussian
+// weights). Long coherent edges keep their strength, isolated texture specks fade. One
+// read of the edges gives both the edge strength and the gradient at a point. A pixel
+// without a gradient of its own walks along the picture's x axis. The tone and the
+// gradient pass through.
+const std::string kTraceShader = kHeader + kUnit + R"(
+vec2 normalOf(vec4 e) {
+    vec2 g = decodeVec(e.ba);
     float m = length(g);
     return m > 0.01 ? g / m : vec2(0.0);
-}
-float E(vec2 uv) { return texture2D(inputImageTexture, uv).r; }
-// Average edge strength along the streamline through p.
-float along(vec2 p, vec2 t0, vec2 u) {
-    float sum = E(p), total = 1.0;
-    for (int side = 0; side < 2; side++) {
-        vec2 q = p;
-        vec2 t = side == 0 ? t0 : -t0;
-        for (int i = 1; i <= 4; i++) {
-            vec2 n = normalAt(q);
-            vec2 tn = vec2(-n.y, n.x);
-            if (dot(tn, tn) > 0.5) t = dot(tn, t) < 0.0 ? -tn : tn;
-            q += t * u;
-            float w = exp(-float(i * i) / 12.0);
-            sum += w * E(q);
-            total += w;
-        }
-    }
-    return sum / total;
 }
 void main() {
     vec2 u = unit();
     vec2 c = textureCoordinate;
-    vec2 n = normalAt(c);
-    float ink = 0.0;
-    if (dot(n, n) > 0.5) {
-        vec2 t = vec2(-n.y, n.x);
-        float centre = along(c, t, u);
-        float strength = smoothstep(0.08, 0.4, centre);
-        float halfWidth = mix(0.6, 1.3, strength);
-        ink = strength;
-        for (int k = -2; k <= 2; k++) {
-            if (k == 0) continue;
-            float o = float(k) * 0.6;
-            float a = smoothstep(0.08, 0.4, along(c + n * o * u, t, u));
-            ink = max(ink, a * clamp(halfWidth - abs(o) + 0.5, 0.0, 1.0));
+    vec4 start = texture2D(inputImageTexture, c);
+    vec2 n0 = normalOf(start);
+    vec2 t0 = dot(n0, n0) > 0.5 ? vec2(-n0.y, n0.x) : vec2(1.0, 0.0);
+    float sum = start.r, total = 1.0;
+    for (int side = 0; side < 2; side++) {
+        vec2 q = c;
+        vec4 e = start;
+        vec2 t = side == 0 ? t0 : -t0;
+        for (int i = 1; i <= 4; i++) {
+            vec2 n = normalOf(e);
+            vec2 tn = vec2(-n.y, n.x);
+            if (dot(tn, tn) > 0.5) t = dot(tn, t) < 0.0 ? -tn : tn;
+            q += t * u;
+            e = texture2D(inputImageTexture, q);
+            float w = exp(-float(i * i) / 12.0);
+            sum += w * e.r;
+            total += w;
         }
     }
-    // The tone the page is screened from: the grey over a small disc.
-    float tone = texture2D(inputImageTexture, c).g * 0.4;
-    for (int i = 0; i < 6; i++) {
-        float a = float(i) * 1.0471976;
-        tone += texture2D(inputImageTexture, c + vec2(cos(a), sin(a)) * 1.5 * u).g * 0.1;
-    }
-    gl_FragColor = vec4(1.0 - ink, tone, 0.0, 1.0);
+    gl_FragColor = vec4(sum / total, start.gba);
 }
 )";
 
@@ -138,10 +127,26 @@ void main() {
 // screen, hatching, cross-hatching, solid black), each band drawn with the threshold
 // maps of "manga.png" tiled over the picture, then the ink lines on top. Thresholds are
 // softened by one output pixel so dots and strokes come out anti-aliased at any size.
-const std::string kPageShader = kHeader + R"(
-uniform int width;
-uniform int height;
+// The ink lines: the streamline averages thresholded softly and widened across the edge
+// by taking them at four offsets along the gradient (sampled between pixels). Strong
+// edges get wider strokes than weak ones, as a pen would give them.
+const std::string kPageShader = kHeader + kUnit + R"(
 uniform float scale;
+float inkAt(vec2 p) { return smoothstep(0.08, 0.4, texture2D(inputImageTexture, p).r); }
+float lineInk(vec4 trace, vec2 c) {
+    vec2 g = decodeVec(trace.ba);
+    float m = length(g);
+    if (m <= 0.01) return 0.0;
+    vec2 n = g / m * unit();
+    float strength = smoothstep(0.08, 0.4, trace.r);
+    float halfWidth = mix(0.6, 1.3, strength);
+    // Offsets 0.6 and 1.2 working pixels each way, each weighted by how far the stroke's
+    // half width reaches past it; the outer pair counts only for strokes wider than 0.7.
+    float ink = max(strength, max(inkAt(c + n * 0.6), inkAt(c - n * 0.6)) * clamp(halfWidth - 0.1, 0.0, 1.0));
+    if (halfWidth > 0.7)
+        ink = max(ink, max(inkAt(c + n * 1.2), inkAt(c - n * 1.2)) * clamp(halfWidth - 0.7, 0.0, 1.0));
+    return ink;
+}
 // Working pixels per tile of the threshold maps (one texel is 0.75 working pixel).
 const float kTile = 180.0;
 float ink(float threshold, float coverage, float aa) {
@@ -156,8 +161,8 @@ void main() {
     // Threshold change per output pixel is about 0.16 per texel.
     float aa = clamp(0.16 * 1.33 / outPerUnit, 0.03, 0.5);
 
-    vec4 lines = texture2D(inputImageTexture, textureCoordinate);
-    float t = lines.g;
+    vec4 trace = texture2D(inputImageTexture, textureCoordinate);
+    float t = trace.g;
     float light = smoothstep(0.78, 0.72, t);   // into the light screen
     float dense = smoothstep(0.55, 0.49, t);   // into the dense screen
     float hatch = smoothstep(0.33, 0.27, t);   // hatching over it
@@ -170,7 +175,7 @@ void main() {
     page = min(page, 1.0 - hatch * ink(screen.g, 0.4, aa));
     page = min(page, 1.0 - cross * ink(screen.b, 0.4, aa));
     page = mix(page, 0.0, solid);
-    page = min(page, lines.r);
+    page = min(page, 1.0 - lineInk(trace, textureCoordinate));
     gl_FragColor = vec4(vec3(page), 1.0);
 }
 )";
@@ -220,10 +225,12 @@ SobelForManga::SobelForManga() : BaseImageFilter(kGlintEightNeighbourVertexShade
 
 NonMaxSupress::NonMaxSupress() : BaseImageFilter(kGlintVertexShaderString, kNonMaxShader, false) { loadSteps(*this); }
 
-SobelBlur::SobelBlur() : BaseImageFilter(kGlintVertexShaderString, kLineShader, false) { loadSteps(*this); }
+MangaLineTrace::MangaLineTrace() : BaseImageFilter(kGlintVertexShaderString, kTraceShader, false) { loadSteps(*this); }
+
 
 MangaFilter::MangaFilter(float scale) : BaseImageFilter(kGlintVertexShaderString, kPageShader, false) {
   GlintFilter::setWidthAndHeight(kLookFrameWidth, kLookFrameHeight);
+  loadSteps(*this);
   setFloatForUniform(scale, "scale");
   setInputTextureImage(kTextureName);
 }
@@ -303,7 +310,7 @@ Manga::Manga(int flag, int quality)
   addFilter(std::make_shared<GrayForManga>());
   addFilter(std::make_shared<SobelForManga>());
   addFilter(std::make_shared<NonMaxSupress>());
-  addFilter(std::make_shared<SobelBlur>());
+  addFilter(std::make_shared<MangaLineTrace>());
   addFilter(std::make_shared<MangaFilter>(compositeScale()));
   if (flag_ == 0 || flag_ == 1) {
     auto background = std::make_shared<BackGroundTexUL>();
@@ -319,15 +326,13 @@ Manga::Manga(int flag, int quality)
     second->setTexture(2);
     addFilter(second);
   }
-  setOutputForInputForIndex(0, 2, 1);
-  setOutputForInputForIndex(1, 3, 1);
 }
 
 bool Manga::isComplete() const {
   const auto& all = stages();
-  if (!std::static_pointer_cast<MangaFilter>(all[4])->isComplete()) return false;
-  for (size_t i = 5; i < all.size(); ++i) {
-    if (i == 5 && flag_ == 0) continue;
+  if (!std::static_pointer_cast<MangaFilter>(all[kPageStage])->isComplete()) return false;
+  for (size_t i = kPageStage + 1; i < all.size(); ++i) {
+    if (i == kPageStage + 1 && flag_ == 0) continue;
     if (!std::static_pointer_cast<MangaBackground>(all[i])->hasBackground()) return false;
   }
   return true;

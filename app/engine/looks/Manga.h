@@ -11,19 +11,20 @@
 //   gradient (SobelForManga) rg = Sobel gradient of the grey with taps 1.6 working
 //            pixels apart, vector encoded (v = stored * 2 - 1), as the change of grey
 //            across the kernel (a black-to-white step is 1; clamped to -1..1);
-//            b = gradient length (clamped to 1); a = grey.
-//   edges    (NonMaxSupress; slot 0 gradient, slot 1 grey) r = edge strength where the
-//            gradient length is a maximum across the edge, 0 elsewhere (Canny's
-//            non-maximum suppression with a soft noise floor); g = grey; b = 0; a = 1.
-//   lines    (SobelBlur; slot 0 edges, slot 1 gradient) r = paper tone of the ink lines
-//            (1 white, 0 full ink): the edges averaged along the edge tangent (which
-//            joins broken edges and drops short texture edges), thresholded softly and
-//            widened by a pixel across; g = the grey lightly blurred (the tone the page
-//            is screened from); b = 0; a = 1.
-//   page     (MangaFilter; slot 1 "manga.png") rgb = the comic page, grey levels (paper
-//            white, ink black; anti-aliased), a = 1. "manga.png" holds tiled threshold
-//            maps: r a 45 degree clustered-dot screen, g diagonal hatching, b paper
-//            and ink grain.
+//            b = tone: the grey lightly blurred (the tone the page is screened from);
+//            a = grey.
+//   edges    (NonMaxSupress; slot 0 gradient) r = edge strength where the gradient
+//            length is a maximum across the edge, 0 elsewhere (Canny's non-maximum
+//            suppression with a soft noise floor); g = tone; ba = the gradient's rg as
+//            stored (vector encoded).
+//   trace    (MangaLineTrace; slot 0 edges) r = the edges averaged along the edge
+//            tangent through the pixel (which joins broken edges and drops short
+//            texture edges); gba as in edges.
+//   page     (MangaFilter; slot 0 trace, slot 1 "manga.png") rgb = the comic page, grey
+//            levels (paper white, ink black; anti-aliased): the tone in screens, under
+//            the ink lines (the trace thresholded softly and widened by a pixel
+//            across); a = 1. "manga.png" holds tiled threshold maps: r a 45 degree
+//            clustered-dot screen, g diagonal hatching, b paper and ink grain.
 //   backgrounds (BackGroundTexUL, BackGroundTex, BackGround2; slot 1 the background)
 //            rgb = the page with the background's ink (its rgb) laid over by its alpha;
 //            a = 1. A background is drawn for a 640 x 852 portrait page: `w`, `h` hold
@@ -57,19 +58,20 @@ class SobelForManga : public BaseImageFilter {
   SobelForManga();
 };
 
-// Edges contract (slot 0 gradient, slot 1 grey); steps 1/852, 1/640.
+// Edges contract (slot 0 gradient); steps 1/852, 1/640.
 class NonMaxSupress : public BaseImageFilter {
  public:
   NonMaxSupress();
 };
 
-// Lines contract (slot 0 edges, slot 1 gradient); steps 1/852, 1/640.
-class SobelBlur : public BaseImageFilter {
+// Trace contract (slot 0 edges); steps 1/852, 1/640.
+class MangaLineTrace : public BaseImageFilter {
  public:
-  SobelBlur();
+  MangaLineTrace();
 };
 
-// Page contract; loads "manga.png" into slot 1 at init; `width` 852, `height` 640.
+// Page contract; loads "manga.png" into slot 1 at init; `width` 852, `height` 640;
+// steps 1/852, 1/640.
 // `scale` is the composite's (output pixels are picture pixels / scale), which sizes the
 // anti-aliasing of the screens.
 class MangaFilter : public BaseImageFilter {
@@ -130,6 +132,8 @@ class BackGround2 : public MangaBackground {
 class Manga : public MultiFilterConnect {
  public:
   static constexpr int kBackgroundCount = 6;  // indexes 0..5; 0 is none
+  // The page stage's place in the graph; the backgrounds follow it.
+  static constexpr size_t kPageStage = 4;
 
   // quality 0: the graph runs at half the input size (scaleFact 2), otherwise at full
   // size. flag 0 takes the background from the editor counter while the look serves the

@@ -122,13 +122,15 @@ TEST_F(FlowCompositesTest, EveryCompositeTurnsTheFrameAndDrawsSomething) {
 TEST_F(FlowCompositesTest, StageSizesFollowTheScales) {
   const kit::Image frame = sensorFrame();
   {
-    SCOPED_TRACE("Magic quality 0: stage 0 at 1/2.4, lines back at the full size, colour at a third");
+    SCOPED_TRACE("Magic quality 0: stage 0 at 1/2.4, the tensor at half that, lines back at the full size, "
+                 "colour at a third");
     auto magic = std::make_shared<Magic>(0, 0);
     EXPECT_FLOAT_EQ(magic->compositeScale(), 2.4f);
     ASSERT_EQ(look_render::renderSensorFrame(magic, frame).pixelWidth(), 640);
     const Stages& s = magic->stages();
     expectSize(s[0]->inputTextureSize(), 640 / 2.4, 852 / 2.4);  // 355 x 266.67, stored turned
-    for (int i = 1; i <= 2; ++i) expectSize(s[size_t(i)]->inputTextureSize(), 640 / 2.4, 852 / 2.4);
+    expectSize(s[1]->inputTextureSize(), 640 / 2.4, 852 / 2.4);
+    expectSize(s[2]->inputTextureSize(), 640 / 4.8, 852 / 4.8);
     expectSize(s[3]->inputTextureSize(), 640, 852);
     expectSize(s[5]->inputTextureSize(), 640 / 3.0, 852 / 3.0);
     expectSize(s[6]->inputTextureSize(), 640 / 3.0, 852 / 3.0);

@@ -106,7 +106,7 @@ TEST_F(MangaTest, GraphPerBackground) {
     EXPECT_TRUE(typeid(*s[0]) == typeid(GrayForManga));
     EXPECT_TRUE(typeid(*s[1]) == typeid(SobelForManga));
     EXPECT_TRUE(typeid(*s[2]) == typeid(NonMaxSupress));
-    EXPECT_TRUE(typeid(*s[3]) == typeid(SobelBlur));
+    EXPECT_TRUE(typeid(*s[3]) == typeid(MangaLineTrace));
     EXPECT_TRUE(typeid(*s[4]) == typeid(MangaFilter));
     EXPECT_TRUE(typeid(*s[5]) == c.fifth);
     EXPECT_NE(s[4]->getInputTexture(1), 0u);
@@ -118,13 +118,8 @@ TEST_F(MangaTest, GraphPerBackground) {
       EXPECT_NE(s[6]->getInputTexture(1), 0u);
       EXPECT_EQ(uniformInt(*s[6], "flag"), 2);
     }
-    ASSERT_EQ(look.links().size(), 2u);
-    EXPECT_EQ(look.links()[0].getOutput(), 0);
-    EXPECT_EQ(look.links()[0].getInput(), 2);
-    EXPECT_EQ(look.links()[0].getIndex(), 1);
-    EXPECT_EQ(look.links()[1].getOutput(), 1);
-    EXPECT_EQ(look.links()[1].getInput(), 3);
-    EXPECT_EQ(look.links()[1].getIndex(), 1);
+    // Each stage reads only the one before it.
+    EXPECT_TRUE(look.links().empty());
   }
   EXPECT_EQ(MangaBackground::backgroundName(2, 1), "mangat2-2.png");
   EXPECT_EQ(MangaBackground::backgroundName(4, 0), "mangat4.png");
