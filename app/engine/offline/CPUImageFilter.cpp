@@ -2,6 +2,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "platform/foundation/LargeBuffer.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Queue.h"
 #include "platform/foundation/RunLoop.h"
@@ -72,6 +73,25 @@ cv::Mat CPUImageFilter::IplImageFromUIImage(const kit::Image& image) {
   cv::Mat sized;
   cv::resize(bitmap, sized, cv::Size(w, h), 0, 0, cv::INTER_AREA);
   return sized;
+}
+
+std::vector<uint8_t> CPUImageFilter::bytesFromUIImage(const kit::Image& image, int* width, int* height) {
+  *width = *height = 0;
+  if (image.isEmpty()) return {};
+  const double scale = image.scale() > 0 ? image.scale() : 1.0;
+  if (static_cast<int>(image.pixelWidth() / scale) == image.pixelWidth() &&
+      static_cast<int>(image.pixelHeight() / scale) == image.pixelHeight()) {
+    *width = image.pixelWidth();
+    *height = image.pixelHeight();
+    std::vector<uint8_t> bytes = kit::largeVector<uint8_t>(image.bytesPerRow() * image.pixelHeight());
+    image.copyBytes(kit::PixelLayout::RGBAPremultiplied, bytes.data());
+    return bytes;
+  }
+  const cv::Mat sized = IplImageFromUIImage(image);  // continuous: made by resize
+  if (sized.empty()) return {};
+  *width = sized.cols;
+  *height = sized.rows;
+  return std::vector<uint8_t>(sized.datastart, sized.dataend);
 }
 
 kit::Image CPUImageFilter::UIImageFromIplImage(const cv::Mat& mat, kit::ImageOrientation orientation) {
