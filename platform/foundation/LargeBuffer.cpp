@@ -15,7 +15,7 @@ constexpr size_t kSmallest = size_t(4) << 20;
 
 }  // namespace
 
-void adviseHugePages(const void* data, size_t bytes) {
+void adviseHugePages(void* data, size_t bytes) {
 #ifdef MADV_HUGEPAGE
   if (!data || bytes < kSmallest) return;
   const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);

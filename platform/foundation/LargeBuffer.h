@@ -13,7 +13,7 @@ namespace kit {
 
 // Asks for huge pages on the whole huge-page blocks inside [data, data + bytes), before
 // they are first written; does nothing for small ranges.
-void adviseHugePages(const void* data, size_t bytes);
+void adviseHugePages(void* data, size_t bytes);
 
 // `count` value-initialised (zero) elements, their memory asked for in huge pages before
 // the zeros are written.
@@ -23,6 +23,16 @@ std::vector<T> largeVector(size_t count) {
   out.reserve(count);
   adviseHugePages(out.data(), count * sizeof(T));
   out.resize(count);
+  return out;
+}
+
+// A copy of [first, last), its memory asked for in huge pages before it is written.
+template <typename T>
+std::vector<T> largeVector(const T* first, const T* last) {
+  std::vector<T> out;
+  out.reserve(static_cast<size_t>(last - first));
+  adviseHugePages(out.data(), static_cast<size_t>(last - first) * sizeof(T));
+  out.insert(out.end(), first, last);
   return out;
 }
 
