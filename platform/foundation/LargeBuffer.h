@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace kit {
@@ -23,6 +24,16 @@ std::vector<T> largeVector(size_t count) {
   out.reserve(count);
   adviseHugePages(out.data(), count * sizeof(T));
   out.resize(count);
+  return out;
+}
+
+// `count` elements left unwritten, for a buffer that is written whole before it is read:
+// its pages are first touched by the writers (which may be many threads), not by a
+// clearing pass.
+template <typename T>
+std::unique_ptr<T[]> largeArray(size_t count) {
+  std::unique_ptr<T[]> out(new T[count]);
+  adviseHugePages(out.get(), count * sizeof(T));
   return out;
 }
 

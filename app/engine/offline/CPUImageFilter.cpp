@@ -2,7 +2,6 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "platform/foundation/LargeBuffer.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Queue.h"
 #include "platform/foundation/RunLoop.h"
@@ -83,9 +82,7 @@ std::vector<uint8_t> CPUImageFilter::bytesFromUIImage(const kit::Image& image, i
       static_cast<int>(image.pixelHeight() / scale) == image.pixelHeight()) {
     *width = image.pixelWidth();
     *height = image.pixelHeight();
-    std::vector<uint8_t> bytes = kit::largeVector<uint8_t>(image.bytesPerRow() * image.pixelHeight());
-    image.copyBytes(kit::PixelLayout::RGBAPremultiplied, bytes.data());
-    return bytes;
+    return image.toBytes(kit::PixelLayout::RGBAPremultiplied);
   }
   const cv::Mat sized = IplImageFromUIImage(image);  // continuous: made by resize
   if (sized.empty()) return {};
