@@ -32,6 +32,7 @@
 #include "app/engine/cpu/ImageRecord.h"
 #include "app/engine/cpu/ToneMapping.h"
 #include "app/engine/offline/MultiFrameFilters.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/media/Image.h"
 
 namespace {
@@ -94,6 +95,8 @@ void row(const std::string& name, double ours, double peer) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // As in the program: this is the main thread, and the merges' worker threads run below it.
+  kit::RunLoop::main().adoptCurrentThread();
   bool quick = false;
   std::string only;
   for (int i = 1; i < argc; ++i) {
