@@ -1,11 +1,14 @@
-// Times the CPU looks on a preview-size still (640 x 852) and an 8-megapixel one
-// (2448 x 3264), each next to a peer doing comparable work on the same picture in the
+// Times the CPU looks on stills of 0.5, 2 and 8 megapixels (640 x 852, 1224 x 1632,
+// 2448 x 3264), each next to a peer doing comparable work on the same picture in the
 // same run, and prints one table: the median wall time of ours and of the peer per row,
-// and ours / peer.
+// ours / peer, the row's target and whether it was met. The target is to take no longer
+// than the peer (wall time), and for the ink wash at 8 megapixels also under 2 s.
 //
 //   oil paint (id 6)            : intensity mode, radius 3, 255 levels  vs cv::xphoto::oilPainting(4, 1)
 //   round blur (id 90)          : half size + masked round blur         vs cv::GaussianBlur 21 x 21
 //   soft blur (id 91)           : recursive blur sigma 20 + grain       vs cv::GaussianBlur sigma 20
+//   soft blur (91) operation    : the whole offline operation, image in vs cv::GaussianBlur sigma 20
+//                                 and image out (sharp mix and conversions included)
 //   tilt-shift attach           : copy + recursive blur sigma 10        vs cv::GaussianBlur sigma 10
 //   tilt-shift drag             : one round blend of sharp and blurred  vs cv::addWeighted
 //   oil paint pro (ids 8, 80)   : the stroke painter                    vs G'MIC fx_painting 3,1.5,2
@@ -46,7 +49,9 @@
 #include "app/engine/cpu/PainterRandom.h"
 #include "app/engine/cpu/RecursiveBlur.h"
 #include "app/engine/cpu/SoftBlurs.h"
+#include "app/engine/offline/CPUGauss.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/media/Image.h"
 
 #ifdef QV_HAVE_GMIC
 #include <gmic.h>
@@ -112,6 +117,15 @@ void softBlurLook(const cv::Mat& src) {
   benchmark::DoNotOptimize(record->data);
 }
 
+void softBlurOperation(const cv::Mat& src) {
+  static std::map<const void*, kit::Image> images;
+  kit::Image& image = images[src.data];
+  if (image.isEmpty()) image = kit::Image::fromBytes(src.data, src.cols, src.rows, src.step, kit::PixelLayout::RGBA);
+  auto operation = std::make_shared<CPUGauss>(0);
+  kit::Image out = operation->processImageInstantly(image);
+  benchmark::DoNotOptimize(out.rgba());
+}
+
 void oilPaintPro(const cv::Mat& src, int flag) {
   PainterRandom::shared().seed(1);
   NewOilPaintWithTwoBrush painter;
@@ -168,14 +182,16 @@ void gmicRun(const cv::Mat& src, const char* command) {
 struct Size2 {
   int w, h;
 };
-constexpr Size2 kSizes[] = {{640, 852}, {2448, 3264}};
+constexpr Size2 kSizes[] = {{640, 852}, {1224, 1632}, {2448, 3264}};
+constexpr Size2 kLargest = kSizes[2];
 
 struct Row {
   std::string look;  // ours, with ids
   std::string peer;  // what it is compared with
-  int iterations;    // per repetition at the large size (the small size uses more)
+  int iterations;    // per repetition at the large sizes (the small size uses more)
   std::function<void(const cv::Mat&)> ours;
   std::function<void(const cv::Mat&)> other;  // empty: no peer here
+  double largestMs = 0;  // a wall-time target at 8 megapixels besides the peer's time (0: none)
 };
 
 std::string sizeName(Size2 s) { return std::to_string(s.w) + "x" + std::to_string(s.h); }
@@ -202,6 +218,7 @@ std::vector<Row> rows() {
                  cv::Mat dst;
                  cv::GaussianBlur(src, dst, cv::Size(), 20, 20, cv::BORDER_REPLICATE);
                }});
+  r.push_back({"soft blur (91) op", "cv::GaussianBlur sigma 20", 3, softBlurOperation, nullptr});
   r.push_back({"tilt-shift attach", "cv::GaussianBlur sigma 10", 3,
                [](const cv::Mat& src) {
                  AxialTransferProcessor proc;
@@ -235,8 +252,8 @@ std::vector<Row> rows() {
 #endif
   r.push_back({"oil paint pro (8)", "G'MIC fx_painting 3,1.5,2", 1, [](const cv::Mat& s) { oilPaintPro(s, 0); }, painting});
   r.push_back({"oil paint pro (80)", "G'MIC fx_painting 3,1.5,2", 1, [](const cv::Mat& s) { oilPaintPro(s, 1); }, painting});
-  r.push_back({"ink wash (104)", "G'MIC fx_ink_wash", 1, [](const cv::Mat& s) { inkWash(s, 0); }, inkWashPeer});
-  r.push_back({"ink wash (105)", "G'MIC fx_ink_wash", 1, [](const cv::Mat& s) { inkWash(s, 1); }, inkWashPeer});
+  r.push_back({"ink wash (104)", "G'MIC fx_ink_wash", 1, [](const cv::Mat& s) { inkWash(s, 0); }, inkWashPeer, 2000});
+  r.push_back({"ink wash (105)", "G'MIC fx_ink_wash", 1, [](const cv::Mat& s) { inkWash(s, 1); }, inkWashPeer, 2000});
   return r;
 }
 
@@ -268,8 +285,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::Finalize();
     std::printf("\nmedians, %d worker threads; wall time, and CPU time of all threads of the process\n",
                 cv::getNumThreads());
-    std::printf("%-20s %-11s %9s %9s %6s %9s %9s %6s  %s\n", "look", "size", "ours ms", "peer ms", "ratio",
-                "ours cpu", "peer cpu", "ratio", "peer");
+    std::printf("%-20s %-11s %9s %9s %6s %9s %9s %6s  %-22s %-4s  %s\n", "look", "size", "ours ms", "peer ms",
+                "ratio", "ours cpu", "peer cpu", "ratio", "target", "met", "peer");
     for (size_t i = 0; i < table_.size(); ++i)
       for (Size2 size : kSizes) {
         const std::string o = runName(i, true, size), p = runName(peerRow(table_, i), false, size);
@@ -283,9 +300,18 @@ class RatioReporter : public benchmark::ConsoleReporter {
           std::snprintf(text[2], sizeof text[2], "%.1f", peerCpu);
           std::snprintf(text[3], sizeof text[3], "%.2f", oursCpu / peerCpu);
         }
-        std::printf("%-20s %-11s %9.1f %9s %6s %9.1f %9s %6s  %s\n", table_[i].look.c_str(),
-                    sizeName(size).c_str(), ours, text[0], text[1], oursCpu, text[2], text[3],
-                    table_[i].peer.c_str());
+        // No longer than the peer; at 8 megapixels also under the row's own time, if any.
+        const bool largest = size.w == kLargest.w && table_[i].largestMs > 0;
+        std::string target = "ratio <= 1";
+        bool met = peer > 0 && ours <= peer;
+        if (largest) {
+          target += " and < " + std::to_string(static_cast<int>(table_[i].largestMs)) + " ms";
+          met = (peer <= 0 || ours <= peer) && ours < table_[i].largestMs;
+        }
+        const char* verdict = peer <= 0 && !largest ? "n/a" : met ? "yes" : "no";
+        std::printf("%-20s %-11s %9.1f %9s %6s %9.1f %9s %6s  %-22s %-4s  %s\n", table_[i].look.c_str(),
+                    sizeName(size).c_str(), ours, text[0], text[1], oursCpu, text[2], text[3], target.c_str(),
+                    verdict, table_[i].peer.c_str());
       }
   }
 
@@ -312,7 +338,7 @@ void registerAll(const std::vector<Row>& table) {
         // A peer shared by two rows runs once.
         if (!body || (!ours && peerRow(table, i) != i)) continue;
         const bool large = size.w > 1000;
-        // One repetition of the slow painters at 8 megapixels; medians of three otherwise.
+        // One repetition of the slow painters at 2 and 8 megapixels; medians of three otherwise.
         const int repetitions = large && table[i].iterations == 1 ? 1 : 3;
         const int iterations = large ? table[i].iterations : std::max(2, table[i].iterations * 2);
         benchmark::RegisterBenchmark(runName(i, ours, size).c_str(),
@@ -334,7 +360,7 @@ void registerAll(const std::vector<Row>& table) {
 long peakMemoryKB(const std::function<void(const cv::Mat&)>& body) {
   const pid_t child = fork();
   if (child == 0) {
-    body(picture(2448, 3264));
+    body(picture(kLargest.w, kLargest.h));
     _exit(0);
   }
   int status = 0;
@@ -352,7 +378,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--peak-memory") == 0) {
       const long base = peakMemoryKB([](const cv::Mat&) {});
-      std::printf("peak resident memory at 2448x3264 (the picture alone: %ld MB)\n", base / 1024);
+      std::printf("peak resident memory at %s (the picture alone: %ld MB)\n", sizeName(kLargest).c_str(),
+                  base / 1024);
       for (const Row& row : table) {
         if (row.iterations != 1) continue;  // the painters
         std::printf("%-20s %6ld MB\n", row.look.c_str(), peakMemoryKB(row.ours) / 1024);

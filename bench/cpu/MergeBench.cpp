@@ -1,14 +1,18 @@
-// Times the seven-frame merges at preview size (640 x 852) and at 8 megapixels
-// (2448 x 3264) next to OpenCV's own multi-frame operations on the same frames in the
-// same run, and prints the median wall times and ours / peer:
+// Times the merges at 0.5, 2 and 8 megapixels (640 x 852, 1224 x 1632, 2448 x 3264) next
+// to OpenCV's own operations on the same frames in the same run, and prints the median
+// wall times, ours / peer, the target (no longer than the peer) and whether it was met:
 //
 //   night merge (id 13)  : levels + aligned merge + bilateral  vs cv::fastNlMeansDenoisingColoredMulti
 //                          (middle frame, window 7, h 3, template 7, search 21)
+//   night one frame (13) : the whole offline operation on one  vs cv::bilateralFilter d 9, sigmas 75
+//                          photo, image in and image out          (on the same photo as three bytes)
 //   HDR (id 12)          : aligned merge + tone mapping         vs cv::createMergeMertens()->process
 //
 // OpenCV and our code share OpenCV's worker threads; their number is printed first
 // (OpenCV follows the CPU affinity: run under `taskset -c 2-7` on a shared machine).
-// --quick: one repetition everywhere (the peers at 8 megapixels always run once).
+// --quick: one repetition everywhere (the multi-frame peers above 1 megapixel always run once).
+// --only night|one|hdr: only the seven-frame night rows, the one-frame rows or the HDR rows
+// (the seven-frame night peer takes minutes at 8 megapixels).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -27,6 +31,9 @@
 #include "app/engine/cpu/FrameMerge.h"
 #include "app/engine/cpu/ImageRecord.h"
 #include "app/engine/cpu/ToneMapping.h"
+#include "app/engine/offline/MultiFrameFilters.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/media/Image.h"
 
 namespace {
 
@@ -80,17 +87,26 @@ double medianMs(int reps, const std::function<void()>& prepare, const std::funct
   return times[times.size() / 2];
 }
 
-void row(const char* name, double ours, double peer) {
-  std::printf("%-34s %10.1f ms %12.1f ms %8.3f\n", name, ours, peer, ours / peer);
+void row(const std::string& name, double ours, double peer) {
+  std::printf("%-34s %10.1f ms %12.1f ms %8.3f  %-10s %s\n", name.c_str(), ours, peer, ours / peer, "ratio <= 1",
+              ours <= peer ? "yes" : "no");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+  // As in the program: this is the main thread, and the merges' worker threads run below it.
+  kit::RunLoop::main().adoptCurrentThread();
+  bool quick = false;
+  std::string only;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--quick") == 0) quick = true;
+    else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) only = argv[++i];
+  }
+  auto wanted = [&](const char* rows) { return only.empty() || only == rows; };
   std::printf("OpenCV worker threads: %d\n", cv::getNumThreads());
-  std::printf("%-34s %13s %15s %8s\n", "row", "ours", "peer", "ratio");
-  for (const cv::Size size : {cv::Size(640, 852), cv::Size(2448, 3264)}) {
+  std::printf("%-34s %13s %15s %8s  %-10s %s\n", "row", "ours", "peer", "ratio", "target", "met");
+  for (const cv::Size size : {cv::Size(640, 852), cv::Size(1224, 1632), cv::Size(2448, 3264)}) {
     const bool large = size.width > 1000;
     const int reps = quick ? 1 : large ? 3 : 7;
     const std::vector<cv::Mat> frames = burst(size.width, size.height);
@@ -100,27 +116,48 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<Records> records;
     auto fresh = [&] { records = std::make_unique<Records>(frames); };
-    const double night = medianMs(reps, fresh, [&] {
-      ImagePtr out(image_rudare_night(records->frames.data(), 7, -1, -1, 1.0));
-      benchmark::DoNotOptimize(out.get());
-    });
-    const double nlm = medianMs(large ? 1 : reps, [] {}, [&] {
-      cv::Mat out;
-      cv::fastNlMeansDenoisingColoredMulti(bgr, out, 3, 7, 3, 3, 7, 21);
-      benchmark::DoNotOptimize(out.data);
-    });
-    row(("night merge " + tag).c_str(), night, nlm);
+    if (wanted("night")) {
+      const double night = medianMs(reps, fresh, [&] {
+        ImagePtr out(image_rudare_night(records->frames.data(), 7, -1, -1, 1.0));
+        benchmark::DoNotOptimize(out.get());
+      });
+      const double nlm = medianMs(large ? 1 : reps, [] {}, [&] {
+        cv::Mat out;
+        cv::fastNlMeansDenoisingColoredMulti(bgr, out, 3, 7, 3, 3, 7, 21);
+        benchmark::DoNotOptimize(out.data);
+      });
+      row("night merge " + tag, night, nlm);
+    }
 
-    const double hdr = medianMs(reps, fresh, [&] {
-      ImagePtr out(image_hdr(records->frames.data(), 7));
-      benchmark::DoNotOptimize(out.get());
-    });
-    const double mertens = medianMs(large ? 1 : reps, [] {}, [&] {
-      cv::Mat out;
-      cv::createMergeMertens()->process(bgr, out);
-      benchmark::DoNotOptimize(out.data);
-    });
-    row(("HDR " + tag).c_str(), hdr, mertens);
+    // One photo through the night operation, as the look runs on a single shot.
+    const kit::Image photo = kit::Image::fromBytes(frames[3].data, size.width, size.height, frames[3].step,
+                                                   kit::PixelLayout::BGRX);
+    if (wanted("one")) {
+      const double single = medianMs(reps, [] {}, [&] {
+        auto operation = std::make_shared<RudareNight>();
+        kit::Image out = operation->processImageInstantly(photo);
+        benchmark::DoNotOptimize(out.rgba());
+      });
+      const double bilateral = medianMs(reps, [] {}, [&] {
+        cv::Mat out;
+        cv::bilateralFilter(bgr[3], out, 9, 75, 75);
+        benchmark::DoNotOptimize(out.data);
+      });
+      row("night one frame " + tag, single, bilateral);
+    }
+
+    if (wanted("hdr")) {
+      const double hdr = medianMs(reps, fresh, [&] {
+        ImagePtr out(image_hdr(records->frames.data(), 7));
+        benchmark::DoNotOptimize(out.get());
+      });
+      const double mertens = medianMs(large ? 1 : reps, [] {}, [&] {
+        cv::Mat out;
+        cv::createMergeMertens()->process(bgr, out);
+        benchmark::DoNotOptimize(out.data);
+      });
+      row("HDR " + tag, hdr, mertens);
+    }
     std::fflush(stdout);
   }
   return 0;

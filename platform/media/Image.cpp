@@ -7,9 +7,11 @@
 #include <mutex>
 
 #include <opencv2/core.hpp>
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "platform/foundation/Files.h"
+#include "platform/foundation/LargeBuffer.h"
 #include "platform/foundation/Log.h"
 #include "platform/media/ImageCodec.h"
 
@@ -45,6 +47,18 @@ void convertRow(const uint8_t* s, uint8_t* d, int width, PixelLayout layout, boo
     d[2] = channel(s[blue]);
     d[3] = a;
   }
+}
+
+// Runs body(firstRow, endRow) over bands of rows: on OpenCV's worker threads for a picture
+// of a megapixel or more, where a conversion takes longer than handing it out.
+template <typename Body>
+void forRowBands(int width, int height, const Body& body) {
+  if (int64_t(width) * height < (int64_t(1) << 20)) {
+    body(0, height);
+    return;
+  }
+  cv::parallel_for_(cv::Range(0, height), [&](const cv::Range& r) { body(r.start, r.end); },
+                    std::max(1, height / 64));
 }
 
 bool validDimensions(int width, int height) {
@@ -141,15 +155,13 @@ Image Image::fromBytes(const uint8_t* bytes, int width, int height, size_t bytes
   const size_t rowLength = size_t(width) * 4;
   if (bytesPerRow == 0) bytesPerRow = rowLength;
   if (bytesPerRow < rowLength) return {};
-  // The pixels are written once: each row is converted in a small buffer that stays in
-  // the cache and appended, instead of zero-filling the whole image before copying.
-  Buffer out;
-  out.reserve(rowLength * height);
-  Buffer row(rowLength);
-  for (int y = 0; y < height; ++y) {
-    convertRow(bytes + bytesPerRow * y, row.data(), width, layout, true);
-    out.insert(out.end(), row.begin(), row.end());
-  }
+  // A fresh picture-sized buffer (in huge pages where offered), converted into by bands
+  // of rows side by side.
+  Buffer out = largeVector<uint8_t>(rowLength * height);
+  forRowBands(width, height, [&](int begin, int end) {
+    for (int y = begin; y < end; ++y)
+      convertRow(bytes + bytesPerRow * y, out.data() + rowLength * y, width, layout, true);
+  });
   return fromRGBA(std::move(out), width, height, scale, orientation);
 }
 
@@ -188,13 +200,15 @@ bool Image::copyBytes(PixelLayout layout, uint8_t* dst, size_t dstBytesPerRow) c
   const size_t rowLength = bytesPerRow();
   if (dstBytesPerRow == 0) dstBytesPerRow = rowLength;
   if (dstBytesPerRow < rowLength) return false;
-  for (int y = 0; y < height_; ++y)
-    convertRow(pixels_->data() + rowLength * y, dst + dstBytesPerRow * y, width_, layout, false);
+  forRowBands(width_, height_, [&](int begin, int end) {
+    for (int y = begin; y < end; ++y)
+      convertRow(pixels_->data() + rowLength * y, dst + dstBytesPerRow * y, width_, layout, false);
+  });
   return true;
 }
 
 std::vector<uint8_t> Image::toBytes(PixelLayout layout) const {
-  std::vector<uint8_t> out(bytesPerRow() * height_);
+  std::vector<uint8_t> out = largeVector<uint8_t>(bytesPerRow() * height_);
   if (!copyBytes(layout, out.data())) return {};
   return out;
 }

@@ -181,8 +181,10 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  const kit::Image preview = look_render::portraitCrop(photo, kPreviewWidth, kPreviewHeight);
-  const kit::Image frame = look_render::sensorFrameFromUpright(preview);
+  // The live path's frame (the offline path works on the photo itself).
+  const kit::Image preview =
+      options.offline ? kit::Image() : look_render::portraitCrop(photo, kPreviewWidth, kPreviewHeight);
+  const kit::Image frame = options.offline ? kit::Image() : look_render::sensorFrameFromUpright(preview);
   const std::vector<kit::Image> burst =
       options.offline && options.burstGain > 0 ? burstOf(photo, options.burstGain) : std::vector<kit::Image>{};
   const kit::Image original = !burst.empty() ? burst[3] : options.offline ? photo.upright() : preview;
@@ -192,7 +194,11 @@ int main(int argc, char** argv) {
   for (int id : ids) {
     std::fprintf(stderr, "qvlooks: %s\n", label(id, options.offline).c_str());
     kit::Image result;
-    {
+    // Offline operations other than the GPU wrapper run on the CPU alone: they need no
+    // GL context, and making one would be most of a small look's run.
+    const bool usesGL =
+        !options.offline || std::strcmp(FilterFactory::cpuEntry(id).className, "GPUFilterWrapper") == 0;
+    if (usesGL) {
       auto gl = GlintOpenGLESContext::useImageProcessingContext();
       while (glGetError() != GL_NO_ERROR) {
       }
@@ -209,7 +215,7 @@ int main(int argc, char** argv) {
       result = look_render::renderSensorFrame(FilterFactory::createGPUFilter(id), frame);
     }
     GLenum glError = GL_NO_ERROR;
-    {
+    if (usesGL) {
       auto gl = GlintOpenGLESContext::useImageProcessingContext();
       glError = glGetError();
     }

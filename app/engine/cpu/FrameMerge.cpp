@@ -9,6 +9,7 @@
 
 #include "app/engine/cpu/ParallelRows.h"
 #include "app/engine/cpu/PixelBasics.h"
+#include "platform/foundation/LargeBuffer.h"
 #include "platform/foundation/Log.h"
 
 namespace {
@@ -129,16 +130,22 @@ void image_match_deblur(Image* const* frames, int count, Image* dst) {
       if (k != middle) offsetInBlock(block, frames[k], &offsets[size_t(k)].x, &offsets[size_t(k)].y);
   });
 
-  std::vector<Cell> cells(size_t(w) * size_t(h), Cell{{0, 0, 0}, 0});
+  // Each row is summed in a row of cells of its own, cleared per row, so no
+  // picture-sized table of sums is made (or cleared) at all. The averages go straight
+  // into the three-byte picture the smoothing pass reads.
+  const std::unique_ptr<uint8_t[]> colourBytes = kit::largeArray<uint8_t>(size_t(w) * size_t(h) * 3),
+                                   smoothedBytes = kit::largeArray<uint8_t>(size_t(w) * size_t(h) * 3);
+  cv::Mat colour(h, w, CV_8UC3, colourBytes.get()), smoothed(h, w, CV_8UC3, smoothedBytes.get());
   cpuimg::parallelRows(h, [&](int rowBegin, int rowEnd) {
-    for (int k = 0; k < count; ++k) {
-      const Span cols = spanFor(offsets[size_t(k)].x, w), rows = spanFor(offsets[size_t(k)].y, h);
-      const int first = std::max(rowBegin, rows.srcBegin + rows.offset);
-      const int last = std::min(rowEnd, rows.srcEnd + rows.offset);
-      for (int y = first; y < last; ++y) {
+    std::vector<Cell> cells(static_cast<size_t>(w));
+    for (int y = rowBegin; y < rowEnd; ++y) {
+      std::fill(cells.begin(), cells.end(), Cell{{0, 0, 0}, 0});
+      for (int k = 0; k < count; ++k) {
+        const Span cols = spanFor(offsets[size_t(k)].x, w), rows = spanFor(offsets[size_t(k)].y, h);
+        if (y < rows.srcBegin + rows.offset || y >= rows.srcEnd + rows.offset) continue;
         const uint8_t* src = frames[k]->data + size_t(y - rows.offset) * size_t(frames[k]->stride) +
                              size_t(cols.srcBegin) * 4;
-        Cell* cell = &cells[size_t(y) * size_t(w) + size_t(cols.srcBegin + cols.offset)];
+        Cell* cell = &cells[size_t(cols.srcBegin + cols.offset)];
         for (int x = cols.srcBegin; x < cols.srcEnd; ++x, src += 4, ++cell) {
           cell->sum[0] = uint16_t(cell->sum[0] + src[0]);
           cell->sum[1] = uint16_t(cell->sum[1] + src[1]);
@@ -146,24 +153,19 @@ void image_match_deblur(Image* const* frames, int count, Image* dst) {
           ++cell->count;
         }
       }
-    }
-    for (int y = rowBegin; y < rowEnd; ++y) {
-      const Cell* cell = &cells[size_t(y) * size_t(w)];
-      uint8_t* out = dst->data + size_t(y) * size_t(dst->stride);
-      for (int x = 0; x < w; ++x, ++cell, out += 4) {
+      const Cell* cell = cells.data();
+      uint8_t* out = colour.ptr<uint8_t>(y);
+      for (int x = 0; x < w; ++x, ++cell, out += 3) {
         // The middle frame covers every pixel, so the count is at least 1.
         const int n = std::max<int>(cell->count, 1);
         out[0] = uint8_t(cell->sum[0] / n);
         out[1] = uint8_t(cell->sum[1] / n);
         out[2] = uint8_t(cell->sum[2] / n);
-        out[3] = 255;
       }
     }
   });
 
   // A light edge-preserving pass smooths what the averaging left of the noise.
-  cv::Mat colour, smoothed;
-  cv::cvtColor(matOf(*dst), colour, cv::COLOR_BGRA2BGR);
   cv::bilateralFilter(colour, smoothed, 3, 11.0, 11.0);
   cpuimg::parallelRows(h, [&](int rowBegin, int rowEnd) {
     for (int y = rowBegin; y < rowEnd; ++y) {
@@ -173,6 +175,7 @@ void image_match_deblur(Image* const* frames, int count, Image* dst) {
         d[0] = s[0];
         d[1] = s[1];
         d[2] = s[2];
+        d[3] = 255;
       }
     }
   });

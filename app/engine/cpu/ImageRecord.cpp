@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/foundation/LargeBuffer.h"
+
 namespace {
 
 bool sizeFits(long long a, long long b) {
@@ -25,6 +27,8 @@ Image* create_image(int width, int height, int bpp, int stride) {
     std::free(image);
     return nullptr;
   }
+  // Not yet written: a picture-sized record can still be given huge pages.
+  kit::adviseHugePages(image->data, bytes);
   image->width = width;
   image->height = height;
   image->bpp = bpp;

@@ -8,10 +8,18 @@
 
 #include "app/engine/cpu/ParallelRows.h"
 #include "app/engine/cpu/StrokeField.h"
+#include "platform/foundation/LargeBuffer.h"
 
 #include <opencv2/imgproc.hpp>
 
 bool InkFilter::initilize(const uint8_t* pixels, int width, int height, int channels, int hasColor) {
+  const size_t bytes = static_cast<size_t>(std::max(0, width)) * std::max(0, height) * 4;
+  // No pixels: refused, and the picture is all zeros.
+  return initilize(pixels ? std::vector<uint8_t>(pixels, pixels + bytes) : std::vector<uint8_t>(), width, height,
+                   channels, hasColor);
+}
+
+bool InkFilter::initilize(std::vector<uint8_t> pixels, int width, int height, int channels, int hasColor) {
   width_ = width;
   height_ = height;
   hasColor_ = hasColor;
@@ -20,15 +28,12 @@ bool InkFilter::initilize(const uint8_t* pixels, int width, int height, int chan
   radius_ = std::max(3, static_cast<int>(std::lround(std::min(width, height) / 100.0)));
   sealSize_ = std::min(width, height) >> 2;
   const size_t n = static_cast<size_t>(std::max(0, width)) * std::max(0, height);
-  valid_ = pixels && width > 0 && height > 0 && n > 201 && channels == 4;
-  source_.assign(n * 4, 0);
-  if (pixels && n) {
-    if (hasColor)
-      stroke::boostSaturation(pixels, source_.data(), width, height);
-    else
-      std::memcpy(source_.data(), pixels, n * 4);
-  }
-  result_ = source_;
+  valid_ = width > 0 && height > 0 && n > 201 && channels == 4 && pixels.size() == n * 4;
+  picture_ = std::move(pixels);
+  if (picture_.size() != n * 4)
+    picture_.assign(n * 4, 0);
+  else if (hasColor && n)
+    stroke::boostSaturation(picture_.data(), picture_.data(), width, height);
   brushes_.clear();
   return valid_;
 }
@@ -55,14 +60,19 @@ void InkFilter::addPaper(const uint8_t* pixels, int width, int height) {
   paper_.assign(pixels, pixels + static_cast<size_t>(width) * height * 4);
 }
 
+void InkFilter::addPaper(std::vector<uint8_t> pixels, int width, int height) {
+  if (width != width_ || height != height_ || pixels.size() != static_cast<size_t>(width) * height * 4) return;
+  paper_ = std::move(pixels);
+}
+
 void InkFilter::convertToGray() {
   const size_t n = static_cast<size_t>(width_) * height_;
-  grey_.resize(n);
+  grey_ = kit::largeVector<uint8_t>(n);
   // The texture's first 256 pixels are a tone curve; without one the plain grey is used.
   const bool curve = static_cast<size_t>(textureWidth_) * textureHeight_ >= 256;
   cpuimg::parallelRows(height_, [&](int begin, int end) {
     for (size_t i = static_cast<size_t>(begin) * width_; i < static_cast<size_t>(end) * width_; ++i) {
-      const uint8_t* p = &source_[i * 4];
+      const uint8_t* p = &picture_[i * 4];
       int t = (77 * p[0] + 150 * p[1] + 29 * p[2]) >> 6;
       grey_[i] = curve ? texture_[(t & ~3) + 1] : static_cast<uint8_t>(t >> 2);
     }
@@ -88,11 +98,11 @@ float pixelNoise(int x, int y) {
 }
 
 // Line integral convolution: each pixel averages `plane` along the streamline of the
-// flow through it, `steps` steps of `stepLength` pixels each way. Where the flow is zero
-// (flat areas) the streamline follows `rest`.
-cv::Mat alongFlow(const cv::Mat& plane, const float* flow, int steps, float stepLength, const float rest[2]) {
+// flow through it, `steps` steps of `stepLength` pixels each way, into `out` (another
+// plane of the same size). Where the flow is zero (flat areas) the streamline follows
+// `rest`.
+void alongFlow(const cv::Mat& plane, const float* flow, int steps, float stepLength, const float rest[2], cv::Mat& out) {
   const int w = plane.cols, h = plane.rows;
-  cv::Mat out(h, w, CV_32F);
   const float* values = plane.ptr<float>(0);  // continuous: made by this file
   cpuimg::parallelRows(h, [&](int begin, int end) {
     for (int y = begin; y < end; ++y) {
@@ -124,13 +134,10 @@ cv::Mat alongFlow(const cv::Mat& plane, const float* flow, int steps, float step
       }
     }
   });
-  return out;
 }
 
-cv::Mat blurred(const cv::Mat& plane, double sigma) {
-  cv::Mat out;
+void blur(const cv::Mat& plane, double sigma, cv::Mat& out) {
   cv::GaussianBlur(plane, out, cv::Size(0, 0), sigma, sigma, cv::BORDER_REPLICATE);
-  return out;
 }
 
 }  // namespace
@@ -141,44 +148,62 @@ cv::Mat blurred(const cv::Mat& plane, double sigma) {
 // difference of Gaussians) that break up in streaks along the flow, as do the darkest
 // washes. Every size is measured in the picture's own scale, so small and large
 // pictures give the same drawing.
-void InkFilter::washAndLines(int w, int h) {
+//
+// The planes live in six w x h float planes of one buffer, each reused once what it held
+// is no longer read.
+void InkFilter::washAndLines(int w, int h, float* planes) {
   const float unit = std::max(1.0f, static_cast<float>(std::min(w, h)) / 500.0f);
-  cv::Mat tone(h, w, CV_32F);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) tone.at<float>(y, x) = grey_[static_cast<size_t>(y) * w + x] / 255.0f;
-  const cv::Mat soft = blurred(tone, 1.0 * unit), wide = blurred(tone, 1.6 * unit);
+  const size_t n = static_cast<size_t>(w) * h;
+  auto plane = [&](int k) { return cv::Mat(h, w, CV_32F, planes + n * k); };
+  cv::Mat a = plane(0), b = plane(1), c = plane(2), d = plane(3), e = plane(4), f = plane(5);
+
+  cv::Mat& tone = a;
+  cpuimg::parallelRows(h, [&](int begin, int end) {
+    for (int y = begin; y < end; ++y)
+      for (int x = 0; x < w; ++x) tone.at<float>(y, x) = grey_[static_cast<size_t>(y) * w + x] / 255.0f;
+  });
+  cv::Mat &soft = b, &wide = c;
+  blur(tone, 1.0 * unit, soft);
+  blur(tone, 1.6 * unit, wide);
   const float slant[2] = {0.6f, -0.8f};
   const int steps = 4;
 
-  cv::Mat dark = 1.0 - soft;
-  cv::Mat wet = blurred(alongFlow(dark, flow_.data(), steps, unit, slant), 1.2 * unit);
-  cv::Mat wash(h, w, CV_32F);
+  cv::Mat& dark = a;  // the tone is no longer read
+  dark = 1.0 - soft;
+  alongFlow(dark, flow_.data(), steps, unit, slant, d);
+  cv::Mat& wet = a;
+  blur(d, 1.2 * unit, wet);
+  cv::Mat& wash = d;
   cpuimg::parallelRows(h, [&](int begin, int end) {
     for (int y = begin; y < end; ++y)
       for (int x = 0; x < w; ++x) {
-        const float d = wet.at<float>(y, x);
-        wash.at<float>(y, x) = 0.16f * smooth01(0.42f, 0.5f, d) + 0.24f * smooth01(0.62f, 0.7f, d) +
-                               0.4f * smooth01(0.8f, 0.88f, d);
+        const float dw = wet.at<float>(y, x);
+        wash.at<float>(y, x) = 0.16f * smooth01(0.42f, 0.5f, dw) + 0.24f * smooth01(0.62f, 0.7f, dw) +
+                               0.4f * smooth01(0.8f, 0.88f, dw);
       }
   });
-  const cv::Mat pooled = blurred(wash, 2.5 * unit);
+  cv::Mat& pooled = e;
+  blur(wash, 2.5 * unit, pooled);
 
-  cv::Mat noise(h, w, CV_32F);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) noise.at<float>(y, x) = pixelNoise(x, y);
-  const int bristleSteps = 6;
-  const cv::Mat bristles = alongFlow(noise, flow_.data(), bristleSteps, 1.0f, slant);
-  const float spread = 0.29f / std::sqrt(2.0f * bristleSteps + 1);
-
-  cv::Mat line(h, w, CV_32F);
+  cv::Mat& noise = a;
   cpuimg::parallelRows(h, [&](int begin, int end) {
     for (int y = begin; y < end; ++y)
-      for (int x = 0; x < w; ++x) line.at<float>(y, x) = smooth01(0.012f, 0.06f, wide.at<float>(y, x) - soft.at<float>(y, x));
+      for (int x = 0; x < w; ++x) noise.at<float>(y, x) = pixelNoise(x, y);
   });
-  line = alongFlow(line, flow_.data(), 2, unit, slant);
+  const int bristleSteps = 6;
+  cv::Mat& bristles = f;
+  alongFlow(noise, flow_.data(), bristleSteps, 1.0f, slant, bristles);
+  const float spread = 0.29f / std::sqrt(2.0f * bristleSteps + 1);
 
-  const size_t n = static_cast<size_t>(w) * h;
-  canvas_.assign(n, 0);
+  cv::Mat& edge = a;
+  cpuimg::parallelRows(h, [&](int begin, int end) {
+    for (int y = begin; y < end; ++y)
+      for (int x = 0; x < w; ++x) edge.at<float>(y, x) = smooth01(0.012f, 0.06f, wide.at<float>(y, x) - soft.at<float>(y, x));
+  });
+  cv::Mat& line = b;  // soft and wide are no longer read
+  alongFlow(edge, flow_.data(), 2, unit, slant, line);
+
+  canvas_.resize(n);
   cpuimg::parallelRows(h, [&](int begin, int end) {
     for (int y = begin; y < end; ++y)
       for (int x = 0; x < w; ++x) {
@@ -194,18 +219,17 @@ void InkFilter::washAndLines(int w, int h) {
 }
 
 void InkFilter::compose() {
-  const size_t n = static_cast<size_t>(width_) * height_;
-  result_.resize(n * 4);
+  // In place: each pixel reads its own colour before it is overwritten.
   cpuimg::parallelRows(height_, [&](int begin, int end) {
     for (size_t i = static_cast<size_t>(begin) * width_; i < static_cast<size_t>(end) * width_; ++i) {
-      uint8_t* out = &result_[i * 4];
+      uint8_t* out = &picture_[i * 4];
       if (!hasColor_) {
         out[0] = out[1] = out[2] = canvas_[i];
       } else {
         // The ink overlaid on the photo's colours: paper stays white, washes tint.
         const float d = canvas_[i] / 255.0f;
         for (int c = 0; c < 3; ++c) {
-          const float s = source_[i * 4 + c] / 255.0f;
+          const float s = out[c] / 255.0f;
           const float v = d <= 0.5f ? s * 2 * d * 255 : 255 - 2 * (1 - d) * (1 - s) * 255;
           out[c] = static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f));
         }
@@ -217,11 +241,11 @@ void InkFilter::compose() {
 
 void InkFilter::sealRendering() {
   const int S = sealSize_;
-  if (S <= 0 || sealWidth_ < S || sealHeight_ < S || seal_.empty() || result_.empty()) return;
+  if (S <= 0 || sealWidth_ < S || sealHeight_ < S || seal_.empty() || picture_.empty()) return;
   auto mean = [&](int x0, int y0) {
     long long sum = 0;
     for (int y = y0; y < y0 + S; ++y)
-      for (int x = x0; x < x0 + S; ++x) sum += result_[(static_cast<size_t>(y) * width_ + x) * 4];
+      for (int x = x0; x < x0 + S; ++x) sum += picture_[(static_cast<size_t>(y) * width_ + x) * 4];
     return static_cast<int>(sum / (static_cast<long long>(S) * S));
   };
   const int tl = mean(0, 0), tr = mean(width_ - S, 0), bl = mean(0, height_ - S), br = mean(width_ - S, height_ - S);
@@ -238,7 +262,7 @@ void InkFilter::sealRendering() {
   for (int y = 0; y < S; ++y)
     for (int x = 0; x < S; ++x) {
       const uint8_t* s = &seal_[(static_cast<size_t>(y) * sealWidth_ + x) * 4];
-      uint8_t* r = &result_[(static_cast<size_t>(y0 + y) * width_ + x0 + x) * 4];
+      uint8_t* r = &picture_[(static_cast<size_t>(y0 + y) * width_ + x0 + x) * 4];
       const int d = s[2];
       // Weights sum to 255, so white seal paper keeps the picture and full ink is the seal.
       for (int j = 0; j < 3; ++j) r[j] = static_cast<uint8_t>((d * r[j] + (255 - d) * s[j] + 127) / 255);
@@ -246,13 +270,13 @@ void InkFilter::sealRendering() {
 }
 
 void InkFilter::paperReanding() {
-  if (paper_.size() != result_.size()) return;
+  if (paper_.size() != picture_.size()) return;
   cpuimg::parallelRows(height_, [&](int begin, int end) {
     for (size_t i = static_cast<size_t>(begin) * width_ * 4; i < static_cast<size_t>(end) * width_ * 4; i += 4)
       for (int j = 0; j < 3; ++j) {
         // v + 0.3 paper - 76.5, written so that white paper gives back v exactly.
-        float v = result_[i + j] + 0.3f * (static_cast<float>(paper_[i + j]) - 255.0f);
-        result_[i + j] = static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f));
+        float v = picture_[i + j] + 0.3f * (static_cast<float>(paper_[i + j]) - 255.0f);
+        picture_[i + j] = static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f));
       }
   });
 }
@@ -274,18 +298,18 @@ void InkFilter::paint() {
     grey_.assign(small.datastart, small.dataend);
   }
   const size_t n = static_cast<size_t>(w) * h;
-  flow_.assign(n * 2, 0);
-  {
-    // Gradients are needed only for the flow: freed before the painting starts.
-    std::unique_ptr<float[]> grad(new float[n * 2]);
-    stroke::sobelGrey(grey_.data(), w, h, grad.get());
-    stroke::structTensor(grad.get(), flow_.data(), w, h, stroke::kernelOfGauss(3), 1, 3, stroke::FlowRule::Ink);
-  }
-  washAndLines(w, h);
+  // One buffer for every plane of the painting, its first two planes holding the
+  // gradients while the flow is found.
+  std::vector<float> planes = kit::largeVector<float>(n * kPlanes);
+  flow_ = kit::largeVector<float>(n * 2);
+  stroke::sobelGrey(grey_.data(), w, h, planes.data());
+  stroke::structTensor(planes.data(), flow_.data(), w, h, stroke::kernelOfGauss(3), 1, 3, stroke::FlowRule::Ink);
+  washAndLines(w, h, planes.data());
   if (w != width_ || h != height_) {
-    cv::Mat full;
-    cv::resize(cv::Mat(h, w, CV_8U, canvas_.data()), full, cv::Size(width_, height_), 0, 0, cv::INTER_LINEAR);
-    canvas_.assign(full.datastart, full.dataend);
+    std::vector<uint8_t> full = kit::largeVector<uint8_t>(static_cast<size_t>(width_) * height_);
+    cv::Mat out(height_, width_, CV_8U, full.data());
+    cv::resize(cv::Mat(h, w, CV_8U, canvas_.data()), out, out.size(), 0, 0, cv::INTER_LINEAR);
+    canvas_.swap(full);
   }
   compose();
   sealRendering();

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
-#include <random>
 
 class PainterRandom {
  public:
@@ -16,11 +15,24 @@ class PainterRandom {
   // n numbers of the sequence in one go (the same as n calls of next()), so that work
   // split between threads can use them in a fixed order.
   void fill(int* out, size_t n);
+  // The low byte of each of the next n numbers (next() % 256), a picture's worth of
+  // grain drawn in one go.
+  void fillLowBytes(uint8_t* out, size_t n);
 
  private:
   PainterRandom();
+  // The 32-bit Mersenne Twister (the sequence of std::mt19937), kept here so that a
+  // whole block of its state is made at once and its outputs drawn in tight loops.
+  static constexpr int kState = 624;
+  void twist();
+  static uint32_t temper(uint32_t y);
+  // n numbers, each cast to T, block by block.
+  template <typename T>
+  void draw(T* out, size_t n);
+
   std::mutex mutex_;
-  std::mt19937 engine_;
+  uint32_t state_[kState];
+  int index_ = kState;
 };
 
 // Shorthand for the painters.

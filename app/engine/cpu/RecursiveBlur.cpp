@@ -32,17 +32,31 @@ void recursive_blur_8bit(unsigned char* data, int width, int height, int pixelBy
   const size_t rowBytes = static_cast<size_t>(width) * pixelBytes;
 
   // Rows: forward over samples 1..w-1, then back over w-1..1 with the same state. Rows
-  // are independent.
+  // are independent, and so are the colour channels of a row: they are swept side by
+  // side, three chains of steps at once.
   cpuimg::parallelRows(height, [&](int begin, int end) {
     for (int y = begin; y < end; ++y) {
       uint8_t* row = data + rowBytes * y;
-      for (int c = 0; c < channels; ++c) {
-        uint32_t s = 256u * row[c];
-        for (int x = 1; x < width; ++x) row[x * pixelBytes + c] = step(k, row[x * pixelBytes + c], s);
-        for (int x = width - 1; x >= 1; --x) row[x * pixelBytes + c] = step(k, row[x * pixelBytes + c], s);
+      if (pixelBytes == 1) {
+        uint32_t s = 256u * row[0];
+        for (int x = 1; x < width; ++x) row[x] = step(k, row[x], s);
+        for (int x = width - 1; x >= 1; --x) row[x] = step(k, row[x], s);
+        continue;
       }
-      if (pixelBytes == 4)
-        for (int x = 1; x < width; ++x) row[x * 4 + 3] = 255;
+      uint32_t s0 = 256u * row[0], s1 = 256u * row[1], s2 = 256u * row[2];
+      for (int x = 1; x < width; ++x) {
+        uint8_t* p = row + x * 4;
+        p[0] = step(k, p[0], s0);
+        p[1] = step(k, p[1], s1);
+        p[2] = step(k, p[2], s2);
+        p[3] = 255;
+      }
+      for (int x = width - 1; x >= 1; --x) {
+        uint8_t* p = row + x * 4;
+        p[0] = step(k, p[0], s0);
+        p[1] = step(k, p[1], s1);
+        p[2] = step(k, p[2], s2);
+      }
     }
   });
 

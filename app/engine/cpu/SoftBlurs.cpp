@@ -10,6 +10,7 @@
 #include "app/engine/cpu/PainterRandom.h"
 #include "app/engine/cpu/ParallelRows.h"
 #include "app/engine/cpu/PixelBasics.h"
+#include "platform/foundation/LargeBuffer.h"
 
 bool thoseYearLookup(Image* image, const Image* lookup) {
   if (!image || !lookup || !lookup->data || lookup->width < 256 || lookup->height < 129 || lookup->bpp < 3)
@@ -43,22 +44,21 @@ bool thoseYearLookup(Image* image, const Image* lookup) {
 
 void addGrain(Image* image) {
   if (!image || image->bpp != 4 || !image->data || image->width <= 0 || image->height <= 0) return;
-  // One number a pixel in row order, drawn before the rows are shared out (every byte is
-  // drawn, so the buffer is not cleared first).
+  // One number a pixel in row order, drawn before the rows are shared out; the grain reads
+  // only its remainder by 256, its low byte.
   const int w = image->width, h = image->height;
   const size_t count = static_cast<size_t>(w) * h;
-  std::unique_ptr<int[]> noise(new int[count]);
-  PainterRandom::shared().fill(noise.get(), count);
+  std::vector<uint8_t> noise = kit::largeVector<uint8_t>(count);
+  PainterRandom::shared().fillLowBytes(noise.data(), count);
   // The saturation lift depends on the byte alone, the brightness grain on the drawn
-  // number's remainder alone (-255 .. 99 take part).
+  // number's remainder alone (0 .. 99 take part).
   uint8_t lift[256];
   for (int v = 0; v < 256; ++v) {
     const float s = static_cast<float>(v);
     lift[v] = static_cast<uint8_t>(std::clamp(s * (std::sin(s / 255 * 0.5f * 3.14f) * 0.1f + 1), 0.0f, 255.0f));
   }
-  constexpr int kLowest = -255;
-  float grain[100 - kLowest];
-  for (int n = kLowest; n < 100; ++n) grain[n - kLowest] = std::sin((n / 100.0f - 0.5f) * 3.14f) * 25;
+  float grain[100];
+  for (int n = 0; n < 100; ++n) grain[n] = std::sin((n / 100.0f - 0.5f) * 3.14f) * 25;
   // Each row goes to HSV, takes its grain and comes back in a buffer of its own.
   cpuimg::parallelRows(h, [&](int begin, int end) {
     std::vector<uint8_t> hsv(static_cast<size_t>(w) * 3);
@@ -66,11 +66,11 @@ void addGrain(Image* image) {
       uint8_t* row = image->data + static_cast<size_t>(y) * image->stride;
       colorconv::rgb2hsvRow(row, hsv.data(), w);
       uint8_t* p = hsv.data();
-      const int* e = &noise[static_cast<size_t>(y) * w];
+      const uint8_t* e = &noise[static_cast<size_t>(y) * w];
       for (int x = 0; x < w; ++x, p += 3) {
-        const int n = e[x] % 256;
+        const int n = e[x];
         if (n < 100) {
-          float v = p[2] + grain[n - kLowest];
+          float v = p[2] + grain[n];
           p[2] = static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f));
         }
         p[1] = lift[p[1]];

@@ -235,15 +235,22 @@ void brushRatios(const float* flow, int width, int height, float* ratio1, float*
 }
 
 void boostSaturation(const uint8_t* src, uint8_t* dst, int width, int height) {
-  size_t n = static_cast<size_t>(width) * height;
-  std::vector<uint8_t> hsv(n * 3);
-  rgb2hsv(src, hsv.data(), width, height);
+  if (width <= 0 || height <= 0) return;
   // The boost depends on the saturation byte alone.
   uint8_t boost[256];
   for (int s = 0; s < 256; ++s)
     boost[s] = static_cast<uint8_t>(std::min(255, static_cast<int>(s * (std::sin(s * 3.14 / 510) + 1))));
-  for (size_t i = 0; i < n; ++i) hsv[i * 3 + 1] = boost[hsv[i * 3 + 1]];
-  hsv2rgb(hsv.data(), dst, width, height);
+  // Each row goes to HSV and back in a buffer of its own, so no picture-sized plane is
+  // made and src may be dst.
+  const size_t rowBytes = static_cast<size_t>(width) * 4;
+  cpuimg::parallelRows(height, [&](int begin, int end) {
+    std::vector<uint8_t> hsv(static_cast<size_t>(width) * 3);
+    for (int y = begin; y < end; ++y) {
+      colorconv::rgb2hsvRow(src + rowBytes * y, hsv.data(), width);
+      for (size_t i = 1; i < hsv.size(); i += 3) hsv[i] = boost[hsv[i]];
+      colorconv::hsv2rgbRow(hsv.data(), dst + rowBytes * y, width);
+    }
+  });
 }
 
 float flowAngle(float fx, float fy) {

@@ -9,6 +9,7 @@
 #include "app/engine/cpu/RecursiveBlur.h"
 #include "app/engine/cpu/SoftBlurs.h"
 #include "app/engine/offline/FilterTextures.h"
+#include "platform/foundation/LargeBuffer.h"
 #include "platform/foundation/Log.h"
 
 bool CPUGauss::thoseYearCPUFilter(Image* image) {
@@ -37,7 +38,7 @@ kit::Image CPUGauss::main() {
   // phone photo of 2448 pixels on the short side and scales with the picture, and the
   // sharp picture shows through the glow, so small pictures stay recognisable.
   const size_t bytes = static_cast<size_t>(record->stride) * record->height;
-  std::vector<uint8_t> sharp(record->data, record->data + bytes);
+  const std::vector<uint8_t> sharp = kit::largeVector<uint8_t>(record->data, record->data + bytes);
   const float sigma = std::clamp(20.0f * std::min(record->width, record->height) / 2448.0f, 2.0f, 20.0f);
   inplace_blur_8bit_processWithSizexWithSizeyWithBlur(record->data, record->width, record->height, sigma);
   cpuimg::parallelRows(record->height, [&](int begin, int end) {

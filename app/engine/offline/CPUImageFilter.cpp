@@ -74,6 +74,23 @@ cv::Mat CPUImageFilter::IplImageFromUIImage(const kit::Image& image) {
   return sized;
 }
 
+std::vector<uint8_t> CPUImageFilter::bytesFromUIImage(const kit::Image& image, int* width, int* height) {
+  *width = *height = 0;
+  if (image.isEmpty()) return {};
+  const double scale = image.scale() > 0 ? image.scale() : 1.0;
+  if (static_cast<int>(image.pixelWidth() / scale) == image.pixelWidth() &&
+      static_cast<int>(image.pixelHeight() / scale) == image.pixelHeight()) {
+    *width = image.pixelWidth();
+    *height = image.pixelHeight();
+    return image.toBytes(kit::PixelLayout::RGBAPremultiplied);
+  }
+  const cv::Mat sized = IplImageFromUIImage(image);  // continuous: made by resize
+  if (sized.empty()) return {};
+  *width = sized.cols;
+  *height = sized.rows;
+  return std::vector<uint8_t>(sized.datastart, sized.dataend);
+}
+
 kit::Image CPUImageFilter::UIImageFromIplImage(const cv::Mat& mat, kit::ImageOrientation orientation) {
   if (mat.empty() || mat.type() != CV_8UC4) return {};
   return kit::Image::fromBytes(mat.data, mat.cols, mat.rows, mat.step, kit::PixelLayout::RGBAPremultiplied, 1.0,

@@ -81,6 +81,9 @@ class CPUImageFilter : public CPUImageOutput,
   // 8-bit RGBA (premultiplied) of the stored bitmap, orientation not applied, at the
   // bitmap's size in points. Empty for an empty image.
   static cv::Mat IplImageFromUIImage(const kit::Image& image);
+  // The same pixels in a vector (tightly packed), with their size: a look that paints in
+  // a buffer of its own takes it without a further copy. Empty for an empty image.
+  static std::vector<uint8_t> bytesFromUIImage(const kit::Image& image, int* width, int* height);
   // An image over a copy of an 8-bit 4-channel RGBA (premultiplied) matrix, scale 1, the
   // given orientation; empty for any other matrix.
   static kit::Image UIImageFromIplImage(const cv::Mat& mat, kit::ImageOrientation orientation);

@@ -26,19 +26,28 @@ bool Ink::initilizaTexutreAndWidthAndHeightAndOrientation(InkFilter& painter, in
 
   std::vector<uint8_t> paper = FilterTextures::redrawRGBA(FilterTextures::decodeImageByName("paper.png"), width, height);
   if (paper.empty()) return false;
-  painter.addPaper(paper.data(), width, height);
+  painter.addPaper(std::move(paper), width, height);
   return true;
 }
 
-bool Ink::PaintAndDstAndOrientationAndHasColor(const ImageHeader* src, ImageHeader* dst, int orientation, int hasColor) {
+bool Ink::paintPixels(std::vector<uint8_t>& pixels, int width, int height, int orientation, int hasColor) {
   InkFilter painter;
-  if (!painter.initilize(src->data, src->width, src->height, 4, hasColor)) {
-    KIT_LOGE("picture of %d x %d pixels is too small for the ink painter", src->width, src->height);
+  if (!painter.initilize(std::move(pixels), width, height, 4, hasColor)) {
+    KIT_LOGE("picture of %d x %d pixels is too small for the ink painter", width, height);
+    pixels = painter.takeResult();
     return false;
   }
-  if (!initilizaTexutreAndWidthAndHeightAndOrientation(painter, src->width, src->height, orientation)) return false;
-  painter.paint();
-  std::memcpy(dst->data, painter.getResult(), static_cast<size_t>(src->width) * src->height * 4);
+  const bool textures = initilizaTexutreAndWidthAndHeightAndOrientation(painter, width, height, orientation);
+  if (textures) painter.paint();
+  pixels = painter.takeResult();
+  return textures;
+}
+
+bool Ink::PaintAndDstAndOrientationAndHasColor(const ImageHeader* src, ImageHeader* dst, int orientation, int hasColor) {
+  const size_t bytes = static_cast<size_t>(src->width) * src->height * 4;
+  std::vector<uint8_t> pixels(src->data, src->data + bytes);
+  if (!paintPixels(pixels, src->width, src->height, orientation, hasColor)) return false;
+  std::memcpy(dst->data, pixels.data(), bytes);
   return true;
 }
 
@@ -50,12 +59,18 @@ kit::Image InkWra::main() {
     restore = UIImageUtils::getImageRestoreOrientation(input);
     input = input.upright();
   }
-  cv::Mat source = IplImageFromUIImage(input);
-  if (source.empty()) return {};
-  cv::Mat painted = source.clone();
-  ImageHeader src{source.data, source.cols, source.rows, 4}, dst{painted.data, painted.cols, painted.rows, 4};
-  if (!Ink().PaintAndDstAndOrientationAndHasColor(&src, &dst, _orientation, hasColor)) return {};
-  kit::Image result = UIImageFromIplImage(painted, kit::orientationFromCode(restore));
+  int width = 0, height = 0;
+  std::vector<uint8_t> pixels = bytesFromUIImage(input, &width, &height);
+  if (pixels.empty()) return {};
+  if (!Ink().paintPixels(pixels, width, height, _orientation, hasColor)) return {};
+  // A painted picture is opaque, where premultiplied and straight bytes are the same: the
+  // image takes the painter's buffer as it is.
+  const kit::ImageOrientation tag = kit::orientationFromCode(restore);
+  bool opaque = true;
+  for (size_t i = 3; i < pixels.size() && opaque; i += 4) opaque = pixels[i] == 255;
+  kit::Image result = opaque ? kit::Image::fromRGBA(std::move(pixels), width, height, 1.0, tag)
+                             : kit::Image::fromBytes(pixels.data(), width, height, 0,
+                                                     kit::PixelLayout::RGBAPremultiplied, 1.0, tag);
   // Back into the input's stored layout, tagged up.
   return restore ? result.upright() : result;
 }
