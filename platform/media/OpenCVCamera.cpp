@@ -38,8 +38,15 @@ class PictureStream : public CaptureStream {
     const Size size = sensorFrameSize(position_);
     frame->width = int(size.width);
     frame->height = int(size.height);
-    frame->bgra = sensorFrameFromUpright(picture.data, picture.cols, picture.rows, picture.step, picture.channels(),
-                                         frame->width, frame->height);
+    // A folder shows one picture for many frames: it is converted once, and each frame
+    // copies the result into the memory the frame already has.
+    if (picture.data != converted_.data || picture.size() != converted_.size() || picture.type() != converted_.type() ||
+        sensor_.size() != size_t(frame->width) * size_t(frame->height) * 4) {
+      sensorFrameFromUpright(sensor_, picture.data, picture.cols, picture.rows, picture.step, picture.channels(),
+                             frame->width, frame->height);
+      converted_ = picture;
+    }
+    frame->bgra.assign(sensor_.begin(), sensor_.end());
     frame->time = Clock::now();
     std::lock_guard<std::mutex> lock(mutex_);
     last_ = picture;
@@ -90,6 +97,10 @@ class PictureStream : public CaptureStream {
   const CaptureDevicePosition position_;
   std::mutex mutex_;
   cv::Mat last_;
+  // The reader thread's: the picture converted last (held, so that its pixels cannot be
+  // another picture's while it is) and its sensor frame.
+  cv::Mat converted_;
+  std::vector<uint8_t> sensor_;
   std::chrono::steady_clock::time_point next_{};
 };
 
@@ -253,7 +264,17 @@ std::string firstWebcamPath() {
 
 std::vector<uint8_t> sensorFrameFromUpright(const uint8_t* pixels, int width, int height, size_t bytesPerRow,
                                             int channels, int outWidth, int outHeight) {
-  if (!pixels || width <= 0 || height <= 0 || outWidth <= 0 || outHeight <= 0) return {};
+  std::vector<uint8_t> out;
+  sensorFrameFromUpright(out, pixels, width, height, bytesPerRow, channels, outWidth, outHeight);
+  return out;
+}
+
+void sensorFrameFromUpright(std::vector<uint8_t>& out, const uint8_t* pixels, int width, int height,
+                            size_t bytesPerRow, int channels, int outWidth, int outHeight) {
+  if (!pixels || width <= 0 || height <= 0 || outWidth <= 0 || outHeight <= 0) {
+    out.clear();
+    return;
+  }
   const cv::Mat picture(height, width, channels == 4 ? CV_8UC4 : CV_8UC3, const_cast<uint8_t*>(pixels), bytesPerRow);
   // The centre part with the portrait shape of the turned output.
   int cropWidth = width, cropHeight = int(std::lround(double(width) * outWidth / outHeight));
@@ -262,10 +283,11 @@ std::vector<uint8_t> sensorFrameFromUpright(const uint8_t* pixels, int width, in
     cropWidth = int(std::lround(double(height) * outHeight / outWidth));
   }
   const cv::Mat crop = picture(cv::Rect((width - cropWidth) / 2, (height - cropHeight) / 2, cropWidth, cropHeight));
-  cv::Mat scaled, turned;
+  // The scratch of the calling thread: a camera reader converts frame after frame.
+  thread_local cv::Mat scaled, turned;
   cv::resize(crop, scaled, cv::Size(outHeight, outWidth), 0, 0, cv::INTER_AREA);
   cv::rotate(scaled, turned, cv::ROTATE_90_COUNTERCLOCKWISE);
-  std::vector<uint8_t> out(size_t(outWidth) * size_t(outHeight) * 4);
+  out.resize(size_t(outWidth) * size_t(outHeight) * 4);
   cv::Mat bgra(outHeight, outWidth, CV_8UC4, out.data());
   if (channels == 4) {
     turned.copyTo(bgra);
@@ -273,7 +295,6 @@ std::vector<uint8_t> sensorFrameFromUpright(const uint8_t* pixels, int width, in
   } else {
     cv::cvtColor(turned, bgra, cv::COLOR_BGR2BGRA);
   }
-  return out;
 }
 
 Image sensorStillFromUpright(const uint8_t* pixels, int width, int height, size_t bytesPerRow, int channels) {
