@@ -25,6 +25,14 @@ namespace {
 
 constexpr double kStillQuality = 0.92;
 
+}  // namespace
+
+// The centre 3:4 part of an upright picture turned into the sensor's landscape layout,
+// into `turned` (whose memory is reused when it has the size already).
+void sensorStillCrop(const cv::Mat& picture, cv::Mat* turned);
+
+namespace {
+
 // The upright BGR picture of a source, turned into frames and stills.
 class PictureStream : public CaptureStream {
  public:
@@ -63,8 +71,11 @@ class PictureStream : public CaptureStream {
       if (error) *error = "no frame has arrived yet";
       return {};
     }
-    Image still = sensorStillFromUpright(picture.data, picture.cols, picture.rows, picture.step, picture.channels());
-    return encodeJPEG(still, kStillQuality, error);
+    // Turned into memory kept from shot to shot (stills come one at a time, on the
+    // session's completion thread) and encoded from there, without an Image between.
+    sensorStillCrop(picture, &stillSensor_);
+    return encodeJPEGFromBGR(stillSensor_.data, stillSensor_.cols, stillSensor_.rows, stillSensor_.step,
+                             stillSensor_.channels(), ImageOrientation::Right, kStillQuality, error);
   }
 
   void interrupt() override { interrupted_ = true; }
@@ -101,6 +112,7 @@ class PictureStream : public CaptureStream {
   // another picture's while it is) and its sensor frame.
   cv::Mat converted_;
   std::vector<uint8_t> sensor_;
+  cv::Mat stillSensor_;  // the completion thread's
   std::chrono::steady_clock::time_point next_{};
 };
 
@@ -297,17 +309,22 @@ void sensorFrameFromUpright(std::vector<uint8_t>& out, const uint8_t* pixels, in
   }
 }
 
-Image sensorStillFromUpright(const uint8_t* pixels, int width, int height, size_t bytesPerRow, int channels) {
-  if (!pixels || width <= 0 || height <= 0) return {};
-  const cv::Mat picture(height, width, channels == 4 ? CV_8UC4 : CV_8UC3, const_cast<uint8_t*>(pixels), bytesPerRow);
+void sensorStillCrop(const cv::Mat& picture, cv::Mat* turned) {
+  const int width = picture.cols, height = picture.rows;
   int cropWidth = width, cropHeight = width * 4 / 3;
   if (cropHeight > height) {
     cropHeight = height;
     cropWidth = height * 3 / 4;
   }
   const cv::Mat crop = picture(cv::Rect((width - cropWidth) / 2, (height - cropHeight) / 2, cropWidth, cropHeight));
+  cv::rotate(crop, *turned, cv::ROTATE_90_COUNTERCLOCKWISE);
+}
+
+Image sensorStillFromUpright(const uint8_t* pixels, int width, int height, size_t bytesPerRow, int channels) {
+  if (!pixels || width <= 0 || height <= 0) return {};
+  const cv::Mat picture(height, width, channels == 4 ? CV_8UC4 : CV_8UC3, const_cast<uint8_t*>(pixels), bytesPerRow);
   cv::Mat turned, bgra;
-  cv::rotate(crop, turned, cv::ROTATE_90_COUNTERCLOCKWISE);
+  sensorStillCrop(picture, &turned);
   if (channels == 4) {
     bgra = turned;
   } else {

@@ -26,12 +26,6 @@ Size stillSize(CaptureDevicePosition position, Size backStill) {
   return backStill.isEmpty() ? Size{1704, 1280} : backStill;
 }
 
-cv::Mat turnedToSensor(const cv::Mat& upright) {
-  cv::Mat sensor;
-  cv::rotate(upright, sensor, cv::ROTATE_90_COUNTERCLOCKWISE);
-  return sensor;
-}
-
 class SyntheticStream : public CaptureStream {
  public:
   SyntheticStream(CaptureDevice& device, bool manualStep, Size backStill)
@@ -64,11 +58,14 @@ class SyntheticStream : public CaptureStream {
     const Size size = stillSize(device_.position(), backStill_);
     const int width = int(size.width), height = int(size.height);
     const bool lit = device_.flashMode() == CaptureFlashMode::On || device_.isTorchActive();
-    std::vector<uint8_t> upright = drawSyntheticScene(height, width, frameNumber_, device_.position(), lit);
-    cv::Mat sensor = turnedToSensor(cv::Mat(width, height, CV_8UC4, upright.data()));
-    Image still = Image::fromBytes(sensor.data, width, height, sensor.step, PixelLayout::BGRX, 1.0,
-                                   ImageOrientation::Right);
-    return encodeJPEG(still, 0.9, error);
+    // The scene and its turn reuse their memory from shot to shot (stills come one at a
+    // time, on the session's completion thread), and the JPEG is encoded from the turned
+    // buffer itself.
+    drawSyntheticScene(stillUpright_, height, width, frameNumber_, device_.position(), lit);
+    stillSensor_.create(height, width, CV_8UC4);
+    cv::rotate(cv::Mat(width, height, CV_8UC4, stillUpright_.data()), stillSensor_, cv::ROTATE_90_COUNTERCLOCKWISE);
+    return encodeJPEGFromBGR(stillSensor_.data, width, height, stillSensor_.step, 4, ImageOrientation::Right, 0.9,
+                             error);
   }
 
   void interrupt() override {
@@ -104,6 +101,8 @@ class SyntheticStream : public CaptureStream {
   std::chrono::steady_clock::time_point next_{};
   std::atomic<long> frameNumber_{0};
   std::vector<uint8_t> upright_;  // the reader thread's
+  std::vector<uint8_t> stillUpright_;  // the completion thread's
+  cv::Mat stillSensor_;
 };
 
 cv::Scalar bgr(double r, double g, double b) { return cv::Scalar(b, g, r, 255); }
