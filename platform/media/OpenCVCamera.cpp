@@ -18,6 +18,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/CaptureBackends.h"
 #include "platform/media/ImageCodec.h"
+#include "platform/media/PixelMemory.h"
 
 namespace kit {
 
@@ -27,8 +28,10 @@ constexpr double kStillQuality = 0.92;
 
 }  // namespace
 
-// The centre 3:4 part of an upright picture turned into the sensor's landscape layout,
-// into `turned` (whose memory is reused when it has the size already).
+// The centre 3:4 (portrait) part of an upright picture of width x height.
+cv::Rect sensorStillCropRect(int width, int height);
+// That part of `picture` turned into the sensor's landscape layout, into `turned` (whose
+// memory is reused when it has the size already).
 void sensorStillCrop(const cv::Mat& picture, cv::Mat* turned);
 
 namespace {
@@ -73,9 +76,10 @@ class PictureStream : public CaptureStream {
     }
     // Turned into memory kept from shot to shot (stills come one at a time, on the
     // session's completion thread) and encoded from there, without an Image between.
-    sensorStillCrop(picture, &stillSensor_);
-    return encodeJPEGFromBGR(stillSensor_.data, stillSensor_.cols, stillSensor_.rows, stillSensor_.step,
-                             stillSensor_.channels(), ImageOrientation::Right, kStillQuality, error);
+    cv::Mat turned = sensorStillBuffer(picture);
+    sensorStillCrop(picture, &turned);
+    return encodeJPEGFromBGR(turned.data, turned.cols, turned.rows, turned.step, turned.channels(),
+                             ImageOrientation::Right, kStillQuality, error);
   }
 
   void interrupt() override { interrupted_ = true; }
@@ -105,6 +109,14 @@ class PictureStream : public CaptureStream {
   std::atomic<bool> interrupted_{false};
 
  private:
+  // The still's turned picture, in stillSensor_ (the sensor layout of `picture`'s centre
+  // 3:4 part).
+  cv::Mat sensorStillBuffer(const cv::Mat& picture) {
+    const cv::Rect crop = sensorStillCropRect(picture.cols, picture.rows);
+    sizePixelBuffer(stillSensor_, size_t(crop.width) * size_t(crop.height) * picture.elemSize());
+    return cv::Mat(crop.width, crop.height, picture.type(), stillSensor_.data());
+  }
+
   const CaptureDevicePosition position_;
   std::mutex mutex_;
   cv::Mat last_;
@@ -112,7 +124,7 @@ class PictureStream : public CaptureStream {
   // another picture's while it is) and its sensor frame.
   cv::Mat converted_;
   std::vector<uint8_t> sensor_;
-  cv::Mat stillSensor_;  // the completion thread's
+  std::vector<uint8_t> stillSensor_;  // the completion thread's
   std::chrono::steady_clock::time_point next_{};
 };
 
@@ -309,15 +321,17 @@ void sensorFrameFromUpright(std::vector<uint8_t>& out, const uint8_t* pixels, in
   }
 }
 
-void sensorStillCrop(const cv::Mat& picture, cv::Mat* turned) {
-  const int width = picture.cols, height = picture.rows;
+cv::Rect sensorStillCropRect(int width, int height) {
   int cropWidth = width, cropHeight = width * 4 / 3;
   if (cropHeight > height) {
     cropHeight = height;
     cropWidth = height * 3 / 4;
   }
-  const cv::Mat crop = picture(cv::Rect((width - cropWidth) / 2, (height - cropHeight) / 2, cropWidth, cropHeight));
-  cv::rotate(crop, *turned, cv::ROTATE_90_COUNTERCLOCKWISE);
+  return cv::Rect((width - cropWidth) / 2, (height - cropHeight) / 2, cropWidth, cropHeight);
+}
+
+void sensorStillCrop(const cv::Mat& picture, cv::Mat* turned) {
+  cv::rotate(picture(sensorStillCropRect(picture.cols, picture.rows)), *turned, cv::ROTATE_90_COUNTERCLOCKWISE);
 }
 
 Image sensorStillFromUpright(const uint8_t* pixels, int width, int height, size_t bytesPerRow, int channels) {

@@ -12,6 +12,7 @@
 #include "platform/foundation/StringFormat.h"
 #include "platform/media/CaptureBackends.h"
 #include "platform/media/ImageCodec.h"
+#include "platform/media/PixelMemory.h"
 
 namespace kit {
 
@@ -61,11 +62,13 @@ class SyntheticStream : public CaptureStream {
     // The scene and its turn reuse their memory from shot to shot (stills come one at a
     // time, on the session's completion thread), and the JPEG is encoded from the turned
     // buffer itself.
+    const size_t bytes = size_t(width) * size_t(height) * 4;
+    sizePixelBuffer(stillUpright_, bytes);
+    sizePixelBuffer(stillSensor_, bytes);
     drawSyntheticScene(stillUpright_, height, width, frameNumber_, device_.position(), lit);
-    stillSensor_.create(height, width, CV_8UC4);
-    cv::rotate(cv::Mat(width, height, CV_8UC4, stillUpright_.data()), stillSensor_, cv::ROTATE_90_COUNTERCLOCKWISE);
-    return encodeJPEGFromBGR(stillSensor_.data, width, height, stillSensor_.step, 4, ImageOrientation::Right, 0.9,
-                             error);
+    cv::Mat sensor(height, width, CV_8UC4, stillSensor_.data());
+    cv::rotate(cv::Mat(width, height, CV_8UC4, stillUpright_.data()), sensor, cv::ROTATE_90_COUNTERCLOCKWISE);
+    return encodeJPEGFromBGR(sensor.data, width, height, sensor.step, 4, ImageOrientation::Right, 0.9, error);
   }
 
   void interrupt() override {
@@ -101,8 +104,7 @@ class SyntheticStream : public CaptureStream {
   std::chrono::steady_clock::time_point next_{};
   std::atomic<long> frameNumber_{0};
   std::vector<uint8_t> upright_;  // the reader thread's
-  std::vector<uint8_t> stillUpright_;  // the completion thread's
-  cv::Mat stillSensor_;
+  std::vector<uint8_t> stillUpright_, stillSensor_;  // the completion thread's
 };
 
 cv::Scalar bgr(double r, double g, double b) { return cv::Scalar(b, g, r, 255); }
