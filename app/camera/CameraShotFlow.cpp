@@ -221,7 +221,13 @@ void CameraShotFlow::savePhotoToAlbum(const kit::Image& image, const kit::Data& 
   if (image.isEmpty() || image.uprightPixelWidth() < kWideImage) {
     saveAnimation(image);
   } else if (back) {
-    kit::Image small = image.upright().resized(int(kFlightWidth), int(kFlightHeight));
+    // The upright redraw at 852 x 640, scaled before it is turned: turning the full still
+    // would cost a fresh copy of it on the main thread.
+    const bool swaps = image.uprightPixelWidth() != image.pixelWidth();
+    kit::Image small = image.withOrientation(kit::ImageOrientation::Up)
+                           .resized(int(swaps ? kFlightHeight : kFlightWidth), int(swaps ? kFlightWidth : kFlightHeight))
+                           .withOrientation(image.orientation())
+                           .upright();
     saveAnimation(small.withOrientation(image.orientation()));
   } else {
     // No thumbnail flies: the camera comes back and the compare view goes at once.

@@ -26,6 +26,9 @@ std::string firstWebcamPath();
 // and scaled to outWidth x outHeight BGRA (alpha 255). Empty for an empty picture.
 std::vector<uint8_t> sensorFrameFromUpright(const uint8_t* pixels, int width, int height, size_t bytesPerRow,
                                             int channels, int outWidth, int outHeight);
+// The same into `out`, whose memory is reused when it is large enough already.
+void sensorFrameFromUpright(std::vector<uint8_t>& out, const uint8_t* pixels, int width, int height,
+                            size_t bytesPerRow, int channels, int outWidth, int outHeight);
 // The same crop and turn at full resolution, as an image tagged Right (EXIF 6) to be
 // encoded as the still.
 Image sensorStillFromUpright(const uint8_t* pixels, int width, int height, size_t bytesPerRow, int channels);

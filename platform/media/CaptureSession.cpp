@@ -152,14 +152,23 @@ void CaptureSession::openAndRun(const std::shared_ptr<CaptureDevice>& device) {
   auto held = std::make_shared<Held>(Held{streamDevice, stream});
   reader_ = std::thread([this, shared, held] {
     const std::shared_ptr<CaptureStream>& stream = held->stream;
-    std::shared_ptr<CaptureFrame> frame;
+    // Frames are reused once their handlers let go of them: their pixel memory stays
+    // mapped instead of being faulted in afresh every frame. A frame is held while it is
+    // handled and another may wait behind it, so a few of them take turns.
+    constexpr size_t kReusedFrames = 4;
+    std::vector<std::shared_ptr<CaptureFrame>> frames;
     for (;;) {
-      // The last frame is reused once its handler let go of it: its pixel memory stays
-      // mapped instead of being faulted in afresh every frame.
-      if (frame && frame.use_count() == 1) {
-        std::atomic_thread_fence(std::memory_order_acquire);
-      } else {
+      std::shared_ptr<CaptureFrame> frame;
+      for (const auto& candidate : frames) {
+        if (candidate.use_count() == 1) {
+          std::atomic_thread_fence(std::memory_order_acquire);
+          frame = candidate;
+          break;
+        }
+      }
+      if (!frame) {
         frame = std::make_shared<CaptureFrame>();
+        if (frames.size() < kReusedFrames) frames.push_back(frame);
       }
       std::string error;
       if (!stream->nextFrame(frame.get(), &error)) {

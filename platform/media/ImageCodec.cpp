@@ -13,6 +13,7 @@
 #include <png.h>
 
 #include "platform/foundation/Files.h"
+#include "platform/media/PixelMemory.h"
 
 namespace kit {
 
@@ -200,7 +201,8 @@ bool decodeJPEGPixels(const Bytes& bytes, DecodedPixels* out, int scaleDenom = 1
   jpeg_start_decompress(&info);
   out->width = int(info.output_width);
   out->height = int(info.output_height);
-  out->pixels.assign(size_t(out->width) * out->height * 4, 0);
+  out->pixels.clear();
+  sizePixelBuffer(out->pixels, size_t(out->width) * out->height * 4);
   const size_t stride = size_t(out->width) * 4;
   while (info.output_scanline < info.output_height) {
     JSAMPROW row = out->pixels.data() + stride * info.output_scanline;
@@ -247,7 +249,16 @@ struct EncodedBytes {
   ~EncodedBytes() { free(buffer); }
 };
 
-bool encodeJPEGBytes(const Image& image, int quality, const Bytes& exif, EncodedBytes* out) {
+// Rows of pixels to compress, in a colour space libjpeg-turbo reads directly.
+struct JpegSource {
+  const uint8_t* base = nullptr;
+  size_t stride = 0;
+  int width = 0, height = 0;
+  int components = 4;
+  J_COLOR_SPACE space = JCS_EXT_RGBX;  // the alpha byte is skipped
+};
+
+bool encodeJPEGBytes(const JpegSource& source, int quality, const Bytes& exif, EncodedBytes* out) {
   jpeg_compress_struct info;
   JpegError err;
   info.err = installErrorHandler(&err);
@@ -258,10 +269,10 @@ bool encodeJPEGBytes(const Image& image, int quality, const Bytes& exif, Encoded
   }
   jpeg_create_compress(&info);
   jpeg_mem_dest(&info, &out->buffer, &out->length);
-  info.image_width = JDIMENSION(image.pixelWidth());
-  info.image_height = JDIMENSION(image.pixelHeight());
-  info.input_components = 4;
-  info.in_color_space = JCS_EXT_RGBX;  // the alpha byte is skipped
+  info.image_width = JDIMENSION(source.width);
+  info.image_height = JDIMENSION(source.height);
+  info.input_components = source.components;
+  info.in_color_space = source.space;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, quality, TRUE);
   if (quality >= 90) {  // keep full colour resolution for the best settings
@@ -270,10 +281,8 @@ bool encodeJPEGBytes(const Image& image, int quality, const Bytes& exif, Encoded
   }
   jpeg_start_compress(&info, TRUE);
   if (!exif.empty()) jpeg_write_marker(&info, JPEG_APP0 + 1, exif.data(), unsigned(exif.size()));
-  const uint8_t* base = image.rgba();
-  const size_t stride = image.bytesPerRow();
   while (info.next_scanline < info.image_height) {
-    JSAMPROW row = const_cast<uint8_t*>(base + stride * info.next_scanline);
+    JSAMPROW row = const_cast<uint8_t*>(source.base + source.stride * info.next_scanline);
     jpeg_write_scanlines(&info, &row, 1);
   }
   jpeg_finish_compress(&info);
@@ -568,15 +577,14 @@ std::vector<uint8_t> encodePNG(const Image& image, std::string* error, PNGCompre
   return out;
 }
 
-std::vector<uint8_t> encodeJPEG(const Image& image, double quality, std::string* error) {
-  if (image.isEmpty()) {
-    setError(error, "JPEG: empty image");
-    return {};
-  }
+namespace {
+
+std::vector<uint8_t> encodeJPEGSource(const JpegSource& source, ImageOrientation orientation, double quality,
+                                      std::string* error) {
   Bytes exif;
-  if (image.orientation() != ImageOrientation::Up) {
+  if (orientation != ImageOrientation::Up) {
     ExifPtr data = newExif();
-    if (data && setOrientation(data.get(), image.orientation())) exif = savedExif(data.get());
+    if (data && setOrientation(data.get(), orientation)) exif = savedExif(data.get());
     if (exif.empty()) {
       setError(error, "JPEG: cannot write the EXIF orientation");
       return {};
@@ -584,11 +592,34 @@ std::vector<uint8_t> encodeJPEG(const Image& image, double quality, std::string*
   }
   int q = int(std::lround(std::clamp(quality, 0.0, 1.0) * 100));
   EncodedBytes encoded;
-  if (!encodeJPEGBytes(image, std::max(q, 1), exif, &encoded)) {
+  if (!encodeJPEGBytes(source, std::max(q, 1), exif, &encoded)) {
     setError(error, encoded.error);
     return {};
   }
   return Bytes(encoded.buffer, encoded.buffer + encoded.length);
+}
+
+}  // namespace
+
+std::vector<uint8_t> encodeJPEG(const Image& image, double quality, std::string* error) {
+  if (image.isEmpty()) {
+    setError(error, "JPEG: empty image");
+    return {};
+  }
+  return encodeJPEGSource({image.rgba(), image.bytesPerRow(), image.pixelWidth(), image.pixelHeight(), 4, JCS_EXT_RGBX},
+                          image.orientation(), quality, error);
+}
+
+std::vector<uint8_t> encodeJPEGFromBGR(const uint8_t* pixels, int width, int height, size_t bytesPerRow,
+                                       int channels, ImageOrientation orientation, double quality,
+                                       std::string* error) {
+  if (!pixels || width <= 0 || height <= 0 || (channels != 3 && channels != 4) ||
+      bytesPerRow < size_t(width) * size_t(channels)) {
+    setError(error, "JPEG: no pixels to encode");
+    return {};
+  }
+  return encodeJPEGSource({pixels, bytesPerRow, width, height, channels, channels == 3 ? JCS_EXT_BGR : JCS_EXT_BGRX},
+                          orientation, quality, error);
 }
 
 std::optional<EncodedPhoto> encodePhotoJPEG(const Image& image, double quality,

@@ -56,6 +56,12 @@ std::vector<uint8_t> encodePNG(const Image& image, std::string* error = nullptr,
 // readers turn it; an Up image gets none. Alpha is dropped (composited on nothing: the
 // colour channels are kept as they are).
 std::vector<uint8_t> encodeJPEG(const Image& image, double quality, std::string* error = nullptr);
+// The same from opaque pixels that are not an Image: `channels` 3 (B G R) or 4 (B G R and
+// an ignored byte), rows `bytesPerRow` apart, tagged `orientation`. A camera encodes its
+// still straight from the buffer it turned it into, without making an Image first.
+std::vector<uint8_t> encodeJPEGFromBGR(const uint8_t* pixels, int width, int height, size_t bytesPerRow,
+                                       int channels, ImageOrientation orientation, double quality,
+                                       std::string* error = nullptr);
 
 // The EXIF orientation of a JPEG: nullopt when it has no EXIF orientation tag.
 std::optional<ImageOrientation> readJPEGOrientation(const std::vector<uint8_t>& jpeg);

@@ -18,12 +18,23 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/CaptureBackends.h"
 #include "platform/media/ImageCodec.h"
+#include "platform/media/PixelMemory.h"
 
 namespace kit {
 
 namespace {
 
 constexpr double kStillQuality = 0.92;
+
+}  // namespace
+
+// The centre 3:4 (portrait) part of an upright picture of width x height.
+cv::Rect sensorStillCropRect(int width, int height);
+// That part of `picture` turned into the sensor's landscape layout, into `turned` (whose
+// memory is reused when it has the size already).
+void sensorStillCrop(const cv::Mat& picture, cv::Mat* turned);
+
+namespace {
 
 // The upright BGR picture of a source, turned into frames and stills.
 class PictureStream : public CaptureStream {
@@ -38,8 +49,15 @@ class PictureStream : public CaptureStream {
     const Size size = sensorFrameSize(position_);
     frame->width = int(size.width);
     frame->height = int(size.height);
-    frame->bgra = sensorFrameFromUpright(picture.data, picture.cols, picture.rows, picture.step, picture.channels(),
-                                         frame->width, frame->height);
+    // A folder shows one picture for many frames: it is converted once, and each frame
+    // copies the result into the memory the frame already has.
+    if (picture.data != converted_.data || picture.size() != converted_.size() || picture.type() != converted_.type() ||
+        sensor_.size() != size_t(frame->width) * size_t(frame->height) * 4) {
+      sensorFrameFromUpright(sensor_, picture.data, picture.cols, picture.rows, picture.step, picture.channels(),
+                             frame->width, frame->height);
+      converted_ = picture;
+    }
+    frame->bgra.assign(sensor_.begin(), sensor_.end());
     frame->time = Clock::now();
     std::lock_guard<std::mutex> lock(mutex_);
     last_ = picture;
@@ -56,8 +74,12 @@ class PictureStream : public CaptureStream {
       if (error) *error = "no frame has arrived yet";
       return {};
     }
-    Image still = sensorStillFromUpright(picture.data, picture.cols, picture.rows, picture.step, picture.channels());
-    return encodeJPEG(still, kStillQuality, error);
+    // Turned into memory kept from shot to shot (stills come one at a time, on the
+    // session's completion thread) and encoded from there, without an Image between.
+    cv::Mat turned = sensorStillBuffer(picture);
+    sensorStillCrop(picture, &turned);
+    return encodeJPEGFromBGR(turned.data, turned.cols, turned.rows, turned.step, turned.channels(),
+                             ImageOrientation::Right, kStillQuality, error);
   }
 
   void interrupt() override { interrupted_ = true; }
@@ -87,9 +109,22 @@ class PictureStream : public CaptureStream {
   std::atomic<bool> interrupted_{false};
 
  private:
+  // The still's turned picture, in stillSensor_ (the sensor layout of `picture`'s centre
+  // 3:4 part).
+  cv::Mat sensorStillBuffer(const cv::Mat& picture) {
+    const cv::Rect crop = sensorStillCropRect(picture.cols, picture.rows);
+    sizePixelBuffer(stillSensor_, size_t(crop.width) * size_t(crop.height) * picture.elemSize());
+    return cv::Mat(crop.width, crop.height, picture.type(), stillSensor_.data());
+  }
+
   const CaptureDevicePosition position_;
   std::mutex mutex_;
   cv::Mat last_;
+  // The reader thread's: the picture converted last (held, so that its pixels cannot be
+  // another picture's while it is) and its sensor frame.
+  cv::Mat converted_;
+  std::vector<uint8_t> sensor_;
+  std::vector<uint8_t> stillSensor_;  // the completion thread's
   std::chrono::steady_clock::time_point next_{};
 };
 
@@ -253,7 +288,17 @@ std::string firstWebcamPath() {
 
 std::vector<uint8_t> sensorFrameFromUpright(const uint8_t* pixels, int width, int height, size_t bytesPerRow,
                                             int channels, int outWidth, int outHeight) {
-  if (!pixels || width <= 0 || height <= 0 || outWidth <= 0 || outHeight <= 0) return {};
+  std::vector<uint8_t> out;
+  sensorFrameFromUpright(out, pixels, width, height, bytesPerRow, channels, outWidth, outHeight);
+  return out;
+}
+
+void sensorFrameFromUpright(std::vector<uint8_t>& out, const uint8_t* pixels, int width, int height,
+                            size_t bytesPerRow, int channels, int outWidth, int outHeight) {
+  if (!pixels || width <= 0 || height <= 0 || outWidth <= 0 || outHeight <= 0) {
+    out.clear();
+    return;
+  }
   const cv::Mat picture(height, width, channels == 4 ? CV_8UC4 : CV_8UC3, const_cast<uint8_t*>(pixels), bytesPerRow);
   // The centre part with the portrait shape of the turned output.
   int cropWidth = width, cropHeight = int(std::lround(double(width) * outWidth / outHeight));
@@ -262,10 +307,11 @@ std::vector<uint8_t> sensorFrameFromUpright(const uint8_t* pixels, int width, in
     cropWidth = int(std::lround(double(height) * outHeight / outWidth));
   }
   const cv::Mat crop = picture(cv::Rect((width - cropWidth) / 2, (height - cropHeight) / 2, cropWidth, cropHeight));
-  cv::Mat scaled, turned;
+  // The scratch of the calling thread: a camera reader converts frame after frame.
+  thread_local cv::Mat scaled, turned;
   cv::resize(crop, scaled, cv::Size(outHeight, outWidth), 0, 0, cv::INTER_AREA);
   cv::rotate(scaled, turned, cv::ROTATE_90_COUNTERCLOCKWISE);
-  std::vector<uint8_t> out(size_t(outWidth) * size_t(outHeight) * 4);
+  out.resize(size_t(outWidth) * size_t(outHeight) * 4);
   cv::Mat bgra(outHeight, outWidth, CV_8UC4, out.data());
   if (channels == 4) {
     turned.copyTo(bgra);
@@ -273,20 +319,26 @@ std::vector<uint8_t> sensorFrameFromUpright(const uint8_t* pixels, int width, in
   } else {
     cv::cvtColor(turned, bgra, cv::COLOR_BGR2BGRA);
   }
-  return out;
 }
 
-Image sensorStillFromUpright(const uint8_t* pixels, int width, int height, size_t bytesPerRow, int channels) {
-  if (!pixels || width <= 0 || height <= 0) return {};
-  const cv::Mat picture(height, width, channels == 4 ? CV_8UC4 : CV_8UC3, const_cast<uint8_t*>(pixels), bytesPerRow);
+cv::Rect sensorStillCropRect(int width, int height) {
   int cropWidth = width, cropHeight = width * 4 / 3;
   if (cropHeight > height) {
     cropHeight = height;
     cropWidth = height * 3 / 4;
   }
-  const cv::Mat crop = picture(cv::Rect((width - cropWidth) / 2, (height - cropHeight) / 2, cropWidth, cropHeight));
+  return cv::Rect((width - cropWidth) / 2, (height - cropHeight) / 2, cropWidth, cropHeight);
+}
+
+void sensorStillCrop(const cv::Mat& picture, cv::Mat* turned) {
+  cv::rotate(picture(sensorStillCropRect(picture.cols, picture.rows)), *turned, cv::ROTATE_90_COUNTERCLOCKWISE);
+}
+
+Image sensorStillFromUpright(const uint8_t* pixels, int width, int height, size_t bytesPerRow, int channels) {
+  if (!pixels || width <= 0 || height <= 0) return {};
+  const cv::Mat picture(height, width, channels == 4 ? CV_8UC4 : CV_8UC3, const_cast<uint8_t*>(pixels), bytesPerRow);
   cv::Mat turned, bgra;
-  cv::rotate(crop, turned, cv::ROTATE_90_COUNTERCLOCKWISE);
+  sensorStillCrop(picture, &turned);
   if (channels == 4) {
     bgra = turned;
   } else {

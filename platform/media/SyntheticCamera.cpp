@@ -12,6 +12,7 @@
 #include "platform/foundation/StringFormat.h"
 #include "platform/media/CaptureBackends.h"
 #include "platform/media/ImageCodec.h"
+#include "platform/media/PixelMemory.h"
 
 namespace kit {
 
@@ -24,12 +25,6 @@ constexpr double kFramesPerSecond = 30;
 Size stillSize(CaptureDevicePosition position, Size backStill) {
   if (position == CaptureDevicePosition::Front) return {1280, 960};
   return backStill.isEmpty() ? Size{1704, 1280} : backStill;
-}
-
-cv::Mat turnedToSensor(const cv::Mat& upright) {
-  cv::Mat sensor;
-  cv::rotate(upright, sensor, cv::ROTATE_90_COUNTERCLOCKWISE);
-  return sensor;
 }
 
 class SyntheticStream : public CaptureStream {
@@ -64,11 +59,16 @@ class SyntheticStream : public CaptureStream {
     const Size size = stillSize(device_.position(), backStill_);
     const int width = int(size.width), height = int(size.height);
     const bool lit = device_.flashMode() == CaptureFlashMode::On || device_.isTorchActive();
-    std::vector<uint8_t> upright = drawSyntheticScene(height, width, frameNumber_, device_.position(), lit);
-    cv::Mat sensor = turnedToSensor(cv::Mat(width, height, CV_8UC4, upright.data()));
-    Image still = Image::fromBytes(sensor.data, width, height, sensor.step, PixelLayout::BGRX, 1.0,
-                                   ImageOrientation::Right);
-    return encodeJPEG(still, 0.9, error);
+    // The scene and its turn reuse their memory from shot to shot (stills come one at a
+    // time, on the session's completion thread), and the JPEG is encoded from the turned
+    // buffer itself.
+    const size_t bytes = size_t(width) * size_t(height) * 4;
+    sizePixelBuffer(stillUpright_, bytes);
+    sizePixelBuffer(stillSensor_, bytes);
+    drawSyntheticScene(stillUpright_, height, width, frameNumber_, device_.position(), lit);
+    cv::Mat sensor(height, width, CV_8UC4, stillSensor_.data());
+    cv::rotate(cv::Mat(width, height, CV_8UC4, stillUpright_.data()), sensor, cv::ROTATE_90_COUNTERCLOCKWISE);
+    return encodeJPEGFromBGR(sensor.data, width, height, sensor.step, 4, ImageOrientation::Right, 0.9, error);
   }
 
   void interrupt() override {
@@ -104,6 +104,7 @@ class SyntheticStream : public CaptureStream {
   std::chrono::steady_clock::time_point next_{};
   std::atomic<long> frameNumber_{0};
   std::vector<uint8_t> upright_;  // the reader thread's
+  std::vector<uint8_t> stillUpright_, stillSensor_;  // the completion thread's
 };
 
 cv::Scalar bgr(double r, double g, double b) { return cv::Scalar(b, g, r, 255); }

@@ -11,8 +11,9 @@
 namespace {
 
 constexpr GLfloat kDisplayVertices[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
-// Flipped vertically: texture row 0 is the image's top row, and it belongs at the top.
-constexpr GLfloat kDisplayTextureCoordinates[8] = {0, 1, 1, 1, 0, 0, 1, 0};
+// Texture row 0 is the image's top row; it goes to framebuffer row 0, which a read-back
+// returns first, so the read pixels are top row first without turning them over.
+constexpr GLfloat kDisplayTextureCoordinates[8] = {0, 0, 1, 0, 0, 1, 1, 1};
 
 std::mutex& displayedImageLock() {
   static std::mutex lock;
@@ -75,9 +76,67 @@ kit::Size GlintView::sizeInPixels() {
 
 void GlintView::setDisplayHandler(DisplayHandler handler) { handler_ = std::move(handler); }
 
-kit::Image GlintView::displayedImage() const {
+kit::Image GlintView::displayedImage() {
+  // The context first, as the presenting thread takes it before the lock.
+  auto gl = GlintOpenGLESContext::useImageProcessingContext();
   std::lock_guard<std::mutex> lock(displayedImageLock());
+  resolvePresented();
   return displayedImage_;
+}
+
+void GlintView::resolvePresented() {
+  if (presented_ == Presented::Resolved) return;
+  const Presented what = presented_;
+  presented_ = Presented::Resolved;
+  if (!displayFramebuffer_) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, displayFramebuffer_);
+  if (what != Presented::Drawn) {
+    glViewport(0, 0, int(sizeInPixels_.width), int(sizeInPixels_.height));
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (what == Presented::HeldFrame) drawToDisplay(heldFrame_.get(), false);
+  }
+  displayedImage_ = kit::glReadFramebuffer(int(sizeInPixels_.width), int(sizeInPixels_.height), false)
+                        .withScale(contentScaleFactor_);
+}
+
+bool GlintView::holdInputFrame() {
+  const int width = int(inputSize_.width), height = int(inputSize_.height);
+  if (!inputTextureForDisplay_ || width <= 0 || height <= 0) return false;
+  if (!heldFramebuffer_ || width != heldWidth_ || height != heldHeight_) {
+    heldFrame_ = kit::GLTextureObject::generate();
+    glActiveTexture(GL_TEXTURE4);
+    glBindTexture(GL_TEXTURE_2D, heldFrame_.get());
+    kit::glSetLinearClampSampling();
+    kit::glLoadBoundTexture(width, height, nullptr, kit::GLPixelOrder::RGBA);
+    heldFramebuffer_ = kit::GLFramebufferObject::generate();
+    glBindFramebuffer(GL_FRAMEBUFFER, heldFramebuffer_.get());
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, heldFrame_.get(), 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      kit::glSetupAssertionFailure("Failure with display framebuffer generation");
+    }
+    heldWidth_ = width;
+    heldHeight_ = height;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, heldFramebuffer_.get());
+  glViewport(0, 0, width, height);
+  // Texel for texel: nearest sampling copies the input exactly, at a fraction of the cost
+  // of linear sampling on a software renderer.
+  drawToDisplay(inputTextureForDisplay_, true);
+  return true;
+}
+
+void GlintView::drawToDisplay(GLuint texture, bool nearest) {
+  displayProgram_->use();
+  glintBindSampler(texture, 4, displayInputTextureUniform_);
+  if (nearest) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  }
+  glintDrawQuad(displayPositionAttribute_, displayTextureCoordinateAttribute_, kDisplayVertices,
+                kDisplayTextureCoordinates);
+  // The input's sampling is put back for its other readers.
+  if (nearest) kit::glSetLinearClampSampling();
 }
 
 bool GlintView::createDisplayFramebuffer() {
@@ -107,6 +166,11 @@ bool GlintView::createDisplayFramebuffer() {
 
 void GlintView::destroyDisplayFramebuffer() {
   auto gl = GlintOpenGLESContext::useImageProcessingContext();
+  {
+    // The frame presented last stays shown until a new one comes.
+    std::lock_guard<std::mutex> lock(displayedImageLock());
+    resolvePresented();
+  }
   if (displayFramebuffer_) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDeleteFramebuffers(1, &displayFramebuffer_);
@@ -122,33 +186,37 @@ void GlintView::destroyDisplayFramebuffer() {
 void GlintView::newFrameReadyAtTime(GlintFrameTime) {
   auto gl = GlintOpenGLESContext::useImageProcessingContext();
   if (!createDisplayFramebuffer()) return;
-  glViewport(0, 0, int(sizeInPixels_.width), int(sizeInPixels_.height));
-  displayProgram_->use();
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
-  glintBindSampler(inputTextureForDisplay_, 4, displayInputTextureUniform_);
-  glintDrawQuad(displayPositionAttribute_, displayTextureCoordinateAttribute_, kDisplayVertices,
-                kDisplayTextureCoordinates);
+  {
+    std::lock_guard<std::mutex> lock(displayedImageLock());
+    if (holdInputFrame()) {
+      presented_ = Presented::HeldFrame;
+    } else {
+      // An input of unknown size is drawn at once.
+      glBindFramebuffer(GL_FRAMEBUFFER, displayFramebuffer_);
+      glViewport(0, 0, int(sizeInPixels_.width), int(sizeInPixels_.height));
+      glClearColor(0, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+      drawToDisplay(inputTextureForDisplay_, false);
+      presented_ = Presented::Drawn;
+    }
+    displayedImage_ = {};  // its pixels go back to the allocator before the next read
+  }
   presentFramebuffer();
 }
 
 void GlintView::clearVideo() {
   auto gl = GlintOpenGLESContext::useImageProcessingContext();
   if (!createDisplayFramebuffer()) return;
-  glViewport(0, 0, int(sizeInPixels_.width), int(sizeInPixels_.height));
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
+  {
+    std::lock_guard<std::mutex> lock(displayedImageLock());
+    presented_ = Presented::Black;
+    displayedImage_ = {};
+  }
   presentFramebuffer();
 }
 
 void GlintView::presentFramebuffer() {
   GlintOpenGLESContext::sharedImageProcessingOpenGLESContext().presentBufferForDisplay();
-  kit::Image frame = kit::glReadFramebuffer(int(sizeInPixels_.width), int(sizeInPixels_.height), true)
-                         .withScale(contentScaleFactor_);
-  {
-    std::lock_guard<std::mutex> lock(displayedImageLock());
-    displayedImage_ = frame;
-  }
   setNeedsDisplay();
-  if (handler_) handler_(frame);
+  if (handler_) handler_(displayedImage());
 }

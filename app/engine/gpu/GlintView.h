@@ -2,6 +2,12 @@
 // texture, stretched to its whole pixel size, into an offscreen display framebuffer, and
 // shows the result (upright, top row first) as its content. The same frames go to an
 // optional handler as images.
+//
+// A frame is kept at its own size when it arrives (a plain copy, cheap on a software
+// renderer) and drawn to the display size and read back to memory only when someone
+// wants its pixels: the view is drawn, displayedImage() is asked, or a handler is set. A
+// preview nobody draws, such as a headless one, costs neither the scaling nor the
+// read-back.
 #pragma once
 
 #include <GLES2/gl2.h>
@@ -11,6 +17,7 @@
 
 #include "app/engine/gpu/GLProgram.h"
 #include "app/engine/gpu/GlintInput.h"
+#include "platform/gl/GLObject.h"
 #include "platform/media/Image.h"
 #include "platform/ui/View.h"
 
@@ -34,8 +41,8 @@ class GlintView : public kit::View, public GlintInput {
   void drawRect(kit::GraphicsContext& context, const kit::Rect& rect) override;
 
   void setDisplayHandler(DisplayHandler handler);
-  // The frame presented last (empty before the first).
-  kit::Image displayedImage() const;
+  // The frame presented last (empty before the first). Any thread.
+  kit::Image displayedImage();
 
   // Clears the display to opaque black and presents it (camera paused or stopped).
   void clearVideo();
@@ -47,7 +54,7 @@ class GlintView : public kit::View, public GlintInput {
   void newImageReady() override {}
   void setInputTextureAtIndex(GLuint texture, int index) override { inputTextureForDisplay_ = texture; }
   int nextAvailableTextureIndex() override { return 0; }
-  void setInputSize(kit::Size size) override {}
+  void setInputSize(kit::Size size) override { inputSize_ = size; }
   kit::Size maximumOutputSize() override;
   void endProcessing() override {}
   bool shouldIgnoreUpdatesToThisTarget() override { return false; }
@@ -56,6 +63,13 @@ class GlintView : public kit::View, public GlintInput {
   bool createDisplayFramebuffer();
   void destroyDisplayFramebuffer();
   void presentFramebuffer();
+  // Copies the input texture into heldFrame_ (input size); false when there is no input.
+  bool holdInputFrame();
+  // Draws `texture` stretched over the display framebuffer (bound, viewport set).
+  void drawToDisplay(GLuint texture, bool nearest);
+  // Draws what was presented last into the display framebuffer and reads it into
+  // displayedImage_, once per presented frame. Caller holds the context and the lock.
+  void resolvePresented();
   void dropFramebufferIfResized(kit::Size pixelSizeBefore);
 
   double contentScaleFactor_;
@@ -70,4 +84,12 @@ class GlintView : public kit::View, public GlintInput {
   kit::Size sizeInPixels_;
   DisplayHandler handler_;
   kit::Image displayedImage_;
+  // What a read-back is to show: nothing new (Resolved), the held frame, black, or the
+  // frame drawn into the display framebuffer already.
+  enum class Presented { Resolved, HeldFrame, Black, Drawn };
+  Presented presented_ = Presented::Resolved;
+  kit::Size inputSize_;
+  kit::GLTextureObject heldFrame_;
+  kit::GLFramebufferObject heldFramebuffer_;
+  int heldWidth_ = 0, heldHeight_ = 0;
 };
