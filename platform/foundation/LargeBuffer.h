@@ -37,6 +37,21 @@ std::unique_ptr<T[]> largeArray(size_t count) {
   return out;
 }
 
+// Makes `buffer` hold `count` elements (zero where it grows; its contents are to be
+// overwritten). A buffer that must grow gets fresh memory asked for in huge pages; memory
+// the buffer already has is kept, so a buffer reused from picture to picture costs no
+// faults after the first.
+template <typename T>
+void sizeLargeBuffer(std::vector<T>& buffer, size_t count) {
+  if (buffer.capacity() < count) {
+    std::vector<T> fresh;
+    fresh.reserve(count);
+    adviseHugePages(fresh.data(), count * sizeof(T));
+    buffer.swap(fresh);
+  }
+  buffer.resize(count);
+}
+
 // A copy of [first, last), its memory asked for in huge pages before it is written.
 template <typename T>
 std::vector<T> largeVector(const T* first, const T* last) {

@@ -13,7 +13,7 @@
 #include <png.h>
 
 #include "platform/foundation/Files.h"
-#include "platform/media/PixelMemory.h"
+#include "platform/foundation/LargeBuffer.h"
 
 namespace kit {
 
@@ -202,7 +202,7 @@ bool decodeJPEGPixels(const Bytes& bytes, DecodedPixels* out, int scaleDenom = 1
   out->width = int(info.output_width);
   out->height = int(info.output_height);
   out->pixels.clear();
-  sizePixelBuffer(out->pixels, size_t(out->width) * out->height * 4);
+  sizeLargeBuffer(out->pixels, size_t(out->width) * out->height * 4);
   const size_t stride = size_t(out->width) * 4;
   while (info.output_scanline < info.output_height) {
     JSAMPROW row = out->pixels.data() + stride * info.output_scanline;

@@ -18,7 +18,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/CaptureBackends.h"
 #include "platform/media/ImageCodec.h"
-#include "platform/media/PixelMemory.h"
+#include "platform/foundation/LargeBuffer.h"
 
 namespace kit {
 
@@ -113,7 +113,7 @@ class PictureStream : public CaptureStream {
   // 3:4 part).
   cv::Mat sensorStillBuffer(const cv::Mat& picture) {
     const cv::Rect crop = sensorStillCropRect(picture.cols, picture.rows);
-    sizePixelBuffer(stillSensor_, size_t(crop.width) * size_t(crop.height) * picture.elemSize());
+    sizeLargeBuffer(stillSensor_, size_t(crop.width) * size_t(crop.height) * picture.elemSize());
     return cv::Mat(crop.width, crop.height, picture.type(), stillSensor_.data());
   }
 

@@ -12,7 +12,7 @@
 #include "platform/foundation/StringFormat.h"
 #include "platform/media/CaptureBackends.h"
 #include "platform/media/ImageCodec.h"
-#include "platform/media/PixelMemory.h"
+#include "platform/foundation/LargeBuffer.h"
 
 namespace kit {
 
@@ -63,8 +63,8 @@ class SyntheticStream : public CaptureStream {
     // time, on the session's completion thread), and the JPEG is encoded from the turned
     // buffer itself.
     const size_t bytes = size_t(width) * size_t(height) * 4;
-    sizePixelBuffer(stillUpright_, bytes);
-    sizePixelBuffer(stillSensor_, bytes);
+    sizeLargeBuffer(stillUpright_, bytes);
+    sizeLargeBuffer(stillSensor_, bytes);
     drawSyntheticScene(stillUpright_, height, width, frameNumber_, device_.position(), lit);
     cv::Mat sensor(height, width, CV_8UC4, stillSensor_.data());
     cv::rotate(cv::Mat(width, height, CV_8UC4, stillUpright_.data()), sensor, cv::ROTATE_90_COUNTERCLOCKWISE);
