@@ -17,6 +17,11 @@ namespace window_test {
 
 namespace {
 Display* dpy(void* d) { return static_cast<Display*>(d); }
+// The program's windows come and go while the driver looks at them (SDL replaces its
+// window when it backs it with GL), so a request can name a window that has just gone.
+// Xlib's own handler would end the test process there, leaving its X server and program
+// running; every call here reports a failure by its result instead.
+int ignoreErrors(Display*, XErrorEvent*) { return 0; }
 }  // namespace
 
 VirtualDisplay::~VirtualDisplay() {
@@ -97,6 +102,7 @@ bool XHands::open(const std::string& display) {
     XCloseDisplay(d);
     return false;
   }
+  XSetErrorHandler(ignoreErrors);
   display_ = d;
   return true;
 }
@@ -124,19 +130,12 @@ unsigned long XHands::findWindow(const std::string& title) {
   return 0;
 }
 
-namespace {
-int ignoreErrors(Display*, XErrorEvent*) { return 0; }
-}  // namespace
-
 bool XHands::geometry(unsigned long window, int* x, int* y, int* width, int* height) {
   Display* d = dpy(display_);
-  auto previous = XSetErrorHandler(ignoreErrors);
   XWindowAttributes a;
   bool ok = XGetWindowAttributes(d, window, &a) != 0;
   Window child;
   if (ok) ok = XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, x, y, &child) != 0;
-  XSync(d, False);
-  XSetErrorHandler(previous);
   if (!ok) return false;
   *width = a.width;
   *height = a.height;
