@@ -65,7 +65,7 @@ set(QV_TEST_CXX_FLAGS -O1 -g1 CACHE STRING "Extra compile flags of the test prog
 # namespaces) must therefore be unique within its program; a file whose helpers repeat
 # another's is listed under SEPARATE on its qv_test line and compiles on its own.
 option(QV_UNITY_TESTS "Compile each test program's sources as one unit" ON)
-# Unoptimised sanitized code runs several times slower: that tree stretches every deadline.
+# Instrumented sanitized code runs several times slower: that tree stretches every deadline.
 set(QV_TEST_TIMEOUT_FACTOR 1 CACHE STRING "Multiplies each test's time limit")
 
 # qv_test(name [SANITIZED] SOURCES a_test.cpp ... [SEPARATE b_test.cpp ...] DEPS lib ...)

@@ -4,6 +4,10 @@
 # what the platform libraries' tests, the application tests marked SANITIZED on their
 # qv_test line, the program itself and the fuzz targets need. Resources are borrowed
 # from the main build. Prints how long the build took.
+# The libraries are optimised lightly (-O1, as the sanitizers' own guides advise): at -O0
+# the instrumented picture code runs so slowly that the sanitized run on two cores took
+# longer than the rest of the test command; the tests' own sources stay at -O0, which
+# compiles faster and costs little at run time.
 # Usage: sanitized-build.sh <source dir> <tree> <resources dir>
 set -euo pipefail
 src=$1
@@ -15,7 +19,7 @@ if [ -z "$CXX" ] || [ -z "$CC" ]; then
   echo "sanitized-build: clang not found, skipping"
   exit 77
 fi
-flags="-O0 -g1 -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined"
+flags="-O1 -g1 -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined"
 flags="$flags -fsanitize=fuzzer-no-link"
 if [ ! -f "$tree/build.ninja" ]; then
   cmake -S "$src" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=None \
