@@ -9,74 +9,24 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
-#include "app/base/QVSettingManager.h"
 #include "app/base/Statistics.h"
 #include "app/camera/FilterCameraViewController.h"
-#include "app/camera/QVCameraView.h"
-#include "app/camera/ShakeDelegateCtrl.h"
 #include "app/frame/QVButton.h"
-#include "app/frame/QVSkinFactory.h"
-#include "app/root/CameraAppDelegate.h"
-#include "app/root/QVApplication.h"
 #include "app/root/QVRootScrollViewController.h"
+#include "bench/root/BenchProgram.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/Permission.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/media/CaptureDevice.h"
 #include "platform/ui/Renderer.h"
-#include "platform/ui/Screen.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// A fresh home and library for each start, removed at the end.
-struct Home {
-  std::string path;
-  Home() {
-    char pattern[] = "/tmp/qvlaunchbench-XXXXXX";
-    path = mkdtemp(pattern);
-    setenv("QV_HOME", path.c_str(), 1);
-    setenv("QV_PHOTOS", (path + "/photos").c_str(), 1);
-  }
-  ~Home() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
+using bench_program::Home;
 
-struct Program {
-  std::shared_ptr<CameraAppDelegate> delegate;
-
-  void start() {
-    kit::RunLoop::main().adoptCurrentThread();
-    kit::Screen::main().configure({320, 568}, 2);
-    kit::Permission::setStatus(kit::Permission::Kind::PhotoLibrary, kit::AuthorizationStatus::Authorized);
-    kit::CaptureDevices::useBackend("synthetic");
-    QVSettingManager::resetForTesting();
-    QVSkinFactory::resetForTesting();
-    QVSettingManager::setUserDefaultsWithBOOLValue("app_firstStart", true);
-    kit::Application::resetShared();
-    kit::Application::install(std::make_shared<QVApplication>());
-    delegate = std::make_shared<CameraAppDelegate>();
-    kit::Application::shared().setDelegate(delegate);
-    kit::Application::shared().launch();
-  }
-  void stop() {
-    kit::Application::shared().terminate();
-    QVRootScrollViewController::resetForTesting();
-    QVCameraView::resetStillCameraForTesting();
-    ShakeDelegateCtrl::destoryDelegate();
-    Statistics::resetForTesting();
-    kit::Application::resetShared();
-    delegate.reset();
-    kit::RunLoop::main().reset();
-  }
+struct Program : bench_program::Program {
   // Shot records so far: one is added when a photo starts its way into the library.
   static int shots() {
     int n = 0;

@@ -10,38 +10,25 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 
 #include "app/album/QVPhotoBaseController.h"
 #include "app/base/QVSettingManager.h"
-#include "app/base/Statistics.h"
 #include "app/camera/FilterCameraViewController.h"
-#include "app/camera/QVCameraView.h"
-#include "app/camera/ShakeDelegateCtrl.h"
 #include "app/collage/screens/ThumbsViewSelectController.h"
 #include "app/editor/screens/PhotoEditViewController.h"
 #include "app/frame/QVButton.h"
 #include "app/frame/QVNotifyButton.h"
-#include "app/frame/QVSkinFactory.h"
-#include "app/root/CameraAppDelegate.h"
-#include "app/root/QVApplication.h"
 #include "app/root/QVRootScrollViewController.h"
 #include "app/settings/pages/CameraSettingController.h"
+#include "bench/root/BenchProgram.h"
 #include "platform/foundation/HttpClient.h"
-#include "platform/foundation/Permission.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/ui/Application.h"
-#include "platform/media/CaptureDevice.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int kRounds = 50;
 constexpr double kTarget = 0.10;
@@ -141,26 +128,11 @@ bool rounds(const char* name, const std::function<bool()>& round) {
 }  // namespace
 
 int main() {
-  char pattern[] = "/tmp/qvscreenrounds-XXXXXX";
-  const std::string home = mkdtemp(pattern);
-  setenv("QV_HOME", home.c_str(), 1);
-  setenv("QV_PHOTOS", (home + "/photos").c_str(), 1);
-
-  kit::RunLoop::main().adoptCurrentThread();
-  kit::Screen::main().configure({320, 568}, 2);
-  kit::Permission::setStatus(kit::Permission::Kind::PhotoLibrary, kit::AuthorizationStatus::Authorized);
-  kit::CaptureDevices::useBackend("synthetic");
+  bench_program::Home home;
+  bench_program::Program program;
   // Nothing here reaches a backend.
   kit::HttpClient::setSimulatesNoConnection(true);
-  QVSettingManager::resetForTesting();
-  QVSkinFactory::resetForTesting();
-  QVSettingManager::set(setting::kFirstStart, true);
-  QVSettingManager::set(setting::kClickedAlbum, true);
-  kit::Application::resetShared();
-  kit::Application::install(std::make_shared<QVApplication>());
-  auto delegate = std::make_shared<CameraAppDelegate>();
-  kit::Application::shared().setDelegate(delegate);
-  kit::Application::shared().launch();
+  program.start([] { QVSettingManager::set(setting::kClickedAlbum, true); });
   run(2);
 
   // One photo for the viewer, the editor and the picker to show.
@@ -177,15 +149,6 @@ int main() {
   ok = waitFor([] { return top() == root().get(); }) && ok;
   ok = rounds("settings", settingsRound) && ok;
 
-  kit::Application::shared().terminate();
-  QVRootScrollViewController::resetForTesting();
-  QVCameraView::resetStillCameraForTesting();
-  ShakeDelegateCtrl::destoryDelegate();
-  Statistics::resetForTesting();
-  kit::Application::resetShared();
-  delegate.reset();
-  kit::RunLoop::main().reset();
-  std::error_code ec;
-  fs::remove_all(home, ec);
+  program.stop();
   return ok ? 0 : 1;
 }
