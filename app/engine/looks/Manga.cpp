@@ -128,8 +128,8 @@ void main() {
 // maps of "manga.png" tiled over the picture, then the ink lines on top. Thresholds are
 // softened by one output pixel so dots and strokes come out anti-aliased at any size.
 // The ink lines: the streamline averages thresholded softly and widened across the edge
-// by taking them at four offsets along the gradient (sampled between pixels). Strong
-// edges get wider strokes than weak ones, as a pen would give them.
+// by taking them a little over half a pixel each way along the gradient (sampled between
+// pixels). Strong edges get wider strokes than weak ones, as a pen would give them.
 const std::string kPageShader = kHeader + kUnit + R"(
 uniform float scale;
 float inkAt(vec2 p) { return smoothstep(0.08, 0.4, texture2D(inputImageTexture, p).r); }
@@ -140,12 +140,10 @@ float lineInk(vec4 trace, vec2 c) {
     vec2 n = g / m * unit();
     float strength = smoothstep(0.08, 0.4, trace.r);
     float halfWidth = mix(0.6, 1.3, strength);
-    // Offsets 0.6 and 1.2 working pixels each way, each weighted by how far the stroke's
-    // half width reaches past it; the outer pair counts only for strokes wider than 0.7.
-    float ink = max(strength, max(inkAt(c + n * 0.6), inkAt(c - n * 0.6)) * clamp(halfWidth - 0.1, 0.0, 1.0));
-    if (halfWidth > 0.7)
-        ink = max(ink, max(inkAt(c + n * 1.2), inkAt(c - n * 1.2)) * clamp(halfWidth - 0.7, 0.0, 1.0));
-    return ink;
+    // The neighbours 0.6 working pixels each way, weighted by how far the stroke's half
+    // width reaches past them. A pair 1.2 pixels out would weigh halfWidth - 0.7, which is
+    // below the pixel's own strength, so it could never darken the pixel further.
+    return max(strength, max(inkAt(c + n * 0.6), inkAt(c - n * 0.6)) * clamp(halfWidth - 0.1, 0.0, 1.0));
 }
 // Working pixels per tile of the threshold maps (one texel is 0.75 working pixel).
 const float kTile = 180.0;
