@@ -92,26 +92,29 @@ void main() {
 // without a gradient of its own walks along the picture's x axis. The tone and the
 // gradient pass through.
 const std::string kTraceShader = kHeader + kUnit + R"(
-vec2 normalOf(vec4 e) {
+// The edge tangent at a read of the edges (a unit vector), or nothing where the gradient
+// is below 0.01.
+bool tangentOf(vec4 e, out vec2 t) {
     vec2 g = decodeVec(e.ba);
-    float m = length(g);
-    return m > 0.01 ? g / m : vec2(0.0);
+    float mm = dot(g, g);
+    t = vec2(-g.y, g.x) * inversesqrt(max(mm, 1e-8));
+    return mm > 0.0001;
 }
 void main() {
     vec2 u = unit();
     vec2 c = textureCoordinate;
     vec4 start = texture2D(inputImageTexture, c);
-    vec2 n0 = normalOf(start);
-    vec2 t0 = dot(n0, n0) > 0.5 ? vec2(-n0.y, n0.x) : vec2(1.0, 0.0);
+    vec2 t0;
+    if (!tangentOf(start, t0)) t0 = vec2(1.0, 0.0);
     float sum = start.r, total = 1.0;
     for (int side = 0; side < 2; side++) {
         vec2 q = c;
         vec4 e = start;
         vec2 t = side == 0 ? t0 : -t0;
         for (int i = 1; i <= 4; i++) {
-            vec2 n = normalOf(e);
-            vec2 tn = vec2(-n.y, n.x);
-            if (dot(tn, tn) > 0.5) t = dot(tn, t) < 0.0 ? -tn : tn;
+            // The first step goes along t as chosen; later ones turn with the field.
+            vec2 tn;
+            if (i > 1 && tangentOf(e, tn)) t = dot(tn, t) < 0.0 ? -tn : tn;
             q += t * u;
             e = texture2D(inputImageTexture, q);
             float w = exp(-float(i * i) / 12.0);
@@ -231,6 +234,14 @@ MangaFilter::MangaFilter(float scale) : BaseImageFilter(kGlintVertexShaderString
   loadSteps(*this);
   setFloatForUniform(scale, "scale");
   setInputTextureImage(kTextureName);
+}
+
+void MangaFilter::setupFilterForSize(kit::Size) {
+  // The backgrounds read the page only at pixel centres, where the nearest texel is what
+  // linear filtering gives too, at a quarter of the fetches on a software renderer.
+  glBindTexture(GL_TEXTURE_2D, getOutputTexture());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 }
 
 MangaBackground::MangaBackground() : BaseImageFilter(kGlintVertexShaderString, kBackgroundShader, false) {

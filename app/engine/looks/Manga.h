@@ -80,6 +80,10 @@ class MangaFilter : public BaseImageFilter {
   explicit MangaFilter(float scale = scaleFact);
   // False when "manga.png" could not be loaded.
   bool isComplete() const { return getInputTexture(1) != 0; }
+
+ protected:
+  // The output is sampled nearest (see the backgrounds).
+  void setupFilterForSize(kit::Size size) override;
 };
 
 // Common part of the three background stages: the size uniforms and the upload of a
