@@ -87,8 +87,11 @@ void main() {
 
 // ---- ink lines, first half: the suppressed edges averaged along the edge tangent (a
 // short streamline through each pixel that follows the gradient field, Gaussian
-// weights). Long coherent edges keep their strength, isolated texture specks fade. One
-// read of the edges gives both the edge strength and the gradient at a point. A pixel
+// weights, sigma about 2.4 working pixels). Long coherent edges keep their strength,
+// isolated texture specks fade. The walk takes three steps of 4/3 working pixel each way:
+// the same reach as four steps of one, at two reads fewer, and the edges read between
+// pixels are linearly filtered anyway. One read of the edges gives both the edge strength
+// and the gradient at a point. A pixel
 // without a gradient of its own walks along the picture's x axis. The tone and the
 // gradient pass through.
 const std::string kTraceShader = kHeader + kUnit + R"(
@@ -100,6 +103,7 @@ bool tangentOf(vec4 e, out vec2 t) {
     t = vec2(-g.y, g.x) * inversesqrt(max(mm, 1e-8));
     return mm > 0.0001;
 }
+const float kStep = 4.0 / 3.0;
 void main() {
     vec2 u = unit();
     vec2 c = textureCoordinate;
@@ -111,13 +115,14 @@ void main() {
         vec2 q = c;
         vec4 e = start;
         vec2 t = side == 0 ? t0 : -t0;
-        for (int i = 1; i <= 4; i++) {
+        for (int i = 1; i <= 3; i++) {
             // The first step goes along t as chosen; later ones turn with the field.
             vec2 tn;
             if (i > 1 && tangentOf(e, tn)) t = dot(tn, t) < 0.0 ? -tn : tn;
-            q += t * u;
+            q += t * u * kStep;
             e = texture2D(inputImageTexture, q);
-            float w = exp(-float(i * i) / 12.0);
+            float d = float(i) * kStep;
+            float w = exp(-d * d / 12.0);
             sum += w * e.r;
             total += w;
         }
