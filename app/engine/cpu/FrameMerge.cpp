@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include <opencv2/imgproc.hpp>
@@ -40,6 +41,27 @@ void offsetInBlock(const cv::Mat& block, const Image* frame, int* dx, int* dy) {
   cv::minMaxLoc(scores, nullptr, nullptr, nullptr, &best);
   *dx = best.x - kSearchRadius;
   *dy = best.y - kSearchRadius;
+}
+
+// The histogram of the picture's grey. Each band of rows counts its own, a few rows of
+// grey at a time (the grey of a pixel does not depend on its neighbours, so it is the grey
+// of the whole picture), and the counts are added up.
+void greyHistogram(const Image* image, int hist[256]) {
+  constexpr int kRowsAtOnce = 16;
+  std::mutex sum;
+  cpuimg::parallelRows(image->height, [&](int rowBegin, int rowEnd) {
+    int counts[256] = {};
+    cv::Mat grey;
+    for (int y = rowBegin; y < rowEnd; y += kRowsAtOnce) {
+      cv::cvtColor(matOf(*image).rowRange(y, std::min(rowEnd, y + kRowsAtOnce)), grey, cv::COLOR_BGRA2GRAY);
+      for (int r = 0; r < grey.rows; ++r) {
+        const uint8_t* row = grey.ptr<uint8_t>(r);
+        for (int x = 0; x < grey.cols; ++x) ++counts[row[x]];
+      }
+    }
+    const std::lock_guard<std::mutex> lock(sum);
+    for (int v = 0; v < 256; ++v) hist[v] += counts[v];
+  }, 64);
 }
 
 // Where one frame lands: source indices [srcBegin, srcEnd) go to srcBegin + offset.
@@ -99,12 +121,8 @@ bool framesCanMerge(Image* const* frames, int count) {
 }
 
 NightLevels getImageAutoThreshold(const Image* image, int black, int white) {
-  const cv::Mat grey = greyOf(matOf(*image));
   int hist[256] = {};
-  for (int y = 0; y < grey.rows; ++y) {
-    const uint8_t* row = grey.ptr<uint8_t>(y);
-    for (int x = 0; x < grey.cols; ++x) ++hist[row[x]];
-  }
+  greyHistogram(image, hist);
   const int mean = getMeanColor(hist);
   if (black < 0 || (white >= 1 && black > white)) black = getPercentile(hist, 0.001f);
   if (white < 0 || (black > 0 && black > white)) white = getPercentile(hist, 0.95f);
@@ -118,10 +136,45 @@ NightLevels getImageAutoThreshold(const Image* image, int black, int white) {
 
 }  // namespace frame_merge
 
-void image_match_deblur(Image* const* frames, int count, Image* dst) {
-  const int w = frames[0]->width, h = frames[0]->height;
-  const int middle = count / 2;
+namespace {
 
+// A three-byte picture of w x h; not yet written, so it can still be given huge pages.
+cv::Mat colourPicture(int w, int h) {
+  cv::Mat picture(h, w, CV_8UC3);
+  kit::adviseHugePages(picture.data, picture.total() * picture.elemSize());
+  return picture;
+}
+
+// The frame's colour bytes, `table` (when given) mapping each of them.
+void copyColour(const Image* frame, const uint8_t* table, cv::Mat& colour) {
+  const int w = colour.cols;
+  cpuimg::parallelRows(colour.rows, [&](int rowBegin, int rowEnd) {
+    for (int y = rowBegin; y < rowEnd; ++y) {
+      const uint8_t* src = frame->data + size_t(y) * size_t(frame->stride);
+      uint8_t* out = colour.ptr<uint8_t>(y);
+      if (table) {
+        for (int x = 0; x < w; ++x, src += 4, out += 3) {
+          out[0] = table[src[0]];
+          out[1] = table[src[1]];
+          out[2] = table[src[2]];
+        }
+      } else {
+        for (int x = 0; x < w; ++x, src += 4, out += 3) {
+          out[0] = src[0];
+          out[1] = src[1];
+          out[2] = src[2];
+        }
+      }
+    }
+  }, 64);
+}
+
+// The averages of the aligned frames.
+void averageInto(Image* const* frames, int count, cv::Mat& colour) {
+  const int w = colour.cols, h = colour.rows;
+  // One frame is its own average.
+  if (count == 1) return copyColour(frames[0], nullptr, colour);
+  const int middle = count / 2;
   std::vector<cv::Point> offsets(size_t(count), cv::Point(0, 0));
   const cv::Mat block = referenceBlock(frames[middle]);
   cv::parallel_for_(cv::Range(0, count), [&](const cv::Range& r) {
@@ -131,11 +184,7 @@ void image_match_deblur(Image* const* frames, int count, Image* dst) {
   });
 
   // Each row is summed in a row of cells of its own, cleared per row, so no
-  // picture-sized table of sums is made (or cleared) at all. The averages go straight
-  // into the three-byte picture the smoothing pass reads.
-  const std::unique_ptr<uint8_t[]> colourBytes = kit::largeArray<uint8_t>(size_t(w) * size_t(h) * 3),
-                                   smoothedBytes = kit::largeArray<uint8_t>(size_t(w) * size_t(h) * 3);
-  cv::Mat colour(h, w, CV_8UC3, colourBytes.get()), smoothed(h, w, CV_8UC3, smoothedBytes.get());
+  // picture-sized table of sums is made (or cleared) at all.
   cpuimg::parallelRows(h, [&](int rowBegin, int rowEnd) {
     std::vector<Cell> cells(static_cast<size_t>(w));
     for (int y = rowBegin; y < rowEnd; ++y) {
@@ -164,14 +213,29 @@ void image_match_deblur(Image* const* frames, int count, Image* dst) {
       }
     }
   });
+}
 
-  // A light edge-preserving pass smooths what the averaging left of the noise.
+// A light edge-preserving pass smooths what the averaging left of the noise.
+cv::Mat smoothedOf(const cv::Mat& colour) {
+  cv::Mat smoothed = colourPicture(colour.cols, colour.rows);
   cv::bilateralFilter(colour, smoothed, 3, 11.0, 11.0);
-  cpuimg::parallelRows(h, [&](int rowBegin, int rowEnd) {
+  return smoothed;
+}
+
+// The merged and smoothed picture, three bytes a pixel.
+cv::Mat mergedColour(Image* const* frames, int count) {
+  cv::Mat colour = colourPicture(frames[0]->width, frames[0]->height);
+  averageInto(frames, count, colour);
+  return smoothedOf(colour);
+}
+
+// The three-byte picture in a four-byte record, byte 3 set to 255.
+void widenInto(const cv::Mat& colour, Image* dst) {
+  cpuimg::parallelRows(colour.rows, [&](int rowBegin, int rowEnd) {
     for (int y = rowBegin; y < rowEnd; ++y) {
-      const uint8_t* s = smoothed.ptr<uint8_t>(y);
+      const uint8_t* s = colour.ptr<uint8_t>(y);
       uint8_t* d = dst->data + size_t(y) * size_t(dst->stride);
-      for (int x = 0; x < w; ++x, s += 3, d += 4) {
+      for (int x = 0; x < colour.cols; ++x, s += 3, d += 4) {
         d[0] = s[0];
         d[1] = s[1];
         d[2] = s[2];
@@ -181,21 +245,43 @@ void image_match_deblur(Image* const* frames, int count, Image* dst) {
   });
 }
 
-Image* multi_images_deblur(Image* const* frames, int count) {
-  if (!frame_merge::framesCanMerge(frames, count)) return nullptr;
-  Image* dst = create_image(frames[0]->width, frames[0]->height, 4, frames[0]->stride);
-  if (!dst) return nullptr;
-  image_match_deblur(frames, count, dst);
+Image* recordOf(const cv::Mat& colour, int stride) {
+  Image* dst = create_image(colour.cols, colour.rows, 4, stride);
+  if (dst) widenInto(colour, dst);
   return dst;
 }
 
-Image* image_rudare_night(Image* const* frames, int count, int black, int white, double gamma) {
+}  // namespace
+
+void image_match_deblur(Image* const* frames, int count, Image* dst) { widenInto(mergedColour(frames, count), dst); }
+
+Image* multi_images_deblur(Image* const* frames, int count) {
   if (!frame_merge::framesCanMerge(frames, count)) return nullptr;
-  (void)gamma;  // always worked out from the picture
+  return recordOf(mergedColour(frames, count), frames[0]->stride);
+}
+
+cv::Mat image_rudare_night_colour(Image* const* frames, int count, int black, int white) {
+  if (!frame_merge::framesCanMerge(frames, count)) return {};
   const frame_merge::NightLevels levels = frame_merge::getImageAutoThreshold(frames[0], black, white);
   // Thresholds that meet (a picture of one tone) would turn it all white or black: such a
   // burst is merged without levels.
-  if (levels.white > levels.black)
-    for (int k = 0; k < count; ++k) imageLevelRGB(frames[k], frames[k], levels.black, levels.white, levels.gamma);
-  return multi_images_deblur(frames, count);
+  if (levels.white <= levels.black) return mergedColour(frames, count);
+  uint8_t table[256];
+  levelTable(levels.black, levels.white, levels.gamma, table);
+  // A lone frame takes its levels on the way into the merge; a burst is aligned on its
+  // levelled frames.
+  if (count == 1) {
+    cv::Mat colour = colourPicture(frames[0]->width, frames[0]->height);
+    copyColour(frames[0], table, colour);
+    return smoothedOf(colour);
+  }
+  for (int k = 0; k < count; ++k) imageLevelRGB(frames[k], frames[k], levels.black, levels.white, levels.gamma);
+  return mergedColour(frames, count);
+}
+
+Image* image_rudare_night(Image* const* frames, int count, int black, int white, double gamma) {
+  (void)gamma;  // always worked out from the picture
+  const cv::Mat colour = image_rudare_night_colour(frames, count, black, white);
+  if (colour.empty()) return nullptr;
+  return recordOf(colour, frames[0]->stride);
 }

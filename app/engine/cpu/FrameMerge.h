@@ -40,6 +40,10 @@ NightLevels getImageAutoThreshold(const Image* image, int black, int white);
 void image_match_deblur(Image* const* frames, int count, Image* dst);
 
 Image* multi_images_deblur(Image* const* frames, int count);
-// Levels (thresholds from the first frame) applied to every frame in place, then the
-// aligned merge.
+// Levels (thresholds from the first frame) applied to every frame of a burst in place,
+// then the aligned merge; a lone frame is left as it is and its levels go straight into
+// the merge.
 Image* image_rudare_night(Image* const* frames, int count, int black, int white, double gamma);
+// The same night merge as three bytes a pixel (blue, green, red) before it becomes a
+// record; empty when the frames cannot be merged.
+cv::Mat image_rudare_night_colour(Image* const* frames, int count, int black, int white);
