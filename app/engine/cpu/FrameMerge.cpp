@@ -215,73 +215,85 @@ void averageInto(Image* const* frames, int count, cv::Mat& colour) {
   });
 }
 
-// A light edge-preserving pass smooths what the averaging left of the noise.
-cv::Mat smoothedOf(const cv::Mat& colour) {
-  cv::Mat smoothed = colourPicture(colour.cols, colour.rows);
-  cv::bilateralFilter(colour, smoothed, 3, 11.0, 11.0);
-  return smoothed;
+// A light edge-preserving pass smooths what the averaging left of the noise. It runs on
+// bands of a few rows side by side, each handed on as soon as it is smoothed: a band is a
+// view into the whole picture, so its border rows are the picture's own and every band
+// comes out as that part of the whole smoothed picture would; and no picture-sized copy
+// with a border or smoothed picture is ever made, only small ones each thread reuses.
+void smoothInBands(const cv::Mat& colour, const frame_merge::ColourBands& take) {
+  constexpr int kRowsAtOnce = 16;
+  cpuimg::parallelRows(colour.rows, [&](int rowBegin, int rowEnd) {
+    cv::Mat band;
+    for (int y = rowBegin; y < rowEnd; y += kRowsAtOnce) {
+      cv::bilateralFilter(colour.rowRange(y, std::min(rowEnd, y + kRowsAtOnce)), band, 3, 11.0, 11.0);
+      take(y, band);
+    }
+  }, 64);
 }
 
-// The merged and smoothed picture, three bytes a pixel.
-cv::Mat mergedColour(Image* const* frames, int count) {
+// The merged picture, three bytes a pixel.
+cv::Mat averagedColour(Image* const* frames, int count) {
   cv::Mat colour = colourPicture(frames[0]->width, frames[0]->height);
   averageInto(frames, count, colour);
-  return smoothedOf(colour);
+  return colour;
 }
 
-// The three-byte picture in a four-byte record, byte 3 set to 255.
-void widenInto(const cv::Mat& colour, Image* dst) {
-  cpuimg::parallelRows(colour.rows, [&](int rowBegin, int rowEnd) {
-    for (int y = rowBegin; y < rowEnd; ++y) {
-      const uint8_t* s = colour.ptr<uint8_t>(y);
-      uint8_t* d = dst->data + size_t(y) * size_t(dst->stride);
-      for (int x = 0; x < colour.cols; ++x, s += 3, d += 4) {
+// The bands into a four-byte record, byte 3 set to 255.
+frame_merge::ColourBands widenInto(Image* dst) {
+  return [dst](int rowBegin, const cv::Mat& band) {
+    for (int r = 0; r < band.rows; ++r) {
+      const uint8_t* s = band.ptr<uint8_t>(r);
+      uint8_t* d = dst->data + size_t(rowBegin + r) * size_t(dst->stride);
+      for (int x = 0; x < band.cols; ++x, s += 3, d += 4) {
         d[0] = s[0];
         d[1] = s[1];
         d[2] = s[2];
         d[3] = 255;
       }
     }
-  });
-}
-
-Image* recordOf(const cv::Mat& colour, int stride) {
-  Image* dst = create_image(colour.cols, colour.rows, 4, stride);
-  if (dst) widenInto(colour, dst);
-  return dst;
+  };
 }
 
 }  // namespace
 
-void image_match_deblur(Image* const* frames, int count, Image* dst) { widenInto(mergedColour(frames, count), dst); }
+void image_match_deblur(Image* const* frames, int count, Image* dst) {
+  smoothInBands(averagedColour(frames, count), widenInto(dst));
+}
 
 Image* multi_images_deblur(Image* const* frames, int count) {
   if (!frame_merge::framesCanMerge(frames, count)) return nullptr;
-  return recordOf(mergedColour(frames, count), frames[0]->stride);
+  Image* dst = create_image(frames[0]->width, frames[0]->height, 4, frames[0]->stride);
+  if (dst) image_match_deblur(frames, count, dst);
+  return dst;
 }
 
-cv::Mat image_rudare_night_colour(Image* const* frames, int count, int black, int white) {
-  if (!frame_merge::framesCanMerge(frames, count)) return {};
+bool image_rudare_night_bands(Image* const* frames, int count, int black, int white,
+                              const frame_merge::ColourBands& take) {
+  if (!frame_merge::framesCanMerge(frames, count)) return false;
   const frame_merge::NightLevels levels = frame_merge::getImageAutoThreshold(frames[0], black, white);
   // Thresholds that meet (a picture of one tone) would turn it all white or black: such a
   // burst is merged without levels.
-  if (levels.white <= levels.black) return mergedColour(frames, count);
-  uint8_t table[256];
-  levelTable(levels.black, levels.white, levels.gamma, table);
-  // A lone frame takes its levels on the way into the merge; a burst is aligned on its
-  // levelled frames.
-  if (count == 1) {
+  if (levels.white <= levels.black) {
+    smoothInBands(averagedColour(frames, count), take);
+  } else if (count == 1) {
+    // A lone frame takes its levels on the way into the merge.
+    uint8_t table[256];
+    levelTable(levels.black, levels.white, levels.gamma, table);
     cv::Mat colour = colourPicture(frames[0]->width, frames[0]->height);
     copyColour(frames[0], table, colour);
-    return smoothedOf(colour);
+    smoothInBands(colour, take);
+  } else {
+    // A burst is aligned on its levelled frames.
+    for (int k = 0; k < count; ++k) imageLevelRGB(frames[k], frames[k], levels.black, levels.white, levels.gamma);
+    smoothInBands(averagedColour(frames, count), take);
   }
-  for (int k = 0; k < count; ++k) imageLevelRGB(frames[k], frames[k], levels.black, levels.white, levels.gamma);
-  return mergedColour(frames, count);
+  return true;
 }
 
 Image* image_rudare_night(Image* const* frames, int count, int black, int white, double gamma) {
   (void)gamma;  // always worked out from the picture
-  const cv::Mat colour = image_rudare_night_colour(frames, count, black, white);
-  if (colour.empty()) return nullptr;
-  return recordOf(colour, frames[0]->stride);
+  if (!frame_merge::framesCanMerge(frames, count)) return nullptr;
+  ImagePtr dst = makeImage(frames[0]->width, frames[0]->height, 4, frames[0]->stride);
+  if (!dst || !image_rudare_night_bands(frames, count, black, white, widenInto(dst.get()))) return nullptr;
+  return dst.release();
 }

@@ -1,7 +1,6 @@
 #include "app/engine/offline/MultiFrameFilters.h"
 
 #include "app/engine/cpu/FrameMerge.h"
-#include "app/engine/cpu/ParallelRows.h"
 #include "app/engine/cpu/ToneMapping.h"
 #include "platform/foundation/LargeBuffer.h"
 #include "platform/foundation/Log.h"
@@ -35,14 +34,13 @@ Image* RudareNight::process(Image* const* frames, int count) {
 }
 
 kit::Image RudareNight::result(Image* const* frames, int count) {
-  const cv::Mat colour = image_rudare_night_colour(frames, count, m_black, m_white);
-  if (colour.empty()) return {};
-  const int w = colour.cols, h = colour.rows;
+  if (!frame_merge::framesCanMerge(frames, count)) return {};
+  const int w = frames[0]->width, h = frames[0]->height;
   std::vector<uint8_t> rgba = kit::largeVector<uint8_t>(size_t(w) * size_t(h) * 4);
-  cpuimg::parallelRows(h, [&](int rowBegin, int rowEnd) {
-    for (int y = rowBegin; y < rowEnd; ++y) {
-      const uint8_t* s = colour.ptr<uint8_t>(y);
-      uint8_t* d = rgba.data() + size_t(y) * size_t(w) * 4;
+  const bool merged = image_rudare_night_bands(frames, count, m_black, m_white, [&](int rowBegin, const cv::Mat& band) {
+    for (int r = 0; r < band.rows; ++r) {
+      const uint8_t* s = band.ptr<uint8_t>(r);
+      uint8_t* d = rgba.data() + size_t(rowBegin + r) * size_t(w) * 4;
       for (int x = 0; x < w; ++x, s += 3, d += 4) {
         d[0] = s[2];
         d[1] = s[1];
@@ -51,6 +49,7 @@ kit::Image RudareNight::result(Image* const* frames, int count) {
       }
     }
   });
+  if (!merged) return {};
   return kit::Image::fromRGBA(std::move(rgba), w, h);
 }
 
