@@ -10,6 +10,8 @@
 // the 64 x 64 the alignment needs.
 #pragma once
 
+#include <functional>
+
 #include "app/engine/cpu/ImageRecord.h"
 
 namespace frame_merge {
@@ -33,6 +35,9 @@ struct NightLevels {
   double gamma;
 };
 NightLevels getImageAutoThreshold(const Image* image, int black, int white);
+
+// Receives rows [rowBegin, rowBegin + band.rows) of a merged picture.
+using ColourBands = std::function<void(int rowBegin, const cv::Mat& band)>;
 }  // namespace frame_merge
 
 // The aligned merge of `count` frames into `dst` (W x H, 4 bytes a pixel; byte 3 left
@@ -40,6 +45,12 @@ NightLevels getImageAutoThreshold(const Image* image, int black, int white);
 void image_match_deblur(Image* const* frames, int count, Image* dst);
 
 Image* multi_images_deblur(Image* const* frames, int count);
-// Levels (thresholds from the first frame) applied to every frame in place, then the
-// aligned merge.
+// Levels (thresholds from the first frame) applied to every frame of a burst in place,
+// then the aligned merge; a lone frame is left as it is and its levels go straight into
+// the merge.
 Image* image_rudare_night(Image* const* frames, int count, int black, int white, double gamma);
+// The same night merge handed to `take` in bands of whole rows, three bytes a pixel
+// (blue, green, red), from several threads at once, instead of as a record; false when
+// the frames cannot be merged.
+bool image_rudare_night_bands(Image* const* frames, int count, int black, int white,
+                              const frame_merge::ColourBands& take);

@@ -20,12 +20,14 @@ void requireFourBytes(const Image* src) {
 // Applies a 256-entry table to bytes 0..2 of every pixel.
 void applyTable(const Image* src, Image* dst, const unsigned char table[256]) {
   int w = std::min(src->width, dst->width), h = std::min(src->height, dst->height);
-  for (int y = 0; y < h; ++y) {
-    const unsigned char* s = src->data + static_cast<size_t>(y) * src->stride;
-    unsigned char* d = dst->data + static_cast<size_t>(y) * dst->stride;
-    for (int x = 0; x < w; ++x, s += src->bpp, d += dst->bpp)
-      for (int c = 0; c < 3; ++c) d[c] = table[s[c]];
-  }
+  cpuimg::parallelRows(h, [&](int begin, int end) {
+    for (int y = begin; y < end; ++y) {
+      const unsigned char* s = src->data + static_cast<size_t>(y) * src->stride;
+      unsigned char* d = dst->data + static_cast<size_t>(y) * dst->stride;
+      for (int x = 0; x < w; ++x, s += src->bpp, d += dst->bpp)
+        for (int c = 0; c < 3; ++c) d[c] = table[s[c]];
+    }
+  }, 64);
 }
 
 }  // namespace
@@ -128,9 +130,7 @@ void rgb2hsv(const Image* src, Image* dst) { convertRows(src, dst, colorconv::rg
 
 void hsv2rgb(const Image* src, Image* dst) { convertRows(src, dst, colorconv::hsv2rgbRow); }
 
-void imageLevelRGB(const Image* src, Image* dst, int black, int white, double gamma) {
-  if (!src || !dst) return;
-  unsigned char table[256];
+void levelTable(int black, int white, double gamma, unsigned char table[256]) {
   for (int i = 0; i < 256; ++i) {
     if (i < black) {
       table[i] = 0;
@@ -141,6 +141,12 @@ void imageLevelRGB(const Image* src, Image* dst, int black, int white, double ga
       table[i] = 255;
     }
   }
+}
+
+void imageLevelRGB(const Image* src, Image* dst, int black, int white, double gamma) {
+  if (!src || !dst) return;
+  unsigned char table[256];
+  levelTable(black, white, gamma, table);
   applyTable(src, dst, table);
 }
 

@@ -24,6 +24,8 @@ int getMeanColor(const int hist[256]);
 void rgb2hsv(const Image* src, Image* dst);
 void hsv2rgb(const Image* src, Image* dst);
 
+// The byte map of levels: 0 below black, 255 from white up, a gamma curve between.
+void levelTable(int black, int white, double gamma, unsigned char table[256]);
 void imageLevelRGB(const Image* src, Image* dst, int black, int white, double gamma);
 void imageHistogramStretch(const Image* src, Image* dst);
 void imageAutoContrast(const Image* src, Image* dst);

@@ -19,6 +19,8 @@ class MultiFrameFilter : public CPUImageFilter {
  protected:
   // A new record, or null.
   virtual Image* process(Image* const* frames, int count) = 0;
+  // The result as an image (empty for nil): process()'s record, copied.
+  virtual kit::Image result(Image* const* frames, int count);
 };
 
 class SelfPhoto : public MultiFrameFilter {
@@ -36,6 +38,8 @@ class RudareNight : public MultiFrameFilter {
 
  protected:
   Image* process(Image* const* frames, int count) override;
+  // Straight from the merge's three-byte picture, without a record in between.
+  kit::Image result(Image* const* frames, int count) override;
 
  private:
   int m_black, m_white;

@@ -23,6 +23,7 @@
 
 #include "app/engine/cpu/AxialTransferProcessor.h"
 #include "app/engine/cpu/ColorConversion.h"
+#include "app/engine/cpu/FrameMerge.h"
 #include "app/engine/cpu/InkFilter.h"
 #include "app/engine/cpu/NewOilPaintWithTwoBrush.h"
 #include "app/engine/cpu/OilPaintCore.h"
@@ -190,6 +191,30 @@ Bytes inkWash(int colour) {
   return Bytes(painter.getResult(), painter.getResult() + px.size());
 }
 
+// The merges on a burst cut from one larger picture at a few offsets (the night merge
+// levels its frames in place, so every run makes its own), and on one frame alone.
+Bytes merged(int frames, bool night) {
+  const int big = 40;
+  const Bytes scene = photo(W + big, H + big);
+  const int shifts[][2] = {{20, 20}, {13, 26}, {27, 15}, {22, 9}, {8, 31}};
+  std::vector<ImagePtr> records;
+  std::vector<Image*> pointers;
+  for (int k = 0; k < frames; ++k) {
+    records.push_back(makeImage(W, H, 4));
+    for (int y = 0; y < H; ++y)
+      std::memcpy(records.back()->data + static_cast<size_t>(y) * records.back()->stride,
+                  &scene[(static_cast<size_t>(y + shifts[k][1]) * (W + big) + shifts[k][0]) * 4], W * 4);
+    pointers.push_back(records.back().get());
+  }
+  ImagePtr out(night ? image_rudare_night(pointers.data(), frames, -1, -1, 1.0)
+                     : multi_images_deblur(pointers.data(), frames));
+  Bytes bytes;
+  for (int y = 0; y < H; ++y)
+    bytes.insert(bytes.end(), out->data + static_cast<size_t>(y) * out->stride,
+                 out->data + static_cast<size_t>(y) * out->stride + W * 4);
+  return bytes;
+}
+
 struct Case {
   const char* name;
   std::function<Bytes()> run;
@@ -215,6 +240,9 @@ const Case kCases[] = {
     {"oil paint pro two passes", [] { return oilPaintPro(1); }, 0xf7d3d1e2bffaa315ull},
     {"ink wash grey", [] { return inkWash(0); }, 0x9ca590ab3ea033d8ull},
     {"ink wash colour", [] { return inkWash(1); }, 0x272ac320e1ce6837ull},
+    {"night one frame", [] { return merged(1, true); }, 0x4c4f31f045e4c6c9ull},
+    {"night five frames", [] { return merged(5, true); }, 0xc3aab0a05af71a07ull},
+    {"merge five frames", [] { return merged(5, false); }, 0x71b8f3780a0dedc7ull},
 };
 
 class ThreadCount {

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <tuple>
 
 #include <opencv2/imgproc.hpp>
 
+#include "app/engine/cpu/FrameMerge.h"
 #include "app/engine/cpu/PainterRandom.h"
 #include "app/engine/offline/AverageRoundBlur.h"
 #include "app/engine/offline/AxialTransfer.h"
@@ -278,5 +280,30 @@ TEST_F(OfflineLooksTest, BurstOperationsMergeAndKeepTheFirstFramesOrientation) {
       op->setImages({darkFrame, scene(121, 90)});
       EXPECT_TRUE(op->main().isEmpty());
     }
+  }
+}
+
+// The night look on one photo gives, byte for byte, the night merge of that photo's
+// record (whose bytes the look-bytes test holds), translucent pixels included.
+TEST_F(OfflineLooksTest, TheNightLookOnOnePhotoIsTheNightMergeOfItsRecord) {
+  const kit::Image opaque = scene(131, 97, kit::ImageOrientation::Left);
+  std::vector<uint8_t> rgba = opaque.toBytes(kit::PixelLayout::RGBA);
+  for (size_t i = 0; i < rgba.size() / 4; ++i)
+    if (i % 7 == 0) rgba[i * 4 + 3] = static_cast<uint8_t>(i % 251);
+  const kit::Image photo =
+      kit::Image::fromBytes(rgba.data(), 131, 97, 0, kit::PixelLayout::RGBA, 1.0, kit::ImageOrientation::Left);
+  for (const auto& [black, white] : {std::pair{-1, -1}, std::pair{40, 180}}) {
+    SCOPED_TRACE(black);
+    ImagePtr record = CPUImageFilter::UIImage2Image(photo);
+    Image* frames[] = {record.get()};
+    ImagePtr night(image_rudare_night(frames, 1, black, white, 1.0));
+    ASSERT_TRUE(night);
+    night->orientation = record->orientation;
+    const kit::Image want = CPUImageFilter::Image2UIImage(night.get());
+    const kit::Image got = std::make_shared<RudareNight>(black, white, 1.0)->processImageInstantly(photo);
+    ASSERT_EQ(got.pixelWidth(), 131);
+    ASSERT_EQ(got.pixelHeight(), 97);
+    EXPECT_EQ(got.orientation(), kit::ImageOrientation::Left);
+    EXPECT_EQ(std::memcmp(got.rgba(), want.rgba(), want.bytesPerRow() * 97), 0);
   }
 }
