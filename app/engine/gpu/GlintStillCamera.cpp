@@ -95,6 +95,7 @@ void GlintStillCamera::processVideoSampleBuffer(const kit::CaptureFrame& frame) 
     kit::Image image = kit::Image::fromBytes(frame.bgra.data(), frame.width, frame.height, frame.bytesPerRow(),
                                              kit::PixelLayout::BGRX, 1.0, kit::ImageOrientation::Right);
     if (delegate_) delegate_->snapShotForRudareNight(image);
+    pushNextFrame();  // the chain's turn comes back with the next frame
     return;
   }
   GlintVideoCamera::processVideoSampleBuffer(frame);
