@@ -11,7 +11,8 @@
 //   Shutter/ToSavedJPEG/FirstShot, .../Steady
 //                     shutter to the JPEG written into the saved-photos album (8 MP back
 //                     camera, no look, as the camera page saves it): the first shot of the
-//                     process (its first row) and later ones.
+//                     process (its first row), taken once the camera has readied its still
+//                     path after its first frame, and later ones.
 //   Preview/OnScreen/Plain25fps
 //                     a camera delivering 25 frames a second on its own clock for 5 s: the
 //                     frames the preview presents against the frames the sensor gave, and
@@ -235,6 +236,12 @@ void shutterFirstShot(benchmark::State& state) {
   camera().setPause(false);
   Chain chain(FilterFactory::createGPUFilter(0));
   chain.nextFrame();
+  // The camera readies its still path in the background once it shows frames; a user
+  // sees the preview before pressing the shutter.
+  if (!kit::RunLoop::main().runUntil([] { return camera().isStillWarm(); }, 30)) {
+    state.SkipWithError("the camera did not ready its still path");
+    return;
+  }
   for (auto _ : state) {
     // Only the process's first shot is a first shot.
     if (firstShotMs != 0) {

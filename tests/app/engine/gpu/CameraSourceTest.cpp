@@ -241,6 +241,22 @@ TEST_F(CameraSourceTest, FirstFrameNoticeOncePerRunningPeriodAlsoWhilePaused) {
   EXPECT_FALSE(kit::Application::shared().isIdleTimerDisabled());
 }
 
+// The first frame of each running period has a still taken and decoded in the
+// background, so that the first shot finds the still memory and the coders warm.
+TEST_F(CameraSourceTest, TheStillPathIsReadiedWithTheFirstFrameOfEachRunningPeriod) {
+  auto camera = std::make_shared<GlintStillCamera>(1);
+  auto recorder = std::make_shared<RecordingTarget>();
+  camera->addTarget(recorder);
+  for (int period = 1; period <= 2; ++period) {
+    start(*camera);
+    EXPECT_FALSE(camera->isStillWarm()) << "before the first frame of period " << period;
+    ASSERT_TRUE(stepUntil([&] { return recorder->frames == period; }));
+    EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return camera->isStillWarm(); })) << period;
+    camera->stopCameraCapture();
+    camera->waitForCaptureQueue();
+  }
+}
+
 TEST_F(CameraSourceTest, HandOffFramesAreTurnedImagesOfTheFrameSize) {
   auto camera = std::make_shared<GlintStillCamera>(1);
   auto recorder = std::make_shared<RecordingTarget>();
