@@ -56,7 +56,7 @@ void GlintStillCamera::runningChanged(bool running) {
     receiveVideoFrameNotify_ = false;
     // A new stream: its still memory is fresh again.
     stillWarmUpAsked_ = false;
-    stillWarm_ = false;
+    *stillWarm_ = false;
     return;
   }
   // The program's end stops the session too (shutDown): that is no unexpected stop.
@@ -112,10 +112,10 @@ void GlintStillCamera::warmUpStill() {
   // A still no one sees, taken and decoded on the completion thread as a shot is: the
   // stream's still buffers get their memory and the coders their first use now, not in
   // the user's first shot. A shot asked for meanwhile waits behind it.
-  std::shared_ptr<std::atomic<bool>> alive = alive_;
-  captureSession().captureStillImageAsynchronously([this, alive](std::vector<uint8_t> jpeg, const std::string&) {
+  std::shared_ptr<std::atomic<bool>> warm = stillWarm_;
+  captureSession().captureStillImageAsynchronously([warm](std::vector<uint8_t> jpeg, const std::string&) {
     if (!jpeg.empty()) kit::decodeImage(jpeg, 1.0);
-    if (*alive) stillWarm_ = true;
+    *warm = true;
   });
 }
 

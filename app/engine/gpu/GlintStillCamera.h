@@ -49,7 +49,7 @@ class GlintStillCamera : public GlintVideoCamera {
   // of a running period, a still no one sees is taken and decoded on the completion
   // thread, so that the stream's still memory and the coders are warm before the first
   // shot. Any thread.
-  bool isStillWarm() const { return stillWarm_; }
+  bool isStillWarm() const { return *stillWarm_; }
 
   void setErebugNightDelegate(GlintStillCameraDelegate* delegate) { delegate_ = delegate; }
   GlintStillCameraDelegate* erebugNightDelegate() const { return delegate_; }
@@ -89,7 +89,8 @@ class GlintStillCamera : public GlintVideoCamera {
   std::atomic<bool> isRudareNight_{false};
   std::atomic<bool> running_{false};
   std::atomic<bool> explicitlyStopped_{false};
-  std::atomic<bool> stillWarm_{false};
+  // Shared with the warm-up still, which may end after the camera.
+  std::shared_ptr<std::atomic<bool>> stillWarm_ = std::make_shared<std::atomic<bool>>(false);
   bool stillWarmUpAsked_ = false;  // main thread
   int runningObservation_ = 0;
   int restartAttempts_ = 0;  // main thread
