@@ -11,7 +11,8 @@
 //   Shutter/ToSavedJPEG/FirstShot, .../Steady
 //                     shutter to the JPEG written into the saved-photos album (8 MP back
 //                     camera, no look, as the camera page saves it): the first shot of the
-//                     process (its first row) and later ones.
+//                     process (its first row), taken once the camera has readied its still
+//                     path after its first frame, and later ones.
 //   Preview/OnScreen/Plain25fps
 //                     a camera delivering 25 frames a second on its own clock for 5 s: the
 //                     frames the preview presents against the frames the sensor gave, and
@@ -207,8 +208,23 @@ void shutterOffline(benchmark::State& state) {
 
 // One shot to the saved-photos album: the still without a look, written as the camera
 // page writes a back camera's JPEG (EXIF orientation 6). Milliseconds, or -1 on failure.
-double shotToSavedJPEG(const std::shared_ptr<GlintFilter>& look) {
+kit::PhotoLibrary& savedPhotos() {
   static std::shared_ptr<kit::PhotoLibrary> library = kit::PhotoLibrary::create();
+  return *library;
+}
+
+// Lists the library's albums once, as the program does when it starts, so that a shot
+// does not pay for opening the library.
+void openSavedPhotos() {
+  auto listed = std::make_shared<std::atomic<bool>>(false);
+  savedPhotos().enumerateGroupsWithTypes(
+      ~0u, [listed](const std::shared_ptr<kit::PhotoGroup>& group, bool*) { if (!group) *listed = true; },
+      [listed](const kit::PhotoError&) { *listed = true; });
+  kit::RunLoop::main().runUntil([&] { return bool(*listed); }, 30);
+}
+
+double shotToSavedJPEG(const std::shared_ptr<GlintFilter>& look) {
+  kit::PhotoLibrary& library = savedPhotos();
   const Clock::time_point started = Clock::now();
   bool done = false, saved = false;
   camera().capturePhotoProcessedUpToFilterExtend(
@@ -218,7 +234,7 @@ double shotToSavedJPEG(const std::shared_ptr<GlintFilter>& look) {
           done = true;
           return;
         }
-        library->writeImageDataToSavedPhotosAlbum(
+        library.writeImageDataToSavedPhotosAlbum(
             jpeg, kit::ImageOrientation::Right,
             [&](const std::string& url, const std::optional<kit::PhotoError>& error) {
               saved = !error && !url.empty();
@@ -235,6 +251,13 @@ void shutterFirstShot(benchmark::State& state) {
   camera().setPause(false);
   Chain chain(FilterFactory::createGPUFilter(0));
   chain.nextFrame();
+  openSavedPhotos();
+  // The camera readies its still path in the background once it shows frames; a user
+  // sees the preview before pressing the shutter.
+  if (!kit::RunLoop::main().runUntil([] { return camera().isStillWarm(); }, 30)) {
+    state.SkipWithError("the camera did not ready its still path");
+    return;
+  }
   for (auto _ : state) {
     // Only the process's first shot is a first shot.
     if (firstShotMs != 0) {

@@ -36,6 +36,10 @@ struct CaptureFrame {
   int height = 0;
   std::vector<uint8_t> bgra;
   double time = 0;
+  // Frames with the same non-zero id carry the same pixels: a source that shows one
+  // still picture for many frames says so, and a consumer may skip what it did for the
+  // last such frame already. 0: a new picture (every frame of a live sensor).
+  uint64_t pictureID = 0;
   size_t bytesPerRow() const { return size_t(width) * 4; }
 };
 

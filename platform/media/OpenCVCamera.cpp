@@ -49,15 +49,20 @@ class PictureStream : public CaptureStream {
     const Size size = sensorFrameSize(position_);
     frame->width = int(size.width);
     frame->height = int(size.height);
-    // A folder shows one picture for many frames: it is converted once, and each frame
-    // copies the result into the memory the frame already has.
+    // A folder shows one picture for many frames: it is converted once, its frames say
+    // so by their picture id, and a frame whose memory holds that picture already (the
+    // session's frames take turns) is not copied into again.
     if (picture.data != converted_.data || picture.size() != converted_.size() || picture.type() != converted_.type() ||
         sensor_.size() != size_t(frame->width) * size_t(frame->height) * 4) {
       sensorFrameFromUpright(sensor_, picture.data, picture.cols, picture.rows, picture.step, picture.channels(),
                              frame->width, frame->height);
       converted_ = picture;
+      pictureID_ = nextPictureID();
     }
-    frame->bgra.assign(sensor_.begin(), sensor_.end());
+    if (frame->pictureID != pictureID_ || frame->bgra.size() != sensor_.size()) {
+      frame->bgra.assign(sensor_.begin(), sensor_.end());
+      frame->pictureID = pictureID_;
+    }
     frame->time = Clock::now();
     std::lock_guard<std::mutex> lock(mutex_);
     last_ = picture;
@@ -117,6 +122,13 @@ class PictureStream : public CaptureStream {
     return cv::Mat(crop.width, crop.height, picture.type(), stillSensor_.data());
   }
 
+  // Ids unique in the process, so that frames of another stream never pass for this
+  // one's.
+  static uint64_t nextPictureID() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+  }
+
   const CaptureDevicePosition position_;
   std::mutex mutex_;
   cv::Mat last_;
@@ -124,6 +136,7 @@ class PictureStream : public CaptureStream {
   // another picture's while it is) and its sensor frame.
   cv::Mat converted_;
   std::vector<uint8_t> sensor_;
+  uint64_t pictureID_ = 0;  // of sensor_
   std::vector<uint8_t> stillSensor_;  // the completion thread's
   std::chrono::steady_clock::time_point next_{};
 };

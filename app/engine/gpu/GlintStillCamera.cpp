@@ -54,6 +54,9 @@ void GlintStillCamera::stopCameraCapture() {
 void GlintStillCamera::runningChanged(bool running) {
   if (running) {
     receiveVideoFrameNotify_ = false;
+    // A new stream: its still memory is fresh again.
+    stillWarmUpAsked_ = false;
+    *stillWarm_ = false;
     return;
   }
   // The program's end stops the session too (shutDown): that is no unexpected stop.
@@ -83,6 +86,10 @@ void GlintStillCamera::startComplete() {
 
 void GlintStillCamera::processVideoSampleBuffer(const kit::CaptureFrame& frame) {
   restartAttempts_ = 0;
+  if (!stillWarmUpAsked_) {
+    stillWarmUpAsked_ = true;
+    warmUpStill();
+  }
   if (!receiveVideoFrameNotify_.exchange(true)) {
     kit::NotificationCenter::defaultCenter().post(kReceiveVideoFrameNotification);
     std::shared_ptr<std::atomic<bool>> alive = alive_;
@@ -95,9 +102,21 @@ void GlintStillCamera::processVideoSampleBuffer(const kit::CaptureFrame& frame) 
     kit::Image image = kit::Image::fromBytes(frame.bgra.data(), frame.width, frame.height, frame.bytesPerRow(),
                                              kit::PixelLayout::BGRX, 1.0, kit::ImageOrientation::Right);
     if (delegate_) delegate_->snapShotForRudareNight(image);
+    pushNextFrame();  // the chain's turn comes back with the next frame
     return;
   }
   GlintVideoCamera::processVideoSampleBuffer(frame);
+}
+
+void GlintStillCamera::warmUpStill() {
+  // A still no one sees, taken and decoded on the completion thread as a shot is: the
+  // stream's still buffers get their memory and the coders their first use now, not in
+  // the user's first shot. A shot asked for meanwhile waits behind it.
+  std::shared_ptr<std::atomic<bool>> warm = stillWarm_;
+  captureSession().captureStillImageAsynchronously([warm](std::vector<uint8_t> jpeg, const std::string&) {
+    if (!jpeg.empty()) kit::decodeImage(jpeg, 1.0);
+    *warm = true;
+  });
 }
 
 void GlintStillCamera::capturePhotoProcessedUpToFilterExtend(const std::shared_ptr<GlintFilter>& filter,

@@ -45,6 +45,11 @@ class GlintStillCamera : public GlintVideoCamera {
   // as the first frame of a start is: a page that comes back to a camera that kept
   // running waits for it.
   void announceNextFrame() { receiveVideoFrameNotify_ = false; }
+  // Whether the still path has been readied since the last start: with the first frame
+  // of a running period, a still no one sees is taken and decoded on the completion
+  // thread, so that the stream's still memory and the coders are warm before the first
+  // shot. Any thread.
+  bool isStillWarm() const { return *stillWarm_; }
 
   void setErebugNightDelegate(GlintStillCameraDelegate* delegate) { delegate_ = delegate; }
   GlintStillCameraDelegate* erebugNightDelegate() const { return delegate_; }
@@ -72,6 +77,9 @@ class GlintStillCamera : public GlintVideoCamera {
 
  private:
   void runningChanged(bool running);
+  // With the first frame of each running period: readies what a shot needs (see
+  // isStillWarm).
+  void warmUpStill();
   void restartAfterUnexpectedStop();
 
   GlintStillCameraDelegate* delegate_ = nullptr;
@@ -81,6 +89,9 @@ class GlintStillCamera : public GlintVideoCamera {
   std::atomic<bool> isRudareNight_{false};
   std::atomic<bool> running_{false};
   std::atomic<bool> explicitlyStopped_{false};
+  // Shared with the warm-up still, which may end after the camera.
+  std::shared_ptr<std::atomic<bool>> stillWarm_ = std::make_shared<std::atomic<bool>>(false);
+  bool stillWarmUpAsked_ = false;  // main thread
   int runningObservation_ = 0;
   int restartAttempts_ = 0;  // main thread
 };

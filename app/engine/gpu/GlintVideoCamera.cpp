@@ -129,6 +129,7 @@ void GlintVideoCamera::stopCameraCapture() {
 
 void GlintVideoCamera::setPause(bool pause) {
   pause_ = pause;
+  pushNextFrame();
   kit::Application::shared().setIdleTimerDisabled(!pause);
 }
 
@@ -149,8 +150,29 @@ void GlintVideoCamera::rotateCamera() {
   session_->commitConfiguration();
 }
 
+void GlintVideoCamera::addTargetAtTextureLocation(const std::shared_ptr<GlintInput>& target, int index) {
+  GlintOutput::addTargetAtTextureLocation(target, index);
+  pushNextFrame();
+}
+
+void GlintVideoCamera::removeTarget(const std::shared_ptr<GlintInput>& target) {
+  GlintOutput::removeTarget(target);
+  pushNextFrame();
+}
+
+void GlintVideoCamera::removeAllTargets() {
+  GlintOutput::removeAllTargets();
+  pushNextFrame();
+}
+
 void GlintVideoCamera::processVideoSampleBuffer(const kit::CaptureFrame& frame) {
   if (pause_ || frame.bgra.empty()) return;
+  if (frame.pictureID != 0 && frame.pictureID == pushedPictureID_ && frame.time >= pushedAt_ &&
+      frame.time - pushedAt_ < kUnchangedRedrawSeconds) {
+    return;
+  }
+  pushedPictureID_ = frame.pictureID;
+  pushedAt_ = frame.time;
   auto gl = GlintOpenGLESContext::useImageProcessingContext();
   const GLuint texture = getOutputTexture();
   glActiveTexture(GL_TEXTURE1);

@@ -3,6 +3,11 @@
 // "com.quorvane.videoProcessingQueue" and are handed to the main thread without making
 // that queue wait: one frame is in flight there at a time, and a frame arriving meanwhile
 // replaces any older one still waiting, so the main thread always gets the newest.
+//
+// A frame the source marks as the picture pushed last (a file camera showing one photo)
+// is not uploaded or pushed again: the chain's output stands. It is pushed again when
+// the targets change, after a pause, and at least every kUnchangedRedrawSeconds, so that
+// a look changed meanwhile (a parameter, a grain that moves) shows on a still picture.
 #pragma once
 
 #include <atomic>
@@ -24,7 +29,8 @@ class GlintVideoCamera : public GlintOutput {
   // On the video queue: stops a running session, then stopComplete().
   virtual void stopCameraCapture();
 
-  // Paused: frames are dropped (the screen may dim again).
+  // Paused: frames are dropped (the screen may dim again). The next frame after a pause
+  // is pushed even when its picture is unchanged.
   void setPause(bool pause);
   bool pause() const { return pause_; }
 
@@ -43,12 +49,23 @@ class GlintVideoCamera : public GlintOutput {
   // steps a manual camera frame by frame waits for this to clear before the next step.
   bool isFrameInFlight() const;
 
+  // How long an unchanged picture stands before it is pushed through the chain again.
+  static constexpr double kUnchangedRedrawSeconds = 0.2;
+
+  // Target changes push the next frame even when its picture is unchanged.
+  void addTargetAtTextureLocation(const std::shared_ptr<GlintInput>& target, int index) override;
+  void removeTarget(const std::shared_ptr<GlintInput>& target) override;
+  void removeAllTargets() override;
+
  protected:
   virtual void startComplete() {}
   virtual void stopComplete() {}
-  // One frame, on the main thread: dropped while paused; otherwise uploaded and pushed
-  // to every target (size, texture at its index, frame time).
+  // One frame, on the main thread: dropped while paused or when it shows the picture
+  // pushed last (see above); otherwise uploaded and pushed to every target (size,
+  // texture at its index, frame time).
   virtual void processVideoSampleBuffer(const kit::CaptureFrame& frame);
+  // The next frame is pushed whatever its picture.
+  void pushNextFrame() { pushedPictureID_ = 0; }
   // Stops frame delivery for good; subclasses call it first in their destructor.
   void shutDown();
   // Whether shutDown ran (the program is ending or the camera is going away).
@@ -66,6 +83,9 @@ class GlintVideoCamera : public GlintOutput {
   std::atomic<bool> pause_{false};
   double startingCaptureTime_ = 0;
   int uploadedWidth_ = 0, uploadedHeight_ = 0;
+  // The picture id of the frame pushed last and when it was pushed (0: push the next).
+  std::atomic<uint64_t> pushedPictureID_{0};
+  double pushedAt_ = 0;
   kit::SerialQueue videoProcessingQueue_{"com.quorvane.videoProcessingQueue"};
   kit::Observation terminate_;  // the program quitting stops the camera
 };

@@ -188,10 +188,13 @@ void GlintView::newFrameReadyAtTime(GlintFrameTime) {
   if (!createDisplayFramebuffer()) return;
   {
     std::lock_guard<std::mutex> lock(displayedImageLock());
-    if (holdInputFrame()) {
+    // A preview whose last frame was read (a drawn view, a handler) will most likely be
+    // read again: drawing the frame at once spares the copy that holding it costs.
+    const bool lastFrameWasRead = presented_ == Presented::Resolved;
+    if (!lastFrameWasRead && holdInputFrame()) {
       presented_ = Presented::HeldFrame;
     } else {
-      // An input of unknown size is drawn at once.
+      // Drawn at once: a preview that is read, or an input of unknown size.
       glBindFramebuffer(GL_FRAMEBUFFER, displayFramebuffer_);
       glViewport(0, 0, int(sizeInPixels_.width), int(sizeInPixels_.height));
       glClearColor(0, 0, 0, 1);

@@ -7,7 +7,8 @@
 // renderer) and drawn to the display size and read back to memory only when someone
 // wants its pixels: the view is drawn, displayedImage() is asked, or a handler is set. A
 // preview nobody draws, such as a headless one, costs neither the scaling nor the
-// read-back.
+// read-back. While each frame is read (a view on screen, a handler), frames are drawn to
+// the display size at once, without the copy.
 #pragma once
 
 #include <GLES2/gl2.h>

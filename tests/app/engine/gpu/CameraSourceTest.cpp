@@ -61,6 +61,41 @@ class FailingStream : public kit::CaptureStream {
   std::atomic<bool> interrupted_{false};
 };
 
+// Frames on manual steps, each showing the picture set last: a grey level and its id
+// (0: a new picture every frame, as a live sensor's).
+class ScriptedPictureStream : public kit::CaptureStream {
+ public:
+  struct Picture {
+    std::atomic<int> grey{0};
+    std::atomic<uint64_t> id{0};
+  };
+  explicit ScriptedPictureStream(Picture* picture) : picture_(picture) {}
+  bool nextFrame(kit::CaptureFrame* frame, std::string* error) override {
+    if (!kit::CaptureDevices::manualStepper().waitForStep(interrupted_)) {
+      *error = "interrupted";
+      return false;
+    }
+    frame->width = 8;
+    frame->height = 6;
+    frame->bgra.assign(8 * 6 * 4, uint8_t(picture_->grey));
+    frame->pictureID = picture_->id;
+    frame->time = kit::Clock::now();
+    return true;
+  }
+  std::vector<uint8_t> captureStill(std::string* error) override {
+    *error = "no stills";
+    return {};
+  }
+  void interrupt() override {
+    interrupted_ = true;
+    kit::CaptureDevices::manualStepper().wake();
+  }
+
+ private:
+  Picture* picture_;
+  std::atomic<bool> interrupted_{false};
+};
+
 class CameraSourceTest : public kit_test::KitTest {
  protected:
   void SetUp() override {
@@ -206,6 +241,22 @@ TEST_F(CameraSourceTest, FirstFrameNoticeOncePerRunningPeriodAlsoWhilePaused) {
   EXPECT_FALSE(kit::Application::shared().isIdleTimerDisabled());
 }
 
+// The first frame of each running period has a still taken and decoded in the
+// background, so that the first shot finds the still memory and the coders warm.
+TEST_F(CameraSourceTest, TheStillPathIsReadiedWithTheFirstFrameOfEachRunningPeriod) {
+  auto camera = std::make_shared<GlintStillCamera>(1);
+  auto recorder = std::make_shared<RecordingTarget>();
+  camera->addTarget(recorder);
+  for (int period = 1; period <= 2; ++period) {
+    start(*camera);
+    EXPECT_FALSE(camera->isStillWarm()) << "before the first frame of period " << period;
+    ASSERT_TRUE(stepUntil([&] { return recorder->frames == period; }));
+    EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return camera->isStillWarm(); })) << period;
+    camera->stopCameraCapture();
+    camera->waitForCaptureQueue();
+  }
+}
+
 TEST_F(CameraSourceTest, HandOffFramesAreTurnedImagesOfTheFrameSize) {
   auto camera = std::make_shared<GlintStillCamera>(1);
   auto recorder = std::make_shared<RecordingTarget>();
@@ -346,6 +397,71 @@ TEST_F(CameraSourceTest, SwitchingCamerasAndAMissingFront) {
   EXPECT_EQ(recorder->sizes.back(), (kit::Size{852, 640}));
   lone->stopCameraCapture();
   lone->waitForCaptureQueue();
+}
+
+// A still picture is pushed through the chain once, not on every frame that repeats it;
+// a new picture, a live sensor's frame (id 0), a target change, a pause and time passing
+// each push the frame again.
+TEST_F(CameraSourceTest, AnUnchangedPictureIsPushedOnceAndAChangedOneAtOnce) {
+  ScriptedPictureStream::Picture picture;
+  auto device = std::make_shared<kit::CaptureDevice>(
+      "still", "Still", kit::CaptureDevicePosition::Back, kit::CaptureCapabilities{},
+      [&picture](kit::CaptureDevice&, std::string*) { return std::make_unique<ScriptedPictureStream>(&picture); });
+  kit::CaptureDevices::useDevices({device});
+  auto camera = std::make_shared<GlintStillCamera>(1);
+  auto recorder = std::make_shared<RecordingTarget>();
+  auto look = std::make_shared<BaseImageFilter>(kGlintPassthroughFragmentShaderString, false);
+  auto view = std::make_shared<GlintView>(kit::Rect{0, 0, 8, 6}, 1.0);
+  std::vector<int> shownGrey;
+  view->setDisplayHandler([&](const kit::Image& frame) { shownGrey.push_back(frame.pixelAt(4, 3).g); });
+  camera->addTarget(recorder);
+  camera->addTarget(look);
+  look->addTarget(view);
+  start(*camera);
+  // One frame of `grey` and `id`, handled to its end; answers whether it was pushed.
+  auto frame = [&](int grey, uint64_t id) {
+    picture.grey = grey;
+    picture.id = id;
+    const int pushedBefore = recorder->frames;
+    const uint64_t handled = camera->captureSession().handledFrameCount();
+    EXPECT_TRUE(stepUntil([&] { return camera->captureSession().handledFrameCount() > handled; }));
+    kit::RunLoop::main().runUntil([&] { return !camera->isFrameInFlight(); });
+    return recorder->frames > pushedBefore;
+  };
+  struct Step {
+    const char* what;
+    int grey;
+    uint64_t id;
+    std::function<void()> before;
+    bool pushed;
+  };
+  const Step steps[] = {
+      {"the first frame of a picture", 40, 7, nullptr, true},
+      {"the same picture again", 40, 7, nullptr, false},
+      {"and again", 40, 7, nullptr, false},
+      {"a new picture", 90, 8, nullptr, true},
+      {"the new picture repeated", 90, 8, nullptr, false},
+      {"a live frame", 120, 0, nullptr, true},
+      {"another live frame", 150, 0, nullptr, true},
+      {"a still picture after live frames", 60, 9, nullptr, true},
+      {"after a pause", 60, 9, [&] { camera->setPause(true); camera->setPause(false); }, true},
+      {"after a target came", 60, 9, [&] { camera->addTarget(std::make_shared<RecordingTarget>()); }, true},
+      {"before the redraw time", 60, 9, [&] { kit::Clock::advanceManual(GlintVideoCamera::kUnchangedRedrawSeconds / 2); }, false},
+      {"at the redraw time", 60, 9, [&] { kit::Clock::advanceManual(GlintVideoCamera::kUnchangedRedrawSeconds); }, true},
+  };
+  for (const Step& step : steps) {
+    if (step.before) step.before();
+    const size_t shownBefore = shownGrey.size();
+    EXPECT_EQ(frame(step.grey, step.id), step.pushed) << step.what;
+    if (step.pushed) {
+      ASSERT_EQ(shownGrey.size(), shownBefore + 1) << step.what;
+      EXPECT_NEAR(shownGrey.back(), step.grey, 1) << step.what;
+    } else {
+      EXPECT_EQ(shownGrey.size(), shownBefore) << step.what << ": the preview keeps what it shows";
+    }
+  }
+  camera->stopCameraCapture();
+  camera->waitForCaptureQueue();
 }
 
 }  // namespace

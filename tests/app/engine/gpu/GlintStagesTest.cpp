@@ -162,6 +162,20 @@ TEST_F(GlintStagesTest, PreviewViewShowsItsInputUprightAndKeepsOneInput) {
 
   view->clearVideo();
   EXPECT_EQ(str(view->displayedImage().pixelAt(2, 2)), str({0, 0, 0, 255}));
+
+  // Without a handler, frames read one by one and frames nobody read before the next
+  // came: the frame shown is always the one presented last.
+  view->setDisplayHandler(nullptr);
+  auto bytes = [](const kit::Image& image) { return image.toBytes(kit::PixelLayout::RGBA); };
+  b->changeFilter();
+  EXPECT_EQ(bytes(view->displayedImage()), bytes(second));
+  a->changeFilter();
+  b->changeFilter();
+  EXPECT_EQ(bytes(view->displayedImage()), bytes(second));
+  b->changeFilter();
+  a->changeFilter();
+  a->changeFilter();
+  EXPECT_EQ(bytes(view->displayedImage()), bytes(first));
 }
 
 TEST_F(GlintStagesTest, AZeroSizedViewDrawsNowhere) {

@@ -279,6 +279,10 @@ TEST_F(CaptureTest, FileFedCameraLoopsAFolderAndAVideo) {
   };
   ASSERT_TRUE(sink.waitFor(3));
   for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(centreIsRed(i)) << i;
+  // Frames of one picture say that they show the same picture.
+  const uint64_t redPicture = sink.frame(0)->pictureID;
+  EXPECT_NE(redPicture, 0u);
+  for (size_t i = 1; i < 3; ++i) EXPECT_EQ(sink.frame(i)->pictureID, redPicture) << i;
   std::string error;
   std::vector<uint8_t> still = takeStill(session, &error);
   EXPECT_EQ(kit::readJPEGOrientation(still), kit::ImageOrientation::Right);
@@ -286,12 +290,16 @@ TEST_F(CaptureTest, FileFedCameraLoopsAFolderAndAVideo) {
   ASSERT_FALSE(shot.isEmpty()) << error;
   EXPECT_GT(shot.pixelAt(shot.pixelWidth() / 2, shot.pixelHeight() / 2).r, 200) << "the still is the picture shown";
   // Each turn of the clock brings the next picture; the one after blue is red again.
+  uint64_t shownBefore = redPicture;
   for (bool wantRed : {false, true}) {
     kit::Clock::advanceManual(3.0);
     // Frames read before the turn may still be on their way: look for the change.
     size_t next = sink.count();
     while (sink.waitFor(next + 1) && centreIsRed(next) != wantRed && next < 100) ++next;
     EXPECT_EQ(centreIsRed(next), wantRed);
+    EXPECT_NE(sink.frame(next)->pictureID, shownBefore) << "a new picture, a new id";
+    EXPECT_NE(sink.frame(next)->pictureID, redPicture) << "a picture read again is a new one";
+    shownBefore = sink.frame(next)->pictureID;
   }
   session.stopRunning();
 
@@ -313,6 +321,8 @@ TEST_F(CaptureTest, FileFedCameraLoopsAFolderAndAVideo) {
   ASSERT_TRUE(videoSink.waitFor(5)) << "loops past the third frame";
   EXPECT_EQ(videoSink.frame(4)->width, 640);
   EXPECT_GT(int(videoSink.frame(4)->bgra[(240 * 640 + 320) * 4 + 1]), 150);
+  // Every frame of a video (or a webcam) is a new picture, even when it looks the same.
+  EXPECT_NE(videoSink.frame(3)->pictureID, videoSink.frame(4)->pictureID);
   videoSession.stopRunning();
 }
 
