@@ -1,6 +1,9 @@
 #include "app/engine/looks/FlowStages.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "app/engine/gpu/GlintShaders.h"
 #include "app/engine/looks/FlowStageShaderText.h"
@@ -47,7 +50,8 @@ void main() {
 // one read and slot 1 is not used. The walk's length is fixed when the shader is made
 // (`maxSteps`; steps past `radius` weigh nothing): a loop whose length is known when
 // the shader is compiled is unrolled, one that ends on a uniform runs several times
-// slower on a software renderer.
+// slower on a software renderer. The step weights come in a uniform array, worked out
+// once on the CPU rather than for every pixel.
 std::string lineBlurShader(const std::string& unitSource, const char* contrast, int maxSteps,
                            bool axisInLines = false) {
   return kHeader + unitSource + (axisInLines ? R"(
@@ -59,12 +63,9 @@ vec3 sampleAt(vec2 p) {
 )" : R"(
 vec3 sampleAt(vec2 p) { return vec3(texture2D(inputImageTexture, p).r, flowOf(texture2D(inputImageTexture2, p))); }
 )") + R"(
-uniform int radius;
-uniform float inv_2sigma;
+uniform float stepWeights[)" + std::to_string(maxSteps) + R"(];
 void main() {
     vec2 u = unit();
-    int steps = radius > 0 ? radius : 3;
-    float twoSigma2 = inv_2sigma > 0.0 ? inv_2sigma : 4.5;
     vec3 centre = sampleAt(textureCoordinate);
     float sum = centre.x;
     float total = 1.0;
@@ -76,7 +77,7 @@ void main() {
             vec3 s = sampleAt(p);
             vec2 next = s.yz;
             dir = dot(next, dir) < 0.0 ? -next : next;
-            float w = i <= steps ? exp(-float(i * i) / twoSigma2) : 0.0;
+            float w = stepWeights[i - 1];
             sum += w * s.x;
             total += w;
         }
@@ -112,9 +113,17 @@ EdgeFilterEdit::EdgeFilterEdit() : FlowStage(kGlintVertexShaderString, edgeLines
 
 // ---- line blur -------------------------------------------------------------------------
 
+FlowLineBlur::FlowLineBlur(const std::string& fragmentShader, int maxSteps)
+    : FlowStage(kGlintVertexShaderString, fragmentShader, false), maxSteps_(maxSteps) {
+  ParameterSetEdgeBlurAndinv_2sigma(0, 0);
+}
+
 void FlowLineBlur::ParameterSetEdgeBlurAndinv_2sigma(int radius, float value) {
-  setIntegerForUniform(radius, "radius");
-  setFloatForUniform(value, "inv_2sigma");
+  const int steps = radius > 0 ? radius : 3;
+  const float twoSigma2 = value > 0 ? value : 4.5f;
+  std::vector<float> weights(size_t(maxSteps_), 0.0f);
+  for (int i = 1; i <= std::min(steps, maxSteps_); ++i) weights[size_t(i - 1)] = std::exp(-float(i * i) / twoSigma2);
+  setFloatArrayLengthForUniform(weights.data(), maxSteps_, "stepWeights");
 }
 
 namespace {
@@ -122,15 +131,15 @@ const char* const kLineContrast = "    v = smoothstep(0.22, 0.9, v);\n";
 const char* const kPencilContrast = "    v = smoothstep(0.02, 0.98, v);\n";
 }  // namespace
 
-EdgeBlur::EdgeBlur() : FlowLineBlur(kGlintVertexShaderString, lineBlurShader(kStepUnit, kLineContrast, 3, true), false) {
+EdgeBlur::EdgeBlur() : FlowLineBlur(lineBlurShader(kStepUnit, kLineContrast, 3, true), 3) {
   loadSteps(1.0f / kLookFrameWidth, 1.0f / kLookFrameHeight);
 }
 
-EdgeBlurP::EdgeBlurP() : FlowLineBlur(kGlintVertexShaderString, lineBlurShader(kStepUnit, kLineContrast, 3), false) {
+EdgeBlurP::EdgeBlurP() : FlowLineBlur(lineBlurShader(kStepUnit, kLineContrast, 3), 3) {
   loadSteps(1.0f / kLookFrameWidth, 1.0f / kLookFrameHeight);
 }
 
-EdgeBlurEdit::EdgeBlurEdit() : FlowLineBlur(kGlintVertexShaderString, lineBlurShader(sizeUnit(1), kLineContrast, 3), false) {
+EdgeBlurEdit::EdgeBlurEdit() : FlowLineBlur(lineBlurShader(sizeUnit(1), kLineContrast, 3), 3) {
   setWidthAndHeight(kLookFrameWidth, kLookFrameHeight);
 }
 
@@ -139,6 +148,6 @@ void EdgeBlurEdit::informTargetsAboutNewFrameAtTime(GlintFrameTime time) {
   informTargetsOfSizeAtTime({own.width / 2, own.height / 2}, time);
 }
 
-FlowBasedBlur::FlowBasedBlur() : FlowLineBlur(kGlintVertexShaderString, lineBlurShader(sizeUnit(1), kPencilContrast, 6, true), false) {
+FlowBasedBlur::FlowBasedBlur() : FlowLineBlur(lineBlurShader(sizeUnit(1), kPencilContrast, 6, true), 6) {
   setWidthAndHeight(kLookFrameWidth, kLookFrameHeight);
 }

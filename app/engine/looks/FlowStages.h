@@ -205,7 +205,11 @@ class FlowLineBlur : public FlowStage {
   void ParameterSetEdgeBlurAndinv_2sigma(int radius, float value);
 
  protected:
-  using FlowStage::FlowStage;
+  // A walk of up to `maxSteps` steps each way, with the default weights.
+  FlowLineBlur(const std::string& fragmentShader, int maxSteps);
+
+ private:
+  int maxSteps_;
 };
 
 // Slot 0 lines with the axis (EdgeBinarization's), slot 1 unused.

@@ -219,8 +219,11 @@ TEST_F(FlowCompositesTest, UniformsHoldTheLoadedValues) {
   EXPECT_FLOAT_EQ(uniformFloats(*m[0], "oneInvHeight")[0], 1.2f / 640);
   EXPECT_FLOAT_EQ(uniformFloats(*m[3], "par")[0], -0.003f);
   EXPECT_FLOAT_EQ(uniformFloats(*m[5], "oneInvWidth")[0], 3.0f / 852);
-  EXPECT_EQ(uniformInt(*m[4], "radius"), 0);  // EdgeBlur keeps its own default
-  EXPECT_FLOAT_EQ(uniformFloats(*m[4], "inv_2sigma")[0], 0.0f);
+  // EdgeBlur keeps its own default: three steps, 2 sigma^2 = 4.5.
+  for (int i = 1; i <= 3; ++i) {
+    const std::string weight = "stepWeights[" + std::to_string(i - 1) + "]";
+    EXPECT_FLOAT_EQ(uniformFloats(*m[4], weight.c_str())[0], std::exp(-float(i * i) / 4.5f));
+  }
 
   auto print = std::make_shared<PrintFilter>();
   EXPECT_FLOAT_EQ(uniformFloats(*print->stages()[3], "par")[0], 0.13f);
@@ -229,8 +232,9 @@ TEST_F(FlowCompositesTest, UniformsHoldTheLoadedValues) {
   EXPECT_EQ(uniformInt(*print->stages()[2], "width"), 426);
 
   auto cartoon = std::make_shared<CartoonEditFilter>(0);
-  EXPECT_EQ(uniformInt(*cartoon->stages()[4], "radius"), 2);
-  EXPECT_FLOAT_EQ(uniformFloats(*cartoon->stages()[4], "inv_2sigma")[0], 4.4f);
+  // Two of the walk's three steps weigh.
+  EXPECT_FLOAT_EQ(uniformFloats(*cartoon->stages()[4], "stepWeights[1]")[0], std::exp(-4.0f / 4.4f));
+  EXPECT_FLOAT_EQ(uniformFloats(*cartoon->stages()[4], "stepWeights[2]")[0], 0.0f);
   auto bilateral = std::static_pointer_cast<FlowBilateral>(cartoon->stages()[5]);
   EXPECT_FLOAT_EQ(uniformFloats(*bilateral, "inv_2sigma2")[0], 144.5f);
   EXPECT_FLOAT_EQ(uniformFloats(*bilateral, "inv_sigma_root_2pi")[0], 0.02f);
@@ -252,8 +256,7 @@ TEST_F(FlowCompositesTest, UniformsHoldTheLoadedValues) {
   // The flow blur keeps its radius and width across frames and a size change.
   ASSERT_EQ(look_render::renderSensorFrame(newPrint, sensorFrame()).pixelWidth(), 640);
   newPrint->setWidthAndHeight(640, 480);
-  EXPECT_EQ(uniformInt(*n[8], "radius"), 6);
-  EXPECT_FLOAT_EQ(uniformFloats(*n[8], "inv_2sigma")[0], 12.0f);
+  EXPECT_FLOAT_EQ(uniformFloats(*n[8], "stepWeights[5]")[0], std::exp(-36.0f / 12.0f));
   EXPECT_EQ(uniformInt(*n[8], "width"), 640);
 
   // Watercolour sizes are floats of the working size and ignore the forwarded size.
