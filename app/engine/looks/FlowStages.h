@@ -324,16 +324,13 @@ class FlowBasedDoG : public FlowStage {
   void setBinarizationParameterAndBlack(float par, float parBlack);
 };
 
-// ---- Gaussian blur (picture contract) --------------------------------------------
+// ---- Gaussian blur and grey (picture contract) -----------------------------------
 
-class GaussBlurV : public FlowStage {
+// Turned: a Gaussian of sigma 1 working pixel and the light smoothing of the grey stage
+// in one pass.
+class GaussGrayFilter : public FlowStage {
  public:
-  GaussBlurV();
-};
-
-class GaussBlurH : public FlowStage {
- public:
-  GaussBlurH();
+  GaussGrayFilter();
 };
 
 // ---- watercolour ---------------------------------------------------------------------

@@ -177,8 +177,8 @@ TEST_F(FlowCompositesTest, StageSizesFollowTheScales) {
     SCOPED_TRACE("NewPrintFilter: the flow at half the size");
     auto print = std::make_shared<NewPrintFilter>(1);
     ASSERT_EQ(look_render::renderSensorFrame(print, frame).pixelWidth(), 640);
-    expectSize(print->stages()[4]->inputTextureSize(), 320, 426);
-    expectSize(print->stages()[5]->inputTextureSize(), 640, 852);
+    expectSize(print->stages()[2]->inputTextureSize(), 320, 426);
+    expectSize(print->stages()[3]->inputTextureSize(), 640, 852);
   }
 }
 
@@ -195,10 +195,10 @@ TEST_F(FlowCompositesTest, GraphsByTagAndType) {
       {std::make_shared<CartoonEditFilter>(7), 10, is<MixEdgeFilterEdit>},
       {std::make_shared<PrintFilter>(), 5, is<EdgeBlurP>},
       {std::make_shared<OilPaintFilter>(1), 4, is<MixTextureFilter>},
-      {std::make_shared<NewPrintFilter>(0), 9, is<FlowBasedBlur>},
-      {std::make_shared<NewPrintFilter>(1), 12, is<MixEdgeFilterEdit>},
-      {std::make_shared<NewPrintFilter>(2), 12, is<MixEdgeNoStage>},
-      {std::make_shared<NewPrintFilter>(3), 9, is<FlowBasedBlur>},
+      {std::make_shared<NewPrintFilter>(0), 7, is<FlowBasedBlur>},
+      {std::make_shared<NewPrintFilter>(1), 10, is<MixEdgeFilterEdit>},
+      {std::make_shared<NewPrintFilter>(2), 10, is<MixEdgeNoStage>},
+      {std::make_shared<NewPrintFilter>(3), 7, is<FlowBasedBlur>},
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE("case " + std::to_string(i));
@@ -247,17 +247,17 @@ TEST_F(FlowCompositesTest, UniformsHoldTheLoadedValues) {
 
   auto newPrint = std::make_shared<NewPrintFilter>(2);
   const Stages& n = newPrint->stages();
-  EXPECT_FLOAT_EQ(uniformFloats(*n[6], "par")[0], 0.15f);
-  EXPECT_FLOAT_EQ(uniformFloats(*n[7], "par")[0], 0.35f);
-  EXPECT_FLOAT_EQ(uniformFloats(*n[7], "par_b")[0], 0.2f);
-  auto flowBL = std::static_pointer_cast<FlowBasedBL>(n[5]);
+  EXPECT_FLOAT_EQ(uniformFloats(*n[4], "par")[0], 0.15f);
+  EXPECT_FLOAT_EQ(uniformFloats(*n[5], "par")[0], 0.35f);
+  EXPECT_FLOAT_EQ(uniformFloats(*n[5], "par_b")[0], 0.2f);
+  auto flowBL = std::static_pointer_cast<FlowBasedBL>(n[3]);
   EXPECT_FLOAT_EQ(flowBL->inv_2sigma2(), 127.001953125f);
   EXPECT_FLOAT_EQ(flowBL->inv_sigma_root_2pi(), 0.0008f);
   // The flow blur keeps its radius and width across frames and a size change.
   ASSERT_EQ(look_render::renderSensorFrame(newPrint, sensorFrame()).pixelWidth(), 640);
   newPrint->setWidthAndHeight(640, 480);
-  EXPECT_FLOAT_EQ(uniformFloats(*n[8], "stepWeights[5]")[0], std::exp(-36.0f / 12.0f));
-  EXPECT_EQ(uniformInt(*n[8], "width"), 640);
+  EXPECT_FLOAT_EQ(uniformFloats(*n[6], "stepWeights[5]")[0], std::exp(-36.0f / 12.0f));
+  EXPECT_EQ(uniformInt(*n[6], "width"), 640);
 
   // Watercolour sizes are floats of the working size and ignore the forwarded size.
   auto oil = std::make_shared<OilPaintFilter>(1);
@@ -275,7 +275,7 @@ TEST_F(FlowCompositesTest, TensorOutputsAreNearestFiltered) {
   auto newPrint = std::make_shared<NewPrintFilter>(0);
   ASSERT_EQ(look_render::renderSensorFrame(magic, sensorFrame()).pixelWidth(), 640);
   const GLuint tensors[] = {magic->stages()[2]->getOutputTexture(), print->stages()[2]->getOutputTexture(),
-                            cartoon->stages()[2]->getOutputTexture(), newPrint->stages()[4]->getOutputTexture()};
+                            cartoon->stages()[2]->getOutputTexture(), newPrint->stages()[2]->getOutputTexture()};
   for (GLuint texture : tensors) {
     EXPECT_EQ(textureFilter(texture, GL_TEXTURE_MIN_FILTER), GL_NEAREST);
     EXPECT_EQ(textureFilter(texture, GL_TEXTURE_MAG_FILTER), GL_NEAREST);
@@ -403,7 +403,7 @@ TEST_F(FlowCompositesTest, LinesFollowAStepEdgeAndLeaveFlatAreasBlank) {
   const struct {
     std::shared_ptr<MultiFilterConnect> look;
     size_t lineStage;
-  } cases[] = {{std::make_shared<Magic>(0, 1), 4}, {std::make_shared<NewPrintFilter>(0), 8},
+  } cases[] = {{std::make_shared<Magic>(0, 1), 4}, {std::make_shared<NewPrintFilter>(0), 6},
                {std::make_shared<CartoonEditFilter>(0), 4}};
   for (const auto& c : cases) {
     SCOPED_TRACE(typeid(*c.look).name());
