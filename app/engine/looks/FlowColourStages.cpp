@@ -55,15 +55,16 @@ const std::string kToonXShader = toonPassShader("inputImageTexture", "vec2(0.0, 
     gl_FragColor = vec4(clamp(vec3(yq) + chroma, 0.0, 1.0), 1.0);
 )");
 
-// ---- lines over colour: the colour (slot 0, maybe smaller) read with a small tent
-// around the point to hide the upscaling, optionally snapped to flat cel levels with a
-// steep ramp, and the lines (slot 1) as dark ink over it.
+// ---- lines over colour: the colour (slot 0, maybe smaller) read with a slight
+// smoothing around the point to hide the upscaling (two linearly filtered reads 0.29
+// pixel along the diagonal each way: the spread of a tent of half-pixel taps),
+// optionally snapped to flat cel levels with a steep ramp, and the lines (slot 1) as
+// dark ink over it.
 std::string mixShader(bool cel) {
   return kHeader + sizeUnit(1) + R"(
 vec3 colourAt(vec2 c, vec2 u) {
-    return (texture2D(inputImageTexture, c).rgb * 2.0 + texture2D(inputImageTexture, c + vec2(0.5 * u.x, 0.0)).rgb +
-            texture2D(inputImageTexture, c - vec2(0.5 * u.x, 0.0)).rgb + texture2D(inputImageTexture, c + vec2(0.0, 0.5 * u.y)).rgb +
-            texture2D(inputImageTexture, c - vec2(0.0, 0.5 * u.y)).rgb) / 6.0;
+    vec2 d = 0.29 * u;
+    return 0.5 * (texture2D(inputImageTexture, c + d).rgb + texture2D(inputImageTexture, c - d).rgb);
 }
 void main() {
     vec3 c = colourAt(textureCoordinate, unit());
