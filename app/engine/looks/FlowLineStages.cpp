@@ -52,8 +52,12 @@ void main() {
 // the shader is compiled is unrolled, one that ends on a uniform runs several times
 // slower on a software renderer. The step weights come in a uniform array, worked out
 // once on the CPU rather than for every pixel.
+// A `straight` walk keeps the axis at the pixel (for short walks, where the flow
+// barely bends) and reads each pair of steps as one linearly filtered read at their
+// weighted middle (`pairDistances`, `pairWeights`): fewer reads, no axis per step.
 std::string lineBlurShader(const std::string& unitSource, const char* contrast, int maxSteps,
-                           bool axisInLines = false) {
+                           bool axisInLines = false, bool straight = false) {
+  const std::string pairs = std::to_string((maxSteps + 1) / 2);
   return kHeader + unitSource + (axisInLines ? R"(
 // (line tone, walking direction) at p
 vec3 sampleAt(vec2 p) {
@@ -62,7 +66,21 @@ vec3 sampleAt(vec2 p) {
 }
 )" : R"(
 vec3 sampleAt(vec2 p) { return vec3(texture2D(inputImageTexture, p).r, flowOf(texture2D(inputImageTexture2, p))); }
-)") + R"(
+)") + (straight ? R"(
+uniform float pairDistances[)" + pairs + R"(];
+uniform float pairWeights[)" + pairs + R"(];
+void main() {
+    vec2 c = textureCoordinate;
+    vec3 centre = sampleAt(c);
+    vec2 along = centre.yz * unit();
+    float sum = centre.x;
+    float total = 1.0;
+    for (int k = 0; k < )" + pairs + R"(; k++) {
+        vec2 d = pairDistances[k] * along;
+        sum += pairWeights[k] * (texture2D(inputImageTexture, c + d).r + texture2D(inputImageTexture, c - d).r);
+        total += 2.0 * pairWeights[k];
+    }
+)" : R"(
 uniform float stepWeights[)" + std::to_string(maxSteps) + R"(];
 void main() {
     vec2 u = unit();
@@ -82,7 +100,7 @@ void main() {
             total += w;
         }
     }
-    float v = sum / total;
+)") + R"(    float v = sum / total;
 )" + contrast + R"(
     gl_FragColor = vec4(vec3(v), 1.0);
 }
@@ -113,17 +131,30 @@ EdgeFilterEdit::EdgeFilterEdit() : FlowStage(kGlintVertexShaderString, edgeLines
 
 // ---- line blur -------------------------------------------------------------------------
 
-FlowLineBlur::FlowLineBlur(const std::string& fragmentShader, int maxSteps)
-    : FlowStage(kGlintVertexShaderString, fragmentShader, false), maxSteps_(maxSteps) {
+FlowLineBlur::FlowLineBlur(const std::string& fragmentShader, int maxSteps, bool straight)
+    : FlowStage(kGlintVertexShaderString, fragmentShader, false), maxSteps_(maxSteps), straight_(straight) {
   ParameterSetEdgeBlurAndinv_2sigma(0, 0);
 }
 
 void FlowLineBlur::ParameterSetEdgeBlurAndinv_2sigma(int radius, float value) {
   const int steps = radius > 0 ? radius : 3;
   const float twoSigma2 = value > 0 ? value : 4.5f;
-  std::vector<float> weights(size_t(maxSteps_), 0.0f);
+  const int pairs = (maxSteps_ + 1) / 2;
+  std::vector<float> weights(size_t(2 * pairs), 0.0f);
   for (int i = 1; i <= std::min(steps, maxSteps_); ++i) weights[size_t(i - 1)] = std::exp(-float(i * i) / twoSigma2);
-  setFloatArrayLengthForUniform(weights.data(), maxSteps_, "stepWeights");
+  if (!straight_) {
+    setFloatArrayLengthForUniform(weights.data(), maxSteps_, "stepWeights");
+    return;
+  }
+  // Steps 2k + 1 and 2k + 2 as one read at their weighted middle.
+  std::vector<float> distances(size_t(pairs), 0.0f), pairWeights(size_t(pairs), 0.0f);
+  for (int k = 0; k < pairs; ++k) {
+    const float near = weights[size_t(2 * k)], far = weights[size_t(2 * k + 1)];
+    pairWeights[size_t(k)] = near + far;
+    if (near + far > 0) distances[size_t(k)] = (near * float(2 * k + 1) + far * float(2 * k + 2)) / (near + far);
+  }
+  setFloatArrayLengthForUniform(distances.data(), pairs, "pairDistances");
+  setFloatArrayLengthForUniform(pairWeights.data(), pairs, "pairWeights");
 }
 
 namespace {
@@ -131,7 +162,7 @@ const char* const kLineContrast = "    v = smoothstep(0.22, 0.9, v);\n";
 const char* const kPencilContrast = "    v = smoothstep(0.02, 0.98, v);\n";
 }  // namespace
 
-EdgeBlur::EdgeBlur() : FlowLineBlur(lineBlurShader(kStepUnit, kLineContrast, 3, true), 3) {
+EdgeBlur::EdgeBlur() : FlowLineBlur(lineBlurShader(kStepUnit, kLineContrast, 3, true, true), 3, true) {
   loadSteps(1.0f / kLookFrameWidth, 1.0f / kLookFrameHeight);
 }
 

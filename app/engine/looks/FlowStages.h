@@ -205,14 +205,16 @@ class FlowLineBlur : public FlowStage {
   void ParameterSetEdgeBlurAndinv_2sigma(int radius, float value);
 
  protected:
-  // A walk of up to `maxSteps` steps each way, with the default weights.
-  FlowLineBlur(const std::string& fragmentShader, int maxSteps);
+  // A walk of up to `maxSteps` steps each way, with the default weights; `straight` for
+  // a shader that walks straight in pairs of steps.
+  FlowLineBlur(const std::string& fragmentShader, int maxSteps, bool straight = false);
 
  private:
   int maxSteps_;
+  bool straight_;
 };
 
-// Slot 0 lines with the axis (EdgeBinarization's), slot 1 unused.
+// Slot 0 lines with the axis (EdgeBinarization's), slot 1 unused; walks straight.
 class EdgeBlur : public FlowLineBlur {
  public:
   EdgeBlur();

@@ -219,11 +219,13 @@ TEST_F(FlowCompositesTest, UniformsHoldTheLoadedValues) {
   EXPECT_FLOAT_EQ(uniformFloats(*m[0], "oneInvHeight")[0], 1.2f / 640);
   EXPECT_FLOAT_EQ(uniformFloats(*m[3], "par")[0], -0.003f);
   EXPECT_FLOAT_EQ(uniformFloats(*m[5], "oneInvWidth")[0], 3.0f / 852);
-  // EdgeBlur keeps its own default: three steps, 2 sigma^2 = 4.5.
-  for (int i = 1; i <= 3; ++i) {
-    const std::string weight = "stepWeights[" + std::to_string(i - 1) + "]";
-    EXPECT_FLOAT_EQ(uniformFloats(*m[4], weight.c_str())[0], std::exp(-float(i * i) / 4.5f));
-  }
+  // EdgeBlur keeps its own default, three steps with 2 sigma^2 = 4.5, walked in pairs:
+  // steps 1 and 2 as one read at their weighted middle, step 3 on its own.
+  const float w1 = std::exp(-1 / 4.5f), w2 = std::exp(-4 / 4.5f), w3 = std::exp(-9 / 4.5f);
+  EXPECT_FLOAT_EQ(uniformFloats(*m[4], "pairWeights[0]")[0], w1 + w2);
+  EXPECT_FLOAT_EQ(uniformFloats(*m[4], "pairDistances[0]")[0], (w1 + 2 * w2) / (w1 + w2));
+  EXPECT_FLOAT_EQ(uniformFloats(*m[4], "pairWeights[1]")[0], w3);
+  EXPECT_FLOAT_EQ(uniformFloats(*m[4], "pairDistances[1]")[0], 3.0f);
 
   auto print = std::make_shared<PrintFilter>();
   EXPECT_FLOAT_EQ(uniformFloats(*print->stages()[3], "par")[0], 0.13f);
