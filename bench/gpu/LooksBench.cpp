@@ -4,6 +4,10 @@
 // Targets (each row prints its target and whether it was met): a single-pass look 30
 // passes per second or more; a composite 15 or more on fewer than 8 cores (run it under
 // `taskset -c 0,1` for the 2-core figure) and 30 or more on 8.
+// With `--stage_times` each composite row also reports the milliseconds of each of its
+// stages (`stageN_ms`, N its place in the chain) and the CPU time of the process over it
+// (`stageN_cpu`, steadier on a loaded machine), each stage run again on its own over the
+// inputs of the last pass and waited for: where a composite spends its time.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,6 +16,7 @@
 #include <memory>
 #include <sched.h>
 #include <string>
+#include <time.h>
 #include <vector>
 
 #include "app/engine/gpu/BaseImageFilter.h"
@@ -39,6 +44,37 @@ int usableCores() {
   return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
 }
 
+bool stageTimes = false;
+
+double processCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// Milliseconds per pass of each stage of `composite`, over the inputs its last pass left.
+void reportStageTimes(benchmark::State& state, MultiFilterConnect& composite) {
+  constexpr int kRuns = 10;
+  auto gl = GlintOpenGLESContext::useImageProcessingContext();
+  const auto& stages = composite.stages();
+  for (size_t i = 0; i < stages.size(); ++i) {
+    auto* stage = dynamic_cast<GlintFilter*>(stages[i].get());
+    if (!stage) continue;
+    glFinish();
+    const double cpuStarted = processCpuMs();
+    const auto started = std::chrono::steady_clock::now();
+    for (int run = 0; run < kRuns; ++run) {
+      stage->onDrawFrameGLSL();
+      stage->renderToTextureWithVerticesTextureCoordinatesSourceTexture(
+          stage->vertices().data(), stage->textureCoordinates().data(), stage->getInputTexture(0));
+      glFinish();
+    }
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    state.counters["stage" + std::to_string(i) + "_ms"] = ms / kRuns;
+    state.counters["stage" + std::to_string(i) + "_cpu"] = (processCpuMs() - cpuStarted) / kRuns;
+  }
+}
+
 void runLook(benchmark::State& state, const std::shared_ptr<GlintFilter>& look) {
   if (!look) {
     state.SkipWithError("look cannot be made");
@@ -64,7 +100,8 @@ void runLook(benchmark::State& state, const std::shared_ptr<GlintFilter>& look) 
   }
   const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   state.counters["passes/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-  const bool composite = std::dynamic_pointer_cast<MultiFilterConnect>(look) != nullptr;
+  const auto composite = std::dynamic_pointer_cast<MultiFilterConnect>(look);
+  if (composite && stageTimes && !state.error_occurred()) reportStageTimes(state, *composite);
   const double target = composite && usableCores() < 8 ? 15 : 30;
   const double rate = elapsed > 0 ? double(state.iterations()) / elapsed : 0;
   state.counters["target_passes/s"] = target;
@@ -96,6 +133,7 @@ void registerAll() {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  for (int i = 1; i < argc; ++i) stageTimes = stageTimes || std::string(argv[i]) == "--stage_times";
   registerAll();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

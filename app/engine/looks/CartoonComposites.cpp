@@ -91,9 +91,7 @@ OilPaintFilter::OilPaintFilter(int quality)
 bool OilPaintFilter::isComplete() const { return stages().back()->getInputTexture(1) != 0; }
 
 NewPrintFilter::NewPrintFilter(int type) : MultiFilterConnect(1.0f), type_(type) {
-  addFilter(stage<GaussBlurV>());
-  addFilter(stage<GaussBlurH>());
-  addFilter(stage<GrayFilterP>(0));
+  addFilter(stage<GaussGrayFilter>());
   // The gradient only feeds the half-size tensor: it is taken at half the size too.
   addFilter(stage<DirectionFilterP>(0.5f));
   addFilter(stage<StructTensorFIlter2>());
@@ -107,17 +105,17 @@ NewPrintFilter::NewPrintFilter(int type) : MultiFilterConnect(1.0f), type_(type)
   auto blur = stage<FlowBasedBlur>();
   addFilter(blur);
   blur->ParameterSetEdgeBlurAndinv_2sigma(6, 12.0f);
+  setOutputForInputForIndex(0, 3, 1);
+  setOutputForInputForIndex(2, 4, 1);
   setOutputForInputForIndex(2, 5, 1);
-  setOutputForInputForIndex(4, 6, 1);
-  setOutputForInputForIndex(4, 7, 1);
-  setOutputForInputForIndex(5, 7, 2);
+  setOutputForInputForIndex(3, 5, 2);
   if (type != 1 && type != 2) return;
   addFilter(stage<BilateralFilter_new>());
   addFilter(stage<BilateralFilter2_new>());
   if (type == 1) addFilter(stage<MixEdgeFilterEdit>(1));
   else addFilter(stage<MixEdgeNoStage>(1));
-  setOutputForInputForIndex(5, 9, 0);
-  setOutputForInputForIndex(4, 9, 1);
-  setOutputForInputForIndex(4, 10, 1);
-  setOutputForInputForIndex(8, 11, 1);
+  setOutputForInputForIndex(3, 7, 0);
+  setOutputForInputForIndex(2, 7, 1);
+  setOutputForInputForIndex(2, 8, 1);
+  setOutputForInputForIndex(6, 9, 1);
 }

@@ -54,8 +54,8 @@ class OilPaintFilter : public MultiFilterConnect {
   float oilScale_;
 };
 
-// Flow-based print: type 0 the pencil line drawing (9 stages); type 1 (cel colour) and
-// type 2 (smooth colour) add two flow-guided bilateral passes and a mix (12 stages).
+// Flow-based print: type 0 the pencil line drawing (7 stages); type 1 (cel colour) and
+// type 2 (smooth colour) add two flow-guided bilateral passes and a mix (10 stages).
 // Any other type is type 0.
 class NewPrintFilter : public MultiFilterConnect {
  public:

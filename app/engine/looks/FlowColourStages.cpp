@@ -55,15 +55,16 @@ const std::string kToonXShader = toonPassShader("inputImageTexture", "vec2(0.0, 
     gl_FragColor = vec4(clamp(vec3(yq) + chroma, 0.0, 1.0), 1.0);
 )");
 
-// ---- lines over colour: the colour (slot 0, maybe smaller) read with a small tent
-// around the point to hide the upscaling, optionally snapped to flat cel levels with a
-// steep ramp, and the lines (slot 1) as dark ink over it.
+// ---- lines over colour: the colour (slot 0, maybe smaller) read with a slight
+// smoothing around the point to hide the upscaling (two linearly filtered reads 0.29
+// pixel along the diagonal each way: the spread of a tent of half-pixel taps),
+// optionally snapped to flat cel levels with a steep ramp, and the lines (slot 1) as
+// dark ink over it.
 std::string mixShader(bool cel) {
   return kHeader + sizeUnit(1) + R"(
 vec3 colourAt(vec2 c, vec2 u) {
-    return (texture2D(inputImageTexture, c).rgb * 2.0 + texture2D(inputImageTexture, c + vec2(0.5 * u.x, 0.0)).rgb +
-            texture2D(inputImageTexture, c - vec2(0.5 * u.x, 0.0)).rgb + texture2D(inputImageTexture, c + vec2(0.0, 0.5 * u.y)).rgb +
-            texture2D(inputImageTexture, c - vec2(0.0, 0.5 * u.y)).rgb) / 6.0;
+    vec2 d = 0.29 * u;
+    return 0.5 * (texture2D(inputImageTexture, c + d).rgb + texture2D(inputImageTexture, c - d).rgb);
 }
 void main() {
     vec3 c = colourAt(textureCoordinate, unit());
@@ -111,20 +112,25 @@ std::string bilateralShader(bool alongFlow) {
 )";
 }
 
-// ---- separable Gaussian (sigma 1 working pixel, five taps), the noise guard before the
-// gradient. V blurs along the upright picture's y, which the turned stage reads as x.
-// Each side's two taps are one linear-filtered read between them, weighted by their sum.
-std::string gaussShader(bool turned) {
-  // Both read along their texture's x: the turned stage's x is the upright y.
-  return kHeader + sizeUnit(1, turned) + R"(
+// ---- the noise guard before the gradient, in one pass: a Gaussian of sigma 1 working
+// pixel followed by the grey stage's light smoothing (half the centre, half the four
+// diagonal taps 0.75 pixel across and 1.33 down the upright picture), read as a 3 x 3
+// grid of linearly filtered taps that gives the separable kernel with the same spread
+// across (1.3 pixels^2) and nearly the same down (1.6 of 1.9). The stage is turned:
+// its texture's x is the upright y.
+const std::string kGaussGrayShader = kHeader + sizeUnit(1, true) + R"(
+vec3 T(vec2 uv) { return texture2D(inputImageTexture, uv).rgb; }
 void main() {
-    vec2 d = vec2(unit().x * (0.2442 + 2.0 * 0.0545) / (0.2442 + 0.0545), 0.0);
-    vec3 c = texture2D(inputImageTexture, textureCoordinate).rgb * 0.4026 +
-             (texture2D(inputImageTexture, textureCoordinate - d).rgb + texture2D(inputImageTexture, textureCoordinate + d).rgb) * (0.2442 + 0.0545);
-    gl_FragColor = vec4(c, luma(c));
+    vec2 u = unit();
+    vec2 c = textureCoordinate;
+    vec2 down = vec2(1.45 * u.x, 0.0), across = vec2(0.0, 1.26 * u.y);
+    vec3 middle = T(c) * 0.347 + (T(c - across) + T(c + across)) * 0.3265;
+    vec3 sides = (T(c - down) + T(c + down)) * 0.347 +
+                 (T(c - down - across) + T(c - down + across) + T(c + down - across) + T(c + down + across)) * 0.3265;
+    vec3 colour = middle * 0.30 + sides * 0.35;
+    gl_FragColor = vec4(colour, luma(colour));
 }
 )";
-}
 
 }  // namespace
 
@@ -173,12 +179,8 @@ BilateralFilter_new::BilateralFilter_new()
 BilateralFilter2_new::BilateralFilter2_new()
     : FlowBilateral(bilateralShader(true), kFlowBilateralInv2Sigma2, kFlowBilateralInvSigmaRoot2Pi) {}
 
-// ---- Gaussian ------------------------------------------------------------------------
+// ---- Gaussian and grey -----------------------------------------------------------------
 
-GaussBlurV::GaussBlurV() : FlowStage(kGlintVertexShaderString, gaussShader(true), true) {
-  setWidthAndHeight(kLookFrameWidth, kLookFrameHeight);
-}
-
-GaussBlurH::GaussBlurH() : FlowStage(kGlintVertexShaderString, gaussShader(false), false) {
+GaussGrayFilter::GaussGrayFilter() : FlowStage(kGlintVertexShaderString, kGaussGrayShader, true) {
   setWidthAndHeight(kLookFrameWidth, kLookFrameHeight);
 }

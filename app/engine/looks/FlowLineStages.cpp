@@ -1,6 +1,9 @@
 #include "app/engine/looks/FlowStages.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "app/engine/gpu/GlintShaders.h"
 #include "app/engine/looks/FlowStageShaderText.h"
@@ -47,9 +50,14 @@ void main() {
 // one read and slot 1 is not used. The walk's length is fixed when the shader is made
 // (`maxSteps`; steps past `radius` weigh nothing): a loop whose length is known when
 // the shader is compiled is unrolled, one that ends on a uniform runs several times
-// slower on a software renderer.
+// slower on a software renderer. The step weights come in a uniform array, worked out
+// once on the CPU rather than for every pixel.
+// A `straight` walk keeps the axis at the pixel (for short walks, where the flow
+// barely bends) and reads each pair of steps as one linearly filtered read at their
+// weighted middle (`pairDistances`, `pairWeights`): fewer reads, no axis per step.
 std::string lineBlurShader(const std::string& unitSource, const char* contrast, int maxSteps,
-                           bool axisInLines = false) {
+                           bool axisInLines = false, bool straight = false) {
+  const std::string pairs = std::to_string((maxSteps + 1) / 2);
   return kHeader + unitSource + (axisInLines ? R"(
 // (line tone, walking direction) at p
 vec3 sampleAt(vec2 p) {
@@ -58,13 +66,24 @@ vec3 sampleAt(vec2 p) {
 }
 )" : R"(
 vec3 sampleAt(vec2 p) { return vec3(texture2D(inputImageTexture, p).r, flowOf(texture2D(inputImageTexture2, p))); }
-)") + R"(
-uniform int radius;
-uniform float inv_2sigma;
+)") + (straight ? R"(
+uniform float pairDistances[)" + pairs + R"(];
+uniform float pairWeights[)" + pairs + R"(];
+void main() {
+    vec2 c = textureCoordinate;
+    vec3 centre = sampleAt(c);
+    vec2 along = centre.yz * unit();
+    float sum = centre.x;
+    float total = 1.0;
+    for (int k = 0; k < )" + pairs + R"(; k++) {
+        vec2 d = pairDistances[k] * along;
+        sum += pairWeights[k] * (texture2D(inputImageTexture, c + d).r + texture2D(inputImageTexture, c - d).r);
+        total += 2.0 * pairWeights[k];
+    }
+)" : R"(
+uniform float stepWeights[)" + std::to_string(maxSteps) + R"(];
 void main() {
     vec2 u = unit();
-    int steps = radius > 0 ? radius : 3;
-    float twoSigma2 = inv_2sigma > 0.0 ? inv_2sigma : 4.5;
     vec3 centre = sampleAt(textureCoordinate);
     float sum = centre.x;
     float total = 1.0;
@@ -76,12 +95,12 @@ void main() {
             vec3 s = sampleAt(p);
             vec2 next = s.yz;
             dir = dot(next, dir) < 0.0 ? -next : next;
-            float w = i <= steps ? exp(-float(i * i) / twoSigma2) : 0.0;
+            float w = stepWeights[i - 1];
             sum += w * s.x;
             total += w;
         }
     }
-    float v = sum / total;
+)") + R"(    float v = sum / total;
 )" + contrast + R"(
     gl_FragColor = vec4(vec3(v), 1.0);
 }
@@ -112,9 +131,30 @@ EdgeFilterEdit::EdgeFilterEdit() : FlowStage(kGlintVertexShaderString, edgeLines
 
 // ---- line blur -------------------------------------------------------------------------
 
+FlowLineBlur::FlowLineBlur(const std::string& fragmentShader, int maxSteps, bool straight)
+    : FlowStage(kGlintVertexShaderString, fragmentShader, false), maxSteps_(maxSteps), straight_(straight) {
+  ParameterSetEdgeBlurAndinv_2sigma(0, 0);
+}
+
 void FlowLineBlur::ParameterSetEdgeBlurAndinv_2sigma(int radius, float value) {
-  setIntegerForUniform(radius, "radius");
-  setFloatForUniform(value, "inv_2sigma");
+  const int steps = radius > 0 ? radius : 3;
+  const float twoSigma2 = value > 0 ? value : 4.5f;
+  const int pairs = (maxSteps_ + 1) / 2;
+  std::vector<float> weights(size_t(2 * pairs), 0.0f);
+  for (int i = 1; i <= std::min(steps, maxSteps_); ++i) weights[size_t(i - 1)] = std::exp(-float(i * i) / twoSigma2);
+  if (!straight_) {
+    setFloatArrayLengthForUniform(weights.data(), maxSteps_, "stepWeights");
+    return;
+  }
+  // Steps 2k + 1 and 2k + 2 as one read at their weighted middle.
+  std::vector<float> distances(size_t(pairs), 0.0f), pairWeights(size_t(pairs), 0.0f);
+  for (int k = 0; k < pairs; ++k) {
+    const float near = weights[size_t(2 * k)], far = weights[size_t(2 * k + 1)];
+    pairWeights[size_t(k)] = near + far;
+    if (near + far > 0) distances[size_t(k)] = (near * float(2 * k + 1) + far * float(2 * k + 2)) / (near + far);
+  }
+  setFloatArrayLengthForUniform(distances.data(), pairs, "pairDistances");
+  setFloatArrayLengthForUniform(pairWeights.data(), pairs, "pairWeights");
 }
 
 namespace {
@@ -122,15 +162,15 @@ const char* const kLineContrast = "    v = smoothstep(0.22, 0.9, v);\n";
 const char* const kPencilContrast = "    v = smoothstep(0.02, 0.98, v);\n";
 }  // namespace
 
-EdgeBlur::EdgeBlur() : FlowLineBlur(kGlintVertexShaderString, lineBlurShader(kStepUnit, kLineContrast, 3, true), false) {
+EdgeBlur::EdgeBlur() : FlowLineBlur(lineBlurShader(kStepUnit, kLineContrast, 3, true, true), 3, true) {
   loadSteps(1.0f / kLookFrameWidth, 1.0f / kLookFrameHeight);
 }
 
-EdgeBlurP::EdgeBlurP() : FlowLineBlur(kGlintVertexShaderString, lineBlurShader(kStepUnit, kLineContrast, 3), false) {
+EdgeBlurP::EdgeBlurP() : FlowLineBlur(lineBlurShader(kStepUnit, kLineContrast, 3), 3) {
   loadSteps(1.0f / kLookFrameWidth, 1.0f / kLookFrameHeight);
 }
 
-EdgeBlurEdit::EdgeBlurEdit() : FlowLineBlur(kGlintVertexShaderString, lineBlurShader(sizeUnit(1), kLineContrast, 3), false) {
+EdgeBlurEdit::EdgeBlurEdit() : FlowLineBlur(lineBlurShader(sizeUnit(1), kLineContrast, 3), 3) {
   setWidthAndHeight(kLookFrameWidth, kLookFrameHeight);
 }
 
@@ -139,6 +179,6 @@ void EdgeBlurEdit::informTargetsAboutNewFrameAtTime(GlintFrameTime time) {
   informTargetsOfSizeAtTime({own.width / 2, own.height / 2}, time);
 }
 
-FlowBasedBlur::FlowBasedBlur() : FlowLineBlur(kGlintVertexShaderString, lineBlurShader(sizeUnit(1), kPencilContrast, 6, true), false) {
+FlowBasedBlur::FlowBasedBlur() : FlowLineBlur(lineBlurShader(sizeUnit(1), kPencilContrast, 6, true), 6) {
   setWidthAndHeight(kLookFrameWidth, kLookFrameHeight);
 }

@@ -53,31 +53,24 @@ void main() {
 )";
 
 // FlowBasedDoG: the DoG integrated along the flow (the second half of the flow-based
-// DoG; each step reads the difference and the flow's axis together), ink where it is
-// clearly negative (`par` sets how negative), plus stochastic shading in the shadows
-// (luma of slot 2 under about `par_b`) that the flow blur after it draws out into
-// strokes along the flow. The axis that blur walks goes beside the paper tone.
+// DoG), ink where it is clearly negative (`par` sets how negative), plus stochastic
+// shading in the shadows (luma of slot 2 under about `par_b`) that the flow blur after it
+// draws out into strokes along the flow. The axis that blur walks goes beside the paper
+// tone. Over its four pixels each way the flow barely bends, so the walk goes straight
+// along the axis at the pixel, and each pair of steps (Gaussian weights, 2 sigma^2 = 4.5)
+// is one linearly filtered read at their weighted middle.
 const std::string kFlowDoGShader = kHeader + sizeUnit(1) + R"(
 uniform float par;
 uniform float par_b;
+float dogAt(vec2 p) { return decodeVec(texture2D(inputImageTexture, p).rr).x; }
 void main() {
     vec2 u = unit();
-    vec4 here = texture2D(inputImageTexture, textureCoordinate);
-    float sum = decodeVec(here.rr).x;
-    float total = 1.0;
-    for (int side = 0; side < 2; side++) {
-        vec2 p = textureCoordinate;
-        vec2 dir = decodeAxis(here.ba) * (side == 0 ? 1.0 : -1.0);
-        for (int i = 1; i <= 4; i++) {
-            p += dir * u;
-            vec4 dog = texture2D(inputImageTexture, p);
-            vec2 next = decodeAxis(dog.ba);
-            dir = dot(next, dir) < 0.0 ? -next : next;
-            float w = exp(-float(i * i) / 4.5);
-            sum += w * decodeVec(dog.rr).x;
-            total += w;
-        }
-    }
+    vec2 c = textureCoordinate;
+    vec4 here = texture2D(inputImageTexture, c);
+    vec2 along = decodeAxis(here.ba) * u;
+    float sum = decodeVec(here.rr).x + 1.2118497 * (dogAt(c + 1.3392 * along) + dogAt(c - 1.3392 * along)) +
+                0.1639008 * (dogAt(c + 3.1743 * along) + dogAt(c - 3.1743 * along));
+    float total = 1.0 + 2.0 * (1.2118497 + 0.1639008);
     float h = sum / total;
     float ink = smoothstep(0.04 * par, 0.16 * par, -h);
     float y = luma(texture2D(inputImageTexture3, textureCoordinate).rgb);

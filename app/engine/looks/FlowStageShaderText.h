@@ -98,18 +98,18 @@ vec2 acrossFlow(sampler2D picture, vec2 c, vec2 n, vec2 u, float sigmaC) {
     return vec2(sc / wc, ss / ws);
 }
 // The line measure: the most negative difference of Gaussians (tau 0.99) of the luma
-// and, weighted down, of each colour channel, so that colour edges get lines too.
+// and, weighted down, of each colour channel, so that colour edges get lines too. The
+// kernel, Gc - 0.99 Gs over eleven taps 0.8 working pixels apart, is read in seven: the
+// centre and the taps beside it on their own, and each further pair of taps (where the
+// kernel has one sign) as one linearly filtered read at their weighted middle.
+vec4 acrossTap(sampler2D picture, vec2 c, vec2 offset) {
+    vec3 rgb = texture2D(picture, c + offset).rgb + texture2D(picture, c - offset).rgb;
+    return vec4(rgb, luma(rgb));
+}
 float lineDoG(sampler2D picture, vec2 c, vec2 n, vec2 u) {
-    vec4 sc = vec4(0.0), ss = vec4(0.0);
-    float wc = 0.0, ws = 0.0;
-    for (int i = -5; i <= 5; i++) {
-        float x = float(i) * 0.8;
-        vec3 rgb = texture2D(picture, c + n * x * u).rgb;
-        vec4 v = vec4(rgb, luma(rgb));
-        float a = exp(-x * x / 2.0), b = exp(-x * x / (2.0 * 1.6 * 1.6));
-        sc += a * v; wc += a; ss += b * v; ws += b;
-    }
-    vec4 D = sc / wc - 0.99 * ss / ws;
+    vec3 rgb = texture2D(picture, c).rgb;
+    vec4 D = 0.1205961 * vec4(rgb, luma(rgb)) + 0.0565264 * acrossTap(picture, c, n * (0.8 * u)) -
+             0.0782425 * acrossTap(picture, c, n * (2.0759272 * u)) - 0.0335819 * acrossTap(picture, c, n * (3.4052782 * u));
     return min(D.a, 0.7 * min(D.r, min(D.g, D.b)));
 }
 vec2 normalAt(sampler2D tensor, vec2 c) {

@@ -205,10 +205,16 @@ class FlowLineBlur : public FlowStage {
   void ParameterSetEdgeBlurAndinv_2sigma(int radius, float value);
 
  protected:
-  using FlowStage::FlowStage;
+  // A walk of up to `maxSteps` steps each way, with the default weights; `straight` for
+  // a shader that walks straight in pairs of steps.
+  FlowLineBlur(const std::string& fragmentShader, int maxSteps, bool straight = false);
+
+ private:
+  int maxSteps_;
+  bool straight_;
 };
 
-// Slot 0 lines with the axis (EdgeBinarization's), slot 1 unused.
+// Slot 0 lines with the axis (EdgeBinarization's), slot 1 unused; walks straight.
 class EdgeBlur : public FlowLineBlur {
  public:
   EdgeBlur();
@@ -320,16 +326,13 @@ class FlowBasedDoG : public FlowStage {
   void setBinarizationParameterAndBlack(float par, float parBlack);
 };
 
-// ---- Gaussian blur (picture contract) --------------------------------------------
+// ---- Gaussian blur and grey (picture contract) -----------------------------------
 
-class GaussBlurV : public FlowStage {
+// Turned: a Gaussian of sigma 1 working pixel and the light smoothing of the grey stage
+// in one pass.
+class GaussGrayFilter : public FlowStage {
  public:
-  GaussBlurV();
-};
-
-class GaussBlurH : public FlowStage {
- public:
-  GaussBlurH();
+  GaussGrayFilter();
 };
 
 // ---- watercolour ---------------------------------------------------------------------

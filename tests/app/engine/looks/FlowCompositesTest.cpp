@@ -177,8 +177,8 @@ TEST_F(FlowCompositesTest, StageSizesFollowTheScales) {
     SCOPED_TRACE("NewPrintFilter: the flow at half the size");
     auto print = std::make_shared<NewPrintFilter>(1);
     ASSERT_EQ(look_render::renderSensorFrame(print, frame).pixelWidth(), 640);
-    expectSize(print->stages()[4]->inputTextureSize(), 320, 426);
-    expectSize(print->stages()[5]->inputTextureSize(), 640, 852);
+    expectSize(print->stages()[2]->inputTextureSize(), 320, 426);
+    expectSize(print->stages()[3]->inputTextureSize(), 640, 852);
   }
 }
 
@@ -195,10 +195,10 @@ TEST_F(FlowCompositesTest, GraphsByTagAndType) {
       {std::make_shared<CartoonEditFilter>(7), 10, is<MixEdgeFilterEdit>},
       {std::make_shared<PrintFilter>(), 5, is<EdgeBlurP>},
       {std::make_shared<OilPaintFilter>(1), 4, is<MixTextureFilter>},
-      {std::make_shared<NewPrintFilter>(0), 9, is<FlowBasedBlur>},
-      {std::make_shared<NewPrintFilter>(1), 12, is<MixEdgeFilterEdit>},
-      {std::make_shared<NewPrintFilter>(2), 12, is<MixEdgeNoStage>},
-      {std::make_shared<NewPrintFilter>(3), 9, is<FlowBasedBlur>},
+      {std::make_shared<NewPrintFilter>(0), 7, is<FlowBasedBlur>},
+      {std::make_shared<NewPrintFilter>(1), 10, is<MixEdgeFilterEdit>},
+      {std::make_shared<NewPrintFilter>(2), 10, is<MixEdgeNoStage>},
+      {std::make_shared<NewPrintFilter>(3), 7, is<FlowBasedBlur>},
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE("case " + std::to_string(i));
@@ -219,8 +219,13 @@ TEST_F(FlowCompositesTest, UniformsHoldTheLoadedValues) {
   EXPECT_FLOAT_EQ(uniformFloats(*m[0], "oneInvHeight")[0], 1.2f / 640);
   EXPECT_FLOAT_EQ(uniformFloats(*m[3], "par")[0], -0.003f);
   EXPECT_FLOAT_EQ(uniformFloats(*m[5], "oneInvWidth")[0], 3.0f / 852);
-  EXPECT_EQ(uniformInt(*m[4], "radius"), 0);  // EdgeBlur keeps its own default
-  EXPECT_FLOAT_EQ(uniformFloats(*m[4], "inv_2sigma")[0], 0.0f);
+  // EdgeBlur keeps its own default, three steps with 2 sigma^2 = 4.5, walked in pairs:
+  // steps 1 and 2 as one read at their weighted middle, step 3 on its own.
+  const float w1 = std::exp(-1 / 4.5f), w2 = std::exp(-4 / 4.5f), w3 = std::exp(-9 / 4.5f);
+  EXPECT_FLOAT_EQ(uniformFloats(*m[4], "pairWeights[0]")[0], w1 + w2);
+  EXPECT_FLOAT_EQ(uniformFloats(*m[4], "pairDistances[0]")[0], (w1 + 2 * w2) / (w1 + w2));
+  EXPECT_FLOAT_EQ(uniformFloats(*m[4], "pairWeights[1]")[0], w3);
+  EXPECT_FLOAT_EQ(uniformFloats(*m[4], "pairDistances[1]")[0], 3.0f);
 
   auto print = std::make_shared<PrintFilter>();
   EXPECT_FLOAT_EQ(uniformFloats(*print->stages()[3], "par")[0], 0.13f);
@@ -229,8 +234,9 @@ TEST_F(FlowCompositesTest, UniformsHoldTheLoadedValues) {
   EXPECT_EQ(uniformInt(*print->stages()[2], "width"), 426);
 
   auto cartoon = std::make_shared<CartoonEditFilter>(0);
-  EXPECT_EQ(uniformInt(*cartoon->stages()[4], "radius"), 2);
-  EXPECT_FLOAT_EQ(uniformFloats(*cartoon->stages()[4], "inv_2sigma")[0], 4.4f);
+  // Two of the walk's three steps weigh.
+  EXPECT_FLOAT_EQ(uniformFloats(*cartoon->stages()[4], "stepWeights[1]")[0], std::exp(-4.0f / 4.4f));
+  EXPECT_FLOAT_EQ(uniformFloats(*cartoon->stages()[4], "stepWeights[2]")[0], 0.0f);
   auto bilateral = std::static_pointer_cast<FlowBilateral>(cartoon->stages()[5]);
   EXPECT_FLOAT_EQ(uniformFloats(*bilateral, "inv_2sigma2")[0], 144.5f);
   EXPECT_FLOAT_EQ(uniformFloats(*bilateral, "inv_sigma_root_2pi")[0], 0.02f);
@@ -243,18 +249,17 @@ TEST_F(FlowCompositesTest, UniformsHoldTheLoadedValues) {
 
   auto newPrint = std::make_shared<NewPrintFilter>(2);
   const Stages& n = newPrint->stages();
-  EXPECT_FLOAT_EQ(uniformFloats(*n[6], "par")[0], 0.15f);
-  EXPECT_FLOAT_EQ(uniformFloats(*n[7], "par")[0], 0.35f);
-  EXPECT_FLOAT_EQ(uniformFloats(*n[7], "par_b")[0], 0.2f);
-  auto flowBL = std::static_pointer_cast<FlowBasedBL>(n[5]);
+  EXPECT_FLOAT_EQ(uniformFloats(*n[4], "par")[0], 0.15f);
+  EXPECT_FLOAT_EQ(uniformFloats(*n[5], "par")[0], 0.35f);
+  EXPECT_FLOAT_EQ(uniformFloats(*n[5], "par_b")[0], 0.2f);
+  auto flowBL = std::static_pointer_cast<FlowBasedBL>(n[3]);
   EXPECT_FLOAT_EQ(flowBL->inv_2sigma2(), 127.001953125f);
   EXPECT_FLOAT_EQ(flowBL->inv_sigma_root_2pi(), 0.0008f);
   // The flow blur keeps its radius and width across frames and a size change.
   ASSERT_EQ(look_render::renderSensorFrame(newPrint, sensorFrame()).pixelWidth(), 640);
   newPrint->setWidthAndHeight(640, 480);
-  EXPECT_EQ(uniformInt(*n[8], "radius"), 6);
-  EXPECT_FLOAT_EQ(uniformFloats(*n[8], "inv_2sigma")[0], 12.0f);
-  EXPECT_EQ(uniformInt(*n[8], "width"), 640);
+  EXPECT_FLOAT_EQ(uniformFloats(*n[6], "stepWeights[5]")[0], std::exp(-36.0f / 12.0f));
+  EXPECT_EQ(uniformInt(*n[6], "width"), 640);
 
   // Watercolour sizes are floats of the working size and ignore the forwarded size.
   auto oil = std::make_shared<OilPaintFilter>(1);
@@ -272,7 +277,7 @@ TEST_F(FlowCompositesTest, TensorOutputsAreNearestFiltered) {
   auto newPrint = std::make_shared<NewPrintFilter>(0);
   ASSERT_EQ(look_render::renderSensorFrame(magic, sensorFrame()).pixelWidth(), 640);
   const GLuint tensors[] = {magic->stages()[2]->getOutputTexture(), print->stages()[2]->getOutputTexture(),
-                            cartoon->stages()[2]->getOutputTexture(), newPrint->stages()[4]->getOutputTexture()};
+                            cartoon->stages()[2]->getOutputTexture(), newPrint->stages()[2]->getOutputTexture()};
   for (GLuint texture : tensors) {
     EXPECT_EQ(textureFilter(texture, GL_TEXTURE_MIN_FILTER), GL_NEAREST);
     EXPECT_EQ(textureFilter(texture, GL_TEXTURE_MAG_FILTER), GL_NEAREST);
@@ -400,7 +405,7 @@ TEST_F(FlowCompositesTest, LinesFollowAStepEdgeAndLeaveFlatAreasBlank) {
   const struct {
     std::shared_ptr<MultiFilterConnect> look;
     size_t lineStage;
-  } cases[] = {{std::make_shared<Magic>(0, 1), 4}, {std::make_shared<NewPrintFilter>(0), 8},
+  } cases[] = {{std::make_shared<Magic>(0, 1), 4}, {std::make_shared<NewPrintFilter>(0), 6},
                {std::make_shared<CartoonEditFilter>(0), 4}};
   for (const auto& c : cases) {
     SCOPED_TRACE(typeid(*c.look).name());
