@@ -127,6 +127,7 @@ void QVFaceHandle::setImage(const kit::Image& image) {
   smoothedRgba_.release();
   source_.release();
   flashed_.release();
+  flashedValid_ = false;
   renderShown_ = false;
   originalRgba_.release();
   originalImg_ = image;
@@ -350,6 +351,7 @@ void QVFaceHandle::processImage(double flash, double tone, double smooth, double
     smoothWithLockHeld(smooth);
     rgba_.copyTo(smoothedRgba_);
     stale_ = {};
+    flashedValid_ = false;
   }
   if (smoothedRgba_.empty()) {
     rgba_.release();
@@ -374,6 +376,11 @@ void QVFaceHandle::processImage(double flash, double tone, double smooth, double
     const cv::Rect restore = stale_.empty() ? reach : reach.empty() ? stale_ : (stale_ | reach);
     if (!restore.empty()) smoothedRgba_(restore).copyTo(rgba_(restore));
   }
+  // The rows the flashed copy must take again when only the face's part changed.
+  const cv::Rect changedRows = [&] {
+    const cv::Rect both = stale_.empty() ? reach : reach.empty() ? stale_ : (stale_ | reach);
+    return both.empty() ? cv::Rect() : cv::Rect(0, both.y, w, both.height);
+  }();
   stale_ = reach;
   source_.create(h, w, CV_8UC4);
   if (isEmpty(faceRc_)) {
@@ -395,8 +402,17 @@ void QVFaceHandle::processImage(double flash, double tone, double smooth, double
   // smoothed ones outside the reach.
   const cv::Mat* rendered = &rgba_;
   if (!isEmpty(faceRc_) && flash != 0) {
-    rgba_.copyTo(flashed_);
-    entryPoints_->faceFlash(flashed_.data, w, h, 1, flash);
+    if (flashedValid_ && flashedAmount_ == flash && flashed_.size() == rgba_.size()) {
+      if (!changedRows.empty()) {
+        rgba_(changedRows).copyTo(flashed_(changedRows));
+        entryPoints_->faceFlash(flashed_.ptr(changedRows.y), w, changedRows.height, 1, flash);
+      }
+    } else {
+      rgba_.copyTo(flashed_);
+      entryPoints_->faceFlash(flashed_.data, w, h, 1, flash);
+    }
+    flashedAmount_ = flash;
+    flashedValid_ = true;
     rendered = &flashed_;
   }
   renderShown_ = true;

@@ -117,6 +117,10 @@ class QVFaceHandle {
   cv::Mat originalRgba_, smoothedRgba_, rgba_;
   cv::Mat source_;  // what the eye and face reshaping read while they write rgba_
   cv::Mat flashed_;  // the render with the face flash, handed to the shown image
+  // The flash amount flashed_ holds, and whether it is good outside the reach (no full
+  // render since it was made).
+  double flashedAmount_ = 0;
+  bool flashedValid_ = false;
   // Where rgba_ may differ from smoothedRgba_ (the last render's face steps); outside
   // it the working copy is the smoothed one, so a render restores only this and its own.
   cv::Rect stale_;
