@@ -196,20 +196,34 @@ void PaintSelection::runMaxFlowInRegion(const Box& box) {
   FloatGraph& g = *graph_;
   const int W = coarseW_;
 
+  // A seed's link to the source outweighs all its edges together, so it stays on the
+  // source side of every cut: it is the source itself. No node is made for it, and an
+  // edge from a free pixel to it is that pixel's link to the source; an edge between
+  // seeds, or from a seed to the ring of unselected pixels, crosses no cut.
   for (int y = box.yMin; y < box.yMax; ++y) {
     for (int x = box.xMin; x < box.xMax; ++x) {
       const size_t p = static_cast<size_t>(y) * W + x;
       if (regionMask_[p] != 1) continue;
+      if (coarseLabels_[p] == 2) {
+        gridCell(x, y) = kSeedCell;
+        for (const auto& [q, n] : {std::pair{p - 1, gridCell(x - 1, y)}, std::pair{p - W, gridCell(x, y - 1)}})
+          if (n >= 0) g.add_tweights(n, Ec(p, q), 0);
+        continue;
+      }
       const int32_t n = g.add_node();
       gridCell(x, y) = n;
       g.add_tweights(n, static_cast<float>(Ed(p, 1)), static_cast<float>(Ed(p, 2)));
       if (const int32_t left = gridCell(x - 1, y); left >= 0) {
         const float c = Ec(p, p - 1);
         g.add_edge(n, left, c, c);
+      } else if (left == kSeedCell) {
+        g.add_tweights(n, Ec(p, p - 1), 0);
       }
       if (const int32_t above = gridCell(x, y - 1); above >= 0) {
         const float c = Ec(p, p - W);
         g.add_edge(n, above, c, c);
+      } else if (above == kSeedCell) {
+        g.add_tweights(n, Ec(p, p - W), 0);
       }
     }
   }
@@ -244,18 +258,20 @@ void PaintSelection::extendInRegion(const Box& box) {
   const int W = coarseW_;
 
   // Settled pixels take the cut's answer; the rest form the band refined at full size.
+  // Seeds are on the source side.
+  auto sinkSide = [&](int32_t n) { return n >= 0 && g.is_sink_side(n); };
   for (int y = box.yMin; y < box.yMax; ++y) {
     for (int x = box.xMin; x < box.xMax; ++x) {
       const int32_t n = gridCell(x, y);
-      if (n < 0) continue;
-      const bool sink = g.is_sink_side(n);
+      if (n < 0 && n != kSeedCell) continue;
+      const bool sink = sinkSide(n);
       const bool inside = box.xMin < x && x < box.xMax - 1 && box.yMin < y && y < box.yMax - 1;
       bool agree = true;
       for (int j = -1; j <= 1 && agree; ++j)
         for (int i = -1; i <= 1 && agree; ++i) {
           if (!i && !j) continue;
           const int32_t m = gridCell(x + i, y + j);
-          if (m >= 0 && g.is_sink_side(m) != sink) agree = false;
+          if ((m >= 0 || m == kSeedCell) && sinkSide(m) != sink) agree = false;
         }
       uint8_t& label = coarseLabels_[static_cast<size_t>(y) * W + x];
       if ((inside || sink) && agree) {
@@ -325,13 +341,24 @@ void PaintSelection::extendBand(int x0, int x1, int y0, int y1) {
     return n;
   };
 
+  // A pixel is near the band when one of its eight neighbours or itself is marked: the
+  // marks of the three rows are joined per column first, then three columns are read.
+  const int xFirst = std::max(x0, 1), xLast = std::min(x1, W - 2);
+  bandColumns_.resize(static_cast<size_t>(std::max(0, xLast - xFirst + 3)));
   for (int y = std::max(y0, 1); y <= std::min(y1, height_ - 2); ++y) {
-    for (int x = std::max(x0, 1); x <= std::min(x1, W - 2); ++x) {
-      bool nearBand = false;
-      for (int j = -1; j <= 1 && !nearBand; ++j)
-        for (int i = -1; i <= 1 && !nearBand; ++i)
-          nearBand = fineLabels_[static_cast<size_t>(y + j) * W + x + i] & 4;
-      if (!nearBand) continue;
+    if (xLast < xFirst) break;
+    const uint8_t* above = &fineLabels_[static_cast<size_t>(y - 1) * W + xFirst - 1];
+    const uint8_t* row = above + W;
+    const uint8_t* below = row + W;
+    uint8_t any = 0;
+    for (size_t i = 0; i < bandColumns_.size(); ++i) {
+      bandColumns_[i] = static_cast<uint8_t>((above[i] | row[i] | below[i]) & 4);
+      any |= bandColumns_[i];
+    }
+    if (!any) continue;
+    for (int x = xFirst; x <= xLast; ++x) {
+      const uint8_t* marks = &bandColumns_[static_cast<size_t>(x - xFirst)];
+      if (!(marks[0] | marks[1] | marks[2])) continue;
       const size_t p = static_cast<size_t>(y) * W + x;
       const int32_t n = bandNode(x, y);
       const int32_t up = y > y0 ? bandNode(x, y - 1) : hardBackground();

@@ -72,6 +72,8 @@ class PaintSelection {
   static constexpr int kBgComponents = 8;
   static constexpr int kTableSize = 765;  // distances 0..764; 765 reads the last entry
   static constexpr double kHard = 9999999;
+  // The node grid's mark for a seed of the coarse cut (no node: it is the source).
+  static constexpr int32_t kSeedCell = -2;
 
   struct Box {
     int xMin, xMax, yMin, yMax;
@@ -134,4 +136,5 @@ class PaintSelection {
   MixtureRandom rng_;
   std::vector<_COLOR_VECTOR> samples_;
   std::vector<int32_t> bandNodes_;
+  std::vector<uint8_t> bandColumns_;  // one row's band marks joined with its neighbours
 };

@@ -2,7 +2,7 @@
 // the preview size, to 2448 x 3264, a phone camera's full size): the Haar detection (on
 // its scaled-down copy), the first full render with all six amounts (the blur made, the
 // GPU stage built), a move of the smoothing slider (one GPU pass and the CPU steps) and
-// of any other slider (a partial update: the CPU steps only).
+// of the eye or face-flash slider (partial updates: the CPU steps only).
 // Targets (the rows print target_ms and met): a detection under 100 ms, a slider move
 // under 50 ms.
 #include <benchmark/benchmark.h>
@@ -81,18 +81,26 @@ void firstRender(benchmark::State& state) {
   }
 }
 
-void slider(benchmark::State& state, bool partly) {
+// The slider that moves: the smoothing (a full render), the eyes or the face flash (partial
+// updates; the flash changes every pixel, the eyes only the face's part).
+enum class Moved { smoothing, eyes, flash };
+
+void slider(benchmark::State& state, Moved moved) {
+  const bool partly = moved != Moved::smoothing;
   const kit::Image image = portrait(int(state.range(0)), int(state.range(1)));
   QVFaceHandle handle(image);
   handle.detectHumanFace();
   if (!handle.faceFound()) state.SkipWithError("no face found");
   handle.processImage(0.3, 0.4, 0.5, 0.2, 0.25, 0.7, false);  // the cached blur and stage
   handle.processImage(0.3, 0.4, 0.5, 0.2, 0.25, 0.7, partly);  // the working buffers made
-  double smooth = 0.5;
+  bool up = false;
   LoopClock clock;
   for (auto _ : state) {
-    smooth = smooth == 0.5 ? 0.6 : 0.5;
-    handle.processImage(0.3, 0.4, smooth, 0.2, 0.25, 0.7, partly);
+    up = !up;
+    const double step = up ? 0.1 : 0;
+    const double flash = 0.3 + (moved == Moved::flash ? step : 0), smooth = 0.5 + (moved == Moved::smoothing ? step : 0),
+                 eye = 0.2 + (moved == Moved::eyes ? step : 0);
+    handle.processImage(flash, 0.4, smooth, eye, 0.25, 0.7, partly);
     benchmark::DoNotOptimize(handle.handledImage().rgba());
   }
   report(state, 50, clock.meanMs(state));
@@ -107,6 +115,7 @@ void sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(detection)->Apply(sizes);
 BENCHMARK(firstRender)->Apply(sizes);
-BENCHMARK_CAPTURE(slider, smoothing, false)->Apply(sizes);
-BENCHMARK_CAPTURE(slider, other, true)->Apply(sizes);
+BENCHMARK_CAPTURE(slider, smoothing, Moved::smoothing)->Apply(sizes);
+BENCHMARK_CAPTURE(slider, eyes, Moved::eyes)->Apply(sizes);
+BENCHMARK_CAPTURE(slider, flash, Moved::flash)->Apply(sizes);
 BENCHMARK_MAIN();

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/engine/cpu/ParallelRows.h"
 #include "app/engine/cpu/PixelBasics.h"
 #include "platform/foundation/Log.h"
 
@@ -58,6 +59,16 @@ struct FaceState {
     int maskHeight = 0;
   };
   std::optional<SkinMask> skinMask;
+  // The speed maps resampled to the sizes last asked for (they follow the face's boxes,
+  // which stay the same from one render of a photo to the next).
+  struct SpeedPlane {
+    const Image* mask = nullptr;
+    int width = 0, height = 0, columns = 0;
+    std::vector<unsigned char> plane;
+  };
+  std::vector<SpeedPlane> speedPlanes;
+  // The eyes' rows as they were before the pass across, kept between renders.
+  std::vector<unsigned char> eyeRows;
 };
 
 FaceState& state() {
@@ -107,15 +118,18 @@ void morphX(const unsigned char* src, unsigned char* dst, int width, int height,
   const _Rect area = clipped({rect.x, rect.y, map.width, map.height}, width, height);
   if (area.width <= 0 || area.height <= 0) return;
   const long long k = static_cast<long long>(s * 65536.0);
-  for (int y = area.y; y < area.y + area.height; ++y) {
-    const unsigned char* mapRow = map.data + static_cast<size_t>(y - rect.y) * map.width;
-    const int mapOffset = area.x - rect.x;
-    const size_t row = static_cast<size_t>(y) * width;
-    warpLine(
-        area.width, [&](int i) { return src + (row - static_cast<size_t>(srcFirstRow) * width + area.x + i) * 4; },
-        [&](int i) { return dst + (row + area.x + i) * 4; }, [&](int i) { return mapRow[mapOffset + i]; },
-        [&](int m) { return static_cast<int>(((m - 128) * k) >> 16); }, 3);
-  }
+  // Each line reads and writes its own row only: bands of rows side by side.
+  cpuimg::parallelRows(area.height, [&](int begin, int end) {
+    for (int y = area.y + begin; y < area.y + end; ++y) {
+      const unsigned char* mapRow = map.data + static_cast<size_t>(y - rect.y) * map.width;
+      const int mapOffset = area.x - rect.x;
+      const size_t row = static_cast<size_t>(y) * width;
+      warpLine(
+          area.width, [&](int i) { return src + (row - static_cast<size_t>(srcFirstRow) * width + area.x + i) * 4; },
+          [&](int i) { return dst + (row + area.x + i) * 4; }, [&](int i) { return mapRow[mapOffset + i]; },
+          [&](int m) { return static_cast<int>(((m - 128) * k) >> 16); }, 3);
+    }
+  });
 }
 
 void morphY(const unsigned char* src, unsigned char* dst, int width, int height, const ImageHeader& map, _Rect rect,
@@ -123,26 +137,38 @@ void morphY(const unsigned char* src, unsigned char* dst, int width, int height,
   if (!src || !dst || !map.data || map.width <= 0 || map.height <= 0) return;
   const _Rect area = clipped(rect, width, height);
   if (area.width <= 0 || area.height <= 0) return;
-  for (int x = area.x; x < area.x + area.width; ++x) {
-    const int mapRowIndex = x - rect.x;
-    if (mapRowIndex >= map.height) break;
-    const unsigned char* mapRow = map.data + static_cast<size_t>(mapRowIndex) * map.width;
-    const int mapOffset = area.y - rect.y;
-    warpLine(
-        area.height, [&](int i) { return src + (static_cast<size_t>(area.y + i) * width + x) * 4; },
-        [&](int i) { return dst + (static_cast<size_t>(area.y + i) * width + x) * 4; },
-        [&](int i) { return mapOffset + i < map.width ? mapRow[mapOffset + i] : 128; },
-        [&](int m) { return static_cast<int>(std::trunc((m - 128) * s + 128)) - 128; }, 4);
-  }
+  // Only the columns the map has rows for; each line reads and writes its own column.
+  const int columns = std::min(area.width, std::max(0, rect.x + map.height - area.x));
+  cpuimg::parallelRows(columns, [&](int begin, int end) {
+    for (int x = area.x + begin; x < area.x + end; ++x) {
+      const unsigned char* mapRow = map.data + static_cast<size_t>(x - rect.x) * map.width;
+      const int mapOffset = area.y - rect.y;
+      warpLine(
+          area.height, [&](int i) { return src + (static_cast<size_t>(area.y + i) * width + x) * 4; },
+          [&](int i) { return dst + (static_cast<size_t>(area.y + i) * width + x) * 4; },
+          [&](int i) { return mapOffset + i < map.width ? mapRow[mapOffset + i] : 128; },
+          [&](int m) { return static_cast<int>(std::trunc((m - 128) * s + 128)) - 128; }, 4);
+    }
+  });
 }
 
 // A one-byte plane of w x h, all 128 (no warp), with `mask` resampled into its first
-// `columns` columns.
-std::vector<unsigned char> speedPlane(const Image* mask, int w, int h, int columns) {
-  std::vector<unsigned char> plane(static_cast<size_t>(w) * h, 128);
-  ImageHeader header{plane.data(), w, h, 1};
-  if (columns > 0) sketch_to(mask, &header, 0, 0, columns, h, 0);
-  return plane;
+// `columns` columns; made once for each size and kept with the last few.
+ImageHeader speedPlane(const Image* mask, int w, int h, int columns) {
+  auto& planes = state().speedPlanes;
+  auto found = std::find_if(planes.begin(), planes.end(), [&](const FaceState::SpeedPlane& p) {
+    return p.mask == mask && p.width == w && p.height == h && p.columns == columns;
+  });
+  if (found == planes.end()) {
+    constexpr size_t kKept = 4;
+    if (planes.size() >= kKept) planes.erase(planes.begin());
+    FaceState::SpeedPlane made{mask, w, h, columns, std::vector<unsigned char>(static_cast<size_t>(w) * h, 128)};
+    ImageHeader header{made.plane.data(), w, h, 1};
+    if (columns > 0) sketch_to(mask, &header, 0, 0, columns, h, 0);
+    planes.push_back(std::move(made));
+    found = planes.end() - 1;
+  }
+  return ImageHeader{found->plane.data(), w, h, 1};
 }
 
 void enlarge_eye2(const unsigned char* src, unsigned char* dst, int width, int height, _Rect left, _Rect right,
@@ -150,19 +176,24 @@ void enlarge_eye2(const unsigned char* src, unsigned char* dst, int width, int h
   const Image* mask = state().masks[kEyeSpeedMap].get();
   const int w = left.width, h = left.height;
   if (!mask || w < 3 || h < 3) return;
-  std::vector<unsigned char> a = speedPlane(mask, w, h, w - 1);
-  std::vector<unsigned char> b = speedPlane(mask, h, w, h - 1);
-  const ImageHeader planeA{a.data(), w, h, 1}, planeB{b.data(), h, w, 1};
+  const ImageHeader planeA = speedPlane(mask, w, h, w - 1);
+  const ImageHeader planeB = speedPlane(mask, h, w, h - 1);
   morphY(src, dst, width, height, planeB, {left.x, left.y, w, h}, s);
   morphY(src, dst, width, height, planeB, {right.x, right.y, w, h}, s);
   // The rows of both eyes as they are now, for the pass across (not the whole picture).
   const int top = std::clamp(std::min(left.y, right.y), 0, height);
   const int bottom = std::clamp(std::max(left.y, right.y) + h, top, height);
   const size_t rowBytes = static_cast<size_t>(width) * 4;
-  std::vector<unsigned char> copy(dst + top * rowBytes, dst + bottom * rowBytes);
+  std::vector<unsigned char>& copy = state().eyeRows;
+  copy.assign(dst + top * rowBytes, dst + bottom * rowBytes);
   // Across as much as down: an eye enlarged one way only looks stretched, not bigger.
   morphX(copy.data(), dst, width, height, planeA, {left.x, left.y, w, h}, s, top);
   morphX(copy.data(), dst, width, height, planeA, {right.x, right.y, w, h}, s, top);
+}
+
+// Where the slimming warps: the face box from a tenth down, a quarter taller.
+_Rect slimRect(_Rect face) {
+  return {face.x, face.y + face.height / 10, face.width - 1, face.height + face.height / 4 - 1};
 }
 
 void slim_face(const unsigned char* src, unsigned char* dst, int width, int height, _Rect face, double s,
@@ -170,8 +201,7 @@ void slim_face(const unsigned char* src, unsigned char* dst, int width, int heig
   const Image* mask = state().masks[maskFlag == 0 ? kSlimSpeedMap : kAltSlimSpeedMap].get();
   const int w = face.width - 1, h = face.height + face.height / 4 - 1;
   if (!mask || w < 2 || h < 2) return;
-  std::vector<unsigned char> plane = speedPlane(mask, w, h, w);
-  morphX(src, dst, width, height, ImageHeader{plane.data(), w, h, 1}, {face.x, face.y + face.height / 10, w, h}, s);
+  morphX(src, dst, width, height, speedPlane(mask, w, h, w), slimRect(face), s);
 }
 
 void face_flash(unsigned char* px, int width, int height, const std::array<unsigned char, 768>& table,
@@ -184,12 +214,14 @@ void face_flash(unsigned char* px, int width, int height, const std::array<unsig
   for (int j = 0; j < 3; ++j)
     for (int v = 0; v < 256; ++v)
       lut[j][v] = clampByte(v + (((table[size_t(v) * 3 + size_t(column[j])] - v) * a) >> 8));
-  for (size_t i = 0, n = static_cast<size_t>(width) * height; i < n; ++i) {
-    unsigned char* p = px + i * 4;
-    p[0] = lut[0][p[0]];
-    p[1] = lut[1][p[1]];
-    p[2] = lut[2][p[2]];
-  }
+  cpuimg::parallelRows(height, [&](int begin, int end) {
+    for (size_t i = static_cast<size_t>(begin) * width, n = static_cast<size_t>(end) * width; i < n; ++i) {
+      unsigned char* p = px + i * 4;
+      p[0] = lut[0][p[0]];
+      p[1] = lut[1][p[1]];
+      p[2] = lut[2][p[2]];
+    }
+  }, 64);
 }
 
 void global_whiten_face(unsigned char* px, int width, int height, double amount) {
@@ -313,10 +345,12 @@ void just_whiten_face(unsigned char* px, int width, int height, _Rect face, _Rec
   const int t = std::clamp(static_cast<int>(a * 255), 0, 255);
   const int k = std::clamp(static_cast<int>(std::fabs(c - 0.5) * 255 * (c <= 0.5 ? 0.42 : 1.5)), 0, 255);
   const unsigned char* table = s.flashA ? s.flashA->data() : nullptr;
-  for (int r = 0; r < h; ++r) {
+  // Rows of the picture the mask covers, in bands side by side (a pixel's new value
+  // depends on that pixel alone).
+  const int firstRow = std::max(0, -maskRect.y), endRow = std::min(h, height - maskRect.y);
+  cpuimg::parallelRows(endRow - firstRow, [&](int begin, int end) {
+  for (int r = firstRow + begin; r < firstRow + end; ++r) {
     const int y = maskRect.y + r;
-    if (y < 0) continue;
-    if (y >= height) break;
     for (int col = 0; col < w; ++col) {
       const int x = maskRect.x + col;
       if (x < 0 || x >= width) continue;
@@ -338,6 +372,7 @@ void just_whiten_face(unsigned char* px, int width, int height, _Rect face, _Rec
       }
     }
   }
+  });
 }
 
 }  // namespace
@@ -380,6 +415,7 @@ const Image* Java_com_quorvane_face_Algorithm_nativeSetMask(const unsigned char*
   if (!mask) return nullptr;
   std::memcpy(mask->data, bytes, static_cast<size_t>(width) * height);
   // A replaced mask is freed: nobody holds it across calls (every use is under the lock).
+  s.speedPlanes.clear();
   s.masks[size_t(slot)] = std::move(mask);
   return s.masks[size_t(slot)].get();
 }
@@ -421,6 +457,29 @@ void face_algorithm_just_whiten_face(unsigned char* pixels, int width, int heigh
   just_whiten_face(pixels, width, height, face, leftEye, rightEye, whiten, skinColour);
 }
 
+_Rect face_algorithm_reach(int width, int height, _Rect face, _Rect leftEye, _Rect rightEye) {
+  FaceState& s = state();
+  std::lock_guard<std::mutex> hold(s.lock);
+  if (face.width <= 0 || face.height <= 0) return clipped({0, 0, width, height}, width, height);
+  int x0 = width, y0 = height, x1 = 0, y1 = 0;
+  auto add = [&](_Rect r) {
+    const _Rect c = clipped(r, width, height);
+    if (c.width <= 0 || c.height <= 0) return;
+    x0 = std::min(x0, c.x), y0 = std::min(y0, c.y);
+    x1 = std::max(x1, c.x + c.width), y1 = std::max(y1, c.y + c.height);
+  };
+  // The skin mask's rows: the face's width scaled as the face-shape mask.
+  if (const Image* shape = s.masks[kFaceShapeMask].get(); shape && shape->width > 0)
+    add({face.x, face.y - face.height / 5, face.width,
+         static_cast<int>(static_cast<long long>(face.width) * shape->height / shape->width)});
+  // Both eyes take the left eye's size.
+  add({leftEye.x, leftEye.y, leftEye.width, leftEye.height});
+  add({rightEye.x, rightEye.y, leftEye.width, leftEye.height});
+  add(slimRect(face));
+  if (x1 <= x0 || y1 <= y0) return {0, 0, 0, 0};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
 void face_destroy_mask_image() {
   FaceState& s = state();
   std::lock_guard<std::mutex> hold(s.lock);
@@ -447,6 +506,7 @@ void face_reset_all_for_testing() {
   FaceState& s = state();
   std::lock_guard<std::mutex> hold(s.lock);
   for (auto& m : s.masks) m.reset();
+  s.speedPlanes.clear();
   s.flashA.reset();
   s.flashB.reset();
   s.skinMask.reset();

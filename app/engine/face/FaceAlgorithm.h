@@ -51,6 +51,9 @@ void face_algorithm_global_whiten(unsigned char* pixels, int width, int height, 
 // The mouth rectangle is accepted and not used.
 void face_algorithm_just_whiten_face(unsigned char* pixels, int width, int height, _Rect face, _Rect leftEye,
                                      _Rect rightEye, _Rect mouth, double whiten, double skinColour);
+// The part of the picture that face whitening, eye enlarging and slimming may write for
+// these boxes, clipped to it (the whole picture without a face; width 0 for none).
+_Rect face_algorithm_reach(int width, int height, _Rect face, _Rect leftEye, _Rect rightEye);
 // Drops the cached white-skin mask (the next partial whitening builds it again).
 void face_destroy_mask_image();
 // value < 0 cools by |value| (blue lifted by 20 |value|), otherwise warms by value.

@@ -66,6 +66,9 @@ void FaceEntryPoints::justWhitenFace(unsigned char* px, int w, int h, _Rect face
   face_algorithm_just_whiten_face(px, w, h, face, left, right, mouth, whiten, skinColour);
 }
 void FaceEntryPoints::destroyMaskImage() { face_destroy_mask_image(); }
+_Rect FaceEntryPoints::reach(int w, int h, _Rect face, _Rect left, _Rect right) {
+  return face_algorithm_reach(w, h, face, left, right);
+}
 void FaceEntryPoints::imageTemperature(unsigned char* px, int w, int h, double value) {
   face_algorithm_image_temperature(px, w, h, value);
 }
@@ -123,6 +126,9 @@ void QVFaceHandle::setImage(const kit::Image& image) {
   rgba_.release();
   smoothedRgba_.release();
   source_.release();
+  flashed_.release();
+  flashedValid_ = false;
+  renderShown_ = false;
   originalRgba_.release();
   originalImg_ = image;
   ++generation_;
@@ -276,7 +282,9 @@ bool QVFaceHandle::loadFaceFlashFile(const std::string& normal, const std::strin
 
 void QVFaceHandle::face_algorithm_360smooth_skin_gpu(double strength) {
   std::lock_guard<std::mutex> hold(condition_);
-  smoothWithLockHeld(strength);
+  if (!smoothWithLockHeld(strength)) return;
+  stale_ = cv::Rect(0, 0, rgba_.cols, rgba_.rows);
+  renderShown_ = false;
 }
 
 bool QVFaceHandle::smoothWithLockHeld(double strength) {
@@ -342,28 +350,73 @@ void QVFaceHandle::processImage(double flash, double tone, double smooth, double
     originalLocked().copyTo(rgba_);
     smoothWithLockHeld(smooth);
     rgba_.copyTo(smoothedRgba_);
+    stale_ = {};
+    flashedValid_ = false;
   }
-  smoothedRgba_.copyTo(rgba_);
-  if (!rgba_.empty()) {
-    unsigned char* px = rgba_.data;
-    const int w = rgba_.cols, h = rgba_.rows;
-    if (isEmpty(faceRc_)) {
-      entryPoints_->globalWhiten(px, w, h, tone);
-      entryPoints_->imageTemperature(px, w, h, -std::pow(colour, 2.5));
-    } else {
-      entryPoints_->justWhitenFace(px, w, h, faceRc_, leftEyeRc_, rightEyeRc_, mouthRc_, tone, colour);
-      if (!isEmpty(leftEyeRc_) && !isEmpty(rightEyeRc_) && eye >= 0) {
-        rgba_.copyTo(source_);
-        entryPoints_->enlargeEye2(source_.data, px, w, h, leftEyeRc_, rightEyeRc_, eye);
-      }
-      if (slim >= 0) {
-        rgba_.copyTo(source_);
-        entryPoints_->slimFace(source_.data, px, w, h, faceRc_, slim, 0);
-      }
-      if (flash != 0) entryPoints_->faceFlash(px, w, h, 1, flash);
+  if (smoothedRgba_.empty()) {
+    rgba_.release();
+    renderShown_ = false;
+    setShown(CPUImageFilter::UIImageFromIplImage(originalLocked(), kit::ImageOrientation::Up));
+    return;
+  }
+  unsigned char* px = rgba_.data;
+  const int w = smoothedRgba_.cols, h = smoothedRgba_.rows;
+  const cv::Rect whole(0, 0, w, h);
+  // The face steps write only near the face: the working copy is brought back to the
+  // smoothed pixels there and where the last render wrote, not everywhere.
+  cv::Rect reach = whole;
+  if (!isEmpty(faceRc_)) {
+    const _Rect r = entryPoints_->reach(w, h, faceRc_, leftEyeRc_, rightEyeRc_);
+    reach = cv::Rect(r.x, r.y, r.width, r.height) & whole;
+  }
+  if (rgba_.size() != smoothedRgba_.size() || rgba_.type() != smoothedRgba_.type()) {
+    smoothedRgba_.copyTo(rgba_);
+    px = rgba_.data;
+  } else {
+    const cv::Rect restore = stale_.empty() ? reach : reach.empty() ? stale_ : (stale_ | reach);
+    if (!restore.empty()) smoothedRgba_(restore).copyTo(rgba_(restore));
+  }
+  // The rows the flashed copy must take again when only the face's part changed.
+  const cv::Rect changedRows = [&] {
+    const cv::Rect both = stale_.empty() ? reach : reach.empty() ? stale_ : (stale_ | reach);
+    return both.empty() ? cv::Rect() : cv::Rect(0, both.y, w, both.height);
+  }();
+  stale_ = reach;
+  source_.create(h, w, CV_8UC4);
+  if (isEmpty(faceRc_)) {
+    entryPoints_->globalWhiten(px, w, h, tone);
+    entryPoints_->imageTemperature(px, w, h, -std::pow(colour, 2.5));
+  } else {
+    // The reshaping reads what is there before it (only inside the reach).
+    entryPoints_->justWhitenFace(px, w, h, faceRc_, leftEyeRc_, rightEyeRc_, mouthRc_, tone, colour);
+    if (!isEmpty(leftEyeRc_) && !isEmpty(rightEyeRc_) && eye >= 0) {
+      rgba_(reach).copyTo(source_(reach));
+      entryPoints_->enlargeEye2(source_.data, px, w, h, leftEyeRc_, rightEyeRc_, eye);
+    }
+    if (slim >= 0) {
+      rgba_(reach).copyTo(source_(reach));
+      entryPoints_->slimFace(source_.data, px, w, h, faceRc_, slim, 0);
     }
   }
-  setShown(CPUImageFilter::UIImageFromIplImage(rgba_.empty() ? originalLocked() : rgba_, kit::ImageOrientation::Up));
+  // The face flash changes every pixel: on a copy, so that the working pixels stay the
+  // smoothed ones outside the reach.
+  const cv::Mat* rendered = &rgba_;
+  if (!isEmpty(faceRc_) && flash != 0) {
+    if (flashedValid_ && flashedAmount_ == flash && flashed_.size() == rgba_.size()) {
+      if (!changedRows.empty()) {
+        rgba_(changedRows).copyTo(flashed_(changedRows));
+        entryPoints_->faceFlash(flashed_.ptr(changedRows.y), w, changedRows.height, 1, flash);
+      }
+    } else {
+      rgba_.copyTo(flashed_);
+      entryPoints_->faceFlash(flashed_.data, w, h, 1, flash);
+    }
+    flashedAmount_ = flash;
+    flashedValid_ = true;
+    rendered = &flashed_;
+  }
+  renderShown_ = true;
+  setShown(CPUImageFilter::UIImageFromIplImage(*rendered, kit::ImageOrientation::Up));
 }
 
 kit::Image QVFaceHandle::handledImage() const {
@@ -373,6 +426,7 @@ kit::Image QVFaceHandle::handledImage() const {
 
 kit::Image QVFaceHandle::getHandledImage() {
   std::lock_guard<std::mutex> hold(condition_);
+  if (renderShown_) return handledImage();
   return CPUImageFilter::UIImageFromIplImage(rgba_.empty() ? originalLocked() : rgba_, kit::ImageOrientation::Up);
 }
 

@@ -41,6 +41,8 @@ class FaceEntryPoints {
                               double whiten, double skinColour);
   virtual void destroyMaskImage();
   virtual void imageTemperature(unsigned char* px, int w, int h, double value);
+  // Where whitenFace, enlargeEye2 and slimFace may write for these boxes (clipped).
+  virtual _Rect reach(int w, int h, _Rect face, _Rect left, _Rect right);
 };
 
 class QVFaceHandle {
@@ -114,6 +116,17 @@ class QVFaceHandle {
 
   cv::Mat originalRgba_, smoothedRgba_, rgba_;
   cv::Mat source_;  // what the eye and face reshaping read while they write rgba_
+  cv::Mat flashed_;  // the render with the face flash, handed to the shown image
+  // The flash amount flashed_ holds, and whether it is good outside the reach (no full
+  // render since it was made).
+  double flashedAmount_ = 0;
+  bool flashedValid_ = false;
+  // Where rgba_ may differ from smoothedRgba_ (the last render's face steps); outside
+  // it the working copy is the smoothed one, so a render restores only this and its own.
+  cv::Rect stale_;
+  // The shown image is the last render of the working pixels (getHandledImage hands it
+  // back); false once something else writes them.
+  bool renderShown_ = false;
   kit::Image originalImg_, gaussBakImg_;
   std::shared_ptr<ImageProvider> provider2_;
   std::shared_ptr<smoothFaceFinal1> filter2_;
