@@ -54,11 +54,12 @@ void main() {
 
 // FlowBasedDoG: the DoG integrated along the flow (the second half of the flow-based
 // DoG), ink where it is clearly negative (`par` sets how negative), plus stochastic
-// shading in the shadows (luma of slot 2 under about `par_b`) that the flow blur after it
-// draws out into strokes along the flow. The axis that blur walks goes beside the paper
-// tone. Over its four pixels each way the flow barely bends, so the walk goes straight
-// along the axis at the pixel, and each pair of steps (Gaussian weights, 2 sigma^2 = 4.5)
-// is one linearly filtered read at their weighted middle.
+// shading in the shadows (the picture's luma, which the dog carries, under about
+// `par_b`) that the flow blur after it draws out into strokes along the flow. The axis
+// that blur walks goes beside the paper tone. Over its four pixels each way the flow
+// barely bends, so the walk goes straight along the axis at the pixel, and each pair of
+// steps (Gaussian weights, 2 sigma^2 = 4.5) is one linearly filtered read at their
+// weighted middle.
 const std::string kFlowDoGShader = kHeader + sizeUnit(1) + R"(
 uniform float par;
 uniform float par_b;
@@ -73,7 +74,7 @@ void main() {
     float total = 1.0 + 2.0 * (1.2118497 + 0.1639008);
     float h = sum / total;
     float ink = smoothstep(0.04 * par, 0.16 * par, -h);
-    float y = luma(texture2D(inputImageTexture3, textureCoordinate).rgb);
+    float y = here.g;
     float shade = 1.0 - smoothstep(0.3 * par_b, 3.4 * par_b, y);
     float grain = hash(floor(textureCoordinate / u));
     float hatch = step(grain, shade * shade * 0.7) * 0.7;
