@@ -55,11 +55,12 @@ void main() {
 // A `Straight` walk keeps the axis at the pixel (for short walks, where the flow
 // barely bends) and reads each pair of steps as one linearly filtered read at their
 // weighted middle (`pairDistances`, `pairWeights`): fewer reads, no axis per step.
-// A `TurnEveryOther` walk (lines with the axis only) reads every step but turns only
-// every second one, with the axis read there: half the decoding of the plain walk, and
-// the strokes keep their curve. (Reading each pair of steps as one read at their middle
-// would sample the diagonal strokes on the texel grid, crisp where they should be soft.)
-enum class Walk { Curving, Straight, TurnEveryOther };
+// A `TurnEveryThird` walk (lines with the axis only) reads every step but turns only
+// at every third one, with the axis read there: on a software renderer the decoding is
+// much of a step's cost, and over three pixels the strokes keep their curve. (Reading
+// each pair of steps as one read at their middle instead would sample diagonal strokes
+// on the texel grid, crisp where they should be soft.)
+enum class Walk { Curving, Straight, TurnEveryThird };
 
 std::string lineBlurShader(const std::string& unitSource, const char* contrast, int maxSteps,
                            bool axisInLines = false, Walk walk = Walk::Curving) {
@@ -80,11 +81,11 @@ void main() {
     }
 )";
   } else {
-    // The plain walk turns at every step; TurnEveryOther only after the even ones.
-    const std::string readAndTurn = walk == Walk::TurnEveryOther ? R"(
+    // The plain walk turns at every step; TurnEveryThird only at steps 3, 6, ...
+    const std::string readAndTurn = walk == Walk::TurnEveryThird ? R"(
             vec4 s = texture2D(inputImageTexture, p);
             float tone = s.r;
-            if (i / 2 * 2 == i) {
+            if (i / 3 * 3 == i) {
                 vec2 next = decodeAxis(s.ba);
                 dir = dot(next, dir) < 0.0 ? -next : next;
             }
@@ -198,6 +199,6 @@ void EdgeBlurEdit::informTargetsAboutNewFrameAtTime(GlintFrameTime time) {
   informTargetsOfSizeAtTime({own.width / 2, own.height / 2}, time);
 }
 
-FlowBasedBlur::FlowBasedBlur() : FlowLineBlur(lineBlurShader(sizeUnit(1), kPencilContrast, 6, true, Walk::TurnEveryOther), 6) {
+FlowBasedBlur::FlowBasedBlur() : FlowLineBlur(lineBlurShader(sizeUnit(1), kPencilContrast, 6, true, Walk::TurnEveryThird), 6) {
   setWidthAndHeight(kLookFrameWidth, kLookFrameHeight);
 }
