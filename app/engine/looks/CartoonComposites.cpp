@@ -108,7 +108,6 @@ NewPrintFilter::NewPrintFilter(int type) : MultiFilterConnect(1.0f), type_(type)
   setOutputForInputForIndex(0, 3, 1);
   setOutputForInputForIndex(2, 4, 1);
   setOutputForInputForIndex(2, 5, 1);
-  setOutputForInputForIndex(3, 5, 2);
   if (type != 1 && type != 2) return;
   addFilter(stage<BilateralFilter_new>());
   addFilter(stage<BilateralFilter2_new>());

@@ -52,23 +52,22 @@ void main() {
 // the shader is compiled is unrolled, one that ends on a uniform runs several times
 // slower on a software renderer. The step weights come in a uniform array, worked out
 // once on the CPU rather than for every pixel.
-// A `straight` walk keeps the axis at the pixel (for short walks, where the flow
+// A `Straight` walk keeps the axis at the pixel (for short walks, where the flow
 // barely bends) and reads each pair of steps as one linearly filtered read at their
 // weighted middle (`pairDistances`, `pairWeights`): fewer reads, no axis per step.
+// A `TurnEveryThird` walk (lines with the axis only) reads every step but turns only
+// at every third one, with the axis read there: on a software renderer the decoding is
+// much of a step's cost, and over three pixels the strokes keep their curve. (Reading
+// each pair of steps as one read at their middle instead would sample diagonal strokes
+// on the texel grid, crisp where they should be soft.)
+enum class Walk { Curving, Straight, TurnEveryThird };
+
 std::string lineBlurShader(const std::string& unitSource, const char* contrast, int maxSteps,
-                           bool axisInLines = false, bool straight = false) {
+                           bool axisInLines = false, Walk walk = Walk::Curving) {
   const std::string pairs = std::to_string((maxSteps + 1) / 2);
-  return kHeader + unitSource + (axisInLines ? R"(
-// (line tone, walking direction) at p
-vec3 sampleAt(vec2 p) {
-    vec4 s = texture2D(inputImageTexture, p);
-    return vec3(s.r, decodeAxis(s.ba));
-}
-)" : R"(
-vec3 sampleAt(vec2 p) { return vec3(texture2D(inputImageTexture, p).r, flowOf(texture2D(inputImageTexture2, p))); }
-)") + (straight ? R"(
-uniform float pairDistances[)" + pairs + R"(];
-uniform float pairWeights[)" + pairs + R"(];
+  std::string body;
+  if (walk == Walk::Straight) {
+    body = "uniform float pairDistances[" + pairs + "];\nuniform float pairWeights[" + pairs + R"(];
 void main() {
     vec2 c = textureCoordinate;
     vec3 centre = sampleAt(c);
@@ -80,8 +79,23 @@ void main() {
         sum += pairWeights[k] * (texture2D(inputImageTexture, c + d).r + texture2D(inputImageTexture, c - d).r);
         total += 2.0 * pairWeights[k];
     }
+)";
+  } else {
+    // The plain walk turns at every step; TurnEveryThird only at steps 3, 6, ...
+    const std::string readAndTurn = walk == Walk::TurnEveryThird ? R"(
+            vec4 s = texture2D(inputImageTexture, p);
+            float tone = s.r;
+            if (i / 3 * 3 == i) {
+                vec2 next = decodeAxis(s.ba);
+                dir = dot(next, dir) < 0.0 ? -next : next;
+            }
 )" : R"(
-uniform float stepWeights[)" + std::to_string(maxSteps) + R"(];
+            vec3 s = sampleAt(p);
+            float tone = s.x;
+            vec2 next = s.yz;
+            dir = dot(next, dir) < 0.0 ? -next : next;
+)";
+    body = "uniform float stepWeights[" + std::to_string(maxSteps) + R"(];
 void main() {
     vec2 u = unit();
     vec3 centre = sampleAt(textureCoordinate);
@@ -91,16 +105,22 @@ void main() {
         vec2 p = textureCoordinate;
         vec2 dir = centre.yz * (side == 0 ? 1.0 : -1.0);
         for (int i = 1; i <= )" + std::to_string(maxSteps) + R"(; i++) {
-            p += dir * u;
-            vec3 s = sampleAt(p);
-            vec2 next = s.yz;
-            dir = dot(next, dir) < 0.0 ? -next : next;
-            float w = stepWeights[i - 1];
-            sum += w * s.x;
+            p += dir * u;)" + readAndTurn + R"(            float w = stepWeights[i - 1];
+            sum += w * tone;
             total += w;
         }
     }
-)") + R"(    float v = sum / total;
+)";
+  }
+  return kHeader + unitSource + (axisInLines ? R"(
+// (line tone, walking direction) at p
+vec3 sampleAt(vec2 p) {
+    vec4 s = texture2D(inputImageTexture, p);
+    return vec3(s.r, decodeAxis(s.ba));
+}
+)" : R"(
+vec3 sampleAt(vec2 p) { return vec3(texture2D(inputImageTexture, p).r, flowOf(texture2D(inputImageTexture2, p))); }
+)") + body + R"(    float v = sum / total;
 )" + contrast + R"(
     gl_FragColor = vec4(vec3(v), 1.0);
 }
@@ -162,7 +182,7 @@ const char* const kLineContrast = "    v = smoothstep(0.22, 0.9, v);\n";
 const char* const kPencilContrast = "    v = smoothstep(0.02, 0.98, v);\n";
 }  // namespace
 
-EdgeBlur::EdgeBlur() : FlowLineBlur(lineBlurShader(kStepUnit, kLineContrast, 3, true, true), 3, true) {
+EdgeBlur::EdgeBlur() : FlowLineBlur(lineBlurShader(kStepUnit, kLineContrast, 3, true, Walk::Straight), 3, true) {
   loadSteps(1.0f / kLookFrameWidth, 1.0f / kLookFrameHeight);
 }
 
@@ -179,6 +199,6 @@ void EdgeBlurEdit::informTargetsAboutNewFrameAtTime(GlintFrameTime time) {
   informTargetsOfSizeAtTime({own.width / 2, own.height / 2}, time);
 }
 
-FlowBasedBlur::FlowBasedBlur() : FlowLineBlur(lineBlurShader(sizeUnit(1), kPencilContrast, 6, true), 6) {
+FlowBasedBlur::FlowBasedBlur() : FlowLineBlur(lineBlurShader(sizeUnit(1), kPencilContrast, 6, true, Walk::TurnEveryThird), 6) {
   setWidthAndHeight(kLookFrameWidth, kLookFrameHeight);
 }

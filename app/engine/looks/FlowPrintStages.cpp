@@ -13,7 +13,9 @@ namespace {
 // ---- flow-based print. FlowBasedBL: the picture (slot 1) smoothed along the flow of
 // the half-size tensor (slot 0) with a range weight (sigma 16/255), upscaling the flow
 // to the full size. Over its four pixels each way the flow barely bends, so the walk
-// goes straight along the flow at the pixel.
+// goes straight along the flow at the pixel, and each pair of steps (spatial weights
+// exp(-d^2 / 8)) is one linearly filtered read at their weighted middle, weighed by its
+// colour as a whole: along the flow the pair rarely straddles an edge.
 const std::string kFlowBLShader = kHeader + sizeUnit(1) + R"(
 uniform float par;
 void main() {
@@ -24,13 +26,11 @@ void main() {
     float total = 1.0;
     vec2 step = flowOf(texture2D(inputImageTexture, textureCoordinate)) * u;
     for (int side = 0; side < 2; side++) {
-        vec2 p = textureCoordinate;
         vec2 dir = side == 0 ? step : -step;
-        for (int i = 1; i <= 4; i++) {
-            p += dir;
-            vec3 c = texture2D(inputImageTexture2, p).rgb;
+        for (int k = 0; k < 2; k++) {
+            vec3 c = texture2D(inputImageTexture2, textureCoordinate + (k == 0 ? 1.4073 : 3.2942) * dir).rgb;
             vec3 dc = c - c0;
-            float w = exp(-float(i * i) / 8.0) * exp(-dot(dc, dc) * range);
+            float w = (k == 0 ? 1.4890 : 0.4600) * exp(-dot(dc, dc) * range);
             sum += c * w;
             total += w;
         }
@@ -54,11 +54,12 @@ void main() {
 
 // FlowBasedDoG: the DoG integrated along the flow (the second half of the flow-based
 // DoG), ink where it is clearly negative (`par` sets how negative), plus stochastic
-// shading in the shadows (luma of slot 2 under about `par_b`) that the flow blur after it
-// draws out into strokes along the flow. The axis that blur walks goes beside the paper
-// tone. Over its four pixels each way the flow barely bends, so the walk goes straight
-// along the axis at the pixel, and each pair of steps (Gaussian weights, 2 sigma^2 = 4.5)
-// is one linearly filtered read at their weighted middle.
+// shading in the shadows (the picture's luma, which the dog carries, under about
+// `par_b`) that the flow blur after it draws out into strokes along the flow. The axis
+// that blur walks goes beside the paper tone. Over its four pixels each way the flow
+// barely bends, so the walk goes straight along the axis at the pixel, and each pair of
+// steps (Gaussian weights, 2 sigma^2 = 4.5) is one linearly filtered read at their
+// weighted middle.
 const std::string kFlowDoGShader = kHeader + sizeUnit(1) + R"(
 uniform float par;
 uniform float par_b;
@@ -73,7 +74,7 @@ void main() {
     float total = 1.0 + 2.0 * (1.2118497 + 0.1639008);
     float h = sum / total;
     float ink = smoothstep(0.04 * par, 0.16 * par, -h);
-    float y = luma(texture2D(inputImageTexture3, textureCoordinate).rgb);
+    float y = here.g;
     float shade = 1.0 - smoothstep(0.3 * par_b, 3.4 * par_b, y);
     float grain = hash(floor(textureCoordinate / u));
     float hatch = step(grain, shade * shade * 0.7) * 0.7;

@@ -317,9 +317,9 @@ class FlowBasedDoGForEdge : public FlowStage {
   void setBinarizationParameter(float par);
 };
 
-// Slot 0 dog, slot 1 tensor, slot 2 picture: the difference integrated along the flow
-// and thresholded into lines (`par` the line threshold, `par_b` the luma under which
-// shadows are hatched), the pencil contract.
+// Slot 0 dog, slot 1 tensor: the difference integrated along the flow and thresholded
+// into lines (`par` the line threshold, `par_b` the luma, taken from the dog, under
+// which shadows are hatched), the pencil contract.
 class FlowBasedDoG : public FlowStage {
  public:
   FlowBasedDoG();
