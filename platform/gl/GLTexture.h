@@ -32,4 +32,9 @@ bool glLoadBoundTextureFromImage(const Image& image);
 Image glReadFramebuffer(int width, int height, bool flipRows = false,
                         ImageOrientation orientation = ImageOrientation::Up);
 
+// Reads width x height RGBA pixels from the bound framebuffer at (0, 0) into `pixels`
+// (width * height * 4 bytes, tightly packed rows, GL's first row first), for a caller
+// that keeps its own buffer from read to read. False when the size is not positive.
+bool glReadFramebufferInto(int width, int height, uint8_t* pixels);
+
 }  // namespace kit

@@ -323,13 +323,13 @@ bool QVFaceHandle::smoothWithLockHeld(double strength) {
     filter2_->setStrength(float(strength));
   }
   provider2_->changeFilter();
+  // Read back straight into the working buffer it replaces (kept from render to render,
+  // see processImage). The stage draws opaque pixels, which need no premultiplying.
+  const bool hadPixels = !rgba_.empty();
+  rgba_.create(h, w, CV_8UC4);
+  if (rgba_.isContinuous() && filter2_->readCurrentlyProcessedOutput(rgba_.data, w, h)) return true;
+  if (!hadPixels) rgba_.release();
   const kit::Image out = filter2_->imageFromCurrentlyProcessedOutput();
-  if (!out.isEmpty() && out.scale() == 1 && out.pixelWidth() == w && out.pixelHeight() == h) {
-    // Straight into the working buffer it replaces (see processImage).
-    rgba_.create(h, w, CV_8UC4);
-    out.copyBytes(kit::PixelLayout::RGBAPremultiplied, rgba_.data, rgba_.step);
-    return true;
-  }
   cv::Mat smoothed = CPUImageFilter::IplImageFromUIImage(out);
   if (smoothed.empty() || smoothed.size() != originalRgba_.size()) {
     KIT_LOGE("skin smoothing: no result from the GPU");
@@ -347,8 +347,8 @@ void QVFaceHandle::processImage(double flash, double tone, double smooth, double
   // A partial update needs a full one before it; without it, do the full one.
   if (smoothedRgba_.empty()) partly = false;
   if (!partly) {
-    originalLocked().copyTo(rgba_);
-    smoothWithLockHeld(smooth);
+    // The smoothing writes every working pixel; the original goes in only without it.
+    if (!smoothWithLockHeld(smooth)) originalLocked().copyTo(rgba_);
     rgba_.copyTo(smoothedRgba_);
     stale_ = {};
     flashedValid_ = false;
