@@ -18,6 +18,14 @@ void glSetLinearClampSampling(bool mipmapped) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
+void glSetNearestClampSampling() {
+  KIT_CHECK_GL_CONTEXT("setting texture sampling");
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
 void glLoadBoundTexture(int width, int height, const uint8_t* pixels, GLPixelOrder order) {
   KIT_CHECK_GL_CONTEXT("a texture upload");
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);

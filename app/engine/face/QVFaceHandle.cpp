@@ -1,5 +1,7 @@
 #include "app/engine/face/QVFaceHandle.h"
 
+#include <GLES2/gl2.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +18,7 @@
 #include "platform/foundation/DebugLog.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
+#include "platform/gl/GLTexture.h"
 
 namespace {
 
@@ -319,6 +322,13 @@ bool QVFaceHandle::smoothWithLockHeld(double strength) {
     }
     filter2_->setWidthAndHeight(w, h);
     provider2_->addTarget(filter2_);
+    // The blend reads both pictures pixel for pixel at their size: nearest sampling gives
+    // the same pixels as linear, and costs less on software GL.
+    for (GLuint texture : {provider2_->getOutputTexture(), filter2_->getInputTexture(1)}) {
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, texture);
+      kit::glSetNearestClampSampling();
+    }
   } else {
     filter2_->setStrength(float(strength));
   }
