@@ -18,6 +18,14 @@ void glSetLinearClampSampling(bool mipmapped) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
+void glSetNearestClampSampling() {
+  KIT_CHECK_GL_CONTEXT("setting texture sampling");
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
 void glLoadBoundTexture(int width, int height, const uint8_t* pixels, GLPixelOrder order) {
   KIT_CHECK_GL_CONTEXT("a texture upload");
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -55,7 +63,7 @@ Image glReadFramebuffer(int width, int height, bool flipRows, ImageOrientation o
   std::vector<uint8_t> pixels;
   if (!flipRows) {
     pixels.resize(row * height);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glReadFramebufferInto(width, height, pixels.data());
   } else {
     // Read into a buffer kept for the thread (a live preview reads every frame; its pages
     // stay mapped), then write the result once, top row first. Large one-off reads
@@ -73,6 +81,14 @@ Image glReadFramebuffer(int width, int height, bool flipRows, ImageOrientation o
     }
   }
   return Image::fromRGBA(std::move(pixels), width, height, 1.0, orientation);
+}
+
+bool glReadFramebufferInto(int width, int height, uint8_t* pixels) {
+  KIT_CHECK_GL_CONTEXT("a framebuffer read-back");
+  if (width <= 0 || height <= 0 || !pixels) return false;
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  return true;
 }
 
 }  // namespace kit

@@ -15,6 +15,11 @@ enum class GLPixelOrder { RGBA, BGRA };
 // clamping on the texture bound to GL_TEXTURE_2D of the active unit.
 void glSetLinearClampSampling(bool mipmapped = false);
 
+// Nearest filtering and edge clamping on the texture bound to GL_TEXTURE_2D of the active
+// unit: for a texture a pass reads pixel for pixel (each fragment at its own texel's
+// centre), where it gives what linear filtering gives, at less cost on software GL.
+void glSetNearestClampSampling();
+
 // Specifies the storage of the texture bound to GL_TEXTURE_2D of the active unit as
 // width x height RGBA, 8 bits per channel, from tightly packed rows (top row first, so
 // row 0 lands at texture coordinate t = 0). `pixels` may be null (uninitialised storage).
@@ -31,5 +36,10 @@ bool glLoadBoundTextureFromImage(const Image& image);
 // The empty image when the size is not positive.
 Image glReadFramebuffer(int width, int height, bool flipRows = false,
                         ImageOrientation orientation = ImageOrientation::Up);
+
+// Reads width x height RGBA pixels from the bound framebuffer at (0, 0) into `pixels`
+// (width * height * 4 bytes, tightly packed rows, GL's first row first), for a caller
+// that keeps its own buffer from read to read. False when the size is not positive.
+bool glReadFramebufferInto(int width, int height, uint8_t* pixels);
 
 }  // namespace kit

@@ -286,33 +286,59 @@ std::vector<unsigned char> fnBuildOnlyWhiteSkinMask(const unsigned char* px, int
   const auto& uvMap = build_UV_map();
   std::vector<unsigned char> skin(mask.size(), 0);
   const int rows = std::min(maskRect.height, h);
-  for (int r = 0; r < rows; ++r) {
-    const int y = maskRect.y + r;
-    if (y < 0 || y >= height) continue;
-    for (int c = 0; c < w; ++c) {
-      const int x = maskRect.x + c;
-      if (x < 0 || x >= width) continue;
-      const unsigned char* p = px + (static_cast<size_t>(y) * width + x) * 4;
-      const int du = std::abs(pixelU(p) - u), dv = std::abs(pixelV(p) - v);
-      if (du <= 24 && dv <= 24) skin[size_t(r) * w + c] = uvMap[size_t(du)][size_t(dv)];
+  // Every step below makes a row from rows of the step before: each runs in bands of rows
+  // side by side. The 7-tap boxes keep a running sum (the same integer sums).
+  cpuimg::parallelRows(rows, [&](int begin, int end) {
+    for (int r = begin; r < end; ++r) {
+      const int y = maskRect.y + r;
+      if (y < 0 || y >= height) continue;
+      for (int c = 0; c < w; ++c) {
+        const int x = maskRect.x + c;
+        if (x < 0 || x >= width) continue;
+        const unsigned char* p = px + (static_cast<size_t>(y) * width + x) * 4;
+        const int du = std::abs(pixelU(p) - u), dv = std::abs(pixelV(p) - v);
+        if (du <= 24 && dv <= 24) skin[size_t(r) * w + c] = uvMap[size_t(du)][size_t(dv)];
+      }
     }
-  }
+  });
   // 7-tap box along the rows (edge columns keep their values), then along the columns
   // (edge rows keep theirs).
   std::vector<unsigned char> rowsSmoothed = skin;
-  for (int r = 0; r < h; ++r)
-    for (int c = 3; c < w - 3; ++c) {
+  cpuimg::parallelRows(h, [&](int begin, int end) {
+    for (int r = begin; r < end; ++r) {
+      const unsigned char* in = &skin[size_t(r) * w];
+      unsigned char* out = &rowsSmoothed[size_t(r) * w];
       int sum = 0;
-      for (int k = -3; k <= 3; ++k) sum += skin[size_t(r) * w + c + k];
-      rowsSmoothed[size_t(r) * w + c] = static_cast<unsigned char>(sum / 7);
+      for (int k = 0; k < 6; ++k) sum += in[k];
+      for (int c = 3; c < w - 3; ++c) {
+        sum += in[c + 3];
+        out[c] = static_cast<unsigned char>(sum / 7);
+        sum -= in[c - 3];
+      }
     }
-  for (int r = 3; r < h - 3; ++r)
-    for (int c = 0; c < w; ++c) {
-      int sum = 0;
-      for (int k = -3; k <= 3; ++k) sum += rowsSmoothed[size_t(r + k) * w + c];
-      skin[size_t(r) * w + c] = static_cast<unsigned char>(sum / 7);
+  });
+  cpuimg::parallelRows(h - 6, [&](int begin, int end) {
+    std::vector<int> sums(size_t(w), 0);
+    const int first = begin + 3;
+    for (int k = -3; k < 3; ++k) {
+      const unsigned char* in = &rowsSmoothed[size_t(first + k) * w];
+      for (int c = 0; c < w; ++c) sums[size_t(c)] += in[c];
     }
-  for (size_t i = 0; i < mask.size(); ++i) mask[i] = static_cast<unsigned char>((mask[i] * skin[i]) >> 8);
+    for (int r = first; r < end + 3; ++r) {
+      const unsigned char* add = &rowsSmoothed[size_t(r + 3) * w];
+      const unsigned char* drop = &rowsSmoothed[size_t(r - 3) * w];
+      unsigned char* out = &skin[size_t(r) * w];
+      for (int c = 0; c < w; ++c) {
+        const int sum = sums[size_t(c)] + add[c];
+        out[c] = static_cast<unsigned char>(sum / 7);
+        sums[size_t(c)] = sum - drop[c];
+      }
+    }
+  });
+  cpuimg::parallelRows(h, [&](int begin, int end) {
+    for (size_t i = size_t(begin) * w; i < size_t(end) * w; ++i)
+      mask[i] = static_cast<unsigned char>((mask[i] * skin[i]) >> 8);
+  });
   *maskHeight = h;
   return mask;
 }

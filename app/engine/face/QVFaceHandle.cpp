@@ -1,5 +1,7 @@
 #include "app/engine/face/QVFaceHandle.h"
 
+#include <GLES2/gl2.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +18,7 @@
 #include "platform/foundation/DebugLog.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
+#include "platform/gl/GLTexture.h"
 
 namespace {
 
@@ -319,17 +322,24 @@ bool QVFaceHandle::smoothWithLockHeld(double strength) {
     }
     filter2_->setWidthAndHeight(w, h);
     provider2_->addTarget(filter2_);
+    // The blend reads both pictures pixel for pixel at their size: nearest sampling gives
+    // the same pixels as linear, and costs less on software GL.
+    for (GLuint texture : {provider2_->getOutputTexture(), filter2_->getInputTexture(1)}) {
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, texture);
+      kit::glSetNearestClampSampling();
+    }
   } else {
     filter2_->setStrength(float(strength));
   }
   provider2_->changeFilter();
+  // Read back straight into the working buffer it replaces (kept from render to render,
+  // see processImage). The stage draws opaque pixels, which need no premultiplying.
+  const bool hadPixels = !rgba_.empty();
+  rgba_.create(h, w, CV_8UC4);
+  if (rgba_.isContinuous() && filter2_->readCurrentlyProcessedOutput(rgba_.data, w, h)) return true;
+  if (!hadPixels) rgba_.release();
   const kit::Image out = filter2_->imageFromCurrentlyProcessedOutput();
-  if (!out.isEmpty() && out.scale() == 1 && out.pixelWidth() == w && out.pixelHeight() == h) {
-    // Straight into the working buffer it replaces (see processImage).
-    rgba_.create(h, w, CV_8UC4);
-    out.copyBytes(kit::PixelLayout::RGBAPremultiplied, rgba_.data, rgba_.step);
-    return true;
-  }
   cv::Mat smoothed = CPUImageFilter::IplImageFromUIImage(out);
   if (smoothed.empty() || smoothed.size() != originalRgba_.size()) {
     KIT_LOGE("skin smoothing: no result from the GPU");
@@ -347,8 +357,8 @@ void QVFaceHandle::processImage(double flash, double tone, double smooth, double
   // A partial update needs a full one before it; without it, do the full one.
   if (smoothedRgba_.empty()) partly = false;
   if (!partly) {
-    originalLocked().copyTo(rgba_);
-    smoothWithLockHeld(smooth);
+    // The smoothing writes every working pixel; the original goes in only without it.
+    if (!smoothWithLockHeld(smooth)) originalLocked().copyTo(rgba_);
     rgba_.copyTo(smoothedRgba_);
     stale_ = {};
     flashedValid_ = false;

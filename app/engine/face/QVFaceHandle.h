@@ -99,8 +99,9 @@ class QVFaceHandle {
   static bool loadFaceFlashFile(const std::string& normal, const std::string& strong);
 
  protected:
-  // The GPU smoothing proper, with the lock held; false when no GPU result could be had
-  // (the working pixels then stay as they were).
+  // The GPU smoothing proper, with the lock held: true when the working pixels now hold
+  // the smoothed picture, false when no GPU result could be had (the working pixels then
+  // stay as they were).
   virtual bool smoothWithLockHeld(double strength);
 
  private:

@@ -380,6 +380,14 @@ kit::Image GlintFilter::imageFromCurrentlyProcessedOutputWithOrientation(kit::Im
   return kit::glReadFramebuffer(fboWidth_, fboHeight_, false, orientation);
 }
 
+bool GlintFilter::readCurrentlyProcessedOutput(uint8_t* pixels, int width, int height) {
+  auto gl = GlintOpenGLESContext::useImageProcessingContext();
+  createFilterFBOIfNeeded();
+  if (!filterFramebuffer_ || !fboHasContent_ || width != fboWidth_ || height != fboHeight_) return false;
+  glBindFramebuffer(GL_FRAMEBUFFER, filterFramebuffer_.get());
+  return kit::glReadFramebufferInto(fboWidth_, fboHeight_, pixels);
+}
+
 std::shared_ptr<GlintInput> GlintFilter::selfAsTarget() {
   if (std::shared_ptr<GlintFilter> owned = weak_from_this().lock()) return owned;
   // Not shared-owned: a non-owning handle, valid for the duration of the call.

@@ -102,6 +102,10 @@ class GlintFilter : public GlintOutput,
   bool blurSrcImgToTexture2();
 
   kit::Image imageFromCurrentlyProcessedOutputWithOrientation(kit::ImageOrientation orientation) override;
+  // The last output's pixels, as imageFromCurrentlyProcessedOutput gives them, read
+  // straight into `pixels` (width x height x 4 bytes, tightly packed): for a caller that
+  // keeps its buffer between renders. False when nothing was drawn or the size differs.
+  bool readCurrentlyProcessedOutput(uint8_t* pixels, int width, int height);
   // The image run through this one filter at the filter's current input size. When slot
   // 0 already holds a frame (the live filter on the still path), the answer is the look
   // of that frame: the last output, read back without sampling the frame again.

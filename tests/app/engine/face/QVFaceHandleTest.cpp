@@ -50,7 +50,8 @@ class RecordingEntryPoints : public FaceEntryPoints {
   }
 };
 
-// Counts GPU smoothing passes instead of running them.
+// Counts GPU smoothing passes instead of running them (each has no result: the render
+// goes on from the original pixels).
 class CountingHandle : public QVFaceHandle {
  public:
   using QVFaceHandle::QVFaceHandle;
@@ -59,7 +60,7 @@ class CountingHandle : public QVFaceHandle {
  protected:
   bool smoothWithLockHeld(double) override {
     ++smoothings;
-    return true;
+    return false;
   }
 };
 
