@@ -7,6 +7,7 @@
 #include "app/engine/gpu/GlintShaders.h"
 #include "app/engine/looks/FlowStageShaderText.h"
 #include "app/engine/looks/LookShaderText.h"
+#include "platform/gl/GLTexture.h"
 
 using namespace flowstage;
 
@@ -136,10 +137,7 @@ void FlowStage::applyOutputFiltering() {
   auto gl = GlintOpenGLESContext::useImageProcessingContext();
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, getOutputTexture());
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  kit::glSetNearestClampSampling();
   glBindTexture(GL_TEXTURE_2D, 0);
 }
 

@@ -7,6 +7,7 @@
 #include "app/engine/gpu/GlintShaders.h"
 #include "app/engine/looks/LookShaderText.h"
 #include "platform/foundation/Log.h"
+#include "platform/gl/GLTexture.h"
 
 std::atomic<bool> Manga::isEditPhoto_{false};
 std::atomic<int> Manga::cameraCounter_{5};
@@ -245,8 +246,7 @@ void MangaFilter::setupFilterForSize(kit::Size) {
   // The backgrounds read the page only at pixel centres, where the nearest texel is what
   // linear filtering gives too, at a quarter of the fetches on a software renderer.
   glBindTexture(GL_TEXTURE_2D, getOutputTexture());
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  kit::glSetNearestClampSampling();
 }
 
 MangaBackground::MangaBackground() : BaseImageFilter(kGlintVertexShaderString, kBackgroundShader, false) {
