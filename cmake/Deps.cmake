@@ -9,6 +9,12 @@ find_package(CURL REQUIRED)
 find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
 find_package(OpenCV REQUIRED COMPONENTS core imgproc imgcodecs videoio photo xphoto objdetect)
+# The program's libraries link OpenCV's computing modules only. Its file and video readers
+# (imgcodecs, videoio) map about 150 more libraries; the program reaches them through the
+# module of platform/media/videoio, loaded when a video or webcam opens; the object
+# detector likewise through app/engine/face/cascade. Tests, benches and tools link
+# ${OpenCV_LIBS}, all of them.
+set(QV_OPENCV_LIBS opencv_core opencv_imgproc opencv_photo opencv_xphoto)
 find_package(pugixml REQUIRED)
 find_package(nlohmann_json REQUIRED)
 find_package(SDL2 REQUIRED)

@@ -88,8 +88,10 @@ void QVPhotoBaseController::loadView() {
     auto cover = QVSkinFactory::getBackgroundView();
     cover->setUserInteractionEnabled(true);
     cover->setHidden(true);
-    picture->setCenter({W / 2, H / 2});
-    cover->addSubview(picture);
+    if (picture) {
+      picture->setCenter({W / 2, H / 2});
+      cover->addSubview(picture);
+    }
     return cover;
   };
 
@@ -100,8 +102,9 @@ void QVPhotoBaseController::loadView() {
   bgView_->addSubview(emptyBar);
   root->addSubview(bgView_);
 
-  // No access to the photo library.
-  failView_ = makeCover(QVViewFactory::createAuthorizedGuide());
+  // No access to the photo library. Its guide (a full screen of pixels) is made when the
+  // cover is first shown.
+  failView_ = makeCover(nullptr);
   auto failBar = bars_.makeBackTopBar();
   auto titleImage = std::make_shared<QVImageView>(Rect(103, 16, 112, 24));
   titleImage->setImageName("ap_title.png");
@@ -499,6 +502,11 @@ void QVPhotoBaseController::enableFailView(bool show) {
   if (!isViewLoaded()) view();
   if (show) {
     scrollView()->setScrollEnabled(false);
+    if (!failGuide_) {
+      failGuide_ = QVViewFactory::createAuthorizedGuide();
+      failGuide_->setCenter({screenWidth() / 2, screenHeight() / 2});
+      failView_->insertSubview(failGuide_, 0);
+    }
     failView_->setHidden(false);
     hideDeleteBtnIfNeeded(true);
   } else {

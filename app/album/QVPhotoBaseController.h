@@ -285,6 +285,7 @@ class QVPhotoBaseController : public QVViewController,
   QVPhotoBars bars_{*this};
   std::shared_ptr<kit::View> bgView_;
   std::shared_ptr<kit::View> failView_;
+  std::shared_ptr<kit::View> failGuide_;  // made when failView_ is first shown
   bool isFullScreenAnimationing_ = false;
   bool isIgNoreEvents_ = false;
   double lastThumbsOffsetY_ = kThumbsBottomMarker;

@@ -379,9 +379,8 @@ void QVRootScrollViewController::init() {
 
 void QVRootScrollViewController::loadView() {
   setView(std::make_shared<kit::View>(QVSkinFactory::getFullScreenBound()));
-  const char* image = screenHeight() > 480 ? "Default-568h@2x.png" : "Default.png";
+  // Its launch picture (a full screen of pixels) is decoded when the cover is first shown.
   blackView_ = std::make_shared<QVImageView>(QVSkinFactory::getFullScreenBound());
-  blackView_->setImage(QVSkinFactory::getResourceDefaultImage(image));
 }
 
 FilterCameraViewController* QVRootScrollViewController::cameraController() {
@@ -525,7 +524,12 @@ void QVRootScrollViewController::qvDidBackGroud() {
   if (!isAlbumScreen(top, true)) return;
   removeCover();
   // Hides the last screen while the program is away.
-  if (qvwindow_) qvwindow_->addSubview(blackView_);
+  if (!qvwindow_) return;
+  if (blackView_->image().isEmpty()) {
+    const char* image = screenHeight() > 480 ? "Default-568h@2x.png" : "Default.png";
+    blackView_->setImage(QVSkinFactory::getResourceDefaultImage(image));
+  }
+  qvwindow_->addSubview(blackView_);
 }
 
 void QVRootScrollViewController::qvWillForeGround() {

@@ -34,13 +34,22 @@ Size sensorFrameSize(CaptureDevicePosition position);
 struct CaptureFrame {
   int width = 0;
   int height = 0;
+  // The pixels, BGRA rows of bytesPerRow(): the frame's own, or, from a source that shows
+  // one picture for many frames, the source's copy shared by them all (bgra is then
+  // empty). Read them through pixels().
   std::vector<uint8_t> bgra;
+  std::shared_ptr<const std::vector<uint8_t>> sharedBGRA;
   double time = 0;
   // Frames with the same non-zero id carry the same pixels: a source that shows one
   // still picture for many frames says so, and a consumer may skip what it did for the
   // last such frame already. 0: a new picture (every frame of a live sensor).
   uint64_t pictureID = 0;
   size_t bytesPerRow() const { return size_t(width) * 4; }
+  // Null when the frame has no pixels.
+  const uint8_t* pixels() const {
+    const std::vector<uint8_t>& own = sharedBGRA ? *sharedBGRA : bgra;
+    return own.empty() ? nullptr : own.data();
+  }
 };
 
 // What a device can do, fixed when it is made.

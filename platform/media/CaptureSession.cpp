@@ -154,21 +154,35 @@ void CaptureSession::openAndRun(const std::shared_ptr<CaptureDevice>& device) {
     const std::shared_ptr<CaptureStream>& stream = held->stream;
     // Frames are reused once their handlers let go of them: their pixel memory stays
     // mapped instead of being faulted in afresh every frame. A frame is held while it is
-    // handled and another may wait behind it, so a few of them take turns.
+    // handled and another may wait behind it, so a few of them take turns; the first
+    // free one is taken, and one that has not been needed for a while (handlers keep up
+    // again) is let go of with its memory.
     constexpr size_t kReusedFrames = 4;
-    std::vector<std::shared_ptr<CaptureFrame>> frames;
-    for (;;) {
+    constexpr uint64_t kUnneededFrames = 90;
+    struct Reused {
       std::shared_ptr<CaptureFrame> frame;
-      for (const auto& candidate : frames) {
-        if (candidate.use_count() == 1) {
+      uint64_t lastTaken = 0;
+    };
+    std::vector<Reused> frames;
+    uint64_t count = 0;
+    for (;;) {
+      ++count;
+      std::shared_ptr<CaptureFrame> frame;
+      for (Reused& candidate : frames) {
+        if (candidate.frame.use_count() == 1) {
           std::atomic_thread_fence(std::memory_order_acquire);
-          frame = candidate;
+          frame = candidate.frame;
+          candidate.lastTaken = count;
           break;
         }
       }
       if (!frame) {
         frame = std::make_shared<CaptureFrame>();
-        if (frames.size() < kReusedFrames) frames.push_back(frame);
+        if (frames.size() < kReusedFrames) frames.push_back({frame, count});
+      }
+      if (frames.size() > 1 && count - frames.back().lastTaken > kUnneededFrames &&
+          frames.back().frame.use_count() == 1) {
+        frames.pop_back();
       }
       std::string error;
       if (!stream->nextFrame(frame.get(), &error)) {

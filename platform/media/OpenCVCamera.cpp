@@ -1,23 +1,27 @@
-// File-fed and webcam capture devices on OpenCV: imgcodecs for folders of images,
-// videoio for video files and (on its V4L2 backend) webcams. OpenCV is already the
-// project's imaging library; its V4L2 backend negotiates the pixel format (MJPEG or
-// YUYV) and converts to BGR itself, so one reader serves files and webcams alike.
+// File-fed and webcam capture devices. Folders of PNG and JPEG pictures are read with the
+// media library's own codecs; video files, webcams and other picture formats go through
+// OpenCV's readers in the module of platform/media/videoio, loaded the first time one is
+// opened. OpenCV is already the project's imaging library; its V4L2 backend negotiates
+// the pixel format (MJPEG or YUYV) and converts to BGR itself, so one reader serves files
+// and webcams alike.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <mutex>
 #include <thread>
 
 #include <opencv2/core.hpp>
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
-#include <opencv2/videoio.hpp>
 
+#include "platform/foundation/LoadableModule.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/CaptureBackends.h"
 #include "platform/media/ImageCodec.h"
+#include "platform/media/videoio/VideoIO.h"
 #include "platform/foundation/LargeBuffer.h"
 
 namespace kit {
@@ -36,10 +40,58 @@ void sensorStillCrop(const cv::Mat& picture, cv::Mat* turned);
 
 namespace {
 
+// sensorFrameFromUpright with the resampling scratch of the caller.
+void convertToSensorFrame(std::vector<uint8_t>& out, const uint8_t* pixels, int width, int height,
+                          size_t bytesPerRow, int channels, int outWidth, int outHeight, cv::Mat& scaled,
+                          cv::Mat& turned);
+
+// OpenCV's readers, loaded the first time a source needs them; null (with the reason in
+// `error`) when the module cannot be loaded.
+const videoio::Module* videoIOModule(std::string* error) {
+  auto* module = static_cast<const videoio::Module*>(loadableModuleEntry(QV_VIDEOIO_MODULE, videoio::kEntryName, error));
+  if (module && module->version != videoio::kModuleVersion) {
+    if (error) *error = std::string("the video reader module ") + QV_VIDEOIO_MODULE + " belongs to another build";
+    return nullptr;
+  }
+  return module;
+}
+
+// A picture file as upright BGR: PNG and JPEG (by their first bytes) through our own
+// codecs, turned by the JPEG's EXIF orientation; any other format through the module.
+// Empty when it cannot be read.
+cv::Mat readPictureFile(const std::string& path) {
+  uint8_t head[16] = {};
+  size_t got = 0;
+  {
+    std::ifstream in(path, std::ios::binary);
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    got = size_t(std::max<std::streamsize>(in.gcount(), 0));
+  }
+  if (got == 0) return {};
+  if (imageFileType(head, got) != ImageFileType::Unknown) {
+    std::string error;
+    const Image image = decodeImageFile(path, 1.0, &error).upright();
+    if (image.isEmpty()) {
+      KIT_LOGE("camera picture %s: %s", path.c_str(), error.c_str());
+      return {};
+    }
+    const cv::Mat rgba(image.pixelHeight(), image.pixelWidth(), CV_8UC4, const_cast<uint8_t*>(image.rgba()),
+                       image.bytesPerRow());
+    cv::Mat bgr;
+    cv::cvtColor(rgba, bgr, cv::COLOR_RGBA2BGR);
+    return bgr;
+  }
+  const videoio::Module* module = videoIOModule(nullptr);
+  return module ? module->readPicture(path.c_str()) : cv::Mat();
+}
+
 // The upright BGR picture of a source, turned into frames and stills.
 class PictureStream : public CaptureStream {
  public:
-  explicit PictureStream(CaptureDevicePosition position) : position_(position) {}
+  // `picturesRepeat`: the source shows each picture for many frames (a folder), not a
+  // new one each frame (a video, a webcam).
+  PictureStream(CaptureDevicePosition position, bool picturesRepeat)
+      : position_(position), picturesRepeat_(picturesRepeat) {}
 
   bool nextFrame(CaptureFrame* frame, std::string* error) override {
     if (interrupted_) return interruptedAnswer(error);
@@ -49,18 +101,30 @@ class PictureStream : public CaptureStream {
     const Size size = sensorFrameSize(position_);
     frame->width = int(size.width);
     frame->height = int(size.height);
-    // A folder shows one picture for many frames: it is converted once, its frames say
-    // so by their picture id, and a frame whose memory holds that picture already (the
-    // session's frames take turns) is not copied into again.
-    if (picture.data != converted_.data || picture.size() != converted_.size() || picture.type() != converted_.type() ||
-        sensor_.size() != size_t(frame->width) * size_t(frame->height) * 4) {
-      sensorFrameFromUpright(sensor_, picture.data, picture.cols, picture.rows, picture.step, picture.channels(),
-                             frame->width, frame->height);
-      converted_ = picture;
-      pictureID_ = nextPictureID();
-    }
-    if (frame->pictureID != pictureID_ || frame->bgra.size() != sensor_.size()) {
-      frame->bgra.assign(sensor_.begin(), sensor_.end());
+    const size_t frameBytes = size_t(frame->width) * size_t(frame->height) * 4;
+    if (!picturesRepeat_) {
+      // Every frame of a video or a webcam is a picture of its own, converted straight
+      // into the frame's memory.
+      frame->sharedBGRA.reset();
+      sensorFrameFromUpright(frame->bgra, picture.data, picture.cols, picture.rows, picture.step,
+                             picture.channels(), frame->width, frame->height);
+      frame->pictureID = nextPictureID();
+    } else {
+      // A folder shows one picture for many frames: it is converted once, with scratch
+      // memory let go of at once, and its frames share that one copy and say so by their
+      // picture id. A new picture gets new memory, as frames may still show the old one.
+      if (!sensor_ || picture.data != converted_.data || picture.size() != converted_.size() ||
+          picture.type() != converted_.type() || sensor_->size() != frameBytes) {
+        auto sensor = std::make_shared<std::vector<uint8_t>>();
+        cv::Mat scaled, turned;
+        convertToSensorFrame(*sensor, picture.data, picture.cols, picture.rows, picture.step, picture.channels(),
+                             frame->width, frame->height, scaled, turned);
+        sensor_ = std::move(sensor);
+        converted_ = picture;
+        pictureID_ = nextPictureID();
+      }
+      std::vector<uint8_t>().swap(frame->bgra);
+      frame->sharedBGRA = sensor_;
       frame->pictureID = pictureID_;
     }
     frame->time = Clock::now();
@@ -130,12 +194,13 @@ class PictureStream : public CaptureStream {
   }
 
   const CaptureDevicePosition position_;
+  const bool picturesRepeat_;
   std::mutex mutex_;
   cv::Mat last_;
   // The reader thread's: the picture converted last (held, so that its pixels cannot be
   // another picture's while it is) and its sensor frame.
   cv::Mat converted_;
-  std::vector<uint8_t> sensor_;
+  std::shared_ptr<const std::vector<uint8_t>> sensor_;
   uint64_t pictureID_ = 0;  // of sensor_
   std::vector<uint8_t> stillSensor_;  // the completion thread's
   std::chrono::steady_clock::time_point next_{};
@@ -147,7 +212,7 @@ class PictureStream : public CaptureStream {
 class FolderStream : public PictureStream {
  public:
   FolderStream(std::vector<std::string> files, CaptureDevicePosition position, double holdSeconds)
-      : PictureStream(position), files_(std::move(files)), hold_(holdSeconds) {}
+      : PictureStream(position, true), files_(std::move(files)), hold_(holdSeconds) {}
 
  protected:
   bool readPicture(cv::Mat* picture, std::string* error) override {
@@ -159,7 +224,7 @@ class FolderStream : public PictureStream {
     }
     for (size_t tries = 0; tries < files_.size(); ++tries) {
       const std::string& file = files_[next_++ % files_.size()];
-      cv::Mat read = cv::imread(file, cv::IMREAD_COLOR);
+      cv::Mat read = readPictureFile(file);
       if (read.empty()) continue;
       current_ = read;
       shownSince_ = now;
@@ -180,26 +245,26 @@ class FolderStream : public PictureStream {
 
 class VideoStream : public PictureStream {
  public:
-  VideoStream(std::unique_ptr<cv::VideoCapture> capture, CaptureDevicePosition position, bool loop)
-      : PictureStream(position), capture_(std::move(capture)), loop_(loop) {
-    fps_ = capture_->get(cv::CAP_PROP_FPS);
+  VideoStream(std::unique_ptr<videoio::Reader> capture, CaptureDevicePosition position, bool loop)
+      : PictureStream(position, false), capture_(std::move(capture)), loop_(loop) {
+    fps_ = capture_->framesPerSecond();
     if (!(fps_ > 0)) fps_ = 30;
   }
 
  protected:
   bool readPicture(cv::Mat* picture, std::string* error) override {
     if (loop_) pace(fps_);  // a webcam paces itself
-    if (capture_->read(*picture) && !picture->empty()) return true;
+    if (capture_->read(picture)) return true;
     if (loop_ && !interrupted_) {
-      capture_->set(cv::CAP_PROP_POS_FRAMES, 0);
-      if (capture_->read(*picture) && !picture->empty()) return true;
+      capture_->rewind();
+      if (capture_->read(picture)) return true;
     }
     if (error) *error = loop_ ? "the video file has no readable frame" : "the webcam stopped delivering frames";
     return false;
   }
 
  private:
-  std::unique_ptr<cv::VideoCapture> capture_;
+  std::unique_ptr<videoio::Reader> capture_;
   const bool loop_;
   double fps_ = 30;
 };
@@ -244,8 +309,10 @@ std::unique_ptr<CaptureStream> openFile(const std::string& path, CaptureDevicePo
     return nullptr;
   }
   if (isImageFile(path)) return std::make_unique<FolderStream>(std::vector<std::string>{path}, position, stillHoldSeconds());
-  auto capture = std::make_unique<cv::VideoCapture>();
-  if (!capture->open(path, cv::CAP_ANY) || !capture->isOpened()) {
+  const videoio::Module* module = videoIOModule(error);
+  if (!module) return nullptr;
+  std::unique_ptr<videoio::Reader> capture(module->openVideoFile(path.c_str()));
+  if (!capture) {
     if (error) *error = "the video file " + path + " cannot be opened";
     return nullptr;
   }
@@ -254,14 +321,14 @@ std::unique_ptr<CaptureStream> openFile(const std::string& path, CaptureDevicePo
 
 std::unique_ptr<CaptureStream> openWebcam(const std::string& path, CaptureDevicePosition position,
                                           std::string* error) {
-  auto capture = std::make_unique<cv::VideoCapture>();
-  if (!capture->open(path, cv::CAP_V4L2) || !capture->isOpened()) {
+  const videoio::Module* module = videoIOModule(error);
+  if (!module) return nullptr;
+  // The largest picture the driver offers up to full HD: stills are taken at this size.
+  std::unique_ptr<videoio::Reader> capture(module->openWebcam(path.c_str(), 1920, 1080));
+  if (!capture) {
     if (error) *error = "no V4L2 capture device answers there";
     return nullptr;
   }
-  // The largest picture the driver offers up to full HD: stills are taken at this size.
-  capture->set(cv::CAP_PROP_FRAME_WIDTH, 1920);
-  capture->set(cv::CAP_PROP_FRAME_HEIGHT, 1080);
   return std::make_unique<VideoStream>(std::move(capture), position, false);
 }
 
@@ -292,9 +359,11 @@ std::string firstWebcamPath() {
     if (name.rfind("video", 0) == 0) candidates.push_back(entry.path().string());
   }
   std::sort(candidates.begin(), candidates.end());
+  // A machine without video devices never loads the readers.
+  const videoio::Module* module = candidates.empty() ? nullptr : videoIOModule(nullptr);
+  if (!module) return {};
   for (const std::string& path : candidates) {
-    cv::VideoCapture probe;
-    if (probe.open(path, cv::CAP_V4L2) && probe.isOpened()) return path;
+    if (std::unique_ptr<videoio::Reader>(module->openWebcam(path.c_str(), 0, 0))) return path;
   }
   return {};
 }
@@ -308,6 +377,16 @@ std::vector<uint8_t> sensorFrameFromUpright(const uint8_t* pixels, int width, in
 
 void sensorFrameFromUpright(std::vector<uint8_t>& out, const uint8_t* pixels, int width, int height,
                             size_t bytesPerRow, int channels, int outWidth, int outHeight) {
+  // The scratch of the calling thread: a camera reader converts frame after frame.
+  thread_local cv::Mat scaled, turned;
+  convertToSensorFrame(out, pixels, width, height, bytesPerRow, channels, outWidth, outHeight, scaled, turned);
+}
+
+namespace {
+
+void convertToSensorFrame(std::vector<uint8_t>& out, const uint8_t* pixels, int width, int height,
+                          size_t bytesPerRow, int channels, int outWidth, int outHeight, cv::Mat& scaled,
+                          cv::Mat& turned) {
   if (!pixels || width <= 0 || height <= 0 || outWidth <= 0 || outHeight <= 0) {
     out.clear();
     return;
@@ -320,8 +399,6 @@ void sensorFrameFromUpright(std::vector<uint8_t>& out, const uint8_t* pixels, in
     cropWidth = int(std::lround(double(height) * outHeight / outWidth));
   }
   const cv::Mat crop = picture(cv::Rect((width - cropWidth) / 2, (height - cropHeight) / 2, cropWidth, cropHeight));
-  // The scratch of the calling thread: a camera reader converts frame after frame.
-  thread_local cv::Mat scaled, turned;
   cv::resize(crop, scaled, cv::Size(outHeight, outWidth), 0, 0, cv::INTER_AREA);
   cv::rotate(scaled, turned, cv::ROTATE_90_COUNTERCLOCKWISE);
   out.resize(size_t(outWidth) * size_t(outHeight) * 4);
@@ -333,6 +410,8 @@ void sensorFrameFromUpright(std::vector<uint8_t>& out, const uint8_t* pixels, in
     cv::cvtColor(turned, bgra, cv::COLOR_BGR2BGRA);
   }
 }
+
+}  // namespace
 
 cv::Rect sensorStillCropRect(int width, int height) {
   int cropWidth = width, cropHeight = width * 4 / 3;

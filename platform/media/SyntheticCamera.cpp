@@ -46,6 +46,7 @@ class SyntheticStream : public CaptureStream {
     drawSyntheticScene(upright_, height, width, frameNumber_++, device_.position(), device_.isTorchActive());
     frame->width = width;
     frame->height = height;
+    frame->sharedBGRA.reset();
     frame->bgra.resize(size_t(width) * height * 4);
     cv::Mat sensor(height, width, CV_8UC4, frame->bgra.data());
     cv::rotate(cv::Mat(width, height, CV_8UC4, upright_.data()), sensor, cv::ROTATE_90_COUNTERCLOCKWISE);

@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
   int status = 0;
   for (size_t i = 0; i < captured.size(); ++i) {
     const kit::CaptureFrame& frame = *captured[i];
-    kit::Image image = kit::Image::fromBytes(frame.bgra.data(), frame.width, frame.height, frame.bytesPerRow(),
+    kit::Image image = kit::Image::fromBytes(frame.pixels(), frame.width, frame.height, frame.bytesPerRow(),
                                              kit::PixelLayout::BGRX);
     char name[32];
     std::snprintf(name, sizeof name, "frame-%03zu.png", i);

@@ -7,6 +7,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "platform/foundation/Files.h"
+#include "platform/foundation/LoadableModule.h"
 #include "platform/foundation/Log.h"
 
 namespace {
@@ -45,16 +46,22 @@ std::shared_ptr<FaceDetector> FaceDetector::shared() {
 }
 
 bool FaceDetector::load(const std::string& folder) {
+  std::string error;
+  auto* module = static_cast<const face_cascade::Module*>(
+      kit::loadableModuleEntry(QV_HAAR_CASCADE_MODULE, face_cascade::kEntryName, &error));
+  if (module && module->version != face_cascade::kModuleVersion) {
+    module = nullptr;
+    error = std::string("the module ") + QV_HAAR_CASCADE_MODULE + " belongs to another build";
+  }
+  if (!module) {
+    KIT_LOGE("face detection unavailable: %s", error.c_str());
+    return false;
+  }
   for (auto [classifier, name] :
        {std::pair{&face_, kFaceCascade}, {&eyes_, kEyeCascade}, {&glasses_, kGlassesCascade}}) {
     const std::string path = kit::joinPath(folder, name);
-    bool loaded = false;
-    try {
-      loaded = classifier->load(path);
-    } catch (const cv::Exception&) {
-      loaded = false;
-    }
-    if (!loaded) {
+    classifier->reset(module->load(path.c_str()));
+    if (!*classifier) {
       KIT_LOGE("face detection unavailable: cannot read the cascade %s", path.c_str());
       return false;
     }
@@ -78,7 +85,7 @@ std::vector<FaceFeature> FaceDetector::featuresInImage(const cv::Mat& rgba) {
   cv::equalizeHist(small, small);
   std::vector<cv::Rect> faces;
   const int minSide = std::max(24, std::min(small.cols, small.rows) / 20);
-  face_.detectMultiScale(small, faces, 1.1, 5, 0, cv::Size(minSide, minSide));
+  face_->detect(small, &faces, 1.1, 5, cv::Size(minSide, minSide), cv::Size());
   std::sort(faces.begin(), faces.end(), [](const cv::Rect& a, const cv::Rect& b) { return a.area() > b.area(); });
 
   for (const cv::Rect& found : faces) {
@@ -102,12 +109,12 @@ std::vector<FaceFeature> FaceDetector::featuresInImage(const cv::Mat& rgba) {
                                        {(box.x + box.width * 0.7 - region.x) * f, (box.y + box.height * 0.38 - region.y) * f}};
       std::optional<cv::Point2d> best[2];
       double bestDistance[2] = {kEyeBandWidth * 0.25, kEyeBandWidth * 0.25};
-      for (cv::CascadeClassifier* cascade : {&eyes_, &glasses_}) {
+      for (face_cascade::Cascade* cascade : {eyes_.get(), glasses_.get()}) {
         if (best[0] && best[1]) break;
         std::vector<cv::Rect> eyes;
         // An eye is a ninth to a third of the face's width.
-        cascade->detectMultiScale(eyeRegion, eyes, 1.05, 3, 0, cv::Size(kEyeBandWidth / 9, kEyeBandWidth / 9),
-                                  cv::Size(kEyeBandWidth / 3, kEyeBandWidth / 3));
+        cascade->detect(eyeRegion, &eyes, 1.05, 3, cv::Size(kEyeBandWidth / 9, kEyeBandWidth / 9),
+                        cv::Size(kEyeBandWidth / 3, kEyeBandWidth / 3));
         for (const cv::Rect& eye : eyes) {
           const cv::Point2d c(eye.x + eye.width / 2.0, eye.y + eye.height / 2.0);
           for (int side = 0; side < 2; ++side) {

@@ -16,7 +16,8 @@
 #include <vector>
 
 #include <opencv2/core.hpp>
-#include <opencv2/objdetect.hpp>
+
+#include "app/engine/face/cascade/HaarCascade.h"
 
 struct FaceFeature {
   cv::Rect2d bounds;  // origin bottom-left
@@ -27,8 +28,9 @@ struct FaceFeature {
 
 class FaceDetector {
  public:
-  // The shared detector, its cascades loaded once; null (with a logged reason naming
-  // the folder searched) when the cascade files cannot be found or read.
+  // The shared detector, its cascades loaded once (with the module that runs them); null
+  // (with a logged reason naming the folder searched) when the cascade files or the
+  // module cannot be found or read.
   static std::shared_ptr<FaceDetector> shared();
   // The folder holding the Haar cascades: $QV_HAAR_DIR, else the system's OpenCV data
   // folders. Empty when none holds the frontal-face cascade.
@@ -46,5 +48,5 @@ class FaceDetector {
   bool load(const std::string& folder);
 
   std::mutex lock_;
-  cv::CascadeClassifier face_, eyes_, glasses_;
+  std::unique_ptr<face_cascade::Cascade> face_, eyes_, glasses_;
 };

@@ -99,7 +99,7 @@ void GlintStillCamera::processVideoSampleBuffer(const kit::CaptureFrame& frame) 
   }
   if (pause()) return;
   if (isRudareNight_) {
-    kit::Image image = kit::Image::fromBytes(frame.bgra.data(), frame.width, frame.height, frame.bytesPerRow(),
+    kit::Image image = kit::Image::fromBytes(frame.pixels(), frame.width, frame.height, frame.bytesPerRow(),
                                              kit::PixelLayout::BGRX, 1.0, kit::ImageOrientation::Right);
     if (delegate_) delegate_->snapShotForRudareNight(image);
     pushNextFrame();  // the chain's turn comes back with the next frame

@@ -166,7 +166,7 @@ void GlintVideoCamera::removeAllTargets() {
 }
 
 void GlintVideoCamera::processVideoSampleBuffer(const kit::CaptureFrame& frame) {
-  if (pause_ || frame.bgra.empty()) return;
+  if (pause_ || !frame.pixels()) return;
   if (frame.pictureID != 0 && frame.pictureID == pushedPictureID_ && frame.time >= pushedAt_ &&
       frame.time - pushedAt_ < kUnchangedRedrawSeconds) {
     return;
@@ -182,9 +182,9 @@ void GlintVideoCamera::processVideoSampleBuffer(const kit::CaptureFrame& frame) 
       kit::GLContext::shared().supportsBGRAUpload()) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, frame.width, frame.height, GL_BGRA_EXT, GL_UNSIGNED_BYTE,
-                    frame.bgra.data());
+                    frame.pixels());
   } else {
-    kit::glLoadBoundTexture(frame.width, frame.height, frame.bgra.data(), kit::GLPixelOrder::BGRA);
+    kit::glLoadBoundTexture(frame.width, frame.height, frame.pixels(), kit::GLPixelOrder::BGRA);
     uploadedWidth_ = frame.width;
     uploadedHeight_ = frame.height;
   }

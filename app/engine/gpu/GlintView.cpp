@@ -88,7 +88,7 @@ void GlintView::resolvePresented() {
   if (presented_ == Presented::Resolved) return;
   const Presented what = presented_;
   presented_ = Presented::Resolved;
-  if (!displayFramebuffer_) return;
+  if (what == Presented::Drawn ? !displayFramebuffer_ : !createDisplayFramebuffer()) return;
   glBindFramebuffer(GL_FRAMEBUFFER, displayFramebuffer_);
   if (what != Presented::Drawn) {
     glViewport(0, 0, int(sizeInPixels_.width), int(sizeInPixels_.height));
@@ -139,17 +139,24 @@ void GlintView::drawToDisplay(GLuint texture, bool nearest) {
   if (nearest) kit::glSetLinearClampSampling();
 }
 
+bool GlintView::sizeDisplay() {
+  if (!displaySized_) {
+    kit::Size size = maximumOutputSize();
+    sizeInPixels_ = {double(std::max(int(size.width), 0)), double(std::max(int(size.height), 0))};
+    displaySized_ = true;
+  }
+  // A view without area gets no display storage: frames are drawn nowhere.
+  return sizeInPixels_.width > 0 && sizeInPixels_.height > 0;
+}
+
 bool GlintView::createDisplayFramebuffer() {
   auto gl = GlintOpenGLESContext::useImageProcessingContext();
+  if (!sizeDisplay()) return false;
   if (displayFramebuffer_) {
     glBindFramebuffer(GL_FRAMEBUFFER, displayFramebuffer_);
     return true;
   }
-  kit::Size size = maximumOutputSize();
-  int width = int(size.width), height = int(size.height);
-  sizeInPixels_ = {double(std::max(width, 0)), double(std::max(height, 0))};
-  // A view without area gets no display storage: frames are drawn nowhere.
-  if (width <= 0 || height <= 0) return false;
+  const int width = int(sizeInPixels_.width), height = int(sizeInPixels_.height);
   glGenFramebuffers(1, &displayFramebuffer_);
   glBindFramebuffer(GL_FRAMEBUFFER, displayFramebuffer_);
   glActiveTexture(GL_TEXTURE4);
@@ -171,6 +178,12 @@ void GlintView::destroyDisplayFramebuffer() {
     std::lock_guard<std::mutex> lock(displayedImageLock());
     resolvePresented();
   }
+  releaseDisplayStorage();
+  sizeInPixels_ = {};
+  displaySized_ = false;
+}
+
+void GlintView::releaseDisplayStorage() {
   if (displayFramebuffer_) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDeleteFramebuffers(1, &displayFramebuffer_);
@@ -180,22 +193,31 @@ void GlintView::destroyDisplayFramebuffer() {
     glDeleteTextures(1, &displayRenderbuffer_);
     displayRenderbuffer_ = 0;
   }
-  sizeInPixels_ = {};
 }
 
 void GlintView::newFrameReadyAtTime(GlintFrameTime) {
   auto gl = GlintOpenGLESContext::useImageProcessingContext();
-  if (!createDisplayFramebuffer()) return;
+  if (!sizeDisplay()) return;
   {
     std::lock_guard<std::mutex> lock(displayedImageLock());
     // A preview whose last frame was read (a drawn view, a handler) will most likely be
-    // read again: drawing the frame at once spares the copy that holding it costs.
+    // read again: drawing the frame at once spares the copy that holding it costs. A view
+    // that keeps to one way for a while lets go of the other's storage: one no one reads
+    // needs no display framebuffer until it is read, one read every frame no held copy.
+    constexpr int kSettledFrames = 30;
     const bool lastFrameWasRead = presented_ == Presented::Resolved;
     if (!lastFrameWasRead && holdInputFrame()) {
       presented_ = Presented::HeldFrame;
-    } else {
+      drawnRun_ = 0;
+      if (++heldRun_ == kSettledFrames) releaseDisplayStorage();
+    } else if (createDisplayFramebuffer()) {
       // Drawn at once: a preview that is read, or an input of unknown size.
-      glBindFramebuffer(GL_FRAMEBUFFER, displayFramebuffer_);
+      heldRun_ = 0;
+      if (++drawnRun_ == kSettledFrames) {
+        heldFramebuffer_ = {};
+        heldFrame_ = {};
+        heldWidth_ = heldHeight_ = 0;
+      }
       glViewport(0, 0, int(sizeInPixels_.width), int(sizeInPixels_.height));
       glClearColor(0, 0, 0, 1);
       glClear(GL_COLOR_BUFFER_BIT);
@@ -209,7 +231,7 @@ void GlintView::newFrameReadyAtTime(GlintFrameTime) {
 
 void GlintView::clearVideo() {
   auto gl = GlintOpenGLESContext::useImageProcessingContext();
-  if (!createDisplayFramebuffer()) return;
+  if (!sizeDisplay()) return;
   {
     std::lock_guard<std::mutex> lock(displayedImageLock());
     presented_ = Presented::Black;

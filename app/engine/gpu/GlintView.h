@@ -61,8 +61,15 @@ class GlintView : public kit::View, public GlintInput {
   bool shouldIgnoreUpdatesToThisTarget() override { return false; }
 
  private:
+  // Fixes sizeInPixels_ from the view's size, once until destroyDisplayFramebuffer();
+  // false for a view without area.
+  bool sizeDisplay();
+  // Makes (or binds) the display framebuffer at sizeInPixels_; false without area.
   bool createDisplayFramebuffer();
+  // Deletes the display framebuffer and forgets its size, the last frame read first.
   void destroyDisplayFramebuffer();
+  // Deletes the display framebuffer's storage only, keeping its size.
+  void releaseDisplayStorage();
   void presentFramebuffer();
   // Copies the input texture into heldFrame_ (input size); false when there is no input.
   bool holdInputFrame();
@@ -83,6 +90,7 @@ class GlintView : public kit::View, public GlintInput {
   GLint displayTextureCoordinateAttribute_ = -1;
   GLint displayInputTextureUniform_ = -1;
   kit::Size sizeInPixels_;
+  bool displaySized_ = false;
   DisplayHandler handler_;
   kit::Image displayedImage_;
   // What a read-back is to show: nothing new (Resolved), the held frame, black, or the
@@ -93,4 +101,6 @@ class GlintView : public kit::View, public GlintInput {
   kit::GLTextureObject heldFrame_;
   kit::GLFramebufferObject heldFramebuffer_;
   int heldWidth_ = 0, heldHeight_ = 0;
+  // Frames in a row that were held, and drawn at once.
+  int heldRun_ = 0, drawnRun_ = 0;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <thread>
 
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 #include <opencv2/videoio.hpp>
 
 #include "platform/foundation/Queue.h"
@@ -274,7 +276,7 @@ TEST_F(CaptureTest, FileFedCameraLoopsAFolderAndAVideo) {
   auto centreIsRed = [&](size_t i) {
     const kit::CaptureFrame& frame = *sink.frame(i);
     EXPECT_EQ(frame.width, 852);
-    const uint8_t* centre = &frame.bgra[(size_t(320) * 852 + 426) * 4];
+    const uint8_t* centre = frame.pixels() + (size_t(320) * 852 + 426) * 4;
     return centre[2] == 255 && centre[0] == 0;
   };
   ASSERT_TRUE(sink.waitFor(3));
@@ -324,6 +326,60 @@ TEST_F(CaptureTest, FileFedCameraLoopsAFolderAndAVideo) {
   // Every frame of a video (or a webcam) is a new picture, even when it looks the same.
   EXPECT_NE(videoSink.frame(3)->pictureID, videoSink.frame(4)->pictureID);
   videoSession.stopRunning();
+}
+
+// PNG and JPEG pictures are read by the media library's own codecs, other formats by
+// OpenCV's reader in the loaded module; either way a frame is what OpenCV's reading of
+// the file (upright by its EXIF orientation) gives.
+TEST_F(CaptureTest, PictureFilesOfEachKindGiveTheFramesOfTheirUprightPicture) {
+  const int w = 1280, h = 720;
+  std::vector<uint8_t> bgr = uprightPicture(w, h);
+  const cv::Mat stored(h, w, CV_8UC3, bgr.data());
+  // Stored on its side and tagged to be turned a quarter clockwise, as a phone's photo.
+  cv::Mat bgrx;
+  cv::cvtColor(stored, bgrx, cv::COLOR_BGR2BGRA);
+  const kit::Image tagged = kit::Image::fromBytes(bgrx.data, w, h, bgrx.step, kit::PixelLayout::BGRX, 1.0,
+                                                  kit::ImageOrientation::Right);
+  const std::string jpeg = dirs().file("side.jpg"), png = dirs().file("plain.png"), bmp = dirs().file("plain.bmp");
+  {
+    std::vector<uint8_t> bytes = kit::encodeJPEG(tagged, 0.95);
+    ASSERT_FALSE(bytes.empty());
+    FILE* f = std::fopen(jpeg.c_str(), "wb");
+    ASSERT_TRUE(f);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+  ASSERT_TRUE(cv::imwrite(png, stored));
+  ASSERT_TRUE(cv::imwrite(bmp, stored));
+
+  struct Case {
+    std::string file;
+    int tolerance;  // JPEG decoders may round differently
+  };
+  for (const Case& c : {Case{jpeg, 3}, Case{png, 0}, Case{bmp, 0}}) {
+    SCOPED_TRACE(c.file);
+    const cv::Mat upright = cv::imread(c.file, cv::IMREAD_COLOR);
+    ASSERT_FALSE(upright.empty());
+    const std::vector<uint8_t> expected = kit::sensorFrameFromUpright(upright.data, upright.cols, upright.rows,
+                                                                      upright.step, 3, 852, 640);
+    kit::CaptureDevices::useBackend("file:" + c.file);
+    auto device = kit::CaptureDevices::deviceWithPosition(kit::CaptureDevicePosition::Back);
+    ASSERT_TRUE(device);
+    kit::CaptureSession session;
+    session.addInput(device);
+    FrameSink sink(session);
+    session.startRunning();
+    ASSERT_TRUE(sink.waitFor(2));
+    const auto frame = sink.frame(1);
+    ASSERT_EQ(frame->width, 852);
+    ASSERT_TRUE(frame->pixels());
+    EXPECT_TRUE(frame->bgra.empty()) << "the frames of one picture share its pixels";
+    EXPECT_EQ(frame->sharedBGRA, sink.frame(0)->sharedBGRA);
+    int worst = 0;
+    for (size_t i = 0; i < expected.size(); ++i) worst = std::max(worst, std::abs(int(frame->pixels()[i]) - expected[i]));
+    EXPECT_LE(worst, c.tolerance);
+    session.stopRunning();
+  }
 }
 
 TEST_F(CaptureTest, ADeviceThatCannotOpenFallsBackToSyntheticWithOneLine) {
