@@ -57,9 +57,10 @@ void main() {
 // weighted middle (`pairDistances`, `pairWeights`): fewer reads, no axis per step.
 // A `TurnEveryThird` walk (lines with the axis only) reads every step but turns only
 // at every third one, with the axis read there: on a software renderer the decoding is
-// much of a step's cost, and over three pixels the strokes keep their curve. (Reading
-// each pair of steps as one read at their middle instead would sample diagonal strokes
-// on the texel grid, crisp where they should be soft.)
+// much of a step's cost, and over three pixels the strokes keep their curve. Past its
+// first two steps it reads each pair of steps (which weigh less) as one linearly
+// filtered read at their weighted middle. (Reading the first two that way too would
+// sample diagonal strokes on the texel grid, crisp where they should be soft.)
 enum class Walk { Curving, Straight, TurnEveryThird };
 
 std::string lineBlurShader(const std::string& unitSource, const char* contrast, int maxSteps,
@@ -95,6 +96,26 @@ void main() {
             vec2 next = s.yz;
             dir = dot(next, dir) < 0.0 ? -next : next;
 )";
+    // TurnEveryThird reads steps 1 and 2 on their own and each further pair of steps as
+    // one read at their weighted middle; the pair that holds a step 3, 6, ... turns with
+    // the axis that read finds.
+    const bool paired = walk == Walk::TurnEveryThird;
+    const int singleSteps = paired ? std::min(2, maxSteps) : maxSteps;
+    std::string tail;
+    for (int near = singleSteps + 1; paired && near + 1 <= maxSteps; near += 2) {
+      // (The last pair turns nothing: no step follows it.)
+      const bool turns = (near % 3 == 0 || (near + 1) % 3 == 0) && near + 1 < maxSteps;
+      tail += "        {\n            float wNear = stepWeights[" + std::to_string(near - 1) + "], wFar = stepWeights[" +
+              std::to_string(near) + R"(];
+            float wPair = wNear + wFar;
+            vec4 s = texture2D(inputImageTexture, p + dir * u * (1.0 + (wPair > 0.0 ? wFar / wPair : 0.0)));
+            sum += wPair * s.r;
+            total += wPair;
+            p += dir * u;
+)" + (turns ? R"(            vec2 next = decodeAxis(s.ba);
+            dir = dot(next, dir) < 0.0 ? -next : next;
+)" : "") + "            p += dir * u;\n        }\n";
+    }
     body = "uniform float stepWeights[" + std::to_string(maxSteps) + R"(];
 void main() {
     vec2 u = unit();
@@ -104,12 +125,12 @@ void main() {
     for (int side = 0; side < 2; side++) {
         vec2 p = textureCoordinate;
         vec2 dir = centre.yz * (side == 0 ? 1.0 : -1.0);
-        for (int i = 1; i <= )" + std::to_string(maxSteps) + R"(; i++) {
+        for (int i = 1; i <= )" + std::to_string(singleSteps) + R"(; i++) {
             p += dir * u;)" + readAndTurn + R"(            float w = stepWeights[i - 1];
             sum += w * tone;
             total += w;
         }
-    }
+)" + tail + R"(    }
 )";
   }
   return kHeader + unitSource + (axisInLines ? R"(
