@@ -40,8 +40,9 @@ void main() {
 }
 )";
 
-// FlowBasedDoGForEdge: the DoG across the flow (tau 0.99), stored as D / par, with the
-// flow's axis beside it for the walk along the flow after it. The axis' length tells
+// FlowBasedDoGForEdge: the DoG across the flow (tau 0.99, its inner part read as one
+// pair), stored as D / par, with the luma and the flow's axis beside it for the walk
+// along the flow after it. The axis' length tells
 // how clear the edge is (0.5 none, 1 clear: the tensor's edge strength through a soft
 // step), which the pencil after it needs; decoding the axis ignores its length.
 const std::string kFlowDoGEdgeShader = kHeader + kStepUnit + kAcrossDoG + R"(
@@ -49,8 +50,10 @@ uniform float par;
 void main() {
     vec4 t = texture2D(inputImageTexture2, textureCoordinate);
     vec2 flow = flowOf(t);
-    float D = lineDoG(inputImageTexture, textureCoordinate, vec2(flow.y, -flow.x), unit());
-    float y = luma(texture2D(inputImageTexture, textureCoordinate).rgb);
+    vec2 n = vec2(flow.y, -flow.x), u = unit();
+    vec4 inner = lineDoGInnerPair(inputImageTexture, textureCoordinate, n, u);
+    float D = lineDoGWith(inner, inputImageTexture, textureCoordinate, n, u);
+    float y = inner.a / (2.0 * 0.1168244);
     float clear = smoothstep(0.03, 0.12, t.a);
     vec2 axis = decodeVec(encodeAxis(flow)) * (0.5 + 0.5 * clear);
     gl_FragColor = vec4(0.5 + 0.5 * clamp(D / max(par, 1e-4), -1.0, 1.0), y, encodeVec(axis));

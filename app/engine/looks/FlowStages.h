@@ -38,8 +38,9 @@
 //   dog       (FlowBasedDoGForEdge) r = difference of Gaussians across the edge (the
 //             most negative of the luma's and, weighted 0.7, the colour channels'),
 //             D / `par` vector encoded in one channel (0.5 = no difference, below 0.5 the
-//             dark side of an edge); g = luma; ba = the flow's axis, its length (before
-//             encoding) 0.5 + 0.5 c where c, 0..1, is how clear the tensor's edge is.
+//             dark side of an edge); g = luma (smoothed a little across the edge);
+//             ba = the flow's axis, its length (before encoding) 0.5 + 0.5 c where c,
+//             0..1, is how clear the tensor's edge is.
 //   colour    (ColorToon*, outputs of the mixing stages) rgb = colour, a = 1.
 //   lab       (ConvertToLAB and the cartoon looks' stages after it up to ConvertFromLAB)
 //             r = L* / 100, g = (a* + 128) / 255, b = (b* + 128) / 255 (CIE L*a*b*,
