@@ -107,7 +107,6 @@ NewPrintFilter::NewPrintFilter(int type) : MultiFilterConnect(1.0f), type_(type)
   blur->ParameterSetEdgeBlurAndinv_2sigma(6, 12.0f);
   setOutputForInputForIndex(0, 3, 1);
   setOutputForInputForIndex(2, 4, 1);
-  setOutputForInputForIndex(2, 5, 1);
   if (type != 1 && type != 2) return;
   addFilter(stage<BilateralFilter_new>());
   addFilter(stage<BilateralFilter2_new>());

@@ -55,12 +55,13 @@ void main() {
 // A `Straight` walk keeps the axis at the pixel (for short walks, where the flow
 // barely bends) and reads each pair of steps as one linearly filtered read at their
 // weighted middle (`pairDistances`, `pairWeights`): fewer reads, no axis per step.
-// A `TurnEveryThird` walk (lines with the axis only) reads every step but turns only
-// at every third one, with the axis read there: on a software renderer the decoding is
-// much of a step's cost, and over three pixels the strokes keep their curve. (Reading
-// each pair of steps as one read at their middle instead would sample diagonal strokes
-// on the texel grid, crisp where they should be soft.)
-enum class Walk { Curving, Straight, TurnEveryThird };
+// A `StraightSoft` walk (an even number of steps, lines with the axis) keeps the axis
+// at the pixel too: over six pixels the flow barely bends, and on a software renderer
+// a turn costs about as much as a read (the axis is decoded). It reads its first two
+// steps one by one and only each further pair (which weigh less) as one read at their
+// weighted middle: reading the first pair that way too would sample diagonal strokes
+// on the texel grid, crisp where they should be soft.
+enum class Walk { Curving, Straight, StraightSoft };
 
 std::string lineBlurShader(const std::string& unitSource, const char* contrast, int maxSteps,
                            bool axisInLines = false, Walk walk = Walk::Curving) {
@@ -81,20 +82,28 @@ void main() {
     }
 )";
   } else {
-    // The plain walk turns at every step; TurnEveryThird only at steps 3, 6, ...
-    const std::string readAndTurn = walk == Walk::TurnEveryThird ? R"(
-            vec4 s = texture2D(inputImageTexture, p);
-            float tone = s.r;
-            if (i / 3 * 3 == i) {
-                vec2 next = decodeAxis(s.ba);
-                dir = dot(next, dir) < 0.0 ? -next : next;
-            }
+    // The plain walk turns at every step; StraightSoft never turns.
+    const bool soft = walk == Walk::StraightSoft;
+    const std::string readAndTurn = soft ? R"(
+            float tone = texture2D(inputImageTexture, p).r;
 )" : R"(
             vec3 s = sampleAt(p);
             float tone = s.x;
             vec2 next = s.yz;
             dir = dot(next, dir) < 0.0 ? -next : next;
 )";
+    const int singleSteps = soft ? std::min(2, maxSteps) : maxSteps;
+    std::string pairs;
+    for (int near = singleSteps + 1; soft && near + 1 <= maxSteps; near += 2) {
+      pairs += "        {\n            float wNear = stepWeights[" + std::to_string(near - 1) + "], wFar = stepWeights[" +
+               std::to_string(near) + R"(];
+            float wPair = wNear + wFar;
+            sum += wPair * texture2D(inputImageTexture, p + dir * u * (1.0 + (wPair > 0.0 ? wFar / wPair : 0.0))).r;
+            total += wPair;
+            p += 2.0 * dir * u;
+        }
+)";
+    }
     body = "uniform float stepWeights[" + std::to_string(maxSteps) + R"(];
 void main() {
     vec2 u = unit();
@@ -104,12 +113,12 @@ void main() {
     for (int side = 0; side < 2; side++) {
         vec2 p = textureCoordinate;
         vec2 dir = centre.yz * (side == 0 ? 1.0 : -1.0);
-        for (int i = 1; i <= )" + std::to_string(maxSteps) + R"(; i++) {
+        for (int i = 1; i <= )" + std::to_string(singleSteps) + R"(; i++) {
             p += dir * u;)" + readAndTurn + R"(            float w = stepWeights[i - 1];
             sum += w * tone;
             total += w;
         }
-    }
+)" + pairs + R"(    }
 )";
   }
   return kHeader + unitSource + (axisInLines ? R"(
@@ -199,6 +208,6 @@ void EdgeBlurEdit::informTargetsAboutNewFrameAtTime(GlintFrameTime time) {
   informTargetsOfSizeAtTime({own.width / 2, own.height / 2}, time);
 }
 
-FlowBasedBlur::FlowBasedBlur() : FlowLineBlur(lineBlurShader(sizeUnit(1), kPencilContrast, 6, true, Walk::TurnEveryThird), 6) {
+FlowBasedBlur::FlowBasedBlur() : FlowLineBlur(lineBlurShader(sizeUnit(1), kPencilContrast, 6, true, Walk::StraightSoft), 6) {
   setWidthAndHeight(kLookFrameWidth, kLookFrameHeight);
 }

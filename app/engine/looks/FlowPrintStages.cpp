@@ -40,15 +40,23 @@ void main() {
 }
 )";
 
-// FlowBasedDoGForEdge: the DoG across the flow (tau 0.99), stored as D / par, with the
-// flow's axis beside it for the walk along the flow after it.
+// FlowBasedDoGForEdge: the DoG across the flow (tau 0.99, its inner part read as one
+// pair), stored as D / par, with the luma and the flow's axis beside it for the walk
+// along the flow after it. The axis' length tells
+// how clear the edge is (0.5 none, 1 clear: the tensor's edge strength through a soft
+// step), which the pencil after it needs; decoding the axis ignores its length.
 const std::string kFlowDoGEdgeShader = kHeader + kStepUnit + kAcrossDoG + R"(
 uniform float par;
 void main() {
-    vec2 flow = flowOf(texture2D(inputImageTexture2, textureCoordinate));
-    float D = lineDoG(inputImageTexture, textureCoordinate, vec2(flow.y, -flow.x), unit());
-    float y = luma(texture2D(inputImageTexture, textureCoordinate).rgb);
-    gl_FragColor = vec4(0.5 + 0.5 * clamp(D / max(par, 1e-4), -1.0, 1.0), y, encodeAxis(flow));
+    vec4 t = texture2D(inputImageTexture2, textureCoordinate);
+    vec2 flow = flowOf(t);
+    vec2 n = vec2(flow.y, -flow.x), u = unit();
+    vec4 inner = lineDoGInnerPair(inputImageTexture, textureCoordinate, n, u);
+    float D = lineDoGWith(inner, inputImageTexture, textureCoordinate, n, u);
+    float y = inner.a / (2.0 * 0.1168244);
+    float clear = smoothstep(0.03, 0.12, t.a);
+    vec2 axis = decodeVec(encodeAxis(flow)) * (0.5 + 0.5 * clear);
+    gl_FragColor = vec4(0.5 + 0.5 * clamp(D / max(par, 1e-4), -1.0, 1.0), y, encodeVec(axis));
 }
 )";
 
@@ -68,7 +76,8 @@ void main() {
     vec2 u = unit();
     vec2 c = textureCoordinate;
     vec4 here = texture2D(inputImageTexture, c);
-    vec2 along = decodeAxis(here.ba) * u;
+    vec2 axis = decodeAxis(here.ba);
+    vec2 along = axis * u;
     float sum = decodeVec(here.rr).x + 1.2118497 * (dogAt(c + 1.3392 * along) + dogAt(c - 1.3392 * along)) +
                 0.1639008 * (dogAt(c + 3.1743 * along) + dogAt(c - 3.1743 * along));
     float total = 1.0 + 2.0 * (1.2118497 + 0.1639008);
@@ -79,10 +88,13 @@ void main() {
     float grain = hash(floor(textureCoordinate / u));
     float hatch = step(grain, shade * shade * 0.7) * 0.7;
     float paper = (1.0 - ink) * (1.0 - hatch);
-    // Where the picture has no clear edge (tensor strength low) the pencil leans to the
-    // diagonal, so shading dots become parallel strokes.
-    vec4 t = texture2D(inputImageTexture2, textureCoordinate);
-    vec2 pencil = normalize(mix(vec2(0.7071, 0.7071), flowOf(t), smoothstep(0.03, 0.12, t.a)) + vec2(1e-4, 0.0));
+    // Where the picture has no clear edge (the axis short) the pencil leans to the
+    // diagonal, so shading dots become parallel strokes. The flow takes the tensor's
+    // sign (y >= 0) for the lean.
+    vec2 flow = axis;
+    if (flow.y < 0.0 || (flow.y == 0.0 && flow.x < 0.0)) flow = -flow;
+    float clear = clamp(2.0 * length(decodeVec(here.ba)) - 1.0, 0.0, 1.0);
+    vec2 pencil = normalize(mix(vec2(0.7071, 0.7071), flow, clear) + vec2(1e-4, 0.0));
     gl_FragColor = vec4(paper, paper, encodeAxis(pencil));
 }
 )";

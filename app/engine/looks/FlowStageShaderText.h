@@ -106,11 +106,21 @@ vec4 acrossTap(sampler2D picture, vec2 c, vec2 offset) {
     vec3 rgb = texture2D(picture, c + offset).rgb + texture2D(picture, c - offset).rgb;
     return vec4(rgb, luma(rgb));
 }
+// The kernel's outer pairs (negative) added to its `inner` part, then the line measure.
+float lineDoGWith(vec4 inner, sampler2D picture, vec2 c, vec2 n, vec2 u) {
+    vec4 D = inner - 0.0782425 * acrossTap(picture, c, n * (2.0759272 * u)) - 0.0335819 * acrossTap(picture, c, n * (3.4052782 * u));
+    return min(D.a, 0.7 * min(D.r, min(D.g, D.b)));
+}
 float lineDoG(sampler2D picture, vec2 c, vec2 n, vec2 u) {
     vec3 rgb = texture2D(picture, c).rgb;
-    vec4 D = 0.1205961 * vec4(rgb, luma(rgb)) + 0.0565264 * acrossTap(picture, c, n * (0.8 * u)) -
-             0.0782425 * acrossTap(picture, c, n * (2.0759272 * u)) - 0.0335819 * acrossTap(picture, c, n * (3.4052782 * u));
-    return min(D.a, 0.7 * min(D.r, min(D.g, D.b)));
+    return lineDoGWith(0.1205961 * vec4(rgb, luma(rgb)) + 0.0565264 * acrossTap(picture, c, n * (0.8 * u)), picture, c, n, u);
+}
+// The kernel's inner part (the centre and the taps beside it) as one pair of reads, at
+// the distance that gives the same weights per texel along an axis: on a texel row the
+// centre weighs 0.1205961 + 2 * 0.2 * 0.0565264 and its neighbours 0.8 * 0.0565264.
+// Half the pair's luma is the lightly smoothed luma at c.
+vec4 lineDoGInnerPair(sampler2D picture, vec2 c, vec2 n, vec2 u) {
+    return 0.1168244 * acrossTap(picture, c, n * (0.3869307 * u));
 }
 vec2 normalAt(sampler2D tensor, vec2 c) {
     vec2 t = flowOf(texture2D(tensor, c));

@@ -38,7 +38,9 @@
 //   dog       (FlowBasedDoGForEdge) r = difference of Gaussians across the edge (the
 //             most negative of the luma's and, weighted 0.7, the colour channels'),
 //             D / `par` vector encoded in one channel (0.5 = no difference, below 0.5 the
-//             dark side of an edge); g = luma; ba = the flow's axis.
+//             dark side of an edge); g = luma (smoothed a little across the edge);
+//             ba = the flow's axis, its length (before encoding) 0.5 + 0.5 c where c,
+//             0..1, is how clear the tensor's edge is.
 //   colour    (ColorToon*, outputs of the mixing stages) rgb = colour, a = 1.
 //   lab       (ConvertToLAB and the cartoon looks' stages after it up to ConvertFromLAB)
 //             r = L* / 100, g = (a* + 128) / 255, b = (b* + 128) / 255 (CIE L*a*b*,
@@ -317,7 +319,7 @@ class FlowBasedDoGForEdge : public FlowStage {
   void setBinarizationParameter(float par);
 };
 
-// Slot 0 dog, slot 1 tensor: the difference integrated along the flow and thresholded
+// Slot 0 dog (slot 1 unused): the difference integrated along the flow and thresholded
 // into lines (`par` the line threshold, `par_b` the luma, taken from the dog, under
 // which shadows are hatched), the pencil contract.
 class FlowBasedDoG : public FlowStage {

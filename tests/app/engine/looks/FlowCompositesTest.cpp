@@ -391,17 +391,22 @@ TEST_F(FlowCompositesTest, TensorFlowIsTheMinorEigenvector) {
   EXPECT_LE(worstDegrees, 2.0);
 }
 
-TEST_F(FlowCompositesTest, LinesFollowAStepEdgeAndLeaveFlatAreasBlank) {
-  // Upright picture: darker left half, light right half (a vertical edge at x = 320), both
-// lighter than the print's shadow hatching.
+// A sensor frame of an upright 640 x 852 picture in two grey halves: `left` left of
+// x = 320, `right` from there on (a vertical edge).
+kit::Image stepEdgeFrame(uint8_t left, uint8_t right) {
   std::vector<uint8_t> px(size_t(640) * 852 * 4);
   for (int y = 0; y < 852; ++y)
     for (int x = 0; x < 640; ++x) {
       uint8_t* p = &px[(size_t(y) * 640 + size_t(x)) * 4];
-      p[0] = p[1] = p[2] = x < 320 ? 190 : 250;
+      p[0] = p[1] = p[2] = x < 320 ? left : right;
       p[3] = 255;
     }
-  const kit::Image frame = look_render::sensorFrameFromUpright(kit::Image::fromRGBA(std::move(px), 640, 852));
+  return look_render::sensorFrameFromUpright(kit::Image::fromRGBA(std::move(px), 640, 852));
+}
+
+TEST_F(FlowCompositesTest, LinesFollowAStepEdgeAndLeaveFlatAreasBlank) {
+  // Both halves lighter than the print's shadow hatching.
+  const kit::Image frame = stepEdgeFrame(190, 250);
   const struct {
     std::shared_ptr<MultiFilterConnect> look;
     size_t lineStage;
@@ -418,6 +423,25 @@ TEST_F(FlowCompositesTest, LinesFollowAStepEdgeAndLeaveFlatAreasBlank) {
       for (int x : {20, 150, 280, 360, 480, 620}) farthest = std::min(farthest, int(lines.pixelAt(x, y).r));
       EXPECT_LT(darkest, 150) << "row " << y;
       EXPECT_GT(farthest, 245) << "row " << y;
+    }
+  }
+}
+
+TEST_F(FlowCompositesTest, ThePrintsPencilFollowsAClearEdgeAndLeansDiagonalOnFlatAreas) {
+  auto print = std::make_shared<NewPrintFilter>(0);
+  ASSERT_EQ(look_render::renderSensorFrame(print, stepEdgeFrame(40, 250)).pixelWidth(), 640);
+  // The pencil stage's axis (ba, doubled angle): along the vertical edge (-1, 0), encoded
+  // (0, 0.5); the diagonal (0, 1), encoded (0.5, 1).
+  const kit::Image pencil = print->stages()[5]->imageFromCurrentlyProcessedOutput();
+  ASSERT_EQ(pencil.pixelWidth(), 640);
+  for (int y = 100; y < 800; y += 50) {
+    const kit::RGBA8 edge = pencil.pixelAt(320, y);
+    EXPECT_LE(int(edge.b), 3) << "row " << y;
+    EXPECT_NEAR(int(edge.a), 128, 3) << "row " << y;
+    for (int x : {60, 580}) {
+      const kit::RGBA8 flat = pencil.pixelAt(x, y);
+      EXPECT_NEAR(int(flat.b), 128, 3) << "row " << y << " x " << x;
+      EXPECT_GE(int(flat.a), 252) << "row " << y << " x " << x;
     }
   }
 }
