@@ -34,4 +34,13 @@ const void* loadableModuleEntry(const std::string& path, const char* entry, std:
   return it->second.first;
 }
 
+const void* loadableModuleTable(const std::string& path, const char* entry, int version, std::string* error) {
+  const void* table = loadableModuleEntry(path, entry, error);
+  if (table && *static_cast<const int*>(table) != version) {
+    if (error) *error = "the module " + path + " belongs to another build";
+    return nullptr;
+  }
+  return table;
+}
+
 }  // namespace kit

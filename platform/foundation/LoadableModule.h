@@ -14,4 +14,10 @@ namespace kit {
 // the symbol; a failed load is not tried again.
 const void* loadableModuleEntry(const std::string& path, const char* entry, std::string* error = nullptr);
 
+// The same for an entry that is a table whose first member is an int version: null, with
+// the reason in `error`, also when the table is of another version (a module of another
+// build).
+const void* loadableModuleTable(const std::string& path, const char* entry, int version,
+                                std::string* error = nullptr);
+
 }  // namespace kit

@@ -48,12 +48,8 @@ void convertToSensorFrame(std::vector<uint8_t>& out, const uint8_t* pixels, int 
 // OpenCV's readers, loaded the first time a source needs them; null (with the reason in
 // `error`) when the module cannot be loaded.
 const videoio::Module* videoIOModule(std::string* error) {
-  auto* module = static_cast<const videoio::Module*>(loadableModuleEntry(QV_VIDEOIO_MODULE, videoio::kEntryName, error));
-  if (module && module->version != videoio::kModuleVersion) {
-    if (error) *error = std::string("the video reader module ") + QV_VIDEOIO_MODULE + " belongs to another build";
-    return nullptr;
-  }
-  return module;
+  return static_cast<const videoio::Module*>(
+      loadableModuleTable(QV_VIDEOIO_MODULE, videoio::kEntryName, videoio::kModuleVersion, error));
 }
 
 // A picture file as upright BGR: PNG and JPEG (by their first bytes) through our own

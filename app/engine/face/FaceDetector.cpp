@@ -47,12 +47,8 @@ std::shared_ptr<FaceDetector> FaceDetector::shared() {
 
 bool FaceDetector::load(const std::string& folder) {
   std::string error;
-  auto* module = static_cast<const face_cascade::Module*>(
-      kit::loadableModuleEntry(QV_HAAR_CASCADE_MODULE, face_cascade::kEntryName, &error));
-  if (module && module->version != face_cascade::kModuleVersion) {
-    module = nullptr;
-    error = std::string("the module ") + QV_HAAR_CASCADE_MODULE + " belongs to another build";
-  }
+  auto* module = static_cast<const face_cascade::Module*>(kit::loadableModuleTable(
+      QV_HAAR_CASCADE_MODULE, face_cascade::kEntryName, face_cascade::kModuleVersion, &error));
   if (!module) {
     KIT_LOGE("face detection unavailable: %s", error.c_str());
     return false;

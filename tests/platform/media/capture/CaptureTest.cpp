@@ -73,6 +73,16 @@ class FrameSink {
   kit::SerialQueue queue_{"test.frames"};
 };
 
+// A session running one device, with a sink collecting its frames.
+struct RunningSession {
+  explicit RunningSession(const std::shared_ptr<kit::CaptureDevice>& device) {
+    session.addInput(device);
+    session.startRunning();
+  }
+  kit::CaptureSession session;
+  FrameSink sink{session};
+};
+
 std::vector<uint8_t> takeStill(kit::CaptureSession& session, std::string* error) {
   std::mutex mutex;
   std::condition_variable cv;
@@ -267,10 +277,9 @@ TEST_F(CaptureTest, FileFedCameraLoopsAFolderAndAVideo) {
   kit::CaptureDevices::useBackend("file:" + folder);
   auto device = kit::CaptureDevices::deviceWithPosition(kit::CaptureDevicePosition::Back);
   ASSERT_TRUE(device);
-  kit::CaptureSession session;
-  session.addInput(device);
-  FrameSink sink(session);
-  session.startRunning();
+  RunningSession running(device);
+  kit::CaptureSession& session = running.session;
+  FrameSink& sink = running.sink;
   // Each picture stays for 3 s of the program's clock while frames keep coming; then the
   // next one in name order, and round again.
   auto centreIsRed = [&](size_t i) {
@@ -316,10 +325,9 @@ TEST_F(CaptureTest, FileFedCameraLoopsAFolderAndAVideo) {
   kit::CaptureDevices::useBackend("file:" + video, kit::CaptureDevicePosition::Front);
   auto front = kit::CaptureDevices::deviceWithPosition(kit::CaptureDevicePosition::Front);
   ASSERT_TRUE(front);
-  kit::CaptureSession videoSession;
-  videoSession.addInput(front);
-  FrameSink videoSink(videoSession);
-  videoSession.startRunning();
+  RunningSession videoRun(front);
+  kit::CaptureSession& videoSession = videoRun.session;
+  FrameSink& videoSink = videoRun.sink;
   ASSERT_TRUE(videoSink.waitFor(5)) << "loops past the third frame";
   EXPECT_EQ(videoSink.frame(4)->width, 640);
   EXPECT_GT(int(videoSink.frame(4)->bgra[(240 * 640 + 320) * 4 + 1]), 150);
@@ -365,10 +373,8 @@ TEST_F(CaptureTest, PictureFilesOfEachKindGiveTheFramesOfTheirUprightPicture) {
     kit::CaptureDevices::useBackend("file:" + c.file);
     auto device = kit::CaptureDevices::deviceWithPosition(kit::CaptureDevicePosition::Back);
     ASSERT_TRUE(device);
-    kit::CaptureSession session;
-    session.addInput(device);
-    FrameSink sink(session);
-    session.startRunning();
+    RunningSession running(device);
+    FrameSink& sink = running.sink;
     ASSERT_TRUE(sink.waitFor(2));
     const auto frame = sink.frame(1);
     ASSERT_EQ(frame->width, 852);
@@ -378,7 +384,7 @@ TEST_F(CaptureTest, PictureFilesOfEachKindGiveTheFramesOfTheirUprightPicture) {
     int worst = 0;
     for (size_t i = 0; i < expected.size(); ++i) worst = std::max(worst, std::abs(int(frame->pixels()[i]) - expected[i]));
     EXPECT_LE(worst, c.tolerance);
-    session.stopRunning();
+    running.session.stopRunning();
   }
 }
 
