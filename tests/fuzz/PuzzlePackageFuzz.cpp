@@ -1,7 +1,9 @@
 // libFuzzer target for collage resource packages: the zip reader, the entry checks and
 // the manifest checks, as a downloaded package goes through them. Whatever the bytes,
 // reading ends without a crash, a leak or unbounded work, and what passes keeps its
-// promises (placeable names, a manifest with a text tag, bytes within the bound).
+// promises: placeable names, bytes within the bound, and a manifest that is there only
+// when the package holds one, then a dictionary with a text tag (a package without a
+// manifest unpacks, to find nothing to apply).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,10 +20,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto contents = PuzzlePackage::read(kit::Data(data, data + size), limits, nullptr);
   if (!contents) return 0;
   size_t total = 0;
+  bool hasManifest = false;
   for (const auto& [name, bytes] : contents->files) {
     if (!PuzzlePackage::isPlaceableName(name)) std::abort();
+    hasManifest = hasManifest || name == PuzzlePackage::kManifestName;
     total += bytes.size();
   }
-  if (total > limits.maxBytes || !contents->manifest["hashcode"].isString()) std::abort();
+  if (total > limits.maxBytes) std::abort();
+  const kit::Value& manifest = contents->manifest;
+  if (hasManifest ? !PuzzlePackage::isAcceptableManifest(manifest, nullptr) : !manifest.isNull()) std::abort();
   return 0;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the tests labelled "platform" (the platform libraries') and "sanitized" (the
 # application tests marked so) of the sanitized tree (see sanitized-build.sh): any
-# AddressSanitizer, UndefinedBehaviorSanitizer or leak report fails its test.
+# AddressSanitizer, UndefinedBehaviorSanitizer or leak report fails its test, and any
+# failed test fails this script (exit 1). Only a missing tree skips (exit 77).
 # Usage: run-sanitized-tests.sh <tree>
 set -euo pipefail
 tree=$1
@@ -15,5 +16,6 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/lsan-suppressions.txt:print_suppressions=0}
 cores=$(nproc)
 start=$(date +%s)
-ctest --test-dir "$tree" -L '^(platform|sanitized)$' -j "$cores" --output-on-failure --timeout 300
+ctest --test-dir "$tree" -L '^(platform|sanitized)$' -j "$cores" --output-on-failure --timeout 300 ||
+  { echo "run-sanitized-tests: failed" >&2; exit 1; }
 echo "run-sanitized-tests: ran in $(( $(date +%s) - start ))s"

@@ -3,7 +3,8 @@
 # UndefinedBehaviorSanitizer (plus the fuzzer's coverage instrumentation), building only
 # what the platform libraries' tests, the application tests marked SANITIZED on their
 # qv_test line, the program itself and the fuzz targets need. Resources are borrowed
-# from the main build. Prints how long the build took.
+# from the main build. Prints how long the build took. Skips (exit 77) only without clang;
+# a failed configure or build fails (exit 1), whatever code the tools ended with.
 # The libraries are optimised lightly (-O1, as the sanitizers' own guides advise): at -O0
 # the instrumented picture code runs so slowly that the sanitized run on two cores took
 # longer than the rest of the test command; the tests' own sources stay at -O0, which
@@ -28,7 +29,7 @@ if [ ! -f "$tree/build.ninja" ]; then
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
     -DQV_BUILD_BENCH=OFF -DQV_BUILD_FUZZ=ON -DQV_TEST_RESOURCES="$resources" \
     -DQV_TEST_TIMEOUT_FACTOR=4 \
-    -DQV_TEST_CXX_FLAGS="-O0;-g1" >/dev/null
+    -DQV_TEST_CXX_FLAGS="-O0;-g1" >/dev/null || { echo "sanitized-build: configure failed" >&2; exit 1; }
 fi
 targets=$(cd "$src/tests/platform" && grep -rhoE 'qv_test\(kit_[a-z_]+' --include=CMakeLists.txt . |
           sed 's/qv_test(//' | sort -u)
@@ -39,5 +40,5 @@ cores=$(nproc)
 jobs=${QV_SANITIZED_JOBS:-$(( cores < 6 ? cores : 6 ))}
 start=$(date +%s)
 # shellcheck disable=SC2086
-cmake --build "$tree" -j "$jobs" --target $targets
+cmake --build "$tree" -j "$jobs" --target $targets || { echo "sanitized-build: build failed" >&2; exit 1; }
 echo "sanitized-build: built in $(( $(date +%s) - start ))s with $jobs jobs"
