@@ -1,11 +1,9 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
-# scripts/test builds with QV_WERROR=ON, so a warning fails the test command.
-option(QV_WERROR "Treat compiler warnings as errors" OFF)
+# The project's own code compiles with these warnings; a build run with QV_WERROR=1 in its
+# environment (scripts/test's) makes them errors through the compile launcher, so the
+# test command and the run command share one configuration.
 set(QV_WARNINGS -Wall -Wextra -Wno-unused-parameter)
-if(QV_WERROR)
-  list(APPEND QV_WARNINGS -Werror)
-endif()
 
 # Adds each listed folder that has a CMakeLists.txt.
 function(qv_add_subdirectories)
