@@ -8,4 +8,20 @@
 if [ "${QV_WERROR:-}" = 1 ]; then
   exec "$@" -Werror
 fi
-exec "$@"
+# Without it, an object whose compile warned is dated back to 1970: the next build
+# compiles it again (from the cache, showing the warning again), so the test command
+# still fails on it after a run command built it.
+log=$(mktemp) || exec "$@"
+"$@" 2>"$log"
+rc=$?
+cat "$log" >&2
+if [ "$rc" = 0 ] && grep -q 'warning:' "$log"; then
+  object=
+  while [ $# -gt 0 ]; do
+    [ "$1" = -o ] && [ $# -gt 1 ] && object=$2
+    shift
+  done
+  [ -n "$object" ] && touch -d @0 "$object"
+fi
+rm -f "$log"
+exit "$rc"
