@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/base/QVDevice.h"
+#include "app/frame/QVGuideView.h"
 #include "app/frame/QVImageView.h"
 #include "app/frame/QVLabel.h"
 #include "platform/foundation/Bundle.h"
@@ -16,10 +17,11 @@ const char* byLanguage(const char* chinese, const char* english) {
   return QVDevice::language() == kChinese ? chinese : english;
 }
 
-// A guide picture shown at half its pixel size at the origin.
+// A guide picture shown at half its pixel size at the origin. It keeps the touches that
+// land on it while it shows.
 std::shared_ptr<QVImageView> halvedGuide(const char* chinese, const char* english,
                                          bool fromBundleFile = false) {
-  auto view = std::make_shared<QVImageView>();
+  auto view = std::make_shared<QVGuideView>();
   if (fromBundleFile) view->setImageFromBundle();
   view->setImageName(byLanguage(chinese, english));
   const kit::Image& image = view->image();

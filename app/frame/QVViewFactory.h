@@ -1,7 +1,8 @@
 // Ready-made overlay views: the empty-album view, the photo-library permission guide
 // and the picture guides of the collage editor and the filter library. Guides come as a
-// Chinese and an English picture, stored at twice the size they are shown at. Each call
-// returns a new view; the caller places, adds and removes it.
+// Chinese and an English picture, stored at twice the size they are shown at, and keep
+// the touches that land on them (QVGuideView). Each call returns a new view; the caller
+// places, adds and removes it.
 #pragma once
 
 #include <memory>

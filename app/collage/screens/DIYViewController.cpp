@@ -15,7 +15,6 @@
 #include "app/frame/QVImageView.h"
 #include "app/frame/QVSkinFactory.h"
 #include "app/frame/QVViewFactory.h"
-#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/ActivityIndicator.h"
@@ -70,11 +69,7 @@ DIYViewController::DIYViewController(std::weak_ptr<QVRootControllerDelegate> roo
 
 DIYViewController::~DIYViewController() {
   kit::RunLoop::main().cancelAll(this);
-  for (auto* hint : {&shuffleTips_, &filterTips_})
-    if (*hint) {
-      (*hint)->setDelegate(nullptr);
-      (*hint)->clearBubbleTips();
-    }
+  hints_.clearAll();
   QVPuzzleQueue::ResourceDestroy();
   QVPuzzleQueue::Destroy();
   if (mrNavigationBar_) mrNavigationBar_->setDelegate(nullptr);
@@ -327,7 +322,7 @@ void DIYViewController::btnStylePressed(QVButton&) {
 void DIYViewController::btnShufflePressed(QVButton&) {
   Statistics::puzzleActionHelper().shuffleAction();
   QVSettingManager::set(setting::kPuzzleShuffleTips, true);
-  clearHint(shuffleTips_);
+  hints_.clearShuffle();
   puzzlefactory_->shuffleWithCallback(styleIndex_, nullptr);
   ++shuffleTimes_;
 }
@@ -335,7 +330,7 @@ void DIYViewController::btnShufflePressed(QVButton&) {
 void DIYViewController::btnFilterPressed(QVButton&) {
   Statistics::puzzleActionHelper().filterAction();
   QVSettingManager::set(setting::kPuzzleFilterTips, true);
-  clearHint(filterTips_);
+  hints_.clearFilter();
   mrNavigationBar_->setUserInteractionEnabled(false);
   std::weak_ptr<DIYViewController> weak = self();
   puzzlefactory_->randomFilterWithCallback(styleIndex_, [weak](const PuzzleFactoryError&) {
@@ -485,30 +480,7 @@ void DIYViewController::notificationWillDisappear(bool runHints) {
 }
 
 void DIYViewController::doNotifyTips() {
-  clearHint(filterTips_);
-  if (!QVSettingManager::get(setting::kPuzzleFilterTips) && currentFilterType() != kNoFilters)
-    filterTips_ = showHint(225, "滤镜开关");
-  clearHint(shuffleTips_);
-  if (!QVSettingManager::get(setting::kPuzzleShuffleTips)) shuffleTips_ = showHint(160, "换布局");
-}
-
-std::shared_ptr<QVBubbleTips> DIYViewController::showHint(double x, const std::string& text) {
-  auto bubble = std::make_shared<QVBubbleTips>();
-  bubble->setDelegate(this);
-  bubble->initWithAlignmentAndPointAndText(3, {x, screenHeight() - kBarHeight - 14},
-                                           kit::Bundle::localizedString(text));
-  view()->addSubview(bubble);
-  return bubble;
-}
-
-void DIYViewController::clearHint(std::shared_ptr<QVBubbleTips>& hint) {
-  if (auto shown = hint) shown->clearBubbleTips();
-  hint.reset();
-}
-
-void DIYViewController::bubbleTipsWillRemove(QVBubbleTips& bubble) {
-  if (shuffleTips_.get() == &bubble) shuffleTips_.reset();
-  if (filterTips_.get() == &bubble) filterTips_.reset();
+  hints_.show(*view(), screenHeight() - kBarHeight - 14, currentFilterType() != kNoFilters);
 }
 
 // ---------------------------------------------------------------- saving and closing

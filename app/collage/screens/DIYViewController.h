@@ -19,10 +19,10 @@
 #include "app/collage/PuzzleModelFactory.h"
 #include "app/collage/SelectImage.h"
 #include "app/collage/screens/CollageEditorExit.h"
+#include "app/collage/screens/CollageEditorHints.h"
 #include "app/collage/screens/PuzzleStyleSelectView.h"
 #include "app/collage/screens/QVPuzzleToolbar.h"
 #include "app/collage/screens/ThumbsViewSelectDelegate.h"
-#include "app/frame/QVBubbleTips.h"
 #include "app/frame/QVTips.h"
 #include "app/frame/QVViewController.h"
 #include "app/services/QVNavigator.h"
@@ -41,7 +41,6 @@ class DIYViewController : public QVViewController,
                           public QVPuzzleToolbarDelegate,
                           public PuzzleStyleSelectDelegate,
                           public PuzzleViewControllerDelegate,
-                          public QVBubbleTipsDelegate,
                           public ThumbsViewSelectDelegate {
  public:
   // What opens the photo picker in add mode over the editor (its openAddPhotoPicker);
@@ -85,9 +84,6 @@ class DIYViewController : public QVViewController,
   void selectNotify(int cell) override;
   void clearSelectNotify(int cell) override;
 
-  // --- Hints and tips
-  void bubbleTipsWillRemove(QVBubbleTips& bubble) override;
-
   // The add/delete button's action.
   void deleteButtonUp();
   // Shows the chooser (animated: the canvas shrinks into its page).
@@ -114,8 +110,8 @@ class DIYViewController : public QVViewController,
   kit::View* showView() const { return showView_.get(); }
   kit::View* displayView() const { return displayView_.get(); }
   kit::ActivityIndicator* indicator() const { return indicator_.get(); }
-  QVBubbleTips* shuffleTips() const { return shuffleTips_.get(); }
-  QVBubbleTips* filterTips() const { return filterTips_.get(); }
+  QVBubbleTips* shuffleTips() const { return hints_.shuffleTips(); }
+  QVBubbleTips* filterTips() const { return hints_.filterTips(); }
   QVImageView* guide() const { return guide_.get(); }
   QVTips* failureTips() const { return exit_.failureTips(); }
 
@@ -135,8 +131,6 @@ class DIYViewController : public QVViewController,
   void notificationWillAppear();
   void notificationWillDisappear(bool runHints);
   void doNotifyTips();
-  void clearHint(std::shared_ptr<QVBubbleTips>& hint);
-  std::shared_ptr<QVBubbleTips> showHint(double x, const std::string& text);
   void addRecords(int save);
   void saveFailed(int code);
   void backToEdit();
@@ -154,7 +148,7 @@ class DIYViewController : public QVViewController,
   std::shared_ptr<PuzzleStyleSelectView> selectView_;
   std::shared_ptr<QVPhotoDataDelegate> dataSource_;
   std::shared_ptr<kit::ActivityIndicator> indicator_;
-  std::shared_ptr<QVBubbleTips> shuffleTips_, filterTips_;
+  CollageEditorHints hints_;
   std::shared_ptr<QVImageView> guide_;
   CollageEditorExit exit_;
   std::shared_ptr<kit::ImageView> cover_;

@@ -10,6 +10,7 @@
 #include "app/editor/PaintCompose.h"
 #include "app/editor/screens/QVPaintModelFilter.h"
 #include "app/frame/QVButton.h"
+#include "app/frame/QVGuideView.h"
 #include "app/frame/QVImageView.h"
 #include "app/frame/QVProgressView.h"
 #include "app/frame/QVSkinFactory.h"
@@ -210,7 +211,9 @@ void PaintSelecotrEditViewController::doNotification() {
     return;
   }
   setTouchable(false);
-  twoFingerHint_ = std::make_shared<QVImageView>();
+  // Half its picture's size in points: unlike the factory's guides it has a sharper
+  // picture for the sharper screen.
+  twoFingerHint_ = std::make_shared<QVGuideView>();
   twoFingerHint_->setImageName(QVDevice::language() == 2 ? "paint_notifation_tips_ch.png"
                                                           : "paint_notifation_tips_en.png");
   const kit::Size size = twoFingerHint_->image().size();

@@ -3,6 +3,7 @@
 // through the picker's hand-over, saving into the photo library and cancelling.
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 #include "app/base/QVFileManage.h"
 #include "app/base/QVSettingManager.h"
@@ -180,6 +181,46 @@ TEST_F(CollageEditorTest, GuidesFollowTheStyleAndShowTwice) {
       }
       EXPECT_NE(editor->shuffleTips(), nullptr) << "the hints follow";
     }
+    closeEditor();
+  }
+}
+
+// While a guide shows, a tap on it, a tap on a photo beside it and a press of the save
+// tick all do the same: nothing. The guide keeps its time; then the same touches act.
+TEST_F(CollageEditorTest, TouchesWhileAGuideShowsChangeNothing) {
+  for (int styleId : {0, 3}) {  // the long-press guide, the double-tap guide
+    SCOPED_TRACE(styleId);
+    QVSettingManager::setUserDefaultsWithIntValue("app_puzzleLongPressGuide", 0);
+    QVSettingManager::setUserDefaultsWithIntValue("app_puzzleDoubleClickGuide", 0);
+    DIYViewController& e = openEditor(3);
+    chooseStyle(indexOfStyle(styleId));
+    ASSERT_NE(e.guide(), nullptr);
+    QVImageView& guide = *e.guide();
+    const kit::Point onGuide = guide.convertPointToView(guide.bounds().center(), nullptr);
+    // The middle of a photo away from the guide and the add button (some styles lay
+    // their photos out at random).
+    const kit::Rect guideRect = guide.convertRectToView(guide.bounds(), nullptr);
+    const kit::Rect addRect = e.compareDelete()->convertRectToView(e.compareDelete()->bounds(), nullptr);
+    std::optional<kit::Point> beside;
+    auto layout = e.puzzlefactory()->controller(e.styleIndex());
+    for (const auto& cell : layout->compositeItem()) {
+      const kit::View& photo = *cell->display();
+      const kit::Point middle = photo.convertPointToView(photo.bounds().center(), nullptr);
+      if (!guideRect.contains(middle) && !addRect.contains(middle)) beside = middle;
+    }
+    ASSERT_TRUE(beside);
+    QVButton& tick = *e.toolbar()->btnOk();
+    const kit::Point onTick = tick.convertPointToView(tick.bounds().center(), nullptr);
+    for (kit::Point p : {onGuide, *beside, onTick}) {
+      tapAt(p, 0.4);  // past the double-tap wait
+      EXPECT_EQ(e.selectIndex(), -1);
+      EXPECT_FALSE(e.isSaving());
+      EXPECT_EQ(e.guide(), &guide);
+    }
+    outlastGuide();
+    EXPECT_EQ(e.guide(), nullptr);
+    tapAt(*beside, 0.4);
+    EXPECT_NE(e.selectIndex(), -1);
     closeEditor();
   }
 }

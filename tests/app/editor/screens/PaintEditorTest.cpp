@@ -311,6 +311,39 @@ TEST_F(PaintEditorTest, HintsOnTheFirstTwoOpeningsAndBubblesUntilEachToolIsUsed)
   EXPECT_EQ(QVSettingManager::getIntUserDefaults(Editor::k2FingerTipsKey), 2);
 }
 
+// While the two-finger hint shows, a tap on it, a tap on the photo beside it and a press
+// of the done tick all do the same: nothing is painted or handed back, and the hint keeps
+// its time. Then a tap on the photo paints.
+TEST_F(PaintEditorTest, TouchesWhileTheHintShowsChangeNothing) {
+  auto editor = std::make_shared<Editor>(photo, hub, QVPaintModelFilter::kGrayBackground);
+  root->navigation->pushViewController(editor, false);
+  advance(0.5);
+  ASSERT_NE(editor->twoFingerHint(), nullptr);
+  QVImageView& hint = *editor->twoFingerHint();
+  EXPECT_EQ(hint.bounds().size.width, hint.image().size().width / 2);  // half its picture, in points
+  const kit::Point onHint = hint.convertPointToView(hint.bounds().center(), nullptr);
+  const kit::Point beside = screenPoint(*editor, {kCx, 10});
+  ASSERT_FALSE(hint.convertRectToView(hint.bounds(), nullptr).contains(beside));
+  QVButton& tick = *editor->doneButton();
+  const kit::Point onTick = tick.convertPointToView(tick.bounds().center(), nullptr);
+  for (kit::Point p : {onHint, beside, onTick}) {
+    down(p);
+    advance(0.03);
+    up(p);
+    advance(0.4);
+    EXPECT_EQ(editor->paintQueue()->publishedSteps(), 0u);
+    EXPECT_TRUE(hub->updates.empty());
+    EXPECT_EQ(editor->twoFingerHint(), &hint);
+  }
+  advance(1.2);
+  EXPECT_EQ(editor->twoFingerHint(), nullptr);
+  down(beside);
+  advance(0.03);
+  up(beside);
+  waitIdle(*editor);
+  EXPECT_EQ(editor->paintQueue()->publishedSteps(), 1u);
+}
+
 TEST_F(PaintEditorTest, TheGeometryMapsContentPointsToPhotoPixels) {
   // A landscape photo fits the width and is centred in the painting area.
   auto editor = open(QVPaintModelFilter::kGrayBackground, photoOfSize(600, 300));

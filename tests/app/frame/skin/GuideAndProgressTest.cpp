@@ -5,6 +5,8 @@
 #include "app/frame/QVLabel.h"
 #include "app/frame/QVProgressView.h"
 #include "app/frame/QVViewFactory.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/ViewAnimation.h"
 #include "tests/app/frame/skin/SkinTestSupport.h"
 
 using kit::Point;
@@ -45,6 +47,33 @@ TEST_F(SkinTest, GuidesPickTheirPictureByLanguageAtHalfItsSize) {
   QVSkinFactory::changeSkinMode(1);
   EXPECT_TRUE(shows(QVViewFactory::createPuzzleLongPressGuide()->image(),
                     "pink_puzzle_long_press_en.png"));
+}
+
+// A guide over a button: the touches that land on it, while it shows and while it fades,
+// reach neither the button nor the view that holds both. Once it is gone they do.
+TEST_F(SkinTest, AGuideKeepsTheTouchesThatLandOnIt) {
+  auto host = std::make_shared<kit_test::RecordingView>(Rect(0, 0, 320, 568));
+  window->addSubview(host);
+  auto button = std::make_shared<kit::Control>(Rect(100, 200, 120, 80));
+  host->addSubview(button);
+  int pressed = 0;
+  button->addTarget(this, [&](kit::Control&, const kit::Event*) { ++pressed; }, kit::ControlEventTouchUpInside);
+  std::shared_ptr<QVImageView> guide = QVViewFactory::createPuzzleLongPressGuide();
+  guide->setCenter({160, 240});
+  host->addSubview(guide);
+  kit::ViewAnimation::animate(
+      0.7, 1.5, kit::ViewAnimationOptionCurveLinear, [&] { guide->setAlpha(0); },
+      [guide](bool) { guide->removeFromSuperview(); });
+  for (double wait : {0.2, 1.6}) {  // shown, then fading
+    advance(wait);
+    tap(Point{160, 240});
+    EXPECT_EQ(pressed, 0) << wait;
+    EXPECT_EQ(host->phases(), "") << wait;
+  }
+  advance(0.5);
+  EXPECT_EQ(guide->superview(), nullptr);
+  tap(Point{160, 240});
+  EXPECT_EQ(pressed, 1);
 }
 
 TEST_F(SkinTest, PermissionGuideBySystemVersionAndLanguage) {

@@ -218,6 +218,53 @@ TEST_F(FilterGroupCellTest, GuidesShowTwiceThenNever) {
   EXPECT_EQ(guideIn(*cell), "");
 }
 
+// A guide lies over the first row of icons. A tap on it, while it shows or fades, is
+// the guide's: no filter is hidden or shown, no favourite loses its place, no tip counts
+// a showing, and the guide keeps its time. Once it has gone the same tap reaches the icon.
+TEST_F(FilterGroupCellTest, ATapOnAShownGuideChangesNothingBeneath) {
+  icons.actLikeTheTable = true;
+  const struct {
+    bool favorites;
+    Point inIcon;  // where the tap lands on the second icon: its middle, or its cross
+  } kinds[] = {{false, {36, 40}}, {true, {54, 13}}};
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.favorites ? "favourites" : "group");
+    QVSettingManager::setUserDefaultsWithIntValue("filter_library_nomral", 0);
+    QVSettingManager::setUserDefaultsWithIntValue("filter_library_favorite", 0);
+    QVSettingManager::setUserDefaultsWithIntValue("filter_library_icon_disable", 0);
+    icons.taps.clear();
+    std::shared_ptr<QVFilterGroupCell> cell;
+    if (k.favorites) cell = placeCell<QVFilterGroupFavoriteCell>(filterRecords(4));
+    else cell = placeCell<QVFilterGroupCell>(filterRecords(4));
+    advance(0.35);
+    ASSERT_NE(guideIn(*cell), "");
+    QVFilterSettingButton& icon = *cell->iconArray()[1];
+    const Point target = onScreen(icon, k.inIcon);
+    for (double wait : {0.3, 0.9}) {  // shown, then fading
+      advance(wait);
+      driver.tap(target);
+      advance(0.3);
+      EXPECT_TRUE(icons.taps.empty()) << wait;
+      EXPECT_NE(guideIn(*cell), "") << wait;
+    }
+    auto* normal = dynamic_cast<QVFilterSettingNormalBtn*>(&icon);
+    if (normal) {
+      EXPECT_TRUE(normal->selected());
+      EXPECT_EQ(normal->enableTips(), nullptr);
+    }
+    EXPECT_EQ(QVSettingManager::getIntUserDefaults("filter_library_icon_disable"), 0);
+    advance(0.5);  // 1.5 s shown and 0.7 s fading are over
+    EXPECT_EQ(guideIn(*cell), "");
+    driver.tap(target);
+    advance(0.3);
+    EXPECT_EQ(icons.taps.size(), 1u);
+    if (normal) {
+      EXPECT_FALSE(normal->selected());
+    }
+    cell->removeFromSuperview();
+  }
+}
+
 // "已打开" and "已关闭" each show at most twice over all taps; the tip shows the state
 // after the tap (a tap on a new filter only clears its mark and shows the current state).
 TEST_F(FilterGroupCellTest, ShownAndHiddenTipsAtMostTwiceEach) {

@@ -71,10 +71,11 @@ class FilterLibraryPageTest : public filterlib_test::FilterLibTest {
     return {};
   }
   static Point centreOnScreen(const kit::View& v) { return v.convertPointToView(v.bounds().center(), nullptr); }
-  // Taps a header and lets every fold, unfold and report run.
+  // Taps a header and lets every fold, unfold and report run, and the opened box's guide
+  // (which keeps the touches on the first row while it shows) run out.
   void tapHeader(QVFilterGroupTableView& table, int section, bool settle = true) {
     driver.tap(centreOnScreen(*table.headerAt(section)));
-    if (settle) driver.advance(1.5);
+    if (settle) driver.advance(3);
   }
   std::shared_ptr<QVFilterGroupCell> openBox(QVFilterGroupTableView& table) { return table.openCell(); }
   QVFilterSettingButton& icon(QVFilterGroupTableView& table, int i) { return *openBox(table)->iconArray()[size_t(i)]; }
