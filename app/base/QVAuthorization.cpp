@@ -1,5 +1,7 @@
 #include "app/base/QVAuthorization.h"
 
+#include <utility>
+
 #include "app/base/QVDevice.h"
 #include "app/base/QVSettingManager.h"
 #include "platform/foundation/Bundle.h"
@@ -39,6 +41,20 @@ QVAuthorization::~QVAuthorization() { Permission::removeListener(listener_); }
 AuthorizationStatus QVAuthorization::status() {
   return Permission::status(QVDevice::osVersion() == 3 ? Permission::Kind::PhotoLibrary
                                                        : Permission::Kind::Location);
+}
+
+void QVAuthorization::whenDetermined(std::function<void(bool granted)> then) {
+  if (determined()) {
+    then(acquire());
+    return;
+  }
+  auto kind = QVDevice::osVersion() == 3 ? Permission::Kind::PhotoLibrary : Permission::Kind::Location;
+  auto id = std::make_shared<uint64_t>(0);
+  *id = Permission::addListener(kind, [id, then = std::move(then)](AuthorizationStatus st) {
+    if (st == AuthorizationStatus::NotDetermined || *id == 0) return;
+    Permission::removeListener(std::exchange(*id, 0));
+    kit::MainQueue::async([then, granted = st == AuthorizationStatus::Authorized] { then(granted); });
+  });
 }
 
 bool QVAuthorization::acquire() { return status() == AuthorizationStatus::Authorized; }

@@ -4,6 +4,7 @@
 // album through the photo library itself, so this object passes nothing on there.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,9 @@ class QVAuthorization {
   // The permission status this system version goes by (photo library on code 3,
   // the location service's otherwise).
   static kit::AuthorizationStatus status();
+  // Runs `then` with whether access was granted once that permission has been answered:
+  // at once when it has been, else on the main loop when the answer comes.
+  static void whenDetermined(std::function<void(bool granted)> then);
 
   // Asks for access when the location permission is unanswered (or denied while the
   // location service is off).

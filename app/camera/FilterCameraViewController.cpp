@@ -366,7 +366,9 @@ void FilterCameraViewController::checkAndOpenAlbum() {
     if (QVDevice::osVersion() > 2) {
       if (albumData_) albumData_->initAlbums();
       QVSettingManager::set(setting::kClickedAlbum, true);
-      if (QVAuthorization::determined()) openNext();
+      // No prompt asks the user here: the answer itself opens the viewer (which says so
+      // when access was refused), not a second tap.
+      QVAuthorization::whenDetermined([openNext](bool) { openNext(); });
     } else {
       QVAuthorization::authorization().requestAuthorization();
     }

@@ -6,8 +6,11 @@
 
 #include "app/album/QVAlbumData.h"
 #include "app/album/QVPhotoRootController.h"
+#include "app/album/QVPhotoSimpleController.h"
 #include "app/camera/QVCameraVideoView.h"
+#include "app/camera/QVCameraToolBar.h"
 #include "app/camera/QVCameraZoomBar.h"
+#include "app/frame/QVButton.h"
 #include "app/root/QVPushedWebPage.h"
 #include "app/services/QVPushFactory.h"
 #include "app/settings/pages/QVSkillsViewController.h"
@@ -103,6 +106,28 @@ TEST_F(RootTest, TheCameraCannotBeSwipedAwayBeforeTheAlbumWasOpened) {
   pager().touchesShouldBegin(touches, event, camera().view().get());
   EXPECT_TRUE(pager().isScrollEnabled());
 }
+
+// The album button's first tap asks for the photo library. A desktop answers without a
+// prompt, so the answer, not a second tap, opens the viewer (on a refusal it shows why).
+class AlbumFirstTapTest : public RootTest, public ::testing::WithParamInterface<kit::AuthorizationStatus> {};
+
+TEST_P(AlbumFirstTapTest, TheAnswerOpensTheViewer) {
+  kit::Permission::setStatus(kit::Permission::Kind::PhotoLibrary, kit::AuthorizationStatus::NotDetermined);
+  kit::Permission::setRequestAnswer(kit::Permission::Kind::PhotoLibrary, GetParam());
+  launchAndSettle();
+  ASSERT_FALSE(QVAuthorization::determined());
+  const QVButton& album = *camera().toolbar()->btnAlbum();
+  tap(album.convertPointToView(album.bounds().center(), nullptr));
+  advance(1);
+  EXPECT_TRUE(QVAuthorization::determined());
+  EXPECT_NE(dynamic_cast<QVPhotoSimpleController*>(root()->navigation()->topViewController()), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, AlbumFirstTapTest,
+                         ::testing::Values(kit::AuthorizationStatus::Authorized, kit::AuthorizationStatus::Denied),
+                         [](const auto& info) {
+                           return std::string(info.param == kit::AuthorizationStatus::Authorized ? "Granted" : "Refused");
+                         });
 
 TEST_F(RootTest, DraggingTheZoomKnobZoomsWithoutPaging) {
   launchAndSettle();
