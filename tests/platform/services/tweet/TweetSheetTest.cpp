@@ -1,8 +1,8 @@
 // The platform's tweet sheet: the can-send test, a photo and its text posted with the
 // saved Twitter account to the loopback Twitter (media upload, then the status with the
-// media id, each accepted by the double's own RFC 5849 check), a refused post that keeps
-// the sheet, Twitter's character count, and the double's check against a published
-// signature.
+// media id, each accepted by the double's own RFC 5849 check), a refused or redirected
+// post that keeps the sheet and says what was not sent, Twitter's character count, and
+// the double's check against a published signature.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -151,6 +151,53 @@ TEST_F(TweetSheetTest, ARefusedTweetKeepsTheSheetAndSaysWhy) {
   ASSERT_TRUE(waitFor([&] { return result.has_value(); }));
   EXPECT_EQ(*result, ComposeSheet::Result::Cancelled);
   EXPECT_EQ(root->presentedViewController(), nullptr);
+}
+
+// A post that did not go through keeps the sheet and says, in the user's words, what was
+// not sent. A redirected status is not followed (the double sees it once): the page
+// behind it would read as a posted tweet.
+TEST_F(TweetSheetTest, AFailedPostSaysWhatWasNotSent) {
+  using kit_test::Reply;
+  const std::string upload = R"({"media_id":7,"media_id_string":"7"})";
+  const std::string tweet = R"({"id":1,"id_str":"1","text":"x"})";
+  auto redirected = [&](int status) {
+    return std::vector<Reply>{Reply::json(upload), Reply::withStatus(status).header("Location", "/landed"),
+                              Reply::json(tweet)};
+  };
+  struct Case {
+    std::string what;
+    std::vector<Reply> replies;  // one after the other, for whatever comes
+    size_t requests;
+    std::string message;
+  } cases[] = {
+      {"status moved for good", redirected(301), 2, "The tweet could not be sent."},
+      {"status found elsewhere", redirected(302), 2, "The tweet could not be sent."},
+      {"status see other", redirected(303), 2, "The tweet could not be sent."},
+      {"status moved for now", redirected(307), 2, "The tweet could not be sent."},
+  };
+  saveAccount(fake->account().accessToken, fake->account().accessSecret);
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake.reset();
+    fake = std::make_unique<FakeTwitter>();
+    for (auto& reply : c.replies) fake->server().enqueue(reply);
+    result.reset();
+    auto sheet = present(photo(), "sunset");
+    tapOn(sheet->postButton());
+    ASSERT_TRUE(waitFor([&] { return !kit::ModalPanel::visiblePanels().empty() || result.has_value(); }));
+    EXPECT_FALSE(result.has_value());
+    EXPECT_EQ(root->presentedViewController(), sheet.get());
+    EXPECT_EQ(fake->server().requestCount(), c.requests);
+    auto panels = kit::ModalPanel::visiblePanels();
+    auto* alert = panels.empty() ? nullptr : dynamic_cast<kit::AlertView*>(panels.back().get());
+    EXPECT_NE(alert, nullptr);
+    if (alert) {
+      EXPECT_EQ(alert->title(), "Cannot Send Tweet");
+      EXPECT_EQ(alert->message(), c.message);
+      alert->dismissWithClickedButtonIndex(0, false);
+    }
+    root->dismissViewController(false);
+  }
 }
 
 TEST_F(TweetSheetTest, TwitterCountsWideCharactersTwiceAndTheLimitHoldsThePost) {
