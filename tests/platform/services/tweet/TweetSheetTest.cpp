@@ -174,6 +174,8 @@ TEST_F(TweetSheetTest, AFailedPostSaysWhatWasNotSent) {
       {"status found elsewhere", redirected(302), 2, "The tweet could not be sent."},
       {"status see other", redirected(303), 2, "The tweet could not be sent."},
       {"status moved for now", redirected(307), 2, "The tweet could not be sent."},
+      {"an upload answered without a media id", {Reply::json(R"({"size":1200})")}, 1,
+       "The picture could not be sent."},
   };
   saveAccount(fake->account().accessToken, fake->account().accessSecret);
   for (auto& c : cases) {
