@@ -206,7 +206,22 @@ TEST_F(TweetSheetTest, TwitterCountsWideCharactersTwiceAndTheLimitHoldsThePost) 
   struct Case {
     std::string text;
     int length;
-  } cases[] = {{"", 0}, {"sea", 3}, {"café", 4}, {"“quoted”", 8}, {"夕阳", 4}, {"😀", 2}};
+  } cases[] = {
+      {"", 0}, {"sea", 3}, {"café", 4}, {"“quoted”", 8}, {"夕阳", 4}, {"😀", 2},
+      // An address counts as the service's wrapped link, whatever its own length; the
+      // punctuation after it and the text around it count as text.
+      {"https://t.co/x", 23},
+      {"see https://example.com/" + std::string(200, 'p') + ".", 4 + 23 + 1},
+      {"(HTTP://Example.com/a?b=c#d)", 1 + 23 + 1},
+      {"看https://example.com很好", 2 + 23 + 4},
+      {"https://a.test https://b.test", 23 + 1 + 23},
+      {"http:// and https://localhost", 29},
+      // What a reader takes for one character is one, of weight two: a flag, a skin tone,
+      // a family joined by zero-width joiners, a keycap, an emoji presentation, a letter
+      // with a mark that has no composed form. A mark that composes counts as its letter.
+      {"🇯🇵", 2}, {"🇯🇵🇺🇸", 4}, {"👍🏽", 2}, {"👨‍👩‍👧‍👦", 2}, {"1️⃣", 2}, {"❤️", 2},
+      {"x\u0302", 2}, {"cafe\u0301", 4},
+  };
   for (auto& c : cases) EXPECT_EQ(TweetComposer::weightedLength(c.text), c.length) << c.text;
 
   auto sheet = present(photo(), std::string(139, 'a') + std::string(47, 'b') + "夕阳夕阳夕阳夕阳夕阳夕阳夕阳夕阳夕阳夕阳夕阳夕阳");
@@ -217,6 +232,16 @@ TEST_F(TweetSheetTest, TwitterCountsWideCharactersTwiceAndTheLimitHoldsThePost) 
   EXPECT_FALSE(sheet->postButton()->isEnabled());
   kit::Keyboard::deleteBackward();
   EXPECT_TRUE(sheet->postButton()->isEnabled());
+
+  // A long address leaves room for the text; a short one takes its 23 all the same.
+  sheet->textView()->setText("");
+  kit::Keyboard::typeText("https://example.com/" + std::string(200, 'p') + " " + std::string(250, 'a'));
+  EXPECT_EQ(sheet->charactersLeft(), 280 - 23 - 1 - 250);
+  EXPECT_TRUE(sheet->postButton()->isEnabled());
+  sheet->textView()->setText("");
+  kit::Keyboard::typeText("https://t.co/x " + std::string(260, 'a'));
+  EXPECT_EQ(sheet->charactersLeft(), -4);
+  EXPECT_FALSE(sheet->postButton()->isEnabled());
 }
 
 // The double's check reproduces the HMAC-SHA1 example published with OAuth Core 1.0
