@@ -328,7 +328,11 @@ struct Transfer {
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
+    // Only a read is followed: the transport would send a POST on as a GET (301, 302,
+    // 303) or send its body again (307, 308), with the same signed header either way, and
+    // the page behind the redirect would read as the answer to what was sent.
+    const bool reads = (method == "GET" && request.body.empty()) || method == "HEAD";
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, request.followRedirects && reads ? 1L : 0L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);

@@ -21,7 +21,8 @@
 //   content that cannot be decoded                -> -1015 CannotDecodeRawData
 //   body larger than the request's maximum        -> -1103 DataLengthExceedsMaximum
 //   anything else                                 -> -1    Unknown
-// An HTTP error status (4xx, 5xx) is not a failure here: callers read the status.
+// An HTTP error status (4xx, 5xx) is not a failure here: callers read the status. Nor is
+// a redirect that is not followed (see followRedirects).
 #pragma once
 
 #include <functional>
@@ -82,8 +83,9 @@ struct HttpRequest {
   static constexpr double kDefaultDeadlineFactor = 4;
   // Send cookies from, and store received cookies into, the shared cookie store.
   bool handleCookies = true;
-  // Follow redirects inside the transfer. Off, a redirect reply is delivered as it is
-  // (status and Location header) for the caller to follow.
+  // Follow redirects of a GET or HEAD inside the transfer. Off, and always for any other
+  // method, a redirect reply is delivered as it is (status and Location header) for the
+  // caller to judge: a 3xx is not a 2xx, so succeeded() is false.
   bool followRedirects = true;
   // Most body bytes (after content decoding) accepted before the request fails with
   // DataLengthExceedsMaximum; 0 takes HttpClient::defaultMaxBodySize(). A download of

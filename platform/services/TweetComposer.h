@@ -1,7 +1,9 @@
 // The platform's tweet sheet: a compose sheet (in the caller's look) that posts its text
 // and pictures to Twitter with the Twitter account saved in the account store. Twitter
 // counts a character of the Latin and general-punctuation ranges as one and any other
-// as two, 280 in all.
+// as two, 280 in all; a link counts as the 23 of the service's wrapped link whatever its
+// length, and what a reader takes for one character but is made of several (a flag, an
+// emoji with its skin tone, a joined family, a keycap) as one of two.
 #pragma once
 
 #include <memory>
@@ -14,6 +16,7 @@ namespace kit {
 class TweetComposer {
  public:
   static constexpr int kCharacterLimit = 280;
+  static constexpr int kLinkLength = 23;
   static constexpr double kJpegQuality = 0.9;
 
   // Whether a tweet can be sent: a Twitter account is saved.

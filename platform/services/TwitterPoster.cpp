@@ -98,7 +98,7 @@ void TwitterPoster::uploadMedia(const Data& jpeg) {
       KIT_LOGE("twitter: the picture's upload answered no media id");
       Outcome outcome;
       outcome.httpStatus = result.response.status;
-      outcome.message = "no media id";
+      outcome.pictureRefused = true;
       return end(outcome);
     }
     mediaIds_.push_back(id);

@@ -33,6 +33,7 @@ class TwitterPoster : public std::enable_shared_from_this<TwitterPoster> {
     int httpStatus = 0;    // the status of a refused request
     int serviceCode = 0;   // Twitter's own error code, when it gave one
     std::string message;   // Twitter's message, when it gave one
+    bool pictureRefused = false;  // a picture's upload was answered without its media id
   };
   using Completion = std::function<void(const Outcome&)>;
 

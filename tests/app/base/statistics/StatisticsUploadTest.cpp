@@ -78,7 +78,7 @@ TEST_F(StatisticsUploadTest, UploadWindowRunsFromYesterdayBackToFourteenDaysAgo)
 
 TEST_F(StatisticsUploadTest, AnythingButA2xxReplyKeepsTheFiles) {
   struct Case {
-    const char* what;
+    std::string what;
     std::function<void()> arrange;
   };
   int refusedPort;
@@ -96,6 +96,12 @@ TEST_F(StatisticsUploadTest, AnythingButA2xxReplyKeepsTheFiles) {
       {"status 500", [&] { server.setDefaultReply(Reply::withStatus(500)); }},
       {"status 404", [&] { server.setDefaultReply(Reply::withStatus(404)); }},
   };
+  // A redirect is no delivery, however well the page behind it answers.
+  server.on("GET", "/landed", Reply());
+  server.on("POST", "/landed", Reply());
+  for (int status : {301, 302, 303, 307})
+    cases.push_back({"status " + std::to_string(status),
+                     [&, status] { server.setDefaultReply(Reply::withStatus(status).header("Location", "/landed")); }});
   for (auto& c : cases) {
     Statistics::resetForTesting();
     c.arrange();
@@ -107,6 +113,7 @@ TEST_F(StatisticsUploadTest, AnythingButA2xxReplyKeepsTheFiles) {
     kit::HttpClient::setDefaultTimeout(60);
     server.setDefaultReply(Reply());
   }
+  for (auto& r : server.requests()) EXPECT_NE(r.path, "/landed") << "a redirect was followed";
   // Delivered at last: the next period start sends the kept days again.
   Statistics::resetForTesting();
   server.clearRequests();

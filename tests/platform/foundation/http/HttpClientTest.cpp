@@ -95,6 +95,43 @@ TEST_F(HttpClientTest, HttpErrorStatusIsAResponseNotAFailure) {
   EXPECT_EQ(result.text(), "oops");
 }
 
+// A request that sends something is never sent again elsewhere behind the caller's
+// back (as a GET, or with the same signed header): its redirect comes back as the
+// result, for the caller to judge. A read still follows.
+TEST_F(HttpClientTest, OnlyAReadFollowsARedirect) {
+  for (const char* method : {"GET", "POST", "PUT", "DELETE", "PATCH"}) server.on(method, "/landed", Reply::ok("landed"));
+  auto redirect = [&](int status) {
+    server.clearRequests();
+    server.enqueue(Reply::withStatus(status, "moved").header("Location", "/landed"));
+  };
+  for (int status : {301, 302, 303, 307, 308}) {
+    for (const char* method : {"POST", "PUT", "DELETE", "PATCH"}) {
+      SCOPED_TRACE(std::string(method) + " answered " + std::to_string(status));
+      redirect(status);
+      HttpRequest request(server.url("/send"), method);
+      request.body = {'x', '=', '1'};
+      request.setHeader("Authorization", "OAuth oauth_nonce=\"once\"");
+      HttpResult r = fetch(request);
+      EXPECT_TRUE(r.ok());
+      EXPECT_FALSE(r.succeeded());
+      EXPECT_EQ(r.response.status, status);
+      EXPECT_EQ(r.response.header("Location"), "/landed");
+      EXPECT_EQ(r.text(), "moved");
+      EXPECT_EQ(server.requestCount(), 1u);
+    }
+    redirect(status);
+    HttpResult read = fetch(HttpRequest(server.url("/page")));
+    EXPECT_TRUE(read.succeeded()) << status;
+    EXPECT_EQ(read.text(), "landed") << status;
+    EXPECT_EQ(server.requestCount(), 2u) << status;
+  }
+  redirect(302);
+  HttpRequest waited(server.url("/send"), "POST");
+  waited.body = {'x'};
+  EXPECT_EQ(HttpClient::sendSynchronous(waited).response.status, 302);
+  EXPECT_EQ(server.requestCount(), 1u);
+}
+
 TEST_F(HttpClientTest, EachFailureCodeComesFromARealCase) {
   int refusedPort;
   {

@@ -1,8 +1,8 @@
 // The platform's tweet sheet: the can-send test, a photo and its text posted with the
 // saved Twitter account to the loopback Twitter (media upload, then the status with the
-// media id, each accepted by the double's own RFC 5849 check), a refused post that keeps
-// the sheet, Twitter's character count, and the double's check against a published
-// signature.
+// media id, each accepted by the double's own RFC 5849 check), a refused or redirected
+// post that keeps the sheet and says what was not sent, Twitter's character count, and
+// the double's check against a published signature.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -153,11 +153,75 @@ TEST_F(TweetSheetTest, ARefusedTweetKeepsTheSheetAndSaysWhy) {
   EXPECT_EQ(root->presentedViewController(), nullptr);
 }
 
+// A post that did not go through keeps the sheet and says, in the user's words, what was
+// not sent. A redirected status is not followed (the double sees it once): the page
+// behind it would read as a posted tweet.
+TEST_F(TweetSheetTest, AFailedPostSaysWhatWasNotSent) {
+  using kit_test::Reply;
+  const std::string upload = R"({"media_id":7,"media_id_string":"7"})";
+  const std::string tweet = R"({"id":1,"id_str":"1","text":"x"})";
+  auto redirected = [&](int status) {
+    return std::vector<Reply>{Reply::json(upload), Reply::withStatus(status).header("Location", "/landed"),
+                              Reply::json(tweet)};
+  };
+  struct Case {
+    std::string what;
+    std::vector<Reply> replies;  // one after the other, for whatever comes
+    size_t requests;
+    std::string message;
+  } cases[] = {
+      {"status moved for good", redirected(301), 2, "The tweet could not be sent."},
+      {"status found elsewhere", redirected(302), 2, "The tweet could not be sent."},
+      {"status see other", redirected(303), 2, "The tweet could not be sent."},
+      {"status moved for now", redirected(307), 2, "The tweet could not be sent."},
+      {"an upload answered without a media id", {Reply::json(R"({"size":1200})")}, 1,
+       "The picture could not be sent."},
+  };
+  saveAccount(fake->account().accessToken, fake->account().accessSecret);
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake.reset();
+    fake = std::make_unique<FakeTwitter>();
+    for (auto& reply : c.replies) fake->server().enqueue(reply);
+    result.reset();
+    auto sheet = present(photo(), "sunset");
+    tapOn(sheet->postButton());
+    ASSERT_TRUE(waitFor([&] { return !kit::ModalPanel::visiblePanels().empty() || result.has_value(); }));
+    EXPECT_FALSE(result.has_value());
+    EXPECT_EQ(root->presentedViewController(), sheet.get());
+    EXPECT_EQ(fake->server().requestCount(), c.requests);
+    auto panels = kit::ModalPanel::visiblePanels();
+    auto* alert = panels.empty() ? nullptr : dynamic_cast<kit::AlertView*>(panels.back().get());
+    EXPECT_NE(alert, nullptr);
+    if (alert) {
+      EXPECT_EQ(alert->title(), "Cannot Send Tweet");
+      EXPECT_EQ(alert->message(), c.message);
+      alert->dismissWithClickedButtonIndex(0, false);
+    }
+    root->dismissViewController(false);
+  }
+}
+
 TEST_F(TweetSheetTest, TwitterCountsWideCharactersTwiceAndTheLimitHoldsThePost) {
   struct Case {
     std::string text;
     int length;
-  } cases[] = {{"", 0}, {"sea", 3}, {"café", 4}, {"“quoted”", 8}, {"夕阳", 4}, {"😀", 2}};
+  } cases[] = {
+      {"", 0}, {"sea", 3}, {"café", 4}, {"“quoted”", 8}, {"夕阳", 4}, {"😀", 2},
+      // An address counts as the service's wrapped link, whatever its own length; the
+      // punctuation after it and the text around it count as text.
+      {"https://t.co/x", 23},
+      {"see https://example.com/" + std::string(200, 'p') + ".", 4 + 23 + 1},
+      {"(HTTP://Example.com/a?b=c#d)", 1 + 23 + 1},
+      {"看https://example.com很好", 2 + 23 + 4},
+      {"https://a.test https://b.test", 23 + 1 + 23},
+      {"http:// and https://localhost", 29},
+      // What a reader takes for one character is one, of weight two: a flag, a skin tone,
+      // a family joined by zero-width joiners, a keycap, an emoji presentation, a letter
+      // with a mark that has no composed form. A mark that composes counts as its letter.
+      {"🇯🇵", 2}, {"🇯🇵🇺🇸", 4}, {"👍🏽", 2}, {"👨‍👩‍👧‍👦", 2}, {"1️⃣", 2}, {"❤️", 2},
+      {"x\u0302", 2}, {"cafe\u0301", 4},
+  };
   for (auto& c : cases) EXPECT_EQ(TweetComposer::weightedLength(c.text), c.length) << c.text;
 
   auto sheet = present(photo(), std::string(139, 'a') + std::string(47, 'b') + "夕阳夕阳夕阳夕阳夕阳夕阳夕阳夕阳夕阳夕阳夕阳夕阳");
@@ -168,6 +232,16 @@ TEST_F(TweetSheetTest, TwitterCountsWideCharactersTwiceAndTheLimitHoldsThePost) 
   EXPECT_FALSE(sheet->postButton()->isEnabled());
   kit::Keyboard::deleteBackward();
   EXPECT_TRUE(sheet->postButton()->isEnabled());
+
+  // A long address leaves room for the text; a short one takes its 23 all the same.
+  sheet->textView()->setText("");
+  kit::Keyboard::typeText("https://example.com/" + std::string(200, 'p') + " " + std::string(250, 'a'));
+  EXPECT_EQ(sheet->charactersLeft(), 280 - 23 - 1 - 250);
+  EXPECT_TRUE(sheet->postButton()->isEnabled());
+  sheet->textView()->setText("");
+  kit::Keyboard::typeText("https://t.co/x " + std::string(260, 'a'));
+  EXPECT_EQ(sheet->charactersLeft(), -4);
+  EXPECT_FALSE(sheet->postButton()->isEnabled());
 }
 
 // The double's check reproduces the HMAC-SHA1 example published with OAuth Core 1.0
