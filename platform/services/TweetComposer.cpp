@@ -89,6 +89,7 @@ std::string describe(const TwitterPoster::Outcome& outcome) {
   if (outcome.errorCode == -1009) return "The Internet connection appears to be offline.";
   if (outcome.errorCode != 0) return "Twitter could not be reached.";
   if (outcome.pictureRefused) return "The picture could not be sent.";
+  if (outcome.keysMissing) return "Log in to Twitter again: this account's keys are missing.";
   if (!outcome.message.empty()) return outcome.message;
   return "The tweet could not be sent.";
 }

@@ -45,7 +45,7 @@ std::shared_ptr<TwitterPoster> TwitterPoster::post(const SystemAccount& account,
     std::weak_ptr<TwitterPoster> weak = poster;
     MainQueue::async([weak] {
       Outcome outcome;
-      outcome.message = "no credential";
+      outcome.keysMissing = true;
       if (auto self = weak.lock()) self->end(outcome);
     });
     return poster;

@@ -34,6 +34,7 @@ class TwitterPoster : public std::enable_shared_from_this<TwitterPoster> {
     int serviceCode = 0;   // Twitter's own error code, when it gave one
     std::string message;   // Twitter's message, when it gave one
     bool pictureRefused = false;  // a picture's upload was answered without its media id
+    bool keysMissing = false;     // the account's credential is not in the keychain
   };
   using Completion = std::function<void(const Outcome&)>;
 

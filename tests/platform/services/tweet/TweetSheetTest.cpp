@@ -169,6 +169,7 @@ TEST_F(TweetSheetTest, AFailedPostSaysWhatWasNotSent) {
     std::vector<Reply> replies;  // one after the other, for whatever comes
     size_t requests;
     std::string message;
+    bool keysLost = false;  // the account stays listed, its keychain entry is gone
   } cases[] = {
       {"status moved for good", redirected(301), 2, "The tweet could not be sent."},
       {"status found elsewhere", redirected(302), 2, "The tweet could not be sent."},
@@ -176,6 +177,7 @@ TEST_F(TweetSheetTest, AFailedPostSaysWhatWasNotSent) {
       {"status moved for now", redirected(307), 2, "The tweet could not be sent."},
       {"an upload answered without a media id", {Reply::json(R"({"size":1200})")}, 1,
        "The picture could not be sent."},
+      {"an account without its keys", {}, 0, "Log in to Twitter again: this account's keys are missing.", true},
   };
   saveAccount(fake->account().accessToken, fake->account().accessSecret);
   for (auto& c : cases) {
@@ -183,6 +185,10 @@ TEST_F(TweetSheetTest, AFailedPostSaysWhatWasNotSent) {
     fake.reset();
     fake = std::make_unique<FakeTwitter>();
     for (auto& reply : c.replies) fake->server().enqueue(reply);
+    if (c.keysLost) {
+      kit::AccountStore::removeAllAccountsForTesting();
+      kit::AccountStore::addAccountForTesting({"lost", kit::AccountStore::kTypeTwitter, "camfan"});
+    }
     result.reset();
     auto sheet = present(photo(), "sunset");
     tapOn(sheet->postButton());
