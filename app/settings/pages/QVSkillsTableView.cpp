@@ -1,7 +1,6 @@
 #include "app/settings/pages/QVSkillsTableView.h"
 
 #include "app/frame/QVLabel.h"
-#include "app/frame/QVSquareTips.h"
 #include "app/settings/pages/QVSkillDetailPageViewController.h"
 #include "app/settings/pages/QVSkillCell.h"
 #include "platform/foundation/Bundle.h"
@@ -108,29 +107,12 @@ void QVSkillsTableView::dataSourceUpdated(bool newer, bool success) {
       setHintHidden(false);
     }
   }
-  // A refresh that ends for want of a network says so (a retry still to come waits).
-  if (!success && !retryPending() && data_ && data_->lastPullHadNoNetwork()) showNoNetworkToast();
+  // A refresh that failed for good says why (a retry still to come waits).
+  if (!success && !retryPending() && data_) {
+    kit::View* host = superview() ? superview() : this;
+    loadFailure_.show(*host, convertRectToView(bounds(), host).center(), data_->lastPullErrorCode());
+  }
   stopPullLoading();
-}
-
-void QVSkillsTableView::showNoNetworkToast() {
-  constexpr int kNoNetworkStyle = 3;  // "无网络"
-  if (noNetworkToast_) noNetworkToast_->removeFromSuperview();
-  kit::View* host = superview() ? superview() : this;
-  auto toast = std::make_shared<QVSquareTips>();
-  kit::Rect area = convertRectToView(bounds(), host);
-  toast->initWithCenterWithStyle({area.midX(), area.midY()}, kNoNetworkStyle);
-  toast->setUserInteractionEnabled(false);
-  host->addSubview(toast);
-  noNetworkToast_ = toast;
-  std::weak_ptr<QVSquareTips> weak = toast;
-  toast->disappearAnimation([weak] {
-    if (auto t = weak.lock()) t->removeFromSuperview();
-  });
-}
-
-QVSquareTips* QVSkillsTableView::noNetworkToast() const {
-  return noNetworkToast_ && noNetworkToast_->superview() ? noNetworkToast_.get() : nullptr;
 }
 
 void QVSkillsTableView::dateSourceUpdated() { kit::TableView::reloadData(); }
