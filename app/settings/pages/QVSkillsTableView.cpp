@@ -1,6 +1,7 @@
 #include "app/settings/pages/QVSkillsTableView.h"
 
 #include "app/frame/QVLabel.h"
+#include "app/frame/QVSquareTips.h"
 #include "app/settings/pages/QVSkillDetailPageViewController.h"
 #include "app/settings/pages/QVSkillCell.h"
 #include "platform/foundation/Bundle.h"
@@ -109,8 +110,11 @@ void QVSkillsTableView::dataSourceUpdated(bool newer, bool success) {
   }
   // A refresh that failed for good says why (a retry still to come waits).
   if (!success && !retryPending() && data_) {
+    // Just below the middle, clear of the hint that an empty list shows above it.
     kit::View* host = superview() ? superview() : this;
-    loadFailure_.show(*host, convertRectToView(bounds(), host).center(), data_->lastPullErrorCode());
+    kit::Point centre = convertRectToView(bounds(), host).center();
+    centre.y += QVSquareTips::kSide / 2;
+    loadFailure_.show(*host, centre, data_->lastPullErrorCode());
   }
   stopPullLoading();
 }
