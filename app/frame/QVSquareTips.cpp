@@ -15,13 +15,13 @@ struct SquareStyle {
   const char* symbol;
   const char* text;
 };
-// Styles 1..9; any other style shows the background alone.
+// Styles 1..10; any other style shows the background alone.
 constexpr SquareStyle kSquareStyles[] = {
     {"square_succeed.png", "发送成功"},       {"square_failed.png", "发送失败"},
     {"square_exclamation.png", "无网络"},     {"square_exclamation.png", "连接超时"},
     {"square_succeed.png", "分享成功"},       {"square_exclamation.png", "太频繁"},
     {"square_succeed.png", "谢谢反馈"},       {"square_succeed.png", "已关注"},
-    {"square_failed.png", "关注失败"},
+    {"square_failed.png", "关注失败"},       {"square_exclamation.png", "加载失败"},
 };
 
 struct LongStyle {

@@ -17,6 +17,10 @@ class QVLabel;
 class QVSquareTips : public kit::View {
  public:
   static constexpr double kSide = 100;
+  // The styles that tell how a network request ended badly.
+  static constexpr int kNoNetworkStyle = 3;    // "无网络"
+  static constexpr int kTimedOutStyle = 4;     // "连接超时"
+  static constexpr int kLoadFailedStyle = 10;  // "加载失败"
 
   QVSquareTips() = default;
 

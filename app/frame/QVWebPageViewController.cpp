@@ -7,7 +7,6 @@
 #include "app/frame/QVImageView.h"
 #include "app/frame/QVLabelButton.h"
 #include "app/frame/QVSkinFactory.h"
-#include "app/frame/QVSquareTips.h"
 #include "app/frame/QVToolBar.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/RunLoop.h"
@@ -172,32 +171,20 @@ bool QVWebPageViewController::webViewShouldStartLoad(kit::WebView&, const kit::H
 
 void QVWebPageViewController::webViewDidStartLoad(kit::WebView&) { showLoading(true); }
 
-void QVWebPageViewController::webViewDidFinishLoad(kit::WebView&) {
+void QVWebPageViewController::webViewDidFinishLoad(kit::WebView& web) {
   checkWebButtonStatus();
   showLoading(false);
+  if (web.statusCode() >= 400) tellLoadFailure(QVLoadFailureTips::kNoUsableReply);
 }
 
 void QVWebPageViewController::webViewDidFailLoad(kit::WebView&, const kit::WebError& error) {
   showLoading(false);
-  if (error.isUrlError(kit::HttpError::NotConnectedToInternet)) showNoNetworkToast();
+  // A load stopped for another one, or by policy (a store link went to the desktop), is
+  // no failure to tell.
+  if (error.domain == kit::WebError::kUrlDomain && error.code != kit::HttpError::Cancelled)
+    tellLoadFailure(error.code);
 }
 
-QVSquareTips* QVWebPageViewController::noNetworkToast() const {
-  return noNetworkToast_ && noNetworkToast_->superview() ? noNetworkToast_.get() : nullptr;
-}
-
-// The program's "无网络" toast over the page; it fades by itself and leaves the page usable
-// (its refresh button is the way to try again).
-void QVWebPageViewController::showNoNetworkToast() {
-  constexpr int kNoNetworkStyle = 3;
-  if (noNetworkToast_) noNetworkToast_->removeFromSuperview();
-  auto toast = std::make_shared<QVSquareTips>();
-  toast->initWithCenterWithStyle({view()->bounds().width() / 2, view()->bounds().height() / 2}, kNoNetworkStyle);
-  toast->setUserInteractionEnabled(false);
-  view()->addSubview(toast);
-  noNetworkToast_ = toast;
-  std::weak_ptr<QVSquareTips> weak = toast;
-  toast->disappearAnimation([weak] {
-    if (auto t = weak.lock()) t->removeFromSuperview();
-  });
+void QVWebPageViewController::tellLoadFailure(int errorCode) {
+  loadFailure_.show(*view(), view()->bounds().center(), errorCode);
 }

@@ -4,12 +4,15 @@
 // the address and title, add buttons to the bottom bar and hook the leaving.
 //
 // Links the user taps to the app store's web host are handed to the desktop instead of
-// being loaded; the host is the Info.plist setting "AppStoreWebHost".
+// being loaded; the host is the Info.plist setting "AppStoreWebHost". A load that fails,
+// or brings a server's error page, ends the spinner and tells the user why with a toast
+// that fades by itself; the reload button is the way to try again.
 #pragma once
 
 #include <memory>
 #include <string>
 
+#include "app/frame/QVLoadFailureTips.h"
 #include "app/frame/QVViewController.h"
 #include "platform/web/WebView.h"
 
@@ -64,8 +67,8 @@ class QVWebPageViewController : public QVViewController, public kit::WebViewDele
   QVButton* webForward() const { return webForward_; }
   QVButton* webRefresh() const { return webRefresh_; }
   kit::ActivityIndicator* processView() const { return processView_.get(); }
-  // The "无网络" toast while a load that failed for want of a network is being told.
-  QVSquareTips* noNetworkToast() const;
+  // The toast telling a failed load, while it shows.
+  QVSquareTips* loadFailureToast() const { return loadFailure_.toast(); }
   QVTopBar* qvNavigationBar() const { return qvNavigationBar_.get(); }
   QVLabelButton* backButton() const { return backButton_.get(); }
 
@@ -80,7 +83,7 @@ class QVWebPageViewController : public QVViewController, public kit::WebViewDele
 
  private:
   void showLoading(bool loading);
-  void showNoNetworkToast();
+  void tellLoadFailure(int errorCode);
 
   std::shared_ptr<kit::WebView> webView_;
   QVButton* webBack_ = nullptr;
@@ -89,7 +92,7 @@ class QVWebPageViewController : public QVViewController, public kit::WebViewDele
   std::shared_ptr<QVTopBar> qvNavigationBar_;
   std::shared_ptr<QVLabelButton> backButton_;
   std::shared_ptr<kit::ActivityIndicator> processView_;
-  std::shared_ptr<QVSquareTips> noNetworkToast_;
+  QVLoadFailureTips loadFailure_;
   std::shared_ptr<QVBottomBar> qvToolBar_;
   std::string titleString_;
   std::string urlString_;

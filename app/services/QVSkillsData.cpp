@@ -165,13 +165,13 @@ void QVSkillsDataRequester::requestSkillsData(const std::string& address) {
   handlers.onFinish = [weak, body, succeeded] {
     auto self = weak.lock();
     if (!self) return;
-    self->lastNoNetwork_ = false;
+    self->lastErrorCode_ = 0;
     if (self->delegate_) self->delegate_->requestEnded(*succeeded ? std::optional<kit::Data>(*body) : std::nullopt);
   };
   handlers.onFailure = [weak](const kit::HttpError& error) {
     auto self = weak.lock();
     if (!self) return;
-    self->lastNoNetwork_ = error.code == kit::HttpError::NotConnectedToInternet;
+    self->lastErrorCode_ = error.code;
     if (self->delegate_) self->delegate_->requestEnded(std::nullopt);
   };
   current_ = kit::HttpClient::start(std::move(request), std::move(handlers));

@@ -54,8 +54,9 @@ class QVSkillsDataSourceProtocol {
   virtual void setDelegate(QVSkillsDataSourceDelegate* delegate) = 0;  // not owned
   virtual void removeFromImageLoader() = 0;
   virtual void pullSkillsData(bool newer) {}
-  // The last pull failed because the machine has no network.
-  virtual bool lastPullHadNoNetwork() const { return false; }
+  // The kit::HttpError code that ended the last pull's request, or 0 when a reply came
+  // (which may still have been no use: an error status, a body that is not tips).
+  virtual int lastPullErrorCode() const { return 0; }
   virtual void flushDataToCache() {}
 };
 
@@ -123,12 +124,12 @@ class QVSkillsDataRequester : public std::enable_shared_from_this<QVSkillsDataRe
   void requestSkillDataWithOffsetAndLimit(int offset, int limit);
   void requestSkillsData(const std::string& address);
   void cancelRequest();
-  // The last request failed because the machine has no network.
-  bool lastFailedForNoNetwork() const { return lastNoNetwork_; }
+  // The kit::HttpError code that ended the last request, or 0 when a reply came.
+  int lastErrorCode() const { return lastErrorCode_; }
 
  private:
   QVSkillsDataRequester() = default;
   QVSkillsDataRequesterDelegate* delegate_ = nullptr;
   std::shared_ptr<kit::HttpTask> current_;
-  bool lastNoNetwork_ = false;
+  int lastErrorCode_ = 0;
 };

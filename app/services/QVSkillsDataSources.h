@@ -36,7 +36,7 @@ class QVSkillsDataSourceBase : public QVSkillsDataSourceProtocol,
   QVSkillInfo skillInfoAtIndex(int index) const override { return QVSkillInfo::fromItem(itemAt(index)); }
 
   QVSkillsDataRequester& requester() { return *requester_; }
-  bool lastPullHadNoNetwork() const override { return requester_->lastFailedForNoNetwork(); }
+  int lastPullErrorCode() const override { return requester_->lastErrorCode(); }
 
  protected:
   virtual const kit::Value& itemAt(int index) const = 0;

@@ -134,11 +134,22 @@ void PanGestureRecognizer::touchesMoved(const TouchList&, const Event& event) {
   }
 }
 
-void PanGestureRecognizer::touchesEnded(const TouchList&, const Event&) {
+void PanGestureRecognizer::touchesEnded(const TouchList&, const Event& event) {
   size_t left = activeTouchCount();
   if (state() == GestureState::Possible) {
     if (left == 0) setState(GestureState::Failed);
     return;
+  }
+  // A finger may lift away from where it last moved (a quick flick reports few moves):
+  // where it left counts as the pan's last move.
+  Point lifted = locationInView(nullptr);
+  if (lifted != last_ && (state() == GestureState::Began || state() == GestureState::Changed)) {
+    double dt = event.timestamp() - lastTime_;
+    if (dt > 0) velocity_ = {(lifted.x - last_.x) / dt, (lifted.y - last_.y) / dt};
+    last_ = lifted;
+    lastTime_ = event.timestamp();
+    setState(GestureState::Changed);
+    if (state() != GestureState::Changed) return;  // an action ended it meanwhile
   }
   if (left == 0 || left < minimumNumberOfTouches) {
     setState(GestureState::Ended);

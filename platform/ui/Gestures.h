@@ -52,7 +52,8 @@ class LongPressGestureRecognizer : public GestureRecognizer {
 };
 
 // Continuous: begins once the fingers moved `kHysteresis` points; reports the
-// translation since the start and the velocity.
+// translation since the start and the velocity. A finger lifted away from where it last
+// moved reports that last stretch as a change before the pan ends.
 class PanGestureRecognizer : public GestureRecognizer {
  public:
   using GestureRecognizer::GestureRecognizer;

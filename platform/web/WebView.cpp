@@ -223,7 +223,7 @@ void WebView::navigate(HttpRequest request, WebNavigationType type, Placement pl
       auto view = std::static_pointer_cast<WebView>(weak.lock());
       if (!view || !view->load_ || view->load_->id != generation) return;
       view->load_->timer = 0;
-      view->commit(HtmlDocument::parse(""), kBlank, nullptr);
+      view->commit(HtmlDocument::parse(""), kBlank, nullptr, 0);
     }, this);
     return;
   }
@@ -301,7 +301,7 @@ void WebView::onHopFinished(uint64_t id, const HttpResult& result) {
     // The address goes in as an attribute value, never as markup.
     auto page = HtmlDocument::parse("<html><body><img></body></html>");
     page->elementsByTag("img").front()->setAttribute("src", withoutFragment(url));
-    commit(std::move(page), url, &result.body);
+    commit(std::move(page), url, &result.body, result.response.status);
     return;
   }
   std::string text = decodeText(result.body, charsetOf(contentType, result.body));
@@ -312,7 +312,7 @@ void WebView::onHopFinished(uint64_t id, const HttpResult& result) {
     fail(urlError(HttpError::CannotDecodeRawData, error, url));
     return;
   }
-  commit(std::move(document), url, nullptr);
+  commit(std::move(document), url, nullptr, result.response.status);
 }
 
 void WebView::followRedirect(const HttpResult& result) {
@@ -367,7 +367,7 @@ void WebView::followRedirect(const HttpResult& result) {
   sendHop();
 }
 
-void WebView::commit(std::unique_ptr<HtmlDocument> document, const std::string& url, const Data* image) {
+void WebView::commit(std::unique_ptr<HtmlDocument> document, const std::string& url, const Data* image, int status) {
   auto self = shared_from_this();
   std::unique_ptr<Load> load = std::move(load_);
   if (load->timer) RunLoop::main().cancel(load->timer);
@@ -389,6 +389,7 @@ void WebView::commit(std::unique_ptr<HtmlDocument> document, const std::string& 
   for (auto& t : imageTasks_) t->cancel();
   imageTasks_.clear();
   document_ = std::move(document);
+  statusCode_ = status;
   page_->show(document_.get(), bounds().width(), bounds().height());
   page_->setHidden(false);
   if (image) page_->setImage(withoutFragment(url), decodeImage(*image, 1.0, nullptr, kMaxPageImagePixels));

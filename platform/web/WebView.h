@@ -113,6 +113,10 @@ class WebView : public View {
   std::string currentUrl() const;
   // The shown page's <title>.
   std::string title() const;
+  // The HTTP status of the reply that brought the shown page (0 before the first page
+  // and for a page no server sent, such as "about:blank"). An error status still shows
+  // the server's page and finishes its load.
+  int statusCode() const { return statusCode_; }
   // The shown page (null before the first one).
   HtmlDocument* document() const { return document_.get(); }
 
@@ -158,7 +162,7 @@ class WebView : public View {
   void armTimer();
   void onHopFinished(uint64_t id, const HttpResult& result);
   void followRedirect(const HttpResult& result);
-  void commit(std::unique_ptr<HtmlDocument> document, const std::string& url, const Data* image);
+  void commit(std::unique_ptr<HtmlDocument> document, const std::string& url, const Data* image, int status);
   void fail(WebError error);
   // The address relative links of the shown page resolve against (its <base> or its own).
   std::string baseUrl() const;
@@ -179,6 +183,7 @@ class WebView : public View {
   HttpRequest lastRequest_;
   bool lastCommitted_ = true;
   std::unique_ptr<HtmlDocument> document_;
+  int statusCode_ = 0;
   std::vector<std::shared_ptr<HttpTask>> imageTasks_;
   std::vector<std::string> scripts_, unanswered_;
   bool scalesPageToFit_ = false;

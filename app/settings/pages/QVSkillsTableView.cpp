@@ -108,29 +108,15 @@ void QVSkillsTableView::dataSourceUpdated(bool newer, bool success) {
       setHintHidden(false);
     }
   }
-  // A refresh that ends for want of a network says so (a retry still to come waits).
-  if (!success && !retryPending() && data_ && data_->lastPullHadNoNetwork()) showNoNetworkToast();
+  // A refresh that failed for good says why (a retry still to come waits).
+  if (!success && !retryPending() && data_) {
+    // Just below the middle, clear of the hint that an empty list shows above it.
+    kit::View* host = superview() ? superview() : this;
+    kit::Point centre = convertRectToView(bounds(), host).center();
+    centre.y += QVSquareTips::kSide / 2;
+    loadFailure_.show(*host, centre, data_->lastPullErrorCode());
+  }
   stopPullLoading();
-}
-
-void QVSkillsTableView::showNoNetworkToast() {
-  constexpr int kNoNetworkStyle = 3;  // "无网络"
-  if (noNetworkToast_) noNetworkToast_->removeFromSuperview();
-  kit::View* host = superview() ? superview() : this;
-  auto toast = std::make_shared<QVSquareTips>();
-  kit::Rect area = convertRectToView(bounds(), host);
-  toast->initWithCenterWithStyle({area.midX(), area.midY()}, kNoNetworkStyle);
-  toast->setUserInteractionEnabled(false);
-  host->addSubview(toast);
-  noNetworkToast_ = toast;
-  std::weak_ptr<QVSquareTips> weak = toast;
-  toast->disappearAnimation([weak] {
-    if (auto t = weak.lock()) t->removeFromSuperview();
-  });
-}
-
-QVSquareTips* QVSkillsTableView::noNetworkToast() const {
-  return noNetworkToast_ && noNetworkToast_->superview() ? noNetworkToast_.get() : nullptr;
 }
 
 void QVSkillsTableView::dateSourceUpdated() { kit::TableView::reloadData(); }

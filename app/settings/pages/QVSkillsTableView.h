@@ -2,12 +2,14 @@
 // tips, a pull up for older ones (while there are older ids), the hint "下拉获取数据"
 // when there is no tip, and an automatic refresh when it opens empty. A tapped card
 // opens the tip's page. With retry delays set, a refresh that brings no tip is tried
-// again after each delay in turn before the hint waits for the user's pull.
+// again after each delay in turn before the hint waits for the user's pull. A refresh
+// that fails for good tells the user why with a toast that fades by itself.
 #pragma once
 
 #include <memory>
 #include <vector>
 
+#include "app/frame/QVLoadFailureTips.h"
 #include "app/frame/QVPullRefreshTableView.h"
 #include "app/services/QVSkillsData.h"
 
@@ -31,8 +33,8 @@ class QVSkillsTableView : public QVPullRefreshTableView,
   void setRetryDelays(std::vector<double> delays) { retryDelays_ = std::move(delays); }
   int retriesUsed() const { return retriesUsed_; }
   bool retryPending() const { return retryCall_ != 0; }
-  // The "无网络" toast while a refresh that failed for want of a network is being told.
-  QVSquareTips* noNetworkToast() const;
+  // The toast telling a failed refresh, while it shows.
+  QVSquareTips* loadFailureToast() const { return loadFailure_.toast(); }
 
   int detailTimes() const { return detailTimes_; }
   void setDetailTimes(int n) { detailTimes_ = n; }
@@ -55,7 +57,6 @@ class QVSkillsTableView : public QVPullRefreshTableView,
   void didSelectRowAtIndexPath(kit::TableView&, kit::IndexPath indexPath) override;
 
  private:
-  void showNoNetworkToast();
   int count() const { return data_ ? data_->numOfSkills() : 0; }
   void fillCell(QVSkillCell& cell, int row);
   void setHintHidden(bool hidden);
@@ -67,5 +68,5 @@ class QVSkillsTableView : public QVPullRefreshTableView,
   std::vector<double> retryDelays_;
   int retriesUsed_ = 0;
   kit::RunLoop::CallId retryCall_ = 0;
-  std::shared_ptr<QVSquareTips> noNetworkToast_;
+  QVLoadFailureTips loadFailure_;
 };

@@ -107,6 +107,20 @@ TEST_F(PullTableTest, APullDownPastTheHeaderLoadsAndAShortOneIsCancelled) {
   EXPECT_DOUBLE_EQ(table->contentOffset().y, 0);
 }
 
+// A quick flick reports few moves; the finger's last stretch may come only with the lift.
+// Where the finger left the glass counts, so a flick that ends past the header loads.
+TEST_F(PullTableTest, AQuickFlickThatEndsPastTheHeaderLoads) {
+  make(3);
+  down({160, 150});
+  advance(0.01);
+  move({160, 190});  // rows 20 points down
+  advance(0.01);
+  up({160, 250});  // lifted 100 points below: rows 50 points down
+  EXPECT_EQ(table->loads, std::vector<bool>{true});
+  EXPECT_EQ(table->downTimes(), 1);
+  EXPECT_EQ(table->cancelled, 0);
+}
+
 TEST_F(PullTableTest, APullUpPastTheTailerLoadsOlderRows) {
   make(8);  // 800 points of rows in a 514-point table
   const double bottom = 800 - 514;

@@ -6,6 +6,7 @@
 #include "app/frame/QVButton.h"
 #include "app/frame/QVLabel.h"
 #include "app/frame/QVLabelButton.h"
+#include "app/frame/QVSquareTips.h"
 #include "app/frame/QVToolBar.h"
 #include "app/frame/QVWebPageViewController.h"
 #include "platform/foundation/Files.h"
@@ -179,6 +180,49 @@ TEST_F(WebPageTest, AFailedLoadStopsTheSpinnerAndReloadTriesAgain) {
   page->setUrlString("not an address");
   EXPECT_TRUE(idle());
   EXPECT_EQ(server.requestCount(), requests);
+}
+
+// Whatever ends a load, the spinner stops and the user is told why, in the words the
+// share logins use for a missing network and for a host that cannot be reached.
+TEST_F(WebPageTest, AFailedLoadSaysWhyWhateverTheError) {
+  server.on("GET", "/slow", Reply::delayed(600));
+  server.on("GET", "/broken", Reply::withStatus(500));
+  struct Case {
+    const char* what;
+    std::string address;
+    int style;
+    double wait;  // on the clock, past the page's time-out
+  };
+  server.on("GET", "/gone", Reply::closed());
+  const Case cases[] = {
+      {"no connection", server.url("/a"), 3, 0},               // 无网络
+      {"host not found", "http://nowhere.qv.invalid/", 4, 0},  // 连接超时
+      {"timed out", server.url("/slow"), 4, kit::WebView::kDefaultTimeout + 1},  // 连接超时
+      {"connection dropped", server.url("/gone"), 10, 0},      // 加载失败
+      {"server error", server.url("/broken"), 10, 0},          // 加载失败
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kit::HttpClient::setSimulatesNoConnection(c.style == 3);
+    open(c.address);
+    EXPECT_TRUE(loading());
+    advance(c.wait);
+    ASSERT_TRUE(waitIdle());
+    kit::HttpClient::setSimulatesNoConnection(false);
+    ASSERT_NE(page->loadFailureToast(), nullptr);
+    EXPECT_EQ(page->loadFailureToast()->style(), c.style);
+    EXPECT_FALSE(page->loadFailureToast()->isUserInteractionEnabled());  // the page stays usable
+    advance(2);
+    EXPECT_EQ(page->loadFailureToast(), nullptr);  // it fades by itself
+    page->view()->removeFromSuperview();
+  }
+  // A page that loads, and a load the user stops, say nothing.
+  open(server.url("/a"));
+  page->webView()->stopLoading();
+  EXPECT_TRUE(idle());
+  page->setUrlString(server.url("/b"));
+  ASSERT_TRUE(waitIdle());
+  EXPECT_EQ(page->loadFailureToast(), nullptr);
 }
 
 TEST_F(WebPageTest, TitleAndAddressSetAfterTheViewIsBuiltTakeEffectAtOnce) {

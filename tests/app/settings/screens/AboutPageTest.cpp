@@ -222,7 +222,18 @@ TEST_F(WebsiteTest, AFailedLoadStopsTheSpinnerAndOffersRefresh) {
   EXPECT_FALSE(page->processView()->isAnimating());
   EXPECT_FALSE(page->webRefresh()->isHidden());
   EXPECT_FALSE(page->webBack()->isEnabled());
-  EXPECT_EQ(page->noNetworkToast(), nullptr) << "the network is there; the site failed";
+  ASSERT_NE(page->loadFailureToast(), nullptr) << "the network is there; the site failed";
+  EXPECT_EQ(page->loadFailureToast()->style(), 10);  // "加载失败"
+  nav->popToRootViewControllerAnimated(false);
+
+  // A name that does not resolve, as on a network without name service.
+  kit::HttpClient::removeHostOverride("site.qv.invalid");
+  page = openSite();
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(idle(*page));
+  ASSERT_NE(page->loadFailureToast(), nullptr);
+  EXPECT_EQ(page->loadFailureToast()->style(), 4);  // "连接超时"
+  EXPECT_FALSE(page->webRefresh()->isHidden());
 }
 
 TEST_F(WebsiteTest, OfflineTheSiteTellsThereIsNoNetworkAndStaysUsable) {
@@ -231,11 +242,11 @@ TEST_F(WebsiteTest, OfflineTheSiteTellsThereIsNoNetworkAndStaysUsable) {
   kit::HttpClient::setSimulatesNoConnection(false);
   ASSERT_TRUE(page);
   ASSERT_TRUE(idle(*page));
-  ASSERT_NE(page->noNetworkToast(), nullptr);
-  EXPECT_EQ(page->noNetworkToast()->style(), 3);  // "无网络"
+  ASSERT_NE(page->loadFailureToast(), nullptr);
+  EXPECT_EQ(page->loadFailureToast()->style(), 3);  // "无网络"
   EXPECT_FALSE(page->processView()->isAnimating());
   advance(2);
-  EXPECT_EQ(page->noNetworkToast(), nullptr);
+  EXPECT_EQ(page->loadFailureToast(), nullptr);
   // Refresh, with the network back, loads the site.
   tapView(page->webRefresh());
   ASSERT_TRUE(idle(*page));

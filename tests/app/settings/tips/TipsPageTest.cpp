@@ -9,6 +9,7 @@
 #include "app/settings/pages/QVSkillCell.h"
 #include "app/settings/pages/QVSkillsTableView.h"
 #include "app/settings/pages/QVSkillsViewController.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/HttpClient.h"
 #include "platform/foundation/Plist.h"
 #include "platform/media/ImageCodec.h"
@@ -303,32 +304,57 @@ TEST_F(TipsPageTest, Screenshots) {
 
 namespace {
 
-// A pull that fails for want of a network says so with the "无网络" toast; the tips shown
-// stay. A failure of the server itself shows no such toast.
-TEST_F(TipsPageTest, AnOfflinePullTellsThereIsNoNetworkAndKeepsTheTips) {
+// Whatever ends a pull, its spinner stops, the tips shown stay and the user is told why,
+// in the words the share logins use for a missing network and an unreachable host.
+TEST_F(TipsPageTest, AFailedPullSaysWhyAndKeepsTheTips) {
   backend->setTips({BackendDouble::tip(0), BackendDouble::tip(1)}, 2);
   open(QVSkillsViewController::kModeList);
   ASSERT_TRUE(waitTips(2));
-  kit::HttpClient::setSimulatesNoConnection(true);
-  drag(120);
-  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return table().noNetworkToast() != nullptr; }, 10));
-  kit::HttpClient::setSimulatesNoConnection(false);
-  EXPECT_EQ(table().noNetworkToast()->style(), 3);
-  settle();
-  EXPECT_EQ(page->data()->numOfSkills(), 2);
-  advance(2);
-  EXPECT_EQ(table().noNetworkToast(), nullptr);
 
-  backend->refuseConnections();
-  drag(120);
-  ASSERT_TRUE(table().isLoading());
-  // The refusal comes from the loopback server; the pull then closes on the clock.
-  for (int i = 0; i < 200 && table().isLoading(); ++i) {
-    kit::RunLoop::main().runUntil([] { return false; }, 0.05);
+  // A second backend whose tips request answers as each case needs.
+  kit_test::LoopbackServer other;
+  other.takeOverHost("other.qv.invalid");
+  auto answer = [&](kit_test::Reply reply) {
+    return [&other, reply] { other.on("GET", "/camusages_lastest", reply); };
+  };
+  QVSkillsDataRequester::setRequestTimeoutForTesting(0.3);
+  struct Case {
+    const char* what;
+    const char* host;  // the backend's host for the pull
+    std::function<void()> arrange;
+    int style;
+  };
+  const Case cases[] = {
+      {"no connection", "api.qv.invalid", [] { kit::HttpClient::setSimulatesNoConnection(true); }, 3},  // 无网络
+      {"host not found", "nowhere.qv.invalid", [] {}, 4},                                 // 连接超时
+      {"timed out", "other.qv.invalid", answer(kit_test::Reply::delayed(600)), 4},        // 连接超时
+      {"refused", "api.qv.invalid", [&] { backend->refuseConnections(); }, 10},           // 加载失败
+      {"server error", "other.qv.invalid", answer(kit_test::Reply::withStatus(500)), 10},  // 加载失败
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kit::Bundle::setInfoValueForTesting("BackendHost", kit::Value(c.host));
+    c.arrange();
+    drag(120);
+    ASSERT_TRUE(table().isLoading());
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return table().loadFailureToast() != nullptr; }, 10));
+    kit::HttpClient::setSimulatesNoConnection(false);
+    backend->acceptConnections();
+    EXPECT_EQ(table().loadFailureToast()->style(), c.style);
     settle();
+    EXPECT_FALSE(table().isLoading());
+    EXPECT_FALSE(table().header()->spinner()->isAnimating());
+    EXPECT_EQ(page->data()->numOfSkills(), 2);
+    advance(2);
+    EXPECT_EQ(table().loadFailureToast(), nullptr);
   }
-  EXPECT_FALSE(table().isLoading());
-  EXPECT_EQ(table().noNetworkToast(), nullptr);
+  QVSkillsDataRequester::setRequestTimeoutForTesting(0);
+  kit::Bundle::setInfoValueForTesting("BackendHost", kit::Value("api.qv.invalid"));
+
+  // A pull that brings the tips says nothing.
+  drag(120);
+  ASSERT_TRUE(waitTips(2));
+  EXPECT_EQ(table().loadFailureToast(), nullptr);
 }
 
 }  // namespace
