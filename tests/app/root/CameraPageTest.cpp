@@ -263,6 +263,29 @@ TEST_F(CameraPageTest, VolumeKeysShootOnlyWhenThePageMayTakeAShot) {
   EXPECT_NE(lines[0].find(",0,1,0,"), std::string::npos) << lines[0];  // shutter 1, timer 0
 }
 
+TEST_F(CameraPageTest, TheCameraIsOffWhileTheProgramIsAwayAndLiveAgainOnItsReturn) {
+  launchAndSettle();
+  const auto& still = QVCameraView::stillCamera();
+  kit::CaptureSession& session = still->captureSession();
+  kit::Application::shared().enterBackground();
+  ASSERT_TRUE(waitFor([&] { return session.isInterrupted() && !session.isRunning(); }));
+  // The stop is the background's, not a failure: nothing starts the camera while away.
+  advance(3);
+  EXPECT_FALSE(session.isRunning());
+  EXPECT_EQ(still->restartAttempts(), 0);
+  EXPECT_FALSE(logContains("stopped on its own"));
+
+  kit::Application::shared().enterForeground();
+  ASSERT_TRUE(waitFor([&] { return session.isRunning(); }));
+  const uint64_t handled = session.handledFrameCount();
+  kit::CaptureDevices::manualStepper().step();
+  ASSERT_TRUE(waitFor([&] { return session.handledFrameCount() > handled; }));
+  EXPECT_TRUE(waitFor([&] { return camera().toolbar()->isUserInteractionEnabled(); }))
+      << "the bars come back with the first frame";
+  advance(0.1);
+  EXPECT_FALSE(still->pause());
+}
+
 TEST_F(CameraPageTest, ACaptureErrorGivesTheShutterBack) {
   launchAndSettle();
   pressShutter();
