@@ -221,14 +221,12 @@ void CameraShotFlow::savePhotoToAlbum(const kit::Image& image, const kit::Data& 
   if (image.isEmpty() || image.uprightPixelWidth() < kWideImage) {
     saveAnimation(image);
   } else if (back) {
-    // The upright redraw at 852 x 640, scaled before it is turned: turning the full still
-    // would cost a fresh copy of it on the main thread.
-    const bool swaps = image.uprightPixelWidth() != image.pixelWidth();
-    kit::Image small = image.withOrientation(kit::ImageOrientation::Up)
-                           .resized(int(swaps ? kFlightHeight : kFlightWidth), int(swaps ? kFlightWidth : kFlightHeight))
-                           .withOrientation(image.orientation())
-                           .upright();
-    saveAnimation(small.withOrientation(image.orientation()));
+    // The stored bitmap redrawn at 852 x 640 (640 x 852 when it is stored standing),
+    // keeping the still's orientation: the flight shows it as the saved photo is shown,
+    // and nothing of the full still is turned on the main thread.
+    const bool lying = image.pixelWidth() >= image.pixelHeight();
+    saveAnimation(image.resized(int(lying ? kFlightWidth : kFlightHeight), int(lying ? kFlightHeight : kFlightWidth),
+                                kit::ResizeFilter::Area));
   } else {
     // No thumbnail flies: the camera comes back and the compare view goes at once.
     cameraView->resumeCamera();

@@ -558,8 +558,9 @@ void FilterCameraViewController::applicationEvent(int event) {
     cameraView_->setActive(false);
     if (activeCall_) kit::RunLoop::main().cancel(activeCall_);
     activeCall_ = 0;
-    // The bars come back with the camera's next frame; a camera that keeps running through
-    // the background announced its first frame long ago, so the next one is announced.
+    // The bars come back with the camera's next frame, announced as a start's first is
+    // (the camera closes for the background only after this notice, and its first frame
+    // was announced long ago).
     cameraView_->announceNextFrame();
     if (toolbar_->exitForOtherApp()) toolbar_->setOtherApp(false);
   } else {

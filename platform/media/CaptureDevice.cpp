@@ -197,6 +197,7 @@ bool CaptureManualStepper::waitForStep(const std::atomic<bool>& interrupted) {
   cv_.wait(lock, [&] { return permits_ > 0 || interrupted; });
   if (interrupted) return false;
   --permits_;
+  ++taken_;
   return true;
 }
 
@@ -208,6 +209,11 @@ void CaptureManualStepper::wake() {
 void CaptureManualStepper::reset() {
   std::lock_guard<std::mutex> lock(mutex_);
   permits_ = 0;
+}
+
+uint64_t CaptureManualStepper::stepsTaken() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return taken_;
 }
 
 // The registry

@@ -174,11 +174,14 @@ class CaptureManualStepper {
   void wake();
   // Forgets steps given while no stream waited.
   void reset();
+  // Steps a stream has taken so far, each for one frame it made.
+  uint64_t stepsTaken();
 
  private:
   std::mutex mutex_;
   std::condition_variable cv_;
   int permits_ = 0;
+  uint64_t taken_ = 0;
 };
 
 struct SyntheticCameraOptions {

@@ -1,6 +1,9 @@
 #include "platform/media/CaptureSession.h"
 
+#include <utility>
+
 #include "platform/foundation/Log.h"
+#include "platform/foundation/SystemNotifications.h"
 
 namespace kit {
 
@@ -16,9 +19,21 @@ struct CaptureSession::Shared {
   std::atomic<uint64_t> handled{0};
 };
 
-CaptureSession::CaptureSession() : shared_(std::make_shared<Shared>()) {}
+CaptureSession::CaptureSession() : shared_(std::make_shared<Shared>()) {
+  // Told on the posting thread; the device is closed and opened on the session's own.
+  NotificationCenter& centre = NotificationCenter::defaultCenter();
+  background_ = centre.observe(kAppDidEnterBackground, [this](const Notification&) {
+    interruptionQueue_.async([this] { beginInterruption(); });
+  });
+  foreground_ = centre.observe(kAppWillEnterForeground, [this](const Notification&) {
+    interruptionQueue_.async([this] { endInterruption(); });
+  });
+}
 
 CaptureSession::~CaptureSession() {
+  background_.remove();
+  foreground_.remove();
+  interruptionQueue_.drain();
   {
     std::lock_guard<std::mutex> lock(shared_->mutex);
     shared_->handler = nullptr;
@@ -45,6 +60,8 @@ void CaptureSession::commitConfiguration() {
     wanted = input_;
   }
   // A running session moves to the new device's frames without a stop notice.
+  std::lock_guard<std::recursive_mutex> run(runMutex_);
+  if (!running_) return;
   stopReader();
   if (wanted) openAndRun(wanted);
 }
@@ -98,6 +115,12 @@ void CaptureSession::captureStillImageAsynchronously(StillHandler handler) {
 }
 
 void CaptureSession::startRunning() {
+  std::lock_guard<std::recursive_mutex> run(runMutex_);
+  if (interrupted_) {
+    // The device is not to be had in the background: the session runs on the return.
+    runsAfterInterruption_ = true;
+    return;
+  }
   std::shared_ptr<CaptureDevice> device;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -116,9 +139,30 @@ bool CaptureSession::isFrameInFlight() const { return shared_->inFlight; }
 uint64_t CaptureSession::handledFrameCount() const { return shared_->handled; }
 
 void CaptureSession::stopRunning() {
+  std::lock_guard<std::recursive_mutex> run(runMutex_);
+  runsAfterInterruption_ = false;
   if (!running_) return;
   stopReader();
   setRunning(false);
+}
+
+void CaptureSession::beginInterruption() {
+  std::lock_guard<std::recursive_mutex> run(runMutex_);
+  if (interrupted_) return;
+  runsAfterInterruption_ = running_;
+  // Set before the stop is told, so that observers can tell it from a failure.
+  interrupted_ = true;
+  if (!running_) return;
+  stopReader();
+  setRunning(false);
+}
+
+void CaptureSession::endInterruption() {
+  std::lock_guard<std::recursive_mutex> run(runMutex_);
+  if (!interrupted_) return;
+  interrupted_ = false;
+  if (!std::exchange(runsAfterInterruption_, false)) return;
+  startRunning();
 }
 
 void CaptureSession::openAndRun(const std::shared_ptr<CaptureDevice>& device) {

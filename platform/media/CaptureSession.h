@@ -6,6 +6,13 @@
 // them on their camera queue. A device that cannot be opened is replaced by the
 // synthetic camera at the same position, with one log line. When the device fails while
 // running, the session stops on its own and tells its running observers.
+//
+// While the program is in the background (the application's background notice until its
+// foreground notice) the session is interrupted: the device is closed, so no frame is
+// read or drawn, and the running observers hear that it stopped, with isInterrupted()
+// already true. On the return a session that was running, or was started meanwhile, runs
+// again on its own; one stopped meanwhile stays stopped. Both happen on a thread of the
+// session's, so the notices never wait for a device.
 #pragma once
 
 #include <atomic>
@@ -16,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Queue.h"
 #include "platform/media/CaptureDevice.h"
 
@@ -28,7 +36,8 @@ class CaptureSession {
   using RunningObserver = std::function<void(bool running)>;
 
   CaptureSession();
-  // Stops the device; no handler is called afterwards.
+  // Stops the device; no handler is called afterwards. Destroyed on the thread that
+  // posts the application's notices.
   ~CaptureSession();
   CaptureSession(const CaptureSession&) = delete;
   CaptureSession& operator=(const CaptureSession&) = delete;
@@ -52,7 +61,8 @@ class CaptureSession {
   void startRunning();
   void stopRunning();
   bool isRunning() const { return running_; }
-  bool isInterrupted() const { return false; }
+  // The program is in the background (see above).
+  bool isInterrupted() const { return interrupted_; }
 
   // Told every change of isRunning(), on the thread that made it. Returns a token.
   int addRunningObserver(RunningObserver observer);
@@ -72,8 +82,15 @@ class CaptureSession {
   void openAndRun(const std::shared_ptr<CaptureDevice>& device);
   void stopReader();
   void setRunning(bool running);
+  void beginInterruption();
+  void endInterruption();
 
   std::shared_ptr<Shared> shared_;
+  // Held by whatever opens or closes the device (start, stop, a device switch, an
+  // interruption), so that they come one at a time from any thread.
+  std::recursive_mutex runMutex_;
+  std::atomic<bool> interrupted_{false};
+  bool runsAfterInterruption_ = false;  // under runMutex_
   mutable std::mutex mutex_;
   std::shared_ptr<CaptureDevice> input_;
   std::shared_ptr<CaptureDevice> runningInput_;
@@ -86,6 +103,8 @@ class CaptureSession {
   std::vector<std::pair<int, RunningObserver>> observers_;
   int nextToken_ = 1;
   SerialQueue completionQueue_{"kit.capture.completion"};
+  SerialQueue interruptionQueue_{"kit.capture.interruption"};
+  Observation background_, foreground_;
 };
 
 }  // namespace kit

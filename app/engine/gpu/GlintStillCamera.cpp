@@ -35,8 +35,10 @@ void GlintStillCamera::startCameraCapture() {
     std::shared_ptr<std::atomic<bool>> alive = alive_;
     runningObservation_ = captureSession().addRunningObserver([this, alive](bool running) {
       // Told on the thread that changed the state; the decision is made on the main thread.
-      kit::MainQueue::async([this, alive, running] {
-        if (*alive) runningChanged(running);
+      // Whether the stop is the background's is read now: the program may be back by then.
+      const bool interrupted = captureSession().isInterrupted();
+      kit::MainQueue::async([this, alive, running, interrupted] {
+        if (*alive) runningChanged(running, interrupted);
       });
     });
   }
@@ -51,7 +53,7 @@ void GlintStillCamera::stopCameraCapture() {
   GlintVideoCamera::stopCameraCapture();
 }
 
-void GlintStillCamera::runningChanged(bool running) {
+void GlintStillCamera::runningChanged(bool running, bool interrupted) {
   if (running) {
     receiveVideoFrameNotify_ = false;
     // A new stream: its still memory is fresh again.
@@ -60,7 +62,8 @@ void GlintStillCamera::runningChanged(bool running) {
     return;
   }
   // The program's end stops the session too (shutDown): that is no unexpected stop.
-  if (!explicitlyStopped_ && !isShutDown() && !captureSession().isInterrupted()) restartAfterUnexpectedStop();
+  // Nor is the background's: the session runs again on its own on the return.
+  if (!explicitlyStopped_ && !isShutDown() && !interrupted) restartAfterUnexpectedStop();
 }
 
 void GlintStillCamera::restartAfterUnexpectedStop() {

@@ -76,7 +76,8 @@ class GlintStillCamera : public GlintVideoCamera {
   void processVideoSampleBuffer(const kit::CaptureFrame& frame) override;
 
  private:
-  void runningChanged(bool running);
+  // `interrupted`: the session stopped for the program's background.
+  void runningChanged(bool running, bool interrupted);
   // With the first frame of each running period: readies what a shot needs (see
   // isStillWarm).
   void warmUpStill();

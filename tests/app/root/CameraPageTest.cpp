@@ -38,6 +38,26 @@ class CameraPageTest : public ShotTest {
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return kit::readJPEGOrientation(bytes);
   }
+  // Both pictures, as drawn (orientation applied), show the same thing: the same shape
+  // and, on a grid of 20 x 20 points, about the same colours.
+  static void expectSamePicture(const kit::Image& shown, const kit::Image& expected) {
+    ASSERT_FALSE(shown.isEmpty());
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_NEAR(double(shown.uprightPixelWidth()) / shown.uprightPixelHeight(),
+                double(expected.uprightPixelWidth()) / expected.uprightPixelHeight(), 0.01);
+    const kit::Image a = shown.upright(), b = expected.upright();
+    constexpr int kGrid = 20;
+    double difference = 0;
+    for (int i = 0; i < kGrid; ++i) {
+      for (int j = 0; j < kGrid; ++j) {
+        const double fx = (j + 0.5) / kGrid, fy = (i + 0.5) / kGrid;
+        kit::RGBA8 p = a.pixelAt(int(fx * a.pixelWidth()), int(fy * a.pixelHeight()));
+        kit::RGBA8 q = b.pixelAt(int(fx * b.pixelWidth()), int(fy * b.pixelHeight()));
+        difference += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
+      }
+    }
+    EXPECT_LT(difference / (3 * kGrid * kGrid), 12) << "mean difference per channel";
+  }
   bool stillPaused() { return QVCameraView::stillCamera()->pause(); }
   void tapView(const kit::View& view) {
     kit::Point p = view.convertPointToView(view.bounds().center(), nullptr);
@@ -54,11 +74,15 @@ TEST_F(CameraPageTest, AShotIsSavedWithItsOrientationRecordedFlownAndTheCameraRe
   EXPECT_FALSE(camera().takePhotoEnabled());
   ASSERT_TRUE(waitFor([&] { return shotArrived(); }));
   ASSERT_NE(camera().animView(), nullptr);  // the flight is set up with the save
+  const kit::Image flown = camera().animView()->image();
   ASSERT_TRUE(waitFor([&] { return queueEmpty(); }));
 
   auto files = cameraRoll();
   ASSERT_EQ(files.size(), 1u);
   EXPECT_EQ(orientationOf(files[0]), kit::orientationFromExif(6));
+  // The thumbnail is the photo as it will be seen: the stored still is turned (EXIF 6),
+  // the flight is not.
+  expectSamePicture(flown, kit::decodeImageFile(files[0]));
   auto lines = linesOf(3);
   ASSERT_EQ(lines.size(), 1u);
   // cameraViewMode, front, flash, filter, landscape, volume key, timer, manual focus,
@@ -237,6 +261,29 @@ TEST_F(CameraPageTest, VolumeKeysShootOnlyWhenThePageMayTakeAShot) {
   auto lines = linesOf(3);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find(",0,1,0,"), std::string::npos) << lines[0];  // shutter 1, timer 0
+}
+
+TEST_F(CameraPageTest, TheCameraIsOffWhileTheProgramIsAwayAndLiveAgainOnItsReturn) {
+  launchAndSettle();
+  const auto& still = QVCameraView::stillCamera();
+  kit::CaptureSession& session = still->captureSession();
+  kit::Application::shared().enterBackground();
+  ASSERT_TRUE(waitFor([&] { return session.isInterrupted() && !session.isRunning(); }));
+  // The stop is the background's, not a failure: nothing starts the camera while away.
+  advance(3);
+  EXPECT_FALSE(session.isRunning());
+  EXPECT_EQ(still->restartAttempts(), 0);
+  EXPECT_FALSE(logContains("stopped on its own"));
+
+  kit::Application::shared().enterForeground();
+  ASSERT_TRUE(waitFor([&] { return session.isRunning(); }));
+  const uint64_t handled = session.handledFrameCount();
+  kit::CaptureDevices::manualStepper().step();
+  ASSERT_TRUE(waitFor([&] { return session.handledFrameCount() > handled; }));
+  EXPECT_TRUE(waitFor([&] { return camera().toolbar()->isUserInteractionEnabled(); }))
+      << "the bars come back with the first frame";
+  advance(0.1);
+  EXPECT_FALSE(still->pause());
 }
 
 TEST_F(CameraPageTest, ACaptureErrorGivesTheShutterBack) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -12,8 +13,10 @@
 #include <opencv2/imgproc.hpp>
 #include <opencv2/videoio.hpp>
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Queue.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SystemNotifications.h"
 #include "platform/media/CaptureBackends.h"
 #include "platform/media/CaptureDevice.h"
 #include "platform/media/CaptureSession.h"
@@ -98,6 +101,15 @@ std::vector<uint8_t> takeStill(kit::CaptureSession& session, std::string* error)
   std::unique_lock<std::mutex> lock(mutex);
   cv.wait_for(lock, std::chrono::seconds(10), [&] { return done; });
   return still;
+}
+
+// Polls what other threads bring about, for up to ten seconds.
+bool eventually(const std::function<bool()>& done) {
+  for (int i = 0; i < 2000; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return done();
 }
 
 class CaptureTest : public kit_test::KitTest {
@@ -206,6 +218,57 @@ TEST_F(CaptureTest, LateFramesAreDroppedWhileOneIsInFlight) {
   queue.drain();
   EXPECT_EQ(handled, 1);
   session.stopRunning();
+}
+
+TEST_F(CaptureTest, TheBackgroundClosesTheCameraAndTheReturnOpensItAgain) {
+  kit::SyntheticCameraOptions options;
+  options.manualStep = true;
+  kit::CaptureDevices::useSynthetic(options);
+  kit::CaptureManualStepper& stepper = kit::CaptureDevices::manualStepper();
+  kit::NotificationCenter& centre = kit::NotificationCenter::defaultCenter();
+  // What the running observers heard: running, and whether the session was interrupted.
+  std::mutex mutex;
+  std::vector<std::pair<bool, bool>> told;
+  RunningSession running(kit::CaptureDevices::deviceWithPosition(kit::CaptureDevicePosition::Back));
+  kit::CaptureSession& session = running.session;
+  const int token = session.addRunningObserver([&](bool isRunning) {
+    std::lock_guard<std::mutex> lock(mutex);
+    told.emplace_back(isRunning, session.isInterrupted());
+  });
+  stepper.step();
+  ASSERT_TRUE(running.sink.waitFor(1));
+
+  centre.post(kit::kAppDidEnterBackground);
+  ASSERT_TRUE(eventually([&] { return session.isInterrupted() && !session.isRunning(); }));
+  // Away, no camera is open to draw a frame: steps wait untaken, a start waits for the
+  // return and a still has nothing to come from.
+  const uint64_t drawn = stepper.stepsTaken();
+  stepper.step(3);
+  session.startRunning();
+  EXPECT_FALSE(session.isRunning());
+  std::string error;
+  EXPECT_TRUE(takeStill(session, &error).empty());
+  EXPECT_EQ(stepper.stepsTaken(), drawn);
+  EXPECT_EQ(running.sink.count(), 1u);
+
+  centre.post(kit::kAppWillEnterForeground);
+  ASSERT_TRUE(eventually([&] { return session.isRunning(); }));
+  EXPECT_FALSE(session.isInterrupted());
+  stepper.step();
+  ASSERT_TRUE(running.sink.waitFor(2));
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_EQ(told, (std::vector<std::pair<bool, bool>>{{false, true}, {true, false}}));
+  }
+
+  // Stopped while away, it stays stopped on the return.
+  centre.post(kit::kAppDidEnterBackground);
+  ASSERT_TRUE(eventually([&] { return session.isInterrupted(); }));
+  session.stopRunning();
+  centre.post(kit::kAppWillEnterForeground);
+  ASSERT_TRUE(eventually([&] { return !session.isInterrupted(); }));
+  EXPECT_FALSE(session.isRunning());
+  session.removeRunningObserver(token);
 }
 
 TEST_F(CaptureTest, PropertiesNeedTheLockAndAreTruthful) {
