@@ -119,16 +119,17 @@ TEST_F(RootTest, DraggingTheZoomKnobZoomsWithoutPaging) {
   double zoomed = preview.zoomScale();
   ASSERT_GT(zoomed, 1.0);
 
-  // The knob is dragged up and far to the left, as a swipe to the viewer would go.
+  // The knob is dragged up and far to the right, as a swipe to the viewer would go: the
+  // camera is the last page, so only a drag that way could page.
   kit::Point knob = bar.slider()->convertPointToView(bar.slider()->bounds().center(), nullptr);
   double offset = pager().contentOffset().x;
   down(knob);
   advance(kit::ScrollView::kContentTouchDelay + 0.05);
   EXPECT_TRUE(bar.dragSlider());
   EXPECT_FALSE(pager().isScrollEnabled());
-  for (int i = 1; i <= 6; ++i) move({knob.x - 40 * i, knob.y - 8 * i});
+  for (int i = 1; i <= 6; ++i) move({knob.x + 40 * i, knob.y - 8 * i});
   EXPECT_EQ(pager().contentOffset().x, offset);
-  up({knob.x - 240, knob.y - 48});
+  up({knob.x + 240, knob.y - 48});
   advance(1);
   EXPECT_EQ(pager().getCurrentPage(), 1);
   EXPECT_EQ(pager().contentOffset().x, offset);
