@@ -11,8 +11,9 @@
 #include "app/root/QVPushedWebPage.h"
 #include "app/services/QVPushFactory.h"
 #include "app/settings/pages/QVSkillsViewController.h"
-#include "app/share/ShareFriendHooks.h"
+#include "app/share/SharePublishWithFriends.h"
 #include "app/share/ShareServices.h"
+#include "app/share/harlune/ShareLoginYomiWeibo.h"
 #include "app/share/sina/ShareLoginSina.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Bundle.h"
@@ -329,17 +330,23 @@ TEST_F(RootTest, APushedTipOpensTheTipsPageForThatTipOnActivation) {
 
 }  // namespace
 
-TEST_F(RootTest, TheDelegateOffersTheShareLoginsAndFillsTheFriendHooks) {
+// The microblog and Sina logins hand every compose screen they make the friends
+// library's hooks, which the delegate gave them.
+TEST_F(RootTest, TheDelegateOffersTheShareLoginsWithTheirFriendHooks) {
   ShareServices::resetForTesting();
-  ShareFriendHooks::resetForTesting();
   RecordingAppDelegate program;
-  EXPECT_NE(dynamic_cast<ShareLoginSina*>(ShareServices::makeLogin(ShareLoginSina::kShareCode).get()), nullptr);
-  for (int code : {3, 4}) {
+  for (int code : {ShareLoginYomiWeibo::kShareCode, ShareLoginSina::kShareCode}) {
     SCOPED_TRACE(code);
-    const ShareFriendHooks& hooks = ShareFriendHooks::of(code);
-    EXPECT_TRUE(hooks.refreshFriendList && hooks.attentionStatus && hooks.saveAttentionStatus && hooks.follow &&
-                hooks.makePicker);
+    auto login = ShareServices::makeLogin(code);
+    ASSERT_TRUE(login);
+    for (const auto& screen : {login->createSharePhotoBase(), login->createShareToFriendPhotoBase(),
+                               login->createSuggestToFriendPhotoBase()}) {
+      auto withFriends = std::dynamic_pointer_cast<SharePublishWithFriends>(screen);
+      ASSERT_TRUE(withFriends);
+      const ShareFriendHooks& hooks = withFriends->friends();
+      EXPECT_TRUE(hooks.refreshFriendList && hooks.attentionStatus && hooks.saveAttentionStatus && hooks.follow &&
+                  hooks.makePicker);
+    }
   }
   ShareServices::resetForTesting();
-  ShareFriendHooks::resetForTesting();
 }
