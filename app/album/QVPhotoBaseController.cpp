@@ -1,7 +1,6 @@
 #include "app/album/QVPhotoBaseController.h"
 
 #include <cmath>
-#include <numbers>
 
 #include "app/album/QVThumbsViewController.h"
 #include "app/album/QVTurnedFrame.h"
@@ -20,7 +19,6 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/ViewAnimation.h"
 
 namespace {
@@ -29,7 +27,6 @@ using kit::AffineTransform;
 using kit::Rect;
 using kit::Size;
 
-constexpr double kPi = std::numbers::pi;
 constexpr int kThumbsPageCounter = 13;
 constexpr int kCollageCounter = 63;
 
@@ -523,65 +520,6 @@ bool QVPhotoBaseController::superScrollShouldDrag() {
   if (system && count == 0) return true;
   if (!system) return false;
   return currentIndex() == count - 1 || currentIndex() == count - 2;
-}
-
-// ---------------------------------------------------------------- orientation
-
-namespace {
-int rememberedOrientation = 1;  // the last code asked for, for a turn that waits
-}
-
-void QVPhotoBaseController::changeOrientationViewWithShow(int orientation, bool show) {
-  if (!isViewLoaded()) view();
-  rememberedOrientation = orientation;
-  if (show && currentIndex() >= 0 && currentIndex() < int(pager_.pageSlots())) {
-    auto page = pager_.pageAt(currentIndex());
-    if (!page) return;
-    if (page->isZoomed()) {
-      kit::ViewAnimation::animate(0.2, [page] { page->turnOffZoom(); });
-      kit::RunLoop::main().after(0.2, [this] { orientationAnimotion(rememberedOrientation); }, this);
-    } else {
-      orientationAnimotion(orientation);
-    }
-    return;
-  }
-  doChangeOrientation(orientation);
-}
-
-void QVPhotoBaseController::orientationAnimotion(int orientation) {
-  kit::Application::shared().beginIgnoringInteractionEvents();
-  const PageSnapshot shot = snapshotPage(pageAt(currentIndex()), bFullScreen_);
-  const auto& snapshot = shot.view;
-  doChangeOrientation(orientation);
-  Rect b = getAnimationFrameByFullScreenAndImageRate(bFullScreen_, shot.rate);
-  AffineTransform turned = getFullScreenAnimationTransform();
-  std::weak_ptr<kit::ViewController> weak = weak_from_this();
-  kit::ViewAnimation::animate(
-      0.3, 0, kit::ViewAnimationOptionAllowUserInteraction,
-      [&] {
-        snapshot->setTransform(turned);
-        setTurnedFrame(*snapshot, b);
-      },
-      [weak, snapshot](bool) {
-        snapshot->removeFromSuperview();
-        if (auto strong = weak.lock()) static_cast<QVPhotoBaseController&>(*strong).scrollView()->setHidden(false);
-        kit::Application::shared().endIgnoringInteractionEvents();
-      });
-}
-
-void QVPhotoBaseController::doChangeOrientation(int orientation) {
-  switch (orientation) {
-    case 1: scrollView()->setTransform(AffineTransform::rotation(0)); break;
-    case 2: scrollView()->setTransform(AffineTransform::rotation(-kPi)); break;
-    case 3: scrollView()->setTransform(AffineTransform::rotation(kPi / 2)); break;
-    case 4: scrollView()->setTransform(AffineTransform::rotation(-kPi / 2)); break;
-    default: break;
-  }
-  qvOrientation_ = orientation;
-  auto page = pageAt(currentIndex());
-  kit::Image image = page && page->bBigPhoto() ? page->getImage() : kit::Image();
-  updateDeleteBtnWithOrientationAndIndex(orientation, currentIndex());
-  reloadWithIndexAndImage(currentIndex(), image);
 }
 
 // ---------------------------------------------------------------- delete

@@ -9,8 +9,8 @@
 // The viewer keeps the screen state (bars or full screen, orientation, the album's
 // callbacks) and hands the rest to its parts: the paging view and its pages
 // (QVPhotoPager), the bars (QVPhotoBars), the delete (QVPhotoDeleteFlow), the share bar
-// (QVPhotoShareFlow), the bubble hints (QVPhotoBubbleHints) and the geometry
-// (QVViewerGeometry).
+// (QVPhotoShareFlow), the bubble hints (QVPhotoBubbleHints), the turns with the device
+// (QVPhotoTurner) and the geometry (QVViewerGeometry).
 //
 // Everything runs on the main thread; full-screen images are read on the resource queue.
 #pragma once
@@ -27,6 +27,7 @@
 #include "app/album/QVPhotoDeleteFlow.h"
 #include "app/album/QVPhotoPager.h"
 #include "app/album/QVPhotoShareFlow.h"
+#include "app/album/QVPhotoTurner.h"
 #include "app/album/QVPhotoView.h"
 #include "app/album/QVViewerGeometry.h"
 #include "app/base/QVPhotoDataDelegate.h"
@@ -123,7 +124,7 @@ class QVPhotoBaseController : public QVViewController,
   bool superScrollShouldDrag();
 
   // --- Device orientation (codes 1 portrait, 2 upside down, 3 and 4 landscape).
-  void changeOrientationViewWithShow(int orientation, bool show);
+  void changeOrientationViewWithShow(int orientation, bool show) { turner_.turn(orientation, show); }
   int orientation() const { return qvOrientation_; }
 
   // --- Bar buttons.
@@ -253,6 +254,7 @@ class QVPhotoBaseController : public QVViewController,
   friend class QVPhotoDeleteFlow;
   friend class QVPhotoPager;
   friend class QVPhotoShareFlow;
+  friend class QVPhotoTurner;
 
   void scrollViewWillBeginDragging(kit::ScrollView&) override;
   void scrollViewDidScroll(kit::ScrollView&) override;
@@ -272,8 +274,6 @@ class QVPhotoBaseController : public QVViewController,
   PageSnapshot snapshotPage(const std::shared_ptr<QVPhotoView>& page, bool fullScreen);
   void animationFullScreenAndIndex(bool fullScreen, int index);
   void reloadWithIndexOnMain(int index);
-  void doChangeOrientation(int orientation);
-  void orientationAnimotion(int orientation);
   void updateFingerDirection(int index);
   bool updateFingerDirectionForThumbAndIndex(bool thumb, int index);
   std::shared_ptr<QVPhotoBaseController> self();
@@ -297,4 +297,5 @@ class QVPhotoBaseController : public QVViewController,
   QVPhotoBubbleHints hints_;
   QVPhotoDeleteFlow deleter_{*this};
   QVPhotoShareFlow share_{*this};
+  QVPhotoTurner turner_{*this};
 };

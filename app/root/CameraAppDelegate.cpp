@@ -61,10 +61,10 @@ CameraAppDelegate::CameraAppDelegate() {
   ShareLoginFacebook::registerService();
   ShareLoginTwitter::registerService();
   ShareLoginTessaly::registerService();
-  ShareLoginYomiWeibo::registerService();
-  ShareLoginSina::registerService();
-  // The microblog and Sina screens reach friend lists, follows and pickers through this.
-  ShareFriendServices::installHooks();
+  // The microblog and Sina screens reach friend lists, follows and pickers through the
+  // hooks their logins are made with.
+  ShareLoginYomiWeibo::registerService(ShareFriendServices::microblogHooks());
+  ShareLoginSina::registerService(ShareFriendServices::sinaHooks());
   ShareLoginRenRen::registerService();
 }
 

@@ -72,12 +72,13 @@ std::string QVUpdater::requestURL(int type) {
 
 void QVUpdater::checkWithtype(Finish finish, int type) {
   update_type = type;
-  self_ = shared_from_this();
   kit::HttpRequest request(requestURL(type));
   request.timeout = requestTimeout();
-  // The request's own reference, taken out when the reply comes, so that it never
-  // dies with the request on another thread.
-  auto holder = std::make_shared<std::shared_ptr<QVUpdater>>(self_);
+  // Until the reply, the request's completion is the check's only owner: a request
+  // dropped unanswered (the program quits) lets the check go with it. The reference is
+  // taken out when the reply comes, so that the check never dies with the completion on
+  // its own queue.
+  auto holder = std::make_shared<std::shared_ptr<QVUpdater>>(shared_from_this());
   kit::HttpClient::fetch(
       std::move(request),
       [holder, finish = std::move(finish)](const kit::HttpResult& result) {
@@ -132,6 +133,8 @@ void QVUpdater::checkShowDialog(const kit::Data& reply) {
   if (ok) others.push_back(*ok);
   // Without either text the alert would have no button to end it.
   if (!undo && !ok) others.push_back(kCloseTitle);
+  // The alert's delegate does not own the check: it keeps itself until the alert goes.
+  self_ = shared_from_this();
   alert_ = kit::AlertView::make(title, message, this, undo.value_or(""), others);
   okButtonIndex_ = ok ? alert_->firstOtherButtonIndex() : -1;
   alert_->show();

@@ -1,13 +1,16 @@
 // One version or activity check against the backend. The backend decides whether there
 // is something to announce and sends the texts; the updater shows them in an alert whose
 // accept button opens an address, or, for an automatic version check, only raises the
-// about page's update badge. A check keeps itself alive until it ends: a failed request,
-// nothing to show, the badge set, an activity already shown, or the user's choice.
+// about page's update badge. A check lives until it ends: a failed request, nothing to
+// show, the badge set, an activity already shown, or the user's choice. While its request
+// waits, the request holds it (a quit, which drops the requests still waiting, lets it
+// go); while its alert is up, it keeps itself.
 //
 // The request's completion runs on the check's own serial queue; the decision, settings
 // writes and the alert run on the main thread (the queue waits for them); the caller's
 // completion then runs on the check's queue, exactly once: YES when the backend
-// answered, whatever it said, NO when the request failed.
+// answered, whatever it said, NO when the request failed (a quit before the reply runs
+// it not at all).
 #pragma once
 
 #include <functional>
@@ -71,7 +74,7 @@ class QVUpdater : public kit::ModalPanelDelegate, public std::enable_shared_from
   void finishCheck();
 
   std::unique_ptr<kit::SerialQueue> queue;
-  std::shared_ptr<QVUpdater> self_;  // held from the start of the check until its end
+  std::shared_ptr<QVUpdater> self_;  // held while the alert is up
   std::shared_ptr<kit::AlertView> alert_;
   int okButtonIndex_ = -1;
 };

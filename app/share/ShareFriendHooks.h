@@ -2,9 +2,10 @@
 // Sina Weibo) ask of the friends library: refreshing the cached friend list, the
 // account's attention status, following the official account and a friend picker. The
 // friends library sits above the services' clients, so the shares cannot call it
-// directly; it fills each service's hooks when the program starts. Until a hook is
-// filled: the list is not refreshed, the follow-us flag stays hidden and stores nothing,
-// and "@" does nothing. Main thread only.
+// directly: the program's root asks it for each service's hooks and hands them to the
+// service's login, which hands them to every compose screen it makes. An empty hook
+// stands for no friends library: the list is not refreshed, the follow-us flag stays
+// hidden and stores nothing, and "@" does nothing. Main thread only.
 #pragma once
 
 #include <functional>
@@ -27,10 +28,4 @@ struct ShareFriendHooks {
   std::function<void()> follow;
   // A new friend picker reporting to `delegate`.
   std::function<std::shared_ptr<kit::ViewController>(ShareFriendPickerDelegate* delegate)> makePicker;
-
-  // The hooks of a share service code (3 the microblog, 4 Sina Weibo); the reference
-  // stays valid for the program's life.
-  static ShareFriendHooks& of(int shareCode);
-  // Tests: every service's hooks empty.
-  static void resetForTesting();
 };

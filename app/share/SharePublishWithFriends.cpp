@@ -1,11 +1,6 @@
 #include "app/share/SharePublishWithFriends.h"
 
-#include "app/share/ShareFriendHooks.h"
-
-SharePublishWithFriends::SharePublishWithFriends(int shareCode, int statisticCode)
-    : shareCode_(shareCode), statisticCode_(statisticCode) {}
-
-const ShareFriendHooks& SharePublishWithFriends::friends() const { return ShareFriendHooks::of(shareCode_); }
+SharePublishWithFriends::SharePublishWithFriends(int statisticCode) : statisticCode_(statisticCode) {}
 
 void SharePublishWithFriends::viewDidLoad() {
   SharePublishBase::viewDidLoad();

@@ -1,17 +1,30 @@
 // The compose screen of a service with friends and an official account to follow (the
 // firm's microblog, Sina Weibo): the follow-us flag is shown and acted on, and "@" picks
-// friends, through the service's friend hooks; every post counts in the share statistic
-// under the service's code.
+// friends, through the friend hooks its login hands it; every post counts in the share
+// statistic under the service's code.
 #pragma once
 
 #include <memory>
 
+#include "app/share/ShareFriendHooks.h"
 #include "app/share/SharePublishBase.h"
 
 class SharePublishWithFriends : public SharePublishBase {
  public:
-  // `shareCode` names the service's friend hooks, `statisticCode` its share statistic.
-  SharePublishWithFriends(int shareCode, int statisticCode);
+  explicit SharePublishWithFriends(int statisticCode);
+
+  // A new `Screen` (a service's compose screen) that reaches the friends library through
+  // `friends`.
+  template <class Screen>
+  static std::shared_ptr<Screen> makeWithFriends(const ShareFriendHooks& friends) {
+    auto screen = std::make_shared<Screen>();
+    screen->setFriends(friends);
+    return screen;
+  }
+
+  // Before the view loads: the friend hooks (empty ones until then).
+  void setFriends(ShareFriendHooks friends) { friends_ = std::move(friends); }
+  const ShareFriendHooks& friends() const { return friends_; }
 
   void viewDidLoad() override;
   void initAttenButtonApperence() override;
@@ -25,8 +38,6 @@ class SharePublishWithFriends : public SharePublishBase {
   void pushWithAnimation(std::shared_ptr<kit::ViewController> screen);
 
  private:
-  const ShareFriendHooks& friends() const;
-
-  int shareCode_;
+  ShareFriendHooks friends_;
   int statisticCode_;
 };

@@ -168,12 +168,17 @@ void deliver(const StatePtr& st, std::function<void(HttpHandlers&)> call, bool f
 }
 
 // Marks the task cancelled and lets its handlers go; says whether it was live until now.
-// Waits for a callback running elsewhere.
+// Waits for a callback running elsewhere. The handlers go after the task is let go: what
+// they own may wait for a callback of this task still queued (a queue of its own that
+// finishes its work as it goes down), and that callback takes the task's lock.
 bool cancelState(const StatePtr& st) {
-  std::lock_guard lock(st->mutex);
-  if (st->cancelled) return false;
-  st->cancelled = true;
-  st->handlers.reset();
+  std::shared_ptr<HttpHandlers> handlers;
+  {
+    std::lock_guard lock(st->mutex);
+    if (st->cancelled) return false;
+    st->cancelled = true;
+    handlers = std::move(st->handlers);
+  }
   return true;
 }
 

@@ -2,15 +2,11 @@
 
 #include <memory>
 
-#include "app/share/ShareFriendHooks.h"
 #include "app/share/friends/FriendListGet.h"
 #include "app/share/friends/ShareAddFriend.h"
 #include "app/share/friends/ShareFriendPickerBase.h"
 
 namespace {
-
-constexpr int kMicroblog = 3;
-constexpr int kSina = 4;
 
 template <class Picker>
 std::shared_ptr<kit::ViewController> makePicker(ShareFriendPickerDelegate* delegate) {
@@ -21,19 +17,23 @@ std::shared_ptr<kit::ViewController> makePicker(ShareFriendPickerDelegate* deleg
 
 }  // namespace
 
-void ShareFriendServices::installHooks() {
-  ShareFriendHooks& microblog = ShareFriendHooks::of(kMicroblog);
+ShareFriendHooks ShareFriendServices::microblogHooks() {
+  ShareFriendHooks microblog;
   microblog.refreshFriendList = &FriendListGet::getYomiWeiboFriendList;
   microblog.attentionStatus = &ShareAddFriend::checkYomiAttention;
   microblog.saveAttentionStatus = &ShareAddFriend::saveYomiAttentionStatus;
   // Without a delegate: a failure is silent and the flag shows again next time.
   microblog.follow = [] { ShareAddFriend::make()->addYomiWeiboFriend(); };
   microblog.makePicker = &makePicker<ShareFriendPickerYomiWeiBo>;
+  return microblog;
+}
 
-  ShareFriendHooks& sina = ShareFriendHooks::of(kSina);
+ShareFriendHooks ShareFriendServices::sinaHooks() {
+  ShareFriendHooks sina;
   sina.refreshFriendList = &FriendListGet::getSinaFriendList;
   sina.attentionStatus = &ShareAddFriend::checkSinaAttention;
   sina.saveAttentionStatus = &ShareAddFriend::saveSinaAttentionStatus;
   sina.follow = [] { ShareAddFriend::make()->addSinaWeiboFriend(); };
   sina.makePicker = &makePicker<ShareFriendPickerSina>;
+  return sina;
 }

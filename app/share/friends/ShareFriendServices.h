@@ -1,10 +1,13 @@
-// Connects the friends library to the shares that ask for it: fills the friend hooks of
-// the firm's microblog and of Sina Weibo (friend list refresh, attention status,
-// following the official account, friend picker). The program calls installHooks once
-// at start, before any share screen opens.
+// The friends library's side of the shares that ask for it: the friend hooks of the
+// firm's microblog and of Sina Weibo (friend list refresh, attention status, following
+// the official account, friend picker), which the program's root hands to each
+// service's login when it registers the services.
 #pragma once
+
+#include "app/share/ShareFriendHooks.h"
 
 class ShareFriendServices {
  public:
-  static void installHooks();
+  static ShareFriendHooks microblogHooks();
+  static ShareFriendHooks sinaHooks();
 };

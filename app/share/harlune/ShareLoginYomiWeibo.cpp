@@ -12,7 +12,6 @@
 #include "app/share/harlune/SharePublishYomiWeibo.h"
 #include "app/share/harlune/SharePublishYomiWeiboShareToFriend.h"
 #include "app/share/harlune/SharePublishYomiWeiboSuggestToFriend.h"
-#include "app/share/harlune/YomiWeiboFriends.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Url.h"
 #include "platform/ui/ViewAnimation.h"
@@ -29,11 +28,11 @@ std::string lowerHost(const std::string& address) {
 
 }  // namespace
 
-void ShareLoginYomiWeibo::registerService() {
-  ShareServices::registerLogin(kShareCode, [] { return std::make_shared<ShareLoginYomiWeibo>(); });
+void ShareLoginYomiWeibo::registerService(ShareFriendHooks friends) {
+  ShareServices::registerLogin(kShareCode, [friends] { return std::make_shared<ShareLoginYomiWeibo>(friends); });
 }
 
-ShareLoginYomiWeibo::ShareLoginYomiWeibo() {
+ShareLoginYomiWeibo::ShareLoginYomiWeibo(ShareFriendHooks friends) : friends_(std::move(friends)) {
   viewControl_ = std::make_shared<QVView>(QVSkinFactory::getFullScreenBound());
   parts_.build(*viewControl_, "登录Harlune微博", this, [this] { onCloseButtonTouched(); }, this,
                QVLoginPageParts::Indicator::InWebView);
@@ -59,15 +58,15 @@ void ShareLoginYomiWeibo::shareLogin() {
 void ShareLoginYomiWeibo::shareLoginOut() { stampLogout(setting::kYomiDelayTime); }
 
 std::shared_ptr<SharePublishBase> ShareLoginYomiWeibo::createSharePhotoBase() {
-  return std::make_shared<SharePublishYomiWeibo>();
+  return SharePublishWithFriends::makeWithFriends<SharePublishYomiWeibo>(friends_);
 }
 
 std::shared_ptr<SharePublishBase> ShareLoginYomiWeibo::createShareToFriendPhotoBase() {
-  return std::make_shared<SharePublishYomiWeiboShareToFriend>();
+  return SharePublishWithFriends::makeWithFriends<SharePublishYomiWeiboShareToFriend>(friends_);
 }
 
 std::shared_ptr<SharePublishBase> ShareLoginYomiWeibo::createSuggestToFriendPhotoBase() {
-  return std::make_shared<SharePublishYomiWeiboSuggestToFriend>();
+  return SharePublishWithFriends::makeWithFriends<SharePublishYomiWeiboSuggestToFriend>(friends_);
 }
 
 void ShareLoginYomiWeibo::show(bool animated) {
@@ -123,7 +122,7 @@ bool ShareLoginYomiWeibo::storeAccount(const std::string& address) {
   QVSettingManager::set(setting::kYomiWeiboFriendlist, kit::Value());
   double lifetime = static_cast<double>(std::atoll(expiresIn.c_str()));
   QVSettingManager::set(setting::kYomiExpireIn, kit::Value(kit::Date{kit::Clock::date() + lifetime}));
-  if (auto& refresh = YomiWeiboFriends::refreshFriendList()) refresh();
+  if (friends_.refreshFriendList) friends_.refreshFriendList();
   return true;
 }
 

@@ -1,7 +1,8 @@
 // The microblog login (share service code 3): a full-screen page of its own, sliding up
 // over the window, around the microblog's OAuth 2 authorise page. The token comes back
 // in a navigation to the configured redirect address; the account goes into the share
-// settings and the friend list is refreshed.
+// settings and the friend list is refreshed. The friend hooks it is made with go to every
+// compose screen it makes.
 #pragma once
 
 #include <memory>
@@ -10,6 +11,7 @@
 #include "app/frame/QVLoginPageParts.h"
 #include "app/frame/QVView.h"
 #include "app/harlune/OpenSdkOauth.h"
+#include "app/share/ShareFriendHooks.h"
 #include "app/share/ShareLoginBase.h"
 #include "platform/web/WebView.h"
 
@@ -18,11 +20,11 @@ class ShareLoginYomiWeibo : public ShareLoginBase, public kit::WebViewDelegate {
   static constexpr int kShareCode = 3;
   static constexpr double kSlideDuration = 0.4;
 
-  // Makes code 3 of ShareServices this login.
-  static void registerService();
+  // Makes code 3 of ShareServices this login, with `friends`.
+  static void registerService(ShareFriendHooks friends);
 
   // Builds the page (not shown yet).
-  ShareLoginYomiWeibo();
+  explicit ShareLoginYomiWeibo(ShareFriendHooks friends);
   ~ShareLoginYomiWeibo() override;
 
   void shareLogin() override;
@@ -46,6 +48,7 @@ class ShareLoginYomiWeibo : public ShareLoginBase, public kit::WebViewDelegate {
   void webViewDidFinishLoad(kit::WebView&) override;
   void webViewDidFailLoad(kit::WebView&, const kit::WebError& error) override;
 
+  const ShareFriendHooks& friends() const { return friends_; }
   OpenSdkOauth* openSdkOauth() const { return openSdkOauth_.get(); }
   kit::WebView* webView() const { return parts_.webView.get(); }
   QVProgressView* processView() const { return parts_.processView.get(); }
@@ -59,6 +62,7 @@ class ShareLoginYomiWeibo : public ShareLoginBase, public kit::WebViewDelegate {
   // Takes the account from the redirect; false when it lacks the token, open id or key.
   bool storeAccount(const std::string& address);
 
+  ShareFriendHooks friends_;
   std::unique_ptr<OpenSdkOauth> openSdkOauth_;
   std::shared_ptr<QVView> viewControl_;
   QVLoginPageParts parts_;

@@ -2,10 +2,8 @@
 
 #include "app/base/QVSettingManager.h"
 #include "app/share/harlune/SharePhotoYomiWeibo.h"
-#include "app/share/harlune/ShareLoginYomiWeibo.h"
 
-SharePublishYomiWeibo::SharePublishYomiWeibo()
-    : SharePublishWithFriends(ShareLoginYomiWeibo::kShareCode, kStatisticCode) {}
+SharePublishYomiWeibo::SharePublishYomiWeibo() : SharePublishWithFriends(kStatisticCode) {}
 
 void SharePublishYomiWeibo::initSharePhotoClass() { replaceSender(std::make_shared<SharePhotoYomiWeibo>()); }
 

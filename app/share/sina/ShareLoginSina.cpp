@@ -3,15 +3,14 @@
 #include <cmath>
 
 #include "app/base/QVSettingManager.h"
-#include "app/share/ShareFriendHooks.h"
 #include "app/share/ShareServices.h"
 #include "app/share/sina/SharePublishSina.h"
 #include "app/share/sina/SharePublishSinaShareToFriend.h"
 #include "app/share/sina/SharePublishSinaSuggestToFriend.h"
 #include "platform/foundation/RunLoop.h"
 
-void ShareLoginSina::registerService() {
-  ShareServices::registerLogin(kShareCode, [] { return std::make_shared<ShareLoginSina>(); });
+void ShareLoginSina::registerService(ShareFriendHooks friends) {
+  ShareServices::registerLogin(kShareCode, [friends] { return std::make_shared<ShareLoginSina>(friends); });
 }
 
 std::shared_ptr<WBEngine> ShareLoginSina::makeEngine(WBEngineDelegate* delegate) {
@@ -48,14 +47,16 @@ void ShareLoginSina::shareLogin() {
 
 void ShareLoginSina::shareLoginOut() { stampLogout(setting::kSinaWeiboDelayTime); }
 
-std::shared_ptr<SharePublishBase> ShareLoginSina::createSharePhotoBase() { return std::make_shared<SharePublishSina>(); }
+std::shared_ptr<SharePublishBase> ShareLoginSina::createSharePhotoBase() {
+  return SharePublishWithFriends::makeWithFriends<SharePublishSina>(friends_);
+}
 
 std::shared_ptr<SharePublishBase> ShareLoginSina::createShareToFriendPhotoBase() {
-  return std::make_shared<SharePublishSinaShareToFriend>();
+  return SharePublishWithFriends::makeWithFriends<SharePublishSinaShareToFriend>(friends_);
 }
 
 std::shared_ptr<SharePublishBase> ShareLoginSina::createSuggestToFriendPhotoBase() {
-  return std::make_shared<SharePublishSinaSuggestToFriend>();
+  return SharePublishWithFriends::makeWithFriends<SharePublishSinaSuggestToFriend>(friends_);
 }
 
 void ShareLoginSina::keepEngineThroughCallback() {
@@ -68,7 +69,7 @@ void ShareLoginSina::engineDidLogIn(WBEngine& engine) {
   QVSettingManager::set(setting::kSinaAccessToken, engine.accessToken());
   QVSettingManager::set(setting::kSinaExpireTime, int64_t(std::floor(engine.expireTime())));
   QVSettingManager::set(setting::kSinaWeiboFriendlist, kit::Value());
-  if (auto& refresh = ShareFriendHooks::of(kShareCode).refreshFriendList) refresh();
+  if (friends_.refreshFriendList) friends_.refreshFriendList();
   if (auto* d = delegate()) d->shareDidLogin(*this);
 }
 

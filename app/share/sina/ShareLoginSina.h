@@ -1,11 +1,13 @@
 // The Sina Weibo login (share service code 4): the Sina client's own login page, then the
 // account (user id, token, expiry in whole seconds) in the share settings and a refresh
-// of the Sina friend list.
+// of the Sina friend list. The friend hooks it is made with go to every compose screen
+// it makes.
 #pragma once
 
 #include <memory>
 
 #include "app/base/SettingKeys.h"
+#include "app/share/ShareFriendHooks.h"
 #include "app/share/ShareLoginBase.h"
 #include "app/share/sina/WBEngine.h"
 
@@ -16,14 +18,15 @@ class ShareLoginSina : public ShareLoginBase, public WBEngineDelegate {
   static constexpr const char* kAccessTokenKey = setting::kSinaAccessToken.name;
   static constexpr const char* kExpireTimeKey = setting::kSinaExpireTime.name;
 
-  // Makes code 4 of ShareServices this login.
-  static void registerService();
+  // Makes code 4 of ShareServices this login, with `friends`.
+  static void registerService(ShareFriendHooks friends);
   // An engine as sharing makes every one: the program's app key and secret, `delegate`,
   // redirect address "http://", not user-exclusive.
   static std::shared_ptr<WBEngine> makeEngine(WBEngineDelegate* delegate);
   // Puts the stored account (user id, token, expiry) into `engine`.
   static void useStoredAccount(WBEngine& engine);
 
+  explicit ShareLoginSina(ShareFriendHooks friends) : friends_(std::move(friends)) {}
   ~ShareLoginSina() override;
 
   void shareLogin() override;
@@ -39,6 +42,7 @@ class ShareLoginSina : public ShareLoginBase, public WBEngineDelegate {
   void engineDidCancelLoginIn(WBEngine& engine) override;
   void engineRequestDidFailWithError(WBEngine& engine, const wb::Error& error) override;
 
+  const ShareFriendHooks& friends() const { return friends_; }
   WBEngine* weiBoEngine() const { return weiBoEngine_.get(); }
 
  private:
@@ -49,5 +53,6 @@ class ShareLoginSina : public ShareLoginBase, public WBEngineDelegate {
   // Lets the current engine go, with its login page if that is still up.
   void dropEngine();
 
+  ShareFriendHooks friends_;
   std::shared_ptr<WBEngine> weiBoEngine_;
 };

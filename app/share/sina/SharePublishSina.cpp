@@ -2,9 +2,8 @@
 
 #include "app/base/QVSettingManager.h"
 #include "app/share/sina/SharePhotoSinaWeibo.h"
-#include "app/share/sina/ShareLoginSina.h"
 
-SharePublishSina::SharePublishSina() : SharePublishWithFriends(ShareLoginSina::kShareCode, kStatisticCode) {}
+SharePublishSina::SharePublishSina() : SharePublishWithFriends(kStatisticCode) {}
 
 void SharePublishSina::initSharePhotoClass() { replaceSender(std::make_shared<SharePhotoSinaWeibo>()); }
 

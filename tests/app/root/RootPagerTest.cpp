@@ -14,8 +14,9 @@
 #include "app/root/QVPushedWebPage.h"
 #include "app/services/QVPushFactory.h"
 #include "app/settings/pages/QVSkillsViewController.h"
-#include "app/share/ShareFriendHooks.h"
+#include "app/share/SharePublishWithFriends.h"
 #include "app/share/ShareServices.h"
+#include "app/share/harlune/ShareLoginYomiWeibo.h"
 #include "app/share/sina/ShareLoginSina.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Bundle.h"
@@ -144,16 +145,17 @@ TEST_F(RootTest, DraggingTheZoomKnobZoomsWithoutPaging) {
   double zoomed = preview.zoomScale();
   ASSERT_GT(zoomed, 1.0);
 
-  // The knob is dragged up and far to the left, as a swipe to the viewer would go.
+  // The knob is dragged up and far to the right, as a swipe to the viewer would go: the
+  // camera is the last page, so only a drag that way could page.
   kit::Point knob = bar.slider()->convertPointToView(bar.slider()->bounds().center(), nullptr);
   double offset = pager().contentOffset().x;
   down(knob);
   advance(kit::ScrollView::kContentTouchDelay + 0.05);
   EXPECT_TRUE(bar.dragSlider());
   EXPECT_FALSE(pager().isScrollEnabled());
-  for (int i = 1; i <= 6; ++i) move({knob.x - 40 * i, knob.y - 8 * i});
+  for (int i = 1; i <= 6; ++i) move({knob.x + 40 * i, knob.y - 8 * i});
   EXPECT_EQ(pager().contentOffset().x, offset);
-  up({knob.x - 240, knob.y - 48});
+  up({knob.x + 240, knob.y - 48});
   advance(1);
   EXPECT_EQ(pager().getCurrentPage(), 1);
   EXPECT_EQ(pager().contentOffset().x, offset);
@@ -353,17 +355,23 @@ TEST_F(RootTest, APushedTipOpensTheTipsPageForThatTipOnActivation) {
 
 }  // namespace
 
-TEST_F(RootTest, TheDelegateOffersTheShareLoginsAndFillsTheFriendHooks) {
+// The microblog and Sina logins hand every compose screen they make the friends
+// library's hooks, which the delegate gave them.
+TEST_F(RootTest, TheDelegateOffersTheShareLoginsWithTheirFriendHooks) {
   ShareServices::resetForTesting();
-  ShareFriendHooks::resetForTesting();
   RecordingAppDelegate program;
-  EXPECT_NE(dynamic_cast<ShareLoginSina*>(ShareServices::makeLogin(ShareLoginSina::kShareCode).get()), nullptr);
-  for (int code : {3, 4}) {
+  for (int code : {ShareLoginYomiWeibo::kShareCode, ShareLoginSina::kShareCode}) {
     SCOPED_TRACE(code);
-    const ShareFriendHooks& hooks = ShareFriendHooks::of(code);
-    EXPECT_TRUE(hooks.refreshFriendList && hooks.attentionStatus && hooks.saveAttentionStatus && hooks.follow &&
-                hooks.makePicker);
+    auto login = ShareServices::makeLogin(code);
+    ASSERT_TRUE(login);
+    for (const auto& screen : {login->createSharePhotoBase(), login->createShareToFriendPhotoBase(),
+                               login->createSuggestToFriendPhotoBase()}) {
+      auto withFriends = std::dynamic_pointer_cast<SharePublishWithFriends>(screen);
+      ASSERT_TRUE(withFriends);
+      const ShareFriendHooks& hooks = withFriends->friends();
+      EXPECT_TRUE(hooks.refreshFriendList && hooks.attentionStatus && hooks.saveAttentionStatus && hooks.follow &&
+                  hooks.makePicker);
+    }
   }
   ShareServices::resetForTesting();
-  ShareFriendHooks::resetForTesting();
 }

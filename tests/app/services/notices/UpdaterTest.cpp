@@ -3,6 +3,7 @@
 #include "app/base/QVSettingManager.h"
 #include "app/frame/QVImageView.h"
 #include "platform/foundation/Files.h"
+#include "platform/foundation/Queue.h"
 #include "platform/media/ImageCodec.h"
 #include "platform/ui/Renderer.h"
 #include "tests/app/services/notices/NoticesFixture.h"
@@ -109,6 +110,23 @@ TEST_F(UpdaterTest, DecisionTable) {
     EXPECT_EQ(QVSettingManager::getIntUserDefaults("app_activityid"), c.storedActivity);
     backend->acceptConnections();
   }
+}
+
+// A quit ends the requests still waiting for the backend: checks whose replies never
+// came let go of themselves, and nothing they would have done happens.
+TEST_F(UpdaterTest, ChecksStillWaitingAtQuitLetGoOfThemselves) {
+  QVUpdater::setRequestTimeoutForTesting(60);
+  for (const char* path : {"/appver", "/active"}) backend->setCheckReply(path, kit_test::Reply::delayed(60));
+  auto calls = std::make_shared<std::atomic<int>>(0);
+  for (int type : {QVUpdater::kVersion, QVUpdater::kActivity})
+    QVUpdater::checkUpdateWithtypeWhenFinish(false, type, [calls](bool) { (*calls)++; });
+  ASSERT_TRUE(backend->waitForRequests(2));
+  EXPECT_EQ(QVUpdater::liveCount(), 2);
+  EXPECT_TRUE(kit::finishBackgroundWork(10));
+  kit::RunLoop::main().runUntilIdle();
+  EXPECT_EQ(QVUpdater::liveCount(), 0);
+  EXPECT_EQ(calls->load(), 0);
+  EXPECT_FALSE(visibleAlert());
 }
 
 TEST_F(UpdaterTest, AnActivityIsAnnouncedOncePerId) {

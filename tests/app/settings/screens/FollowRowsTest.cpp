@@ -13,6 +13,7 @@
 #include "app/settings/pages/CameraSettingController.h"
 #include "app/share/ShareServices.h"
 #include "app/share/friends/ShareAddFriend.h"
+#include "app/share/friends/ShareFriendServices.h"
 #include "app/share/harlune/ShareLoginYomiWeibo.h"
 #include "app/share/sina/ShareLoginSina.h"
 #include "platform/foundation/HttpClient.h"
@@ -224,8 +225,8 @@ TEST_F(FollowRowsTest, APageThatGoesAwayIsNotCalledByItsFollows) {
 // Offline and logged out, the rows' real logins fail for want of a network; each press
 // ends in the "关注失败" toast, not in a sheet that comes and goes without a word.
 TEST_F(FollowRowsTest, OfflineTheLoginOfAFollowEndsInTheFailedToast) {
-  ShareLoginSina::registerService();
-  ShareLoginYomiWeibo::registerService();
+  ShareLoginSina::registerService(ShareFriendServices::sinaHooks());
+  ShareLoginYomiWeibo::registerService(ShareFriendServices::microblogHooks());
   open();
   kit::HttpClient::setSimulatesNoConnection(true);
   for (const char* row : {kSinaRow, kMicroblogRow}) {

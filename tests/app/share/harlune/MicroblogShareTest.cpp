@@ -12,7 +12,6 @@
 #include "app/share/ShareServices.h"
 #include "app/share/harlune/SharePublishYomiWeibo.h"
 #include "app/share/harlune/ShareLoginYomiWeibo.h"
-#include "app/share/harlune/YomiWeiboFriends.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/HttpClient.h"
 #include "platform/media/ImageCodec.h"
@@ -34,7 +33,6 @@ std::string key(const char* name) { return QVSettingManager::getStringShareDefau
 
 class MicroblogShareTest : public share_test::ServiceShareTest<FakeMicroblog, SharePublishYomiWeibo> {
  public:
-  void resetService() override { YomiWeiboFriends::resetForTesting(); }
   void pointInfoAtDouble() override {
     // The redirect host too, so that a redirect the page loads never leaves the machine.
     fake->server().takeOverHost("www.quorvane.test");
@@ -47,7 +45,7 @@ class MicroblogShareTest : public share_test::ServiceShareTest<FakeMicroblog, Sh
 
   void startLogin() {
     if (!login) {
-      login = std::make_shared<ShareLoginYomiWeibo>();
+      login = std::make_shared<ShareLoginYomiWeibo>(friends);
       login->setDelegate(&heard);
     }
     login->shareLogin();
@@ -67,7 +65,7 @@ class MicroblogShareTest : public share_test::ServiceShareTest<FakeMicroblog, Sh
     QVSettingManager::setShareDefaultsWithValue("share_YomiExpireIn", kit::Value(kit::Date{kit::Clock::date() + 3600}));
   }
   void openScreen() {
-    screen = std::dynamic_pointer_cast<SharePublishYomiWeibo>(ShareLoginYomiWeibo().createSharePhotoBase());
+    screen = std::dynamic_pointer_cast<SharePublishYomiWeibo>(ShareLoginYomiWeibo(friends).createSharePhotoBase());
     ASSERT_TRUE(screen);
     screen->setImage(kit::Image::filled(320, 427, {200, 120, 60, 255}));
     pushScreen(screen, opener);
@@ -77,11 +75,14 @@ class MicroblogShareTest : public share_test::ServiceShareTest<FakeMicroblog, Sh
   bool onTop() const { return isOnTop(*screen); }
   size_t tipsOnWindow() const { return countOnWindow<QVSquareTips>(); }
 
+  // What the logins and screens made here hand to the friends library.
+  ShareFriendHooks friends;
+
 };
 
 TEST_F(MicroblogShareTest, LoginThroughThePageStoresTheAccountAndRefreshesFriends) {
   int refreshes = 0;
-  YomiWeiboFriends::refreshFriendList() = [&] { ++refreshes; };
+  friends.refreshFriendList = [&] { ++refreshes; };
   QVSettingManager::setShareDefaultsWithStringValue("share_YomiAccessSecret", "old-secret");
   QVSettingManager::setShareDefaultsWithValue("share_YomiWeiboFriendlist", kit::Value(kit::Value::Array{}));
   startLogin();
@@ -231,9 +232,9 @@ TEST_F(MicroblogShareTest, APostAndItsFailureCodes) {
 TEST_F(MicroblogShareTest, TheFollowFlagAndThePicker) {
   int status = 0, follows = 0;
   std::vector<int> saved;
-  YomiWeiboFriends::attentionStatus() = [&] { return status; };
-  YomiWeiboFriends::saveAttentionStatus() = [&](int s) { saved.push_back(s); };
-  YomiWeiboFriends::follow() = [&] { ++follows; };
+  friends.attentionStatus = [&] { return status; };
+  friends.saveAttentionStatus = [&](int s) { saved.push_back(s); };
+  friends.follow = [&] { ++follows; };
   storeAccount();
   openScreen();
   EXPECT_FALSE(screen->btnAtten()->isHidden());
@@ -255,7 +256,7 @@ TEST_F(MicroblogShareTest, TheFollowFlagAndThePicker) {
   // "@" pushes the picker; what it picks goes in at the cursor.
   auto picker = std::make_shared<kit::ViewController>();
   ShareFriendPickerDelegate* pickerDelegate = nullptr;
-  YomiWeiboFriends::makePicker() = [&](ShareFriendPickerDelegate* d) {
+  friends.makePicker = [&](ShareFriendPickerDelegate* d) {
     pickerDelegate = d;
     return picker;
   };
@@ -271,7 +272,7 @@ TEST_F(MicroblogShareTest, TheFollowFlagAndThePicker) {
 
 TEST_F(MicroblogShareTest, Screenshots) {
   storeAccount();
-  YomiWeiboFriends::attentionStatus() = [] { return 0; };
+  friends.attentionStatus = [] { return 0; };
   for (int mode : {0, 1}) {
     useSkin(mode);
     for (const char* what : {"login", "compose"}) {

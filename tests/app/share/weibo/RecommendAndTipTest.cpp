@@ -48,14 +48,14 @@ class RecommendAndTipTest : public WeiboShareTest {
 
   static std::vector<Service> services() {
     return {
-        {"microblog", 3, [] { return std::make_shared<ShareLoginYomiWeibo>(); },
+        {"microblog", 3, [] { return ShareServices::makeLogin(ShareLoginYomiWeibo::kShareCode); },
          [](RecommendAndTipTest& t) { t.loginYomi(); }, std::string("@qvcamera 下载地址：") + kMicroblogLink,
          [](RecommendAndTipTest& t) {
            auto calls = t.microblog->calls();
            return calls.empty() ? std::string() : calls.back().params["content"];
          },
          [] { return ShareAddFriend::checkYomiAttention(); }},
-        {"sina", 4, [] { return std::make_shared<ShareLoginSina>(); }, [](RecommendAndTipTest& t) { t.loginSina(); },
+        {"sina", 4, [] { return ShareServices::makeLogin(ShareLoginSina::kShareCode); }, [](RecommendAndTipTest& t) { t.loginSina(); },
          std::string("@QV相机 下载地址：") + kSinaLink,
          [](RecommendAndTipTest& t) {
            auto calls = t.sina->calls();
@@ -142,7 +142,8 @@ TEST_F(RecommendAndTipTest, TipScreensTagThePageAddressAndLeaveTheAttentionAlone
 TEST_F(RecommendAndTipTest, MicroblogFriendHooksReachTheFriendsLibrary) {
   loginYomi("camfan");
   storeList(FriendListGet::kYomiListKey, {{"Alice", "alice"}, {"Bob", "bob"}});
-  open(ShareLoginYomiWeibo().createSharePhotoBase());
+  auto login = ShareServices::makeLogin(ShareLoginYomiWeibo::kShareCode);
+  open(login->createSharePhotoBase());
   EXPECT_FALSE(screen->btnAtten()->isHidden());
   EXPECT_EQ(screen->btnAtten()->tag(), SharePublishBase::kAttenTicked);  // never asked
 
@@ -167,7 +168,7 @@ TEST_F(RecommendAndTipTest, MicroblogFriendHooksReachTheFriendsLibrary) {
   EXPECT_EQ(ShareAddFriend::checkYomiAttention(), 2);
   advance(1);
   close();
-  open(ShareLoginYomiWeibo().createSharePhotoBase());
+  open(login->createSharePhotoBase());
   EXPECT_TRUE(screen->btnAtten()->isHidden());  // following
   close();
 
@@ -175,7 +176,7 @@ TEST_F(RecommendAndTipTest, MicroblogFriendHooksReachTheFriendsLibrary) {
   microblog->onApi("friends/idollist_s", [](const kit_test::MicroblogCall&) {
     return Reply::ok(FakeMicroblog::friendPage(0, 0, {{"carl", "Carl"}}), "text/xml");
   });
-  ShareFriendHooks::of(ShareLoginYomiWeibo::kShareCode).refreshFriendList();
+  static_cast<ShareLoginYomiWeibo&>(*login).friends().refreshFriendList();
   settle();
   EXPECT_EQ(cached(FriendListGet::kYomiListKey), Texts{"carl/Carl"});
 }
@@ -186,12 +187,12 @@ TEST_F(RecommendAndTipTest, ScreenshotsInBothSkins) {
   for (int mode : {0, 1}) {
     useSkin(mode);
     kit::Random::scriptForTesting({1});
-    open(ShareLoginYomiWeibo().createSuggestToFriendPhotoBase());
+    open(ShareServices::makeLogin(ShareLoginYomiWeibo::kShareCode)->createSuggestToFriendPhotoBase());
     window->layoutIfNeeded();
     screenshot("recommend_microblog_" + std::to_string(mode) + ".png");
     close();
 
-    auto tip = ShareLoginSina().createShareToFriendPhotoBase();
+    auto tip = ShareServices::makeLogin(ShareLoginSina::kShareCode)->createShareToFriendPhotoBase();
     tip->setImage(kit::Image::named("logo120px.png"));
     tip->setStrComeFrom("http://tips.qv.test/skill/12.html");
     tip->setDefaultContent("夜景模式怎么拍？\n三脚架不是必须的：夜景模式连拍七张再合成，手持也能拍清楚。");

@@ -36,10 +36,6 @@ long long expiry() { return QVSettingManager::getShareDefaults(ShareLoginSina::k
 
 class SinaShareTest : public WeiboShareTest {
  public:
-  void SetUp() override {
-    WeiboShareTest::SetUp();
-    ShareLoginSina::registerService();  // as the program does at start
-  }
   void TearDown() override {
     login.reset();
     WeiboShareTest::TearDown();

@@ -1,5 +1,6 @@
 // The microblog, Sina and Renren doubles (see FriendsTest) under the share fixture, the
-// friend hooks filled as the program fills them, and helpers to open a compose screen,
+// microblog and Sina logins registered with the friends library's hooks as the program
+// registers them, and helpers to open a compose screen,
 // publish and read what was recorded.
 #pragma once
 
@@ -12,11 +13,12 @@
 #include "app/frame/QVLabelButton.h"
 #include "app/frame/QVSquareTips.h"
 #include "app/frame/QVToolBar.h"
-#include "app/share/ShareFriendHooks.h"
 #include "app/share/SharePublishBase.h"
 #include "app/share/ShareServices.h"
 #include "app/share/friends/ShareAddFriend.h"
 #include "app/share/friends/ShareFriendServices.h"
+#include "app/share/harlune/ShareLoginYomiWeibo.h"
+#include "app/share/sina/ShareLoginSina.h"
 #include "platform/foundation/Random.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/TextField.h"
@@ -32,15 +34,14 @@ class WeiboShareTest : public share_test::ShareTestOn<FriendsTest> {
     Statistics::resetForTesting();
     kit::Keyboard::shared().reset();
     kit::Random::resetForTesting();
-    ShareFriendHooks::resetForTesting();
-    ShareFriendServices::installHooks();
+    ShareLoginYomiWeibo::registerService(ShareFriendServices::microblogHooks());
+    ShareLoginSina::registerService(ShareFriendServices::sinaHooks());
     makeRootStack();
   }
   void TearDown() override {
     screen.reset();
     dropStack();
     ShareServices::resetForTesting();
-    ShareFriendHooks::resetForTesting();
     kit::Random::resetForTesting();
     kit::Keyboard::shared().reset();
     Statistics::resetForTesting();

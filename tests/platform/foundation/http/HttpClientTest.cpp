@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <future>
 
 #include "platform/foundation/Cookie.h"
 #include "platform/foundation/Queue.h"
@@ -279,6 +281,36 @@ TEST_F(HttpClientTest, EndingTheProgramsBackgroundWorkDropsTransfersInFlight) {
   EXPECT_TRUE(held.expired());
   kit::RunLoop::main().runUntilIdle();
   EXPECT_EQ(callbacks, 0);
+}
+
+// Handlers dropped at the end may own the queue their callbacks go to, with a callback
+// still waiting there: the drop lets them go once it no longer holds the task, so the
+// queue, finishing that callback as it goes down, does not wait on the drop.
+TEST_F(HttpClientTest, DroppedHandlersMayTakeDownTheQueueOfACallbackStillWaiting) {
+  server.on("GET", "/held", Reply::heldAfter(Reply::ok("payload"), 3));
+  struct Owner {
+    std::promise<void> open;
+    std::unique_ptr<kit::SerialQueue> queue = std::make_unique<kit::SerialQueue>("http-owner");
+    ~Owner() {
+      open.set_value();
+      queue.reset();  // runs what waits in it first
+    }
+  };
+  auto owner = std::make_shared<Owner>();
+  kit::SerialQueue* queue = owner->queue.get();
+  // The queue stays busy until its owner goes, so the callbacks wait in it.
+  queue->async([gate = owner->open.get_future().share()] { gate.wait(); });
+  std::atomic<int> queued{0}, called{0};
+  kit::HttpHandlers h;
+  h.onResponse = [owner, &called](const kit::HttpResponse&) { ++called; };
+  auto task = HttpClient::start(HttpRequest(server.url("/held")), std::move(h), [queue, &queued](kit::Task t) {
+    queue->async(std::move(t));
+    ++queued;
+  });
+  owner.reset();
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return queued.load() > 0; }, 10));
+  EXPECT_TRUE(kit::finishBackgroundWork(10));
+  EXPECT_EQ(called.load(), 0);
 }
 
 TEST_F(HttpClientTest, CallbacksCanRunOnASerialQueue) {
