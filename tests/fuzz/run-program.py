@@ -2,8 +2,9 @@
 """Runs the program itself as a user would, headless on the synthetic camera, in a fresh
 home: the welcome pages swiped through and the shutter pressed until a photo is in the
 camera roll (a swipe on the camera page and a tap on a welcome page do nothing), then
-the normal quit. It runs twice: once on the bundle as it is, and once with the backend
-host on a loopback server that takes every request and never answers, quitting while the
+the normal quit. It runs twice, with the backend and statistics hosts on loopback so that
+nothing leaves the machine: once where nothing listens (every request refused at once),
+and once on a server that takes every request and never answers, quitting while the
 version and activity checks still wait for it. Each run fails on a non-zero exit or any
 AddressSanitizer, UndefinedBehaviorSanitizer or LeakSanitizer report, on its standard
 error or in the log files of its home (where a build that logs to files sends its
@@ -75,9 +76,15 @@ class SilentServer:
                 conn.close()
 
 
+def refused_address():
+    """A loopback address where nothing listens."""
+    with socket.create_server(("127.0.0.1", 0)) as probe:
+        return f"127.0.0.1:{probe.getsockname()[1]}"
+
+
 def resources_with_backend(resources, folder, host):
     """A resources folder like `resources` whose Info dictionary names `host` as the
-    backend: every other entry is a link to the original."""
+    backend and statistics host: every other entry is a link to the original."""
     os.makedirs(folder)
     for name in os.listdir(resources):
         if name != "Info.plist":
@@ -85,6 +92,7 @@ def resources_with_backend(resources, folder, host):
     with open(os.path.join(resources, "Info.plist"), "rb") as f:
         info = plistlib.load(f)
     info["BackendHost"] = host
+    info["StatisticsHost"] = host
     info["NetServerStype"] = True
     with open(os.path.join(folder, "Info.plist"), "wb") as f:
         plistlib.dump(info, f)
@@ -150,7 +158,8 @@ def main():
     program, resources = sys.argv[1], sys.argv[2]
     passed = True
     with tempfile.TemporaryDirectory(prefix="qv-program-") as tmp:
-        ok, summary, reports = run(program, resources, tmp)
+        bundle = resources_with_backend(resources, f"{tmp}/resources", refused_address())
+        ok, summary, reports = run(program, bundle, tmp)
         print(f"run-program: {summary}")
         passed &= ok
     with tempfile.TemporaryDirectory(prefix="qv-program-") as tmp:
