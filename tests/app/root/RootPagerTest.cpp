@@ -172,7 +172,8 @@ TEST_F(RootTest, DraggingTheZoomKnobZoomsWithoutPaging) {
 // pushes and the pager's viewer page.
 TEST_F(RootTest, BothViewersHeldSidewaysKeepTheScreenAndTurnThePhoto) {
   launchAndSettle();
-  ASSERT_FALSE(photo_test::writeData(*pager().albumData()->library(), photo_test::jpegPhoto(400, 300)).error);
+  for (int i = 0; i < 2; ++i)
+    ASSERT_FALSE(photo_test::writeData(*pager().albumData()->library(), photo_test::jpegPhoto(400, 300)).error);
   auto hold = [&](int code) {
     kit::Value info;
     info.set(kit::kOrientationKey, code);
@@ -218,6 +219,24 @@ TEST_F(RootTest, BothViewersHeldSidewaysKeepTheScreenAndTurnThePhoto) {
   hold(4);
   SCOPED_TRACE("viewer page");
   expectTurned(page, 4);
+
+  // Along the photos the finger pages the viewer (up the screen toward the older photo,
+  // with the right edge down); across them it takes the pager back to the camera.
+  auto swipe = [&](kit::Point from, kit::Point to) {
+    down(from);
+    for (int i = 1; i <= 8; ++i) {
+      advance(0.016);
+      move({from.x + (to.x - from.x) * i / 8, from.y + (to.y - from.y) * i / 8});
+    }
+    up(to);
+    advance(1);
+  };
+  const int newest = page.currentIndex();
+  swipe({160, 450}, {160, 150});
+  EXPECT_EQ(page.currentIndex(), newest - 1);
+  EXPECT_EQ(pager().getCurrentPage(), 0);
+  swipe({300, 284}, {20, 284});
+  EXPECT_EQ(pager().getCurrentPage(), 1);
 }
 
 TEST_F(RootTest, AlbumReadyWithAScreenPushedReachesThePagerASecondLater) {

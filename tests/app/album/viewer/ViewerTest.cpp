@@ -339,9 +339,20 @@ TEST_P(HeldSidewaysTest, TheViewerStaysOnTheWholeScreenAndOnlyItsPhotosTurn) {
   fillLibrary(2);
   startAlbum();
   auto viewer = open();
+  const int newest = viewer->currentIndex();
   for (int code : {3, 4, 1}) {
     hold(*viewer, code);
     expectLaidOut(*viewer, code);
+    // A swipe along the photos as the user holds the device (down the screen with its left
+    // edge down, up it with its right edge down) shows the older photo; back the other way.
+    kit::Point from = code == 1 ? kit::Point{60, 300} : kit::Point{160, code == 3 ? 150.0 : 450.0};
+    kit::Point to = code == 1 ? kit::Point{280, 300} : kit::Point{160, code == 3 ? 450.0 : 150.0};
+    drag(from, to);
+    advanceAndSettle(1);
+    EXPECT_EQ(viewer->currentIndex(), newest - 1) << "code " << code;
+    drag(to, from);
+    advanceAndSettle(1);
+    EXPECT_EQ(viewer->currentIndex(), newest) << "code " << code;
     viewer->changeFullScreen();
     advanceAndSettle(0.5);
     expectLaidOut(*viewer, code);
