@@ -1,8 +1,5 @@
 #include "app/album/QVPhotoSimpleController.h"
 
-#include <numbers>
-
-#include "app/album/QVTurnedFrame.h"
 #include "app/frame/QVSkinFactory.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/ViewAnimation.h"
@@ -40,16 +37,14 @@ void QVPhotoSimpleController::didRotateFromInterfaceOrientation(int) {
 }
 
 void QVPhotoSimpleController::qvOrientationChanged(int orientation) {
-  constexpr double pi = std::numbers::pi;
-  double W = QVSkinFactory::getFullScreenWidth(), H = QVSkinFactory::getFullScreenHeight();
-  kit::View& v = *view();
-  // The view turns against the paging view, so the photo stays upright for the user.
-  switch (orientation) {
-    case 1: v.setTransform(kit::AffineTransform::rotation(0)); setTurnedFrame(v, {0, 0, W, H}); break;
-    case 2: v.setTransform(kit::AffineTransform::rotation(pi)); setTurnedFrame(v, {0, 0, W, H}); break;
-    case 3: v.setTransform(kit::AffineTransform::rotation(-pi / 2)); setTurnedFrame(v, {0, 0, H, W}); break;
-    case 4: v.setTransform(kit::AffineTransform::rotation(pi / 2)); setTurnedFrame(v, {0, 0, H, W}); break;
-    default: break;
+  // The window of this platform never turns the interface, so the counter-turn that keeps
+  // the viewer fixed to the device while the interface is in landscape is no turn at all:
+  // for every code the view keeps the whole portrait screen, and the viewer turns only
+  // its photos (the paging view) and its delete button. Face up or down leaves it as is.
+  if (orientation >= 1 && orientation <= 4) {
+    kit::View& v = *view();
+    v.setTransform(kit::AffineTransform());
+    v.setFrame(QVSkinFactory::getFullScreenBound());
   }
   changeOrientationViewWithShow(orientation, true);
 }

@@ -20,7 +20,7 @@ class QVPhotoSimpleController : public QVPhotoBaseController {
   unsigned supportedInterfaceOrientations() const override { return kit::InterfaceOrientationMaskAll; }
   void willRotateToInterfaceOrientation(int orientation, double duration) override;
   void didRotateFromInterfaceOrientation(int fromOrientation) override;
-  // Turns the whole view for a device orientation code (1..4; others only pass on).
+  // Lays the viewer out for a device orientation code (1..4; others only pass on).
   void qvOrientationChanged(int orientation);
 
  protected:

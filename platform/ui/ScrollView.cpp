@@ -178,10 +178,15 @@ bool ScrollView::touchesShouldCancelInContentView(View* view) {
   return dynamic_cast<Control*>(view) == nullptr;
 }
 
-ScrollView* ScrollView::enclosingScrollViewOnAxis(bool horizontal) const {
+// Each scroll view reads the finger along its own axes, so one that is turned (or scaled)
+// scrolls as its content moves under the finger, and the drag's axis is judged anew for
+// each enclosing one.
+ScrollView* ScrollView::enclosingScrollViewAlongDrag() const {
   for (View* v = superview(); v; v = v->superview()) {
     auto* s = dynamic_cast<ScrollView*>(v);
-    if (s && s->scrollEnabled_ && (horizontal ? s->canScrollX() : s->canScrollY())) return s;
+    if (!s || !s->scrollEnabled_) continue;
+    Point t = pan_->translationInView(s);
+    if (std::fabs(t.x) >= std::fabs(t.y) ? s->canScrollX() : s->canScrollY()) return s;
   }
   return nullptr;
 }
@@ -197,10 +202,10 @@ bool ScrollView::shouldRecognizeSimultaneously(GestureRecognizer& a, GestureReco
 bool ScrollView::gestureRecognizerShouldBegin(GestureRecognizer& r) {
   if (&r == pinch_.get()) return zoomView() && maxZoom_ > minZoom_;
   if (&r != pan_.get() || !scrollEnabled_) return false;
-  Point t = pan_->translationInView(nullptr);
+  Point t = pan_->translationInView(this);
   bool horizontal = std::fabs(t.x) >= std::fabs(t.y);
   bool can = horizontal ? canScrollX() : canScrollY();
-  ScrollView* outer = enclosingScrollViewOnAxis(horizontal);
+  ScrollView* outer = enclosingScrollViewAlongDrag();
   if (!can && (outer || !(canScrollX() || canScrollY()))) return false;
   if (outer && can) {
     // At the edge the drag pushes against, the outer view takes the drag.
@@ -227,14 +232,14 @@ void ScrollView::handlePan(PanGestureRecognizer& pan) {
       dragStart_ = contentOffset();
       lockedAxis_ = 0;
       if (directionalLock_) {
-        Point t = pan.translationInView(nullptr);
+        Point t = pan.translationInView(this);
         lockedAxis_ = std::fabs(t.x) >= std::fabs(t.y) ? 1 : 2;
       }
       if (delegate_) delegate_->scrollViewWillBeginDragging(*this);
       [[fallthrough]];
     }
     case GestureState::Changed: {
-      Point t = pan.translationInView(nullptr);
+      Point t = pan.translationInView(this);
       Point p = dragStart_;
       if (canScrollX() && lockedAxis_ != 2) p.x -= t.x;
       if (canScrollY() && lockedAxis_ != 1) p.y -= t.y;
@@ -246,7 +251,7 @@ void ScrollView::handlePan(PanGestureRecognizer& pan) {
     case GestureState::Ended:
     case GestureState::Cancelled: {
       dragging_ = false;
-      Point v = pan.velocityInView(nullptr);
+      Point v = pan.velocityInView(this);
       Point velocity{canScrollX() && lockedAxis_ != 2 ? -v.x : 0, canScrollY() && lockedAxis_ != 1 ? -v.y : 0};
       endDrag(pan.state() == GestureState::Cancelled ? Point{} : velocity);
       break;

@@ -153,7 +153,8 @@ class ScrollView : public View, private GestureRecognizerDelegate {
   bool canScrollY() const;
   Point clamp(Point p) const;
   Point rubberBand(Point p) const;
-  ScrollView* enclosingScrollViewOnAxis(bool horizontal) const;
+  // The nearest enclosing scroll view that can scroll along the drag, in its own axes.
+  ScrollView* enclosingScrollViewAlongDrag() const;
   View* zoomView();
   void applyZoom(double scale, Point anchorInZoomView, Point anchorInBounds);
   // The offset (inside the content) that centres a point of the zoom view at a scale.

@@ -20,6 +20,9 @@
 #include "app/share/sina/ShareLoginSina.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/SystemNotifications.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/Window.h"
@@ -162,6 +165,78 @@ TEST_F(RootTest, DraggingTheZoomKnobZoomsWithoutPaging) {
   EXPECT_GT(preview.zoomScale(), zoomed);
   // Paging comes back with the end of the drag.
   EXPECT_TRUE(pager().isScrollEnabled());
+}
+
+// Held sideways, both viewers keep the whole screen, their bars at its top and bottom (the
+// interface does not turn), and turn the photo for the user: the one the album button
+// pushes and the pager's viewer page.
+TEST_F(RootTest, BothViewersHeldSidewaysKeepTheScreenAndTurnThePhoto) {
+  launchAndSettle();
+  for (int i = 0; i < 2; ++i)
+    ASSERT_FALSE(photo_test::writeData(*pager().albumData()->library(), photo_test::jpegPhoto(400, 300)).error);
+  auto hold = [&](int code) {
+    kit::Value info;
+    info.set(kit::kOrientationKey, code);
+    kit::NotificationCenter::defaultCenter().post(kit::kDeviceOrientationDidChange, nullptr, info);
+    advance(0.5);
+  };
+  auto expectTurned = [&](QVPhotoBaseController& viewer, int code) {
+    const kit::Rect screen(0, 0, 320, 568);
+    auto near = [](const kit::Rect& a, const kit::Rect& b) {
+      return std::abs(a.x() - b.x()) < 0.05 && std::abs(a.y() - b.y()) < 0.05 &&
+             std::abs(a.width() - b.width()) < 0.05 && std::abs(a.height() - b.height()) < 0.05;
+    };
+    const kit::View& v = *viewer.view();
+    EXPECT_TRUE(near(v.convertRectToView(v.bounds(), nullptr), screen));
+    const kit::View& bar = *viewer.navigationBar();
+    EXPECT_TRUE(bar.isHidden() || near(bar.convertRectToView(bar.bounds(), nullptr), {0, 0, 320, 54}));
+    EXPECT_NEAR(viewer.scrollView()->transform().b, code == 3 ? 1 : -1, 1e-9);
+    auto page = viewer.pageAt(viewer.currentIndex());
+    ASSERT_TRUE(page);
+    const kit::ImageView& image = *page->imageView();
+    kit::Rect shown = image.convertRectToView(
+        kit::ImageView::contentRect(kit::ContentMode::ScaleAspectFit, image.image().size(), image.bounds()), nullptr);
+    EXPECT_TRUE(screen.insetBy(-0.5, -0.5).contains(shown));
+    EXPECT_NEAR(shown.width(), 320, 0.5);  // the landscape photo lies along the long side
+  };
+
+  const QVButton& album = *camera().toolbar()->btnAlbum();
+  tap(album.convertPointToView(album.bounds().center(), nullptr));
+  advance(1);
+  auto* pushed = dynamic_cast<QVPhotoSimpleController*>(root()->navigation()->topViewController());
+  ASSERT_NE(pushed, nullptr);
+  hold(3);
+  {
+    SCOPED_TRACE("pushed viewer");
+    expectTurned(*pushed, 3);
+  }
+  hold(1);
+  pushed->btnbackToCamera();
+  advance(1);
+
+  pager().changePage();
+  QVPhotoRootController& page = *pager().getPhotoScrollController();
+  hold(4);
+  SCOPED_TRACE("viewer page");
+  expectTurned(page, 4);
+
+  // Along the photos the finger pages the viewer (up the screen toward the older photo,
+  // with the right edge down); across them it takes the pager back to the camera.
+  auto swipe = [&](kit::Point from, kit::Point to) {
+    down(from);
+    for (int i = 1; i <= 8; ++i) {
+      advance(0.016);
+      move({from.x + (to.x - from.x) * i / 8, from.y + (to.y - from.y) * i / 8});
+    }
+    up(to);
+    advance(1);
+  };
+  const int newest = page.currentIndex();
+  swipe({160, 450}, {160, 150});
+  EXPECT_EQ(page.currentIndex(), newest - 1);
+  EXPECT_EQ(pager().getCurrentPage(), 0);
+  swipe({300, 284}, {20, 284});
+  EXPECT_EQ(pager().getCurrentPage(), 1);
 }
 
 TEST_F(RootTest, AlbumReadyWithAScreenPushedReachesThePagerASecondLater) {

@@ -325,6 +325,34 @@ TEST_F(NestedScrollTest, ADisabledOuterLeavesTheDragToTheInner) {
   EXPECT_EQ(scroll->contentOffset().x, 0);
 }
 
+// A pager turned by a quarter turn inside a level one: the finger moves each along its own
+// axes, so a drag down the screen pages the turned one and a drag across pages the outer.
+TEST_F(NestedScrollTest, ATurnedViewScrollsAlongItsOwnAxes) {
+  scroll->setContentSize({640, 400});
+  inner->removeFromSuperview();
+  auto turned = std::make_shared<ScrollView>(kit::Rect(0, 0, 400, 320));
+  turned->setTransform(AffineTransform::rotation(M_PI / 2));
+  turned->setCenter({160, 200});
+  turned->setPagingEnabled(true);
+  turned->setContentSize({1200, 320});
+  scroll->addSubview(turned);
+
+  // Its x axis runs down the screen: a flick up shows its next page.
+  drag({160, 300}, {160, 200});
+  advance(1);
+  EXPECT_EQ(turned->contentOffset(), (Point{400, 0}));
+  EXPECT_EQ(scroll->contentOffset(), (Point{0, 0}));
+  drag({160, 100}, {160, 300});
+  advance(1);
+  EXPECT_EQ(turned->contentOffset(), (Point{0, 0}));
+
+  // Across the screen it cannot scroll: the level pager takes that drag.
+  drag({250, 200}, {150, 200});
+  advance(1);
+  EXPECT_EQ(scroll->contentOffset(), (Point{320, 0}));
+  EXPECT_EQ(turned->contentOffset(), (Point{0, 0}));
+}
+
 TEST_F(ScrollViewTest, PageControlStepsOnePageTowardsTheTappedSide) {
   auto pages = std::make_shared<PageControl>(kit::Rect(0, 500, 320, 36));
   pages->setNumberOfPages(3);
