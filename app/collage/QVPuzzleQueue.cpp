@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/foundation/Queue.h"
+#include "platform/foundation/RunLoop.h"
 
 namespace {
 
@@ -29,7 +30,15 @@ class QueueSlot {
   }
   void add(QVPuzzleQueue::Task task) {
     std::lock_guard lock(mutex_);
-    if (queue_ && task) queue_->addOperation(std::move(task));
+    if (!queue_ || !task) return;
+    // Tasks hold the editor's views and style controllers, which live on the main thread:
+    // a task that ends after the editor closed may hold the last reference, so what it
+    // holds is let go there, once it has run.
+    auto held = std::make_shared<QVPuzzleQueue::Task>(std::move(task));
+    queue_->addOperation([held] {
+      (*held)();
+      kit::MainQueue::async([done = std::move(*held)] {});
+    });
   }
   bool exists() {
     std::lock_guard lock(mutex_);

@@ -2,7 +2,8 @@
 // the first step of a save) and the resource queue (frame images, paper crops, the second
 // step of a save). A switch keeps a pending save from being cancelled. The editor creates
 // both queues when it opens and destroys them when it closes; tasks added while a queue
-// does not exist are dropped.
+// does not exist are dropped. What a task captures is let go on the main thread after it
+// ran.
 #pragma once
 
 #include <functional>

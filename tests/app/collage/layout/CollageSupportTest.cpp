@@ -10,6 +10,7 @@
 #include "app/collage/ShufflePhotoFrame.h"
 #include "app/collage/ShufflePhotoRect.h"
 #include "app/collage/ShuffleStylePaper.h"
+#include "platform/foundation/RunLoop.h"
 
 // New records and records after resetData hold the same defaults.
 TEST(CollageRecords, NewAndResetRecordsHoldTheirDefaults) {
@@ -167,4 +168,29 @@ TEST(CollageQueues, TasksWithoutAQueueAreDroppedAndQueuesRunIndependently) {
   EXPECT_TRUE(finishes(q));
   QVPuzzleQueue::ResourceDestroy();
   EXPECT_EQ(ran.load(), 0);
+}
+
+// A task may hold the last reference to the editor's views or style controllers (the
+// editor closed while it ran); those are let go on the main thread, never on the queue's.
+TEST(CollageQueues, WhatATaskHoldsIsLetGoOnTheMainThread) {
+  struct Held {
+    explicit Held(std::atomic<int>* w) : where(w) {}
+    std::atomic<int>* where;
+    ~Held() { *where = kit::RunLoop::main().isMainThread() ? 1 : 2; }
+  };
+  QVPuzzleQueue::Init();
+  QVPuzzleQueue::ResourceInit();
+  for (bool resource : {false, true}) {
+    std::atomic<int> where{0};
+    std::promise<void> ran;
+    QVPuzzleQueue::Task task = [held = std::make_shared<Held>(&where), &ran] { ran.set_value(); };
+    if (resource) QVPuzzleQueue::ResourceAddTask(std::move(task));
+    else QVPuzzleQueue::AddTask(std::move(task));
+    auto f = ran.get_future();
+    ASSERT_TRUE(finishes(f));
+    kit::RunLoop::main().runUntil([&] { return where != 0; }, 10);
+    EXPECT_EQ(where.load(), 1) << (resource ? "resource queue" : "task queue");
+  }
+  QVPuzzleQueue::Destroy();
+  QVPuzzleQueue::ResourceDestroy();
 }
