@@ -8,6 +8,7 @@
 #include <cctype>
 #include <map>
 
+#include "platform/foundation/PublicSuffixList.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace kit {
@@ -26,15 +27,6 @@ std::string lower(std::string s) {
   return s;
 }
 
-// The public-suffix list: the newer of libpsl's built-in copy and the system's list.
-const psl_ctx_t* publicSuffixes() {
-  static const psl_ctx_t* list = [] {
-    const psl_ctx_t* latest = psl_latest(nullptr);
-    return latest ? latest : psl_builtin();
-  }();
-  return list;
-}
-
 bool isIpAddress(std::string host) {
   if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
   unsigned char buffer[16];
@@ -42,14 +34,14 @@ bool isIpAddress(std::string host) {
 }
 
 bool isPublicSuffix(const std::string& domain) {
-  const psl_ctx_t* list = publicSuffixes();
+  const psl_ctx_t* list = publicSuffixList();
   return !list || psl_is_public_suffix(list, domain.c_str());
 }
 
 // The site a domain belongs to (its registrable domain), for the per-site cookie limit.
 std::string siteOf(const std::string& domain) {
   if (isIpAddress(domain)) return domain;
-  const psl_ctx_t* list = publicSuffixes();
+  const psl_ctx_t* list = publicSuffixList();
   const char* site = list ? psl_registrable_domain(list, domain.c_str()) : nullptr;
   return site ? std::string(site) : domain;
 }

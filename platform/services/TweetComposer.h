@@ -1,9 +1,11 @@
 // The platform's tweet sheet: a compose sheet (in the caller's look) that posts its text
 // and pictures to Twitter with the Twitter account saved in the account store. Twitter
-// counts a character of the Latin and general-punctuation ranges as one and any other
-// as two, 280 in all; a link counts as the 23 of the service's wrapped link whatever its
-// length, and what a reader takes for one character but is made of several (a flag, an
-// emoji with its skin tone, a joined family, a keycap) as one of two.
+// counts the composed text code point by code point, one of the Latin and
+// general-punctuation ranges as one and any other as two, 280 in all; a link (with a
+// scheme or without, its host ending in a real top-level domain) counts as the 23 of the
+// service's wrapped link whatever its length, and an emoji made of several code points
+// (a flag, an emoji with its skin tone or selector, a joined family, a keycap, a tag
+// sequence) as one of two.
 #pragma once
 
 #include <memory>

@@ -2,11 +2,18 @@
 
 #include <pango/pango.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "platform/foundation/TextEncoding.h"
 
 namespace kit {
+
+// Unicode's emoji properties by code point range (generated from emoji-data.txt by
+// tools/emoji): first, last, flags.
+extern const unsigned kEmojiPropertyRanges[][3];
+extern const unsigned kEmojiPropertyRangeCount;
 
 namespace {
 
@@ -23,6 +30,68 @@ void forEachNulFreePiece(std::string_view text, Piece onPiece, Nul onNul) {
     onNul(nul);
     start = nul + 1;
   }
+}
+
+enum EmojiProperty : unsigned {
+  kEmoji = 1,
+  kEmojiPresentation = 2,
+  kEmojiModifier = 4,
+  kEmojiModifierBase = 8,
+  kExtendedPictographic = 16,
+};
+
+unsigned emojiProperties(uint32_t cp) {
+  const auto* first = kEmojiPropertyRanges;
+  const auto* last = first + kEmojiPropertyRangeCount;
+  const auto* after =
+      std::upper_bound(first, last, cp, [](uint32_t c, const unsigned(&range)[3]) { return c < range[0]; });
+  return after != first && cp <= after[-1][1] ? after[-1][2] : 0;
+}
+
+constexpr uint32_t kNoCodePoint = 0xFFFFFFFF;
+constexpr uint32_t kZeroWidthJoiner = 0x200D, kEmojiSelector = 0xFE0F, kKeycapMark = 0x20E3, kCancelTag = 0xE007F;
+
+bool isRegionalIndicator(uint32_t cp) { return cp >= 0x1F1E6 && cp <= 0x1F1FF; }
+bool isTag(uint32_t cp) { return cp >= 0xE0020 && cp <= 0xE007E; }
+bool isKeycapBase(uint32_t cp) { return cp == '#' || cp == '*' || (cp >= '0' && cp <= '9'); }
+
+// The code point at byte `at` and the offset of the next one; kNoCodePoint at the end or
+// where no valid UTF-8 sequence starts.
+struct CodePoint {
+  uint32_t value;
+  size_t next;
+};
+CodePoint codePointAt(std::string_view text, size_t at) {
+  if (at >= text.size()) return {kNoCodePoint, at};
+  const auto lead = static_cast<unsigned char>(text[at]);
+  if (lead < 0x80) return {lead, at + 1};
+  const gunichar cp = g_utf8_get_char_validated(text.data() + at, gssize(text.size() - at));
+  if (cp >= 0x110000) return {kNoCodePoint, at};
+  return {cp, at + (lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2)};
+}
+
+// The end of one emoji with what belongs to it, starting at `at`; 0 when none starts
+// there. After a joiner a pictograph counts without its selector, as keyboards often
+// leave it out inside a sequence.
+size_t emojiElementEnd(std::string_view text, size_t at, bool joined) {
+  const CodePoint base = codePointAt(text, at);
+  if (base.value == kNoCodePoint) return 0;
+  const CodePoint next = codePointAt(text, base.next);
+  if (isRegionalIndicator(base.value) && isRegionalIndicator(next.value)) return next.next;
+  const unsigned properties = emojiProperties(base.value);
+  if (!(properties & kEmoji)) return joined && (properties & kExtendedPictographic) ? base.next : 0;
+  if (isKeycapBase(base.value)) {
+    const CodePoint keycap = next.value == kEmojiSelector ? codePointAt(text, next.next) : next;
+    if (keycap.value == kKeycapMark) return keycap.next;
+  }
+  if (next.value == kEmojiSelector) return next.next;
+  if ((properties & kEmojiModifierBase) && (emojiProperties(next.value) & kEmojiModifier)) return next.next;
+  if (isTag(next.value)) {
+    CodePoint tag = next;
+    while (isTag(tag.value)) tag = codePointAt(text, tag.next);
+    if (tag.value == kCancelTag) return tag.next;
+  }
+  return (properties & kEmojiPresentation) || (joined && (properties & kExtendedPictographic)) ? base.next : 0;
 }
 
 }  // namespace
@@ -68,6 +137,20 @@ std::string composedText(std::string_view utf8) {
       },
       [&](size_t) { composed += '\0'; });
   return composed;
+}
+
+size_t emojiLength(std::string_view utf8, size_t at) {
+  // Most text is ASCII, where only a keycap can start an emoji.
+  if (at < utf8.size() && static_cast<unsigned char>(utf8[at]) < 0x80 && !isKeycapBase(uint32_t(utf8[at]))) return 0;
+  size_t end = emojiElementEnd(utf8, at, false);
+  if (end == 0) return 0;
+  for (;;) {
+    const CodePoint joiner = codePointAt(utf8, end);
+    const size_t joined = joiner.value == kZeroWidthJoiner ? emojiElementEnd(utf8, joiner.next, true) : 0;
+    if (joined == 0) break;
+    end = joined;
+  }
+  return end - at;
 }
 
 }  // namespace kit

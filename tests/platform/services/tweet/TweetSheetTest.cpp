@@ -208,27 +208,40 @@ TEST_F(TweetSheetTest, AFailedPostSaysWhatWasNotSent) {
   }
 }
 
-TEST_F(TweetSheetTest, TwitterCountsWideCharactersTwiceAndTheLimitHoldsThePost) {
+TEST_F(TweetSheetTest, TwitterCountsCodePointsEmojiAndLinksAndTheLimitHoldsThePost) {
+  const std::string thai = "ที่นี่";
+  std::string thai70;
+  for (int i = 0; i < 70; ++i) thai70 += thai;
   struct Case {
     std::string text;
     int length;
   } cases[] = {
-      {"", 0}, {"sea", 3}, {"café", 4}, {"“quoted”", 8}, {"夕阳", 4}, {"😀", 2},
-      // An address counts as the service's wrapped link, whatever its own length; the
+      {"", 0}, {"sea", 3}, {"café", 4}, {"“quoted”", 8}, {"夕阳", 4}, {"字", 2}, {"😀", 2},
+      // Every code point counts on its own, a mark as much as its letter: a letter with
+      // two marks that have no composed form, an Arabic letter with shadda and fatha,
+      // Thai with its vowel and tone marks. A mark that composes counts as its letter.
+      {"x\u0302\u0304", 3}, {"x\u0302", 2}, {"\u0628\u0651\u064E", 3}, {thai70, 420}, {"cafe\u0301", 4},
+      // Only an emoji and an emoji sequence count as one, of weight two: a flag, a skin
+      // tone, a family joined by zero-width joiners, a keycap, an emoji presentation, a
+      // tag sequence. A symbol that is an emoji only when asked to keeps its own weight.
+      {"🇯🇵", 2}, {"🇯🇵🇺🇸", 4}, {"👍🏽", 2}, {"👨‍👩‍👧‍👦", 2}, {"1️⃣", 2}, {"#⃣", 2}, {"❤️", 2},
+      {"🏴\U000E0067\U000E0062\U000E0073\U000E0063\U000E0074\U000E007F", 2}, {"©", 1}, {"©️", 2}, {"1", 1},
+      // An address counts as the service's wrapped link, whatever its own length, when
+      // its host ends in a real top-level domain, with a scheme or without; the
       // punctuation after it and the text around it count as text.
       {"https://t.co/x", 23},
       {"see https://example.com/" + std::string(200, 'p') + ".", 4 + 23 + 1},
       {"(HTTP://Example.com/a?b=c#d)", 1 + 23 + 1},
       {"看https://example.com很好", 2 + 23 + 4},
-      {"https://a.test https://b.test", 23 + 1 + 23},
-      {"http:// and https://localhost", 29},
-      // What a reader takes for one character is one, of weight two: a flag, a skin tone,
-      // a family joined by zero-width joiners, a keycap, an emoji presentation, a letter
-      // with a mark that has no composed form. A mark that composes counts as its letter.
-      {"🇯🇵", 2}, {"🇯🇵🇺🇸", 4}, {"👍🏽", 2}, {"👨‍👩‍👧‍👦", 2}, {"1️⃣", 2}, {"❤️", 2},
-      {"x\u0302", 2}, {"cafe\u0301", 4},
+      {"example.com", 23}, {"EXAMPLE.COM", 23}, {"example.xn--p1ai", 23},
+      {"www.example.com/" + std::string(40, 'q'), 23},
+      {"(see www.example.com/a_(b))).", 5 + 23 + 3},
+      {"www.example.com/" + std::string(40000, ')'), 23 + 40000},
+      {"Go to example.org, now.", 6 + 23 + 6},
+      {"https://a.test", 14}, {"http://a.b", 10}, {"http:// and https://localhost", 29},
+      {"index.html", 10}, {"a@example.com", 13}, {"ñexample.com", 12}, {"$example.com", 12},
   };
-  for (auto& c : cases) EXPECT_EQ(TweetComposer::weightedLength(c.text), c.length) << c.text;
+  for (auto& c : cases) EXPECT_EQ(TweetComposer::weightedLength(c.text), c.length) << c.text.substr(0, 60);
 
   auto sheet = present(photo(), std::string(139, 'a') + std::string(47, 'b') + "夕阳夕阳夕阳夕阳夕阳夕阳夕阳夕阳夕阳夕阳夕阳夕阳");
   EXPECT_EQ(sheet->charactersLeft(), 280 - 186 - 48);
@@ -247,6 +260,12 @@ TEST_F(TweetSheetTest, TwitterCountsWideCharactersTwiceAndTheLimitHoldsThePost) 
   sheet->textView()->setText("");
   kit::Keyboard::typeText("https://t.co/x " + std::string(260, 'a'));
   EXPECT_EQ(sheet->charactersLeft(), -4);
+  EXPECT_FALSE(sheet->postButton()->isEnabled());
+
+  // Thai that looks like 140 characters is 420 to the service: too long to post.
+  sheet->textView()->setText("");
+  kit::Keyboard::typeText(thai70);
+  EXPECT_EQ(sheet->charactersLeft(), 280 - 420);
   EXPECT_FALSE(sheet->postButton()->isEnabled());
 }
 
