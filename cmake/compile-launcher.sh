@@ -11,17 +11,32 @@ fi
 # Without it, an object whose compile warned is dated back to 1970: the next build
 # compiles it again (from the cache, showing the warning again), so the test command
 # still fails on it after a run command built it.
+# Whether it warned is not read from the compiler's words: they come in the user's
+# language. A compile that said anything at all is done once more with -Werror, its output
+# and its files going nowhere, and the object is dated back when that compile fails, as
+# the test command's would.
 log=$(mktemp) || exec "$@"
 "$@" 2>"$log"
 rc=$?
 cat "$log" >&2
-if [ "$rc" = 0 ] && grep -q 'warning:' "$log"; then
+if [ "$rc" = 0 ] && [ -s "$log" ] && scratch=$(mktemp -d); then
+  # The same command line, with the object and the dependency file in the scratch folder
+  # (files the compiler names after the object land there too).
   object=
-  while [ $# -gt 0 ]; do
-    [ "$1" = -o ] && [ $# -gt 1 ] && object=$2
+  previous=
+  for arg do
     shift
+    case $previous in
+      -o) object=$arg; set -- "$@" "$scratch/object.o" ;;
+      -MF) set -- "$@" "$scratch/object.d" ;;
+      *) set -- "$@" "$arg" ;;
+    esac
+    previous=$arg
   done
-  [ -n "$object" ] && touch -d @0 "$object"
+  if [ -n "$object" ] && ! "$@" -Werror >/dev/null 2>&1; then
+    touch -d @0 "$object"
+  fi
+  rm -rf "$scratch"
 fi
 rm -f "$log"
 exit "$rc"

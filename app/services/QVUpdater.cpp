@@ -9,6 +9,7 @@
 #include "platform/foundation/HttpClient.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SystemNotifications.h"
 #include "platform/foundation/XmlElementReader.h"
 #include "platform/services/SystemOpener.h"
 
@@ -137,6 +138,14 @@ void QVUpdater::checkShowDialog(const kit::Data& reply) {
   self_ = shared_from_this();
   alert_ = kit::AlertView::make(title, message, this, undo.value_or(""), others);
   okButtonIndex_ = ok ? alert_->firstOtherButtonIndex() : -1;
+  // The platform keeps a shown alert to the end of the process, and with it this check: a
+  // quit takes it away (as a cancel, with no click, so nothing is opened).
+  quit_ = kit::NotificationCenter::defaultCenter().observe(
+      kit::kAppWillTerminate,
+      [this](const kit::Notification&) {
+        if (alert_) alert_->dismissWithClickedButtonIndex(alert_->cancelButtonIndex(), false);
+      },
+      nullptr, true);
   alert_->show();
 }
 
@@ -149,6 +158,7 @@ void QVUpdater::didDismissWithButtonIndex(kit::ModalPanel& panel, int) {
   // Any way the alert goes ends the check, also a dismissal in code.
   panel.setDelegate(nullptr);
   alert_.reset();
+  quit_.remove();
   finishCheck();
 }
 

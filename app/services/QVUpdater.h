@@ -4,7 +4,8 @@
 // about page's update badge. A check lives until it ends: a failed request, nothing to
 // show, the badge set, an activity already shown, or the user's choice. While its request
 // waits, the request holds it (a quit, which drops the requests still waiting, lets it
-// go); while its alert is up, it keeps itself.
+// go); while its alert is up, it keeps itself, and a quit takes the alert away, which
+// ends the check as any dismissal does.
 //
 // The request's completion runs on the check's own serial queue; the decision, settings
 // writes and the alert run on the main thread (the queue waits for them); the caller's
@@ -18,6 +19,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Queue.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/AlertView.h"
@@ -76,5 +78,6 @@ class QVUpdater : public kit::ModalPanelDelegate, public std::enable_shared_from
   std::unique_ptr<kit::SerialQueue> queue;
   std::shared_ptr<QVUpdater> self_;  // held while the alert is up
   std::shared_ptr<kit::AlertView> alert_;
+  kit::Observation quit_;  // while the alert is up
   int okButtonIndex_ = -1;
 };

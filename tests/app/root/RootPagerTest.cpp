@@ -4,13 +4,20 @@
 // keep-awake window, incoming URLs and the deferred checks.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+
 #include "app/album/QVAlbumData.h"
 #include "app/album/QVPhotoRootController.h"
 #include "app/album/QVPhotoSimpleController.h"
+#include "app/base/ResourceLoaderQueue.h"
 #include "app/camera/QVCameraVideoView.h"
 #include "app/camera/QVCameraToolBar.h"
 #include "app/camera/QVCameraZoomBar.h"
 #include "app/frame/QVButton.h"
+#include "app/frame/QVToolBar.h"
 #include "app/root/QVPushedWebPage.h"
 #include "app/services/QVPushFactory.h"
 #include "app/settings/pages/QVSkillsViewController.h"
@@ -167,61 +174,84 @@ TEST_F(RootTest, DraggingTheZoomKnobZoomsWithoutPaging) {
   EXPECT_TRUE(pager().isScrollEnabled());
 }
 
-// Held sideways, both viewers keep the whole screen, their bars at its top and bottom (the
-// interface does not turn), and turn the photo for the user: the one the album button
-// pushes and the pager's viewer page.
-TEST_F(RootTest, BothViewersHeldSidewaysKeepTheScreenAndTurnThePhoto) {
+// Where a view's bounds stand on the screen.
+kit::Rect rectOnScreen(const kit::View& view) { return view.convertRectToView(view.bounds(), nullptr); }
+
+void expectRect(const kit::Rect& actual, const kit::Rect& expected, const std::string& what) {
+  EXPECT_NEAR(actual.x(), expected.x(), 0.05) << what;
+  EXPECT_NEAR(actual.y(), expected.y(), 0.05) << what;
+  EXPECT_NEAR(actual.width(), expected.width(), 0.05) << what;
+  EXPECT_NEAR(actual.height(), expected.height(), 0.05) << what;
+}
+
+// The viewer fills the screen upright with its bars at the top and the bottom (the
+// interface does not turn); its paging view, turned for the code, covers it as the mode
+// gives; the photo shown stands inside the screen, as wide as the screen, in its middle;
+// in full screen the delete button sits in the corner that is the user's bottom right.
+void expectHeld(QVPhotoBaseController& viewer, int code) {
+  const double W = 320, H = 568;
+  SCOPED_TRACE("code " + std::to_string(code) + (viewer.bFullScreen() ? ", full screen" : ", bars"));
+  const kit::Rect screen(0, 0, W, H);
+  EXPECT_EQ(viewer.orientation(), code);
+  EXPECT_TRUE(viewer.view()->transform().isIdentity());
+  expectRect(rectOnScreen(*viewer.view()), screen, "viewer");
+
+  const bool turned = code == 3 || code == 4;
+  kit::ScrollView& paging = *viewer.scrollView();
+  EXPECT_NEAR(paging.transform().b, code == 3 ? 1 : code == 4 ? -1 : 0, 1e-9);
+  kit::Rect expected = QVPhotoBaseController::frameForPagingScrollView(code, viewer.bFullScreen(), W, H);
+  expectRect(rectOnScreen(paging), expected, "paging view");
+  kit::Size across{expected.height(), expected.width()};
+  EXPECT_EQ(paging.bounds().size, turned ? across : expected.size);
+
+  if (viewer.bFullScreen()) {
+    EXPECT_TRUE(viewer.navigationBar()->isHidden());
+    EXPECT_TRUE(viewer.toolBar()->isHidden());
+    kit::Point corner = viewer.calcPointForDeleteBtnWhenOrientationChanged(code);
+    EXPECT_FALSE(viewer.deleteButton()->isHidden());
+    expectRect(rectOnScreen(*viewer.deleteButton()), {corner.x, corner.y, 50, 50}, "delete button");
+  } else {
+    expectRect(rectOnScreen(*viewer.navigationBar()), {0, 0, W, 54}, "top bar");
+    expectRect(rectOnScreen(*viewer.toolBar()), {0, H - 54, W, 54}, "tool bar");
+  }
+
+  auto page = viewer.pageAt(viewer.currentIndex());
+  ASSERT_TRUE(page);
+  const kit::ImageView& image = *page->imageView();
+  kit::Rect shown = image.convertRectToView(
+      kit::ImageView::contentRect(kit::ContentMode::ScaleAspectFit, image.image().size(), image.bounds()), nullptr);
+  EXPECT_TRUE(screen.insetBy(-0.5, -0.5).contains(shown))
+      << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+  EXPECT_NEAR(shown.width(), W, 0.5);
+  EXPECT_NEAR(shown.center().x, W / 2, 0.5);
+  EXPECT_NEAR(shown.center().y, H / 2, 0.5);
+}
+
+// Held each way, both viewers (the one the album button pushes and the pager's viewer
+// page) keep the whole screen and turn only the photos and the delete button: checked
+// with bars and in full screen, a swipe along the photos as the user holds the device
+// pages them, and across the turned viewer page the pager takes the finger back to the
+// camera.
+TEST_F(RootTest, BothViewersHeldEachWayKeepTheScreenAndTurnOnlyThePhotos) {
   launchAndSettle();
   for (int i = 0; i < 2; ++i)
     ASSERT_FALSE(photo_test::writeData(*pager().albumData()->library(), photo_test::jpegPhoto(400, 300)).error);
+  // Lets the photo loads of the resource queue land, then runs the main loop dry.
+  auto settle = [] {
+    for (int i = 0; i < 2; ++i) {
+      auto done = std::make_shared<std::atomic<bool>>(false);
+      ResourceLoaderQueue::AddTask([done] { *done = true; });
+      ASSERT_TRUE(kit::RunLoop::main().runUntil([done] { return done->load(); }, 10));
+      kit::RunLoop::main().runUntilIdle();
+    }
+  };
   auto hold = [&](int code) {
     kit::Value info;
     info.set(kit::kOrientationKey, code);
     kit::NotificationCenter::defaultCenter().post(kit::kDeviceOrientationDidChange, nullptr, info);
     advance(0.5);
+    settle();
   };
-  auto expectTurned = [&](QVPhotoBaseController& viewer, int code) {
-    const kit::Rect screen(0, 0, 320, 568);
-    auto near = [](const kit::Rect& a, const kit::Rect& b) {
-      return std::abs(a.x() - b.x()) < 0.05 && std::abs(a.y() - b.y()) < 0.05 &&
-             std::abs(a.width() - b.width()) < 0.05 && std::abs(a.height() - b.height()) < 0.05;
-    };
-    const kit::View& v = *viewer.view();
-    EXPECT_TRUE(near(v.convertRectToView(v.bounds(), nullptr), screen));
-    const kit::View& bar = *viewer.navigationBar();
-    EXPECT_TRUE(bar.isHidden() || near(bar.convertRectToView(bar.bounds(), nullptr), {0, 0, 320, 54}));
-    EXPECT_NEAR(viewer.scrollView()->transform().b, code == 3 ? 1 : -1, 1e-9);
-    auto page = viewer.pageAt(viewer.currentIndex());
-    ASSERT_TRUE(page);
-    const kit::ImageView& image = *page->imageView();
-    kit::Rect shown = image.convertRectToView(
-        kit::ImageView::contentRect(kit::ContentMode::ScaleAspectFit, image.image().size(), image.bounds()), nullptr);
-    EXPECT_TRUE(screen.insetBy(-0.5, -0.5).contains(shown));
-    EXPECT_NEAR(shown.width(), 320, 0.5);  // the landscape photo lies along the long side
-  };
-
-  const QVButton& album = *camera().toolbar()->btnAlbum();
-  tap(album.convertPointToView(album.bounds().center(), nullptr));
-  advance(1);
-  auto* pushed = dynamic_cast<QVPhotoSimpleController*>(root()->navigation()->topViewController());
-  ASSERT_NE(pushed, nullptr);
-  hold(3);
-  {
-    SCOPED_TRACE("pushed viewer");
-    expectTurned(*pushed, 3);
-  }
-  hold(1);
-  pushed->btnbackToCamera();
-  advance(1);
-
-  pager().changePage();
-  QVPhotoRootController& page = *pager().getPhotoScrollController();
-  hold(4);
-  SCOPED_TRACE("viewer page");
-  expectTurned(page, 4);
-
-  // Along the photos the finger pages the viewer (up the screen toward the older photo,
-  // with the right edge down); across them it takes the pager back to the camera.
   auto swipe = [&](kit::Point from, kit::Point to) {
     down(from);
     for (int i = 1; i <= 8; ++i) {
@@ -230,13 +260,65 @@ TEST_F(RootTest, BothViewersHeldSidewaysKeepTheScreenAndTurnThePhoto) {
     }
     up(to);
     advance(1);
+    settle();
   };
-  const int newest = page.currentIndex();
-  swipe({160, 450}, {160, 150});
-  EXPECT_EQ(page.currentIndex(), newest - 1);
-  EXPECT_EQ(pager().getCurrentPage(), 0);
-  swipe({300, 284}, {20, 284});
-  EXPECT_EQ(pager().getCurrentPage(), 1);
+
+  struct Viewer {
+    const char* name;
+    std::function<QVPhotoBaseController*()> open;
+  };
+  const Viewer viewers[] = {
+      {"pushed by the album button",
+       [&]() -> QVPhotoBaseController* {
+         const QVButton& album = *camera().toolbar()->btnAlbum();
+         tap(album.convertPointToView(album.bounds().center(), nullptr));
+         advance(1);
+         settle();
+         return dynamic_cast<QVPhotoSimpleController*>(root()->navigation()->topViewController());
+       }},
+      {"the pager's viewer page",
+       [&]() -> QVPhotoBaseController* {
+         pager().changePage();
+         advance(1);
+         settle();
+         return pager().getPhotoScrollController();
+       }},
+  };
+  for (const Viewer& v : viewers) {
+    SCOPED_TRACE(v.name);
+    QVPhotoBaseController* viewer = v.open();
+    ASSERT_NE(viewer, nullptr);
+    const int newest = viewer->currentIndex();
+    const int page = pager().getCurrentPage();
+    for (int code : {3, 4, 1}) {
+      hold(code);
+      expectHeld(*viewer, code);
+      // Along the photos as the user holds the device (down the screen with its left edge
+      // down, up it with its right edge down) the older photo shows; back the other way.
+      kit::Point from = code == 1 ? kit::Point{60, 300} : kit::Point{160, code == 3 ? 150.0 : 450.0};
+      kit::Point to = code == 1 ? kit::Point{280, 300} : kit::Point{160, code == 3 ? 450.0 : 150.0};
+      swipe(from, to);
+      EXPECT_EQ(viewer->currentIndex(), newest - 1) << "code " << code;
+      swipe(to, from);
+      EXPECT_EQ(viewer->currentIndex(), newest) << "code " << code;
+      EXPECT_EQ(pager().getCurrentPage(), page);
+      viewer->changeFullScreen();
+      advance(0.5);
+      settle();
+      expectHeld(*viewer, code);
+    }
+    EXPECT_FALSE(Application::shared().isIgnoringInteractionEvents());
+    if (page == 0) {
+      // Across the turned viewer page the finger takes the pager back to the camera.
+      hold(4);
+      swipe({300, 284}, {20, 284});
+      EXPECT_EQ(pager().getCurrentPage(), 1);
+    } else {
+      static_cast<QVPhotoSimpleController*>(viewer)->btnbackToCamera();
+      advance(1);
+      EXPECT_EQ(root()->navigation()->viewControllers().size(), 1u);
+    }
+  }
 }
 
 TEST_F(RootTest, AlbumReadyWithAScreenPushedReachesThePagerASecondLater) {

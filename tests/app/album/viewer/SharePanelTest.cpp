@@ -1,7 +1,9 @@
 // The viewer's share bar and what its targets do: sliding the bar, the picture prepared
 // for the messenger and the chat app, the install tips, network logins and their
 // toasts, the compose screen that follows a login, and Twitter's tweet sheet.
+#include <atomic>
 #include <cstdlib>
+#include <memory>
 
 #include "app/album/QVPhotoSharePanel.h"
 #include "app/base/Recorder.h"
@@ -336,11 +338,12 @@ TEST_F(SharePanelTest, TwitterPostsThroughTheTweetSheetWithASavedAccountAndLogsI
   EXPECT_EQ(viewer->presentedViewController(), nullptr);
 
   // The login saved the account: the sheet comes up with the photo.
-  bool saved = false;
+  // The answer comes on the store's queue while the main thread waits for it.
+  auto saved = std::make_shared<std::atomic<bool>>(false);
   kit::AccountStore::saveAccountWithCredential({"", kit::AccountStore::kTypeTwitter, "camfan"},
                                                {twitter.account().accessToken, twitter.account().accessSecret},
-                                               [&](bool ok, int) { saved = ok; });
-  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return saved; }, 5));
+                                               [saved](bool ok, int) { *saved = ok; });
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return saved->load(); }, 5));
   lastLogin->delegate()->shareDidLogin(*lastLogin);
   EXPECT_FALSE(viewer->processView()->isHidden());
   settleShares();

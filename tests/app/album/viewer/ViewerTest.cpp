@@ -9,10 +9,7 @@
 #include "app/frame/QVButton.h"
 #include "app/frame/QVImageView.h"
 #include "app/frame/QVToolBar.h"
-#include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/SystemNotifications.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/ImageView.h"
 #include "tests/app/album/viewer/AlbumTestSupport.h"
 
 using namespace album_test;
@@ -252,118 +249,6 @@ TEST_F(ViewerTest, CameraOpenedViewerShowsBarsTurnsAndLeavesTheCameraAlone) {
   EXPECT_EQ(viewer->orientation(), 5);
   expectRect(viewer->view()->frame(), {0, 0, 320, 568}, "face up");
 }
-
-namespace {
-
-// Where a view's bounds stand on the screen.
-Rect onScreen(const kit::View& view) { return view.convertRectToView(view.bounds(), nullptr); }
-
-// Both viewers held in each way: the root pager's viewer page (false) and the viewer the
-// camera page pushes (true).
-class HeldSidewaysTest : public ViewerTest, public testing::WithParamInterface<bool> {
- protected:
-  bool pushed() const { return GetParam(); }
-
-  std::shared_ptr<QVPhotoBaseController> open() {
-    if (!pushed()) return openRootViewer();
-    auto viewer = std::make_shared<QVPhotoSimpleController>(album, album->numberOfPhotos() - 1);
-    viewer->setQvRootController(root);
-    viewer->setAlbumReloadType(1);
-    root->navigation->pushViewController(viewer, false);
-    advanceAndSettle(0.6);
-    return viewer;
-  }
-
-  // The pushed viewer hears the device through the window; the root pager tells its page.
-  void hold(QVPhotoBaseController& viewer, int code) {
-    if (pushed()) {
-      kit::Value info;
-      info.set(kit::kOrientationKey, code);
-      kit::NotificationCenter::defaultCenter().post(kit::kDeviceOrientationDidChange, nullptr, info);
-    } else {
-      viewer.changeOrientationViewWithShow(code, true);
-    }
-    advanceAndSettle(0.5);
-  }
-
-  // The viewer fills the screen upright with its bars at the top and the bottom; its
-  // paging view, turned for the code, covers it as the mode gives; the photo shown stands
-  // inside the screen, as wide as the screen, in its middle; the delete button sits in
-  // the corner that is the user's bottom right.
-  void expectLaidOut(QVPhotoBaseController& viewer, int code) {
-    const double W = 320, H = 568;
-    const std::string what = std::string(pushed() ? "pushed" : "root page") + " code " +
-                             std::to_string(code) + (viewer.bFullScreen() ? " full screen" : " bars");
-    SCOPED_TRACE(what);
-    const Rect screen(0, 0, W, H);
-    EXPECT_EQ(viewer.orientation(), code);
-    EXPECT_TRUE(viewer.view()->transform().isIdentity());
-    expectRect(onScreen(*viewer.view()), screen, "viewer");
-
-    const bool turned = code == 3 || code == 4;
-    const double sine = code == 3 ? 1 : code == 4 ? -1 : 0;
-    kit::ScrollView& paging = *viewer.scrollView();
-    EXPECT_NEAR(paging.transform().b, sine, 1e-9);
-    Rect expected = QVPhotoBaseController::frameForPagingScrollView(code, viewer.bFullScreen(), W, H);
-    expectRect(onScreen(paging), expected, "paging view");
-    kit::Size across{expected.height(), expected.width()};
-    EXPECT_EQ(paging.bounds().size, turned ? across : expected.size);
-
-    if (viewer.bFullScreen()) {
-      EXPECT_TRUE(viewer.navigationBar()->isHidden());
-      EXPECT_TRUE(viewer.toolBar()->isHidden());
-      kit::Point corner = viewer.calcPointForDeleteBtnWhenOrientationChanged(code);
-      EXPECT_FALSE(viewer.deleteButton()->isHidden());
-      expectRect(onScreen(*viewer.deleteButton()), {corner.x, corner.y, 50, 50}, "delete button");
-    } else {
-      expectRect(onScreen(*viewer.navigationBar()), {0, 0, W, 54}, "top bar");
-      expectRect(onScreen(*viewer.toolBar()), {0, H - 54, W, 54}, "tool bar");
-    }
-
-    auto page = viewer.pageAt(viewer.currentIndex());
-    ASSERT_TRUE(page);
-    kit::ImageView& image = *page->imageView();
-    Rect fit = kit::ImageView::contentRect(kit::ContentMode::ScaleAspectFit, image.image().size(), image.bounds());
-    Rect shown = image.convertRectToView(fit, nullptr);
-    EXPECT_TRUE(screen.insetBy(-0.5, -0.5).contains(shown)) << shown.x() << "," << shown.y() << " "
-                                                            << shown.width() << "x" << shown.height();
-    EXPECT_NEAR(shown.width(), W, 0.5);
-    EXPECT_NEAR(shown.center().x, W / 2, 0.5);
-    EXPECT_NEAR(shown.center().y, H / 2, 0.5);
-  }
-};
-
-}  // namespace
-
-TEST_P(HeldSidewaysTest, TheViewerStaysOnTheWholeScreenAndOnlyItsPhotosTurn) {
-  fillLibrary(2);
-  startAlbum();
-  auto viewer = open();
-  const int newest = viewer->currentIndex();
-  for (int code : {3, 4, 1}) {
-    hold(*viewer, code);
-    expectLaidOut(*viewer, code);
-    // A swipe along the photos as the user holds the device (down the screen with its left
-    // edge down, up it with its right edge down) shows the older photo; back the other way.
-    kit::Point from = code == 1 ? kit::Point{60, 300} : kit::Point{160, code == 3 ? 150.0 : 450.0};
-    kit::Point to = code == 1 ? kit::Point{280, 300} : kit::Point{160, code == 3 ? 450.0 : 150.0};
-    drag(from, to);
-    advanceAndSettle(1);
-    EXPECT_EQ(viewer->currentIndex(), newest - 1) << "code " << code;
-    drag(to, from);
-    advanceAndSettle(1);
-    EXPECT_EQ(viewer->currentIndex(), newest) << "code " << code;
-    viewer->changeFullScreen();
-    advanceAndSettle(0.5);
-    expectLaidOut(*viewer, code);
-  }
-  EXPECT_FALSE(kit::Application::shared().isIgnoringInteractionEvents());
-}
-
-INSTANTIATE_TEST_SUITE_P(BothViewers, HeldSidewaysTest, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) {
-                           return std::string(info.param ? "Pushed" : "RootPage");
-                         });
 
 TEST_F(ViewerTest, AlbumCallbacksFromAnotherThreadReloadOnTheMainThread) {
   fillLibrary(2, false);

@@ -5,6 +5,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Queue.h"
 #include "platform/media/ImageCodec.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Renderer.h"
 #include "tests/app/services/notices/NoticesFixture.h"
 
@@ -127,6 +128,22 @@ TEST_F(UpdaterTest, ChecksStillWaitingAtQuitLetGoOfThemselves) {
   EXPECT_EQ(QVUpdater::liveCount(), 0);
   EXPECT_EQ(calls->load(), 0);
   EXPECT_FALSE(visibleAlert());
+}
+
+// An announcement still on screen at a quit is taken away, which ends its check (the
+// platform would otherwise keep both to the end of the process); nothing is opened.
+TEST_F(UpdaterTest, AQuitTakesAnAlertStillUpAwayAndEndsItsCheck) {
+  reply("/appver", {kUpdate});
+  auto& app = kit::Application::shared();
+  app.launch();
+  runCheck(false, QVUpdater::kVersion);
+  ASSERT_TRUE(visibleAlert());
+  EXPECT_EQ(QVUpdater::liveCount(), 1);
+  app.terminate();
+  EXPECT_FALSE(visibleAlert());
+  kit::RunLoop::main().runUntilIdle();
+  EXPECT_EQ(QVUpdater::liveCount(), 0);
+  EXPECT_TRUE(kit::SystemOpener::recordedURLs().empty());
 }
 
 TEST_F(UpdaterTest, AnActivityIsAnnouncedOncePerId) {
