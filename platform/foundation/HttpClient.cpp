@@ -125,10 +125,19 @@ std::optional<std::string> findHeader(const HttpHeaders& headers, std::string_vi
 }
 
 void HttpRequest::setHeader(const std::string& name, const std::string& value) {
+  removeHeader(name);
+  headers.emplace_back(name, value);
+}
+
+void HttpRequest::removeHeader(std::string_view name) {
   headers.erase(std::remove_if(headers.begin(), headers.end(),
                                [&](const auto& h) { return iequals(h.first, name); }),
                 headers.end());
-  headers.emplace_back(name, value);
+}
+
+void HttpRequest::removeCredentialHeaders() {
+  removeHeader("Authorization");
+  removeHeader("Proxy-Authorization");
 }
 
 int64_t HttpResponse::expectedContentLength() const {

@@ -96,6 +96,12 @@ struct HttpRequest {
   HttpRequest(std::string u, std::string m = "GET") : url(std::move(u)), method(std::move(m)) {}
   // Replaces any header of that name (case-insensitive).
   void setHeader(const std::string& name, const std::string& value);
+  // Removes every header of that name (case-insensitive).
+  void removeHeader(std::string_view name);
+  // Removes the headers that speak for the caller to the server or proxy it was meant
+  // for (Authorization, Proxy-Authorization): a redirect to another origin goes on
+  // without them, with the rest of its headers and, where kept, its method and body.
+  void removeCredentialHeaders();
   std::optional<std::string> header(std::string_view name) const {
     return findHeader(headers, name);
   }
