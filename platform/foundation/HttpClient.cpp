@@ -116,6 +116,57 @@ int mapCurlCode(CURLcode code) {
   }
 }
 
+// Where a request for `url` goes: its host override, if any, or the failure it meets
+// before it reaches the network.
+struct Route {
+  std::optional<int> loopbackPort;
+  std::optional<HttpError> error;
+};
+
+Route routeFor(const std::optional<Url>& url) {
+  if (!url || url->scheme.empty() || (url->isHttp() && url->host.empty()))
+    return {std::nullopt, HttpError{HttpError::BadURL, "bad URL"}};
+  if (!url->isHttp()) return {std::nullopt, HttpError{HttpError::UnsupportedURL, "unsupported URL scheme"}};
+  // Names under ".invalid" never resolve; answering here keeps them off the network.
+  std::string host = lower(url->host);
+  while (!host.empty() && host.back() == '.') host.pop_back();
+  auto loopbackPort = switches().overrideFor(host);
+  if (!loopbackPort && !isLoopbackHost(host)) {
+    std::string routeTables;
+    {
+      std::lock_guard lock(switches().mutex);
+      routeTables = switches().routeTables;
+    }
+    if (!hasRouteOffMachine(routeTables))
+      return {std::nullopt, HttpError{HttpError::NotConnectedToInternet, "no network connection"}};
+  }
+  if (!loopbackPort && (host == "invalid" || (host.size() > 8 && host.ends_with(".invalid"))))
+    return {std::nullopt, HttpError{HttpError::CannotFindHost, "host not found"}};
+  return {loopbackPort, std::nullopt};
+}
+
+bool isRedirectStatus(int status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// `location` resolved against the absolute address `base` as the transport resolves
+// a redirect; nothing when it is not an address.
+std::optional<std::string> resolveLocation(const std::string& base, const std::string& location) {
+  CURLU* url = curl_url();
+  if (!url) return std::nullopt;
+  std::optional<std::string> resolved;
+  const unsigned flags = CURLU_NON_SUPPORT_SCHEME | CURLU_URLENCODE | CURLU_ALLOW_SPACE;
+  char* text = nullptr;
+  if (curl_url_set(url, CURLUPART_URL, base.c_str(), flags) == CURLUE_OK &&
+      curl_url_set(url, CURLUPART_URL, location.c_str(), flags) == CURLUE_OK &&
+      curl_url_get(url, CURLUPART_URL, &text, 0) == CURLUE_OK) {
+    resolved = text;
+  }
+  curl_free(text);
+  curl_url_cleanup(url);
+  return resolved;
+}
+
 }  // namespace
 
 std::optional<std::string> findHeader(const HttpHeaders& headers, std::string_view name) {
@@ -125,10 +176,19 @@ std::optional<std::string> findHeader(const HttpHeaders& headers, std::string_vi
 }
 
 void HttpRequest::setHeader(const std::string& name, const std::string& value) {
+  removeHeader(name);
+  headers.emplace_back(name, value);
+}
+
+void HttpRequest::removeHeader(std::string_view name) {
   headers.erase(std::remove_if(headers.begin(), headers.end(),
                                [&](const auto& h) { return iequals(h.first, name); }),
                 headers.end());
-  headers.emplace_back(name, value);
+}
+
+void HttpRequest::removeCredentialHeaders() {
+  removeHeader("Authorization");
+  removeHeader("Proxy-Authorization");
 }
 
 int64_t HttpResponse::expectedContentLength() const {
@@ -189,18 +249,27 @@ void deliverFailure(const StatePtr& st, int code, std::string message) {
 
 // ---- one transfer on the worker -------------------------------------------------------
 
+// A request from its start to its last hop. Redirects are followed here, one easy handle
+// per hop, rather than by the transport: each hop must be sent the cookies stored for its
+// own address, reach its own host's override, and leave behind what the caller gave for
+// another origin, none of which the transport does between the hops it follows.
 struct Transfer {
+  static constexpr int kMaxRedirects = 10;
+
   StatePtr state;
-  HttpRequest request;
-  Url target;                      // the address as the caller gave it
-  std::optional<int> loopbackPort;  // host override, fixed when the request starts
+  HttpRequest request;              // of the current hop: its address and headers
+  Url target;                       // the current hop's address as the caller sees it
+  std::optional<int> loopbackPort;  // the current hop's host override
   bool overridden = false;          // sent to loopback instead
   CURL* easy = nullptr;
   curl_slist* headerList = nullptr;
   char errorBuffer[CURL_ERROR_SIZE] = {};
 
-  HttpHeaders blockHeaders;  // headers of the response being read (redirects restart it)
+  HttpHeaders blockHeaders;  // headers of the response being read
   int blockStatus = 0;
+  bool followsRedirects = false;
+  int redirects = 0;                       // hops followed so far
+  std::optional<std::string> redirectTo;   // the current hop's Location, when followed
   bool responseDelivered = false;
   const SteadyClock::time_point started = SteadyClock::now();
   SteadyClock::time_point lastActivity = started;
@@ -239,6 +308,11 @@ struct Transfer {
   }
 
   void endOfHeaderBlock() {
+    // A redirect that is followed is read to its end and its body dropped: the caller
+    // sees only the last hop.
+    if (auto location = findHeader(blockHeaders, "Location");
+        followsRedirects && isRedirectStatus(blockStatus) && location && !location->empty())
+      redirectTo = *location;
     if (!request.handleCookies) return;
     std::vector<std::string> values;
     for (auto& [k, v] : blockHeaders)
@@ -255,6 +329,7 @@ struct Transfer {
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
     if (line.substr(0, 5) == "HTTP/") {
       t->blockHeaders.clear();
+      t->redirectTo.reset();
       auto sp = line.find(' ');
       t->blockStatus = sp == std::string_view::npos ? 0 : std::atoi(std::string(line.substr(sp + 1, 3)).c_str());
     } else if (line.empty()) {
@@ -271,6 +346,10 @@ struct Transfer {
     auto* t = static_cast<Transfer*>(user);
     size_t n = size * count;
     if (t->state->cancelled) return 0;
+    if (t->redirectTo) {
+      t->touch();
+      return n;
+    }
     if (int64_t(n) > t->request.maxBodySize - t->bodyBytes) {
       t->bodyTooLarge = true;
       return 0;  // stops the transfer
@@ -294,7 +373,8 @@ struct Transfer {
     return t->state->cancelled ? 1 : 0;
   }
 
-  // Sets up the easy handle; false (with the failure delivered) when it cannot start.
+  // Sets up the easy handle of the current hop; false (with the failure delivered) when
+  // it cannot start.
   bool configure() {
     easy = curl_easy_init();
     if (!easy) {
@@ -333,12 +413,11 @@ struct Transfer {
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    // Only a read is followed: the transport would send a POST on as a GET (301, 302,
-    // 303) or send its body again (307, 308), with the same signed header either way, and
-    // the page behind the redirect would read as the answer to what was sent.
+    // Only a read is followed: a POST would go on as a GET (301, 302, 303) or send its
+    // body again (307, 308), with the same signed header either way, and the page behind
+    // the redirect would read as the answer to what was sent.
     const bool reads = (method == "GET" && request.body.empty()) || method == "HEAD";
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, request.followRedirects && reads ? 1L : 0L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+    followsRedirects = request.followRedirects && reads;
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     // Loopback never goes through a proxy; an overridden host is loopback too.
@@ -371,19 +450,61 @@ struct Transfer {
     return true;
   }
 
-  void complete(CURLcode code) {
+  // Ends the current hop, its handle already out of the multi handle. True when a
+  // redirect is followed: `easy` is then the next hop's, ready to be added.
+  bool complete(CURLcode code) {
     if (bodyTooLarge) {
       deliverFailure(state, HttpError::DataLengthExceedsMaximum,
                      "the response is larger than " + std::to_string(request.maxBodySize) + " bytes");
-      return;
+      return false;
     }
+    if (code == CURLE_OK && redirectTo) return follow(*redirectTo);
     if (code == CURLE_OK) {
       deliverResponse();
       deliver(state, [](HttpHandlers& h) { if (h.onFinish) h.onFinish(); }, true);
-      return;
+      return false;
     }
     std::string message = errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
     deliverFailure(state, mapCurlCode(code), message);
+    return false;
+  }
+
+  // Readies the next hop, to `location`; false (with the failure delivered) when there is
+  // none to send. The time-out and the deadline run on over the whole chain.
+  bool follow(const std::string& location) {
+    if (++redirects > kMaxRedirects) {
+      deliverFailure(state, HttpError::HTTPTooManyRedirects,
+                     "more than " + std::to_string(kMaxRedirects) + " redirects");
+      return false;
+    }
+    auto address = resolveLocation(request.url, location);
+    auto next = address ? Url::parse(*address) : std::nullopt;
+    auto route = routeFor(next);
+    if (route.error) {
+      deliverFailure(state, route.error->code, route.error->message);
+      return false;
+    }
+    if (!target.sameOrigin(*next)) {
+      // What the caller gave for one origin stays there: its credentials, and the Cookie
+      // and Host headers that stood for that origin's own. The next hop is sent its own.
+      request.removeCredentialHeaders();
+      request.removeHeader("Cookie");
+      request.removeHeader("Host");
+    }
+    request.url = *address;
+    target = std::move(*next);
+    loopbackPort = route.loopbackPort;
+    overridden = false;
+    redirectTo.reset();
+    blockHeaders.clear();
+    blockStatus = 0;
+    lastDown = lastUp = -1;
+    errorBuffer[0] = 0;
+    curl_easy_cleanup(easy);
+    easy = nullptr;
+    curl_slist_free_all(headerList);
+    headerList = nullptr;
+    return configure();
   }
 };
 
@@ -441,6 +562,11 @@ class Engine {
     curl_multi_cleanup(multi_);
   }
 
+  void add(const std::shared_ptr<Transfer>& t) {
+    curl_multi_add_handle(multi_, t->easy);
+    active_.emplace(t.get(), t);
+  }
+
   void remove(Transfer* t) {
     curl_multi_remove_handle(multi_, t->easy);
     active_.erase(t);
@@ -473,8 +599,7 @@ class Engine {
       }
       for (auto& t : fresh) {
         if (t->state->cancelled || !t->configure()) continue;
-        curl_multi_add_handle(multi_, t->easy);
-        active_.emplace(t.get(), t);
+        add(t);
       }
 
       int running = 0;
@@ -489,7 +614,8 @@ class Engine {
         auto keep = it->second;
         CURLcode result = msg->data.result;
         remove(raw);
-        if (!keep->state->cancelled) keep->complete(result);
+        // A followed redirect goes on as the same transfer with its next hop's handle.
+        if (!keep->state->cancelled && keep->complete(result)) add(keep);
       }
 
       // Cancelled transfers are dropped; stalled ones, and those past their deadline,
@@ -573,31 +699,9 @@ std::shared_ptr<HttpTask> HttpClient::start(HttpRequest request, HttpHandlers ha
     return task;
   }
   auto url = Url::parse(request.url);
-  if (!url || url->scheme.empty() || (url->isHttp() && url->host.empty())) {
-    deliverFailure(state, HttpError::BadURL, "bad URL");
-    return task;
-  }
-  if (!url->isHttp()) {
-    deliverFailure(state, HttpError::UnsupportedURL, "unsupported URL scheme");
-    return task;
-  }
-  // Names under ".invalid" never resolve; answering here keeps them off the network.
-  std::string host = lower(url->host);
-  while (!host.empty() && host.back() == '.') host.pop_back();
-  auto loopbackPort = switches().overrideFor(host);
-  if (!loopbackPort && !isLoopbackHost(host)) {
-    std::string routeTables;
-    {
-      std::lock_guard lock(switches().mutex);
-      routeTables = switches().routeTables;
-    }
-    if (!hasRouteOffMachine(routeTables)) {
-      deliverFailure(state, HttpError::NotConnectedToInternet, "no network connection");
-      return task;
-    }
-  }
-  if (!loopbackPort && (host == "invalid" || (host.size() > 8 && host.ends_with(".invalid")))) {
-    deliverFailure(state, HttpError::CannotFindHost, "host not found");
+  auto route = routeFor(url);
+  if (route.error) {
+    deliverFailure(state, route.error->code, route.error->message);
     return task;
   }
 
@@ -608,7 +712,7 @@ std::shared_ptr<HttpTask> HttpClient::start(HttpRequest request, HttpHandlers ha
   transfer->state = state;
   transfer->request = std::move(request);
   transfer->target = std::move(*url);
-  transfer->loopbackPort = loopbackPort;
+  transfer->loopbackPort = route.loopbackPort;
   Engine::get().submit(std::move(transfer));
   return task;
 }

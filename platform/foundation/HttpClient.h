@@ -83,9 +83,13 @@ struct HttpRequest {
   static constexpr double kDefaultDeadlineFactor = 4;
   // Send cookies from, and store received cookies into, the shared cookie store.
   bool handleCookies = true;
-  // Follow redirects of a GET or HEAD inside the transfer. Off, and always for any other
-  // method, a redirect reply is delivered as it is (status and Location header) for the
-  // caller to judge: a 3xx is not a 2xx, so succeeded() is false.
+  // Follow redirects (301, 302, 303, 307, 308; at most 10) of a GET or HEAD inside the
+  // request: each hop is sent with the cookies stored for its own address and through
+  // its own host's override, and a hop to another origin goes without the credential
+  // headers (see removeCredentialHeaders), the Cookie and the Host header given here;
+  // only the last hop's response is delivered. Off, and always for any other method, a
+  // redirect reply is delivered as it is (status and Location header) for the caller to
+  // judge: a 3xx is not a 2xx, so succeeded() is false.
   bool followRedirects = true;
   // Most body bytes (after content decoding) accepted before the request fails with
   // DataLengthExceedsMaximum; 0 takes HttpClient::defaultMaxBodySize(). A download of
@@ -96,6 +100,12 @@ struct HttpRequest {
   HttpRequest(std::string u, std::string m = "GET") : url(std::move(u)), method(std::move(m)) {}
   // Replaces any header of that name (case-insensitive).
   void setHeader(const std::string& name, const std::string& value);
+  // Removes every header of that name (case-insensitive).
+  void removeHeader(std::string_view name);
+  // Removes the headers that speak for the caller to the server or proxy it was meant
+  // for (Authorization, Proxy-Authorization): a redirect to another origin goes on
+  // without them, with the rest of its headers and, where kept, its method and body.
+  void removeCredentialHeaders();
   std::optional<std::string> header(std::string_view name) const {
     return findHeader(headers, name);
   }

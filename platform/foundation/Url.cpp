@@ -139,6 +139,14 @@ int Url::effectivePort() const {
   return -1;
 }
 
+bool Url::sameOrigin(const Url& other) const {
+  auto sameLetter = [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+  };
+  bool sameHost = std::equal(host.begin(), host.end(), other.host.begin(), other.host.end(), sameLetter);
+  return scheme == other.scheme && sameHost && effectivePort() == other.effectivePort();
+}
+
 std::string Url::decodedPath() const { return percentDecode(path); }
 
 std::vector<QueryItem> Url::queryItems() const {

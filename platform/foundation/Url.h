@@ -39,6 +39,8 @@ struct Url {
   // The port, or the scheme's default (80 for http, 443 for https, -1 otherwise).
   int effectivePort() const;
   bool isHttp() const { return scheme == "http" || scheme == "https"; }
+  // Same scheme, host (in any case) and port (the scheme's default when none is written).
+  bool sameOrigin(const Url& other) const;
   // Path, query and fragment decoded; nothing when the raw text has none.
   std::string decodedPath() const;
   std::vector<QueryItem> queryItems() const;

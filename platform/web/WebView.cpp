@@ -334,6 +334,11 @@ void WebView::followRedirect(const HttpResult& result) {
   if (next->find('#') == std::string::npos && load.request.url.find('#') != std::string::npos)
     *next += load.request.url.substr(load.request.url.find('#'));
   request.url = *next;
+  // Credentials given for one origin (scheme, host and port) do not follow the page to
+  // another: a 307 or 308 sends a POST on there with its body, but without them.
+  auto from = Url::parse(load.request.url);
+  auto to = Url::parse(request.url);
+  if (!from || !to || !from->sameOrigin(*to)) request.removeCredentialHeaders();
   int status = result.response.status;
   if (status == 303 || ((status == 301 || status == 302) && request.method != "GET" && request.method != "HEAD")) {
     request.method = "GET";

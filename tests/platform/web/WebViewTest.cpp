@@ -47,6 +47,52 @@ TEST_F(WebViewTest, RedirectsAreAskedWithAbsoluteAddressesAndKeepTheFragment) {
   for (auto& r : server.requests()) EXPECT_EQ(r.target.find('#'), std::string::npos);
 }
 
+// A load's credentials stay with the origin they were given for: a redirect to another
+// port (another origin) goes on without them, a 307 or 308 still with its method, body
+// and other headers; a redirect on the same origin keeps them. The delegate is asked
+// about the request as it will go.
+TEST_F(WebViewTest, ARedirectToAnotherOriginGoesWithoutTheLoadsCredentials) {
+  kit_test::LoopbackServer other;
+  struct Case {
+    int status;
+    const char* method;
+    bool toOtherPort;
+  } cases[] = {
+      {302, "GET", false}, {302, "GET", true}, {307, "POST", true}, {308, "POST", true}, {307, "POST", false},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.status) + " " + c.method + (c.toOtherPort ? " to another port" : " same origin"));
+    kit_test::LoopbackServer& lands = c.toOtherPort ? other : server;
+    lands.clearRequests();
+    server.enqueue(redirect(c.status, lands.url("/land")));
+    lands.on(c.method, "/land", Reply::ok("<p>landed</p>", "text/html"));
+    HttpRequest request(server.url("/start"), c.method);
+    if (request.method == "POST") {
+      request.body = {'x', '=', '1'};
+      request.setHeader("Content-Type", "application/x-www-form-urlencoded");
+    }
+    request.setHeader("Authorization", "Bearer secret");
+    request.setHeader("Proxy-Authorization", "Basic c2VjcmV0");
+    request.setHeader("X-Trace", "t-1");
+    delegate.asked.clear();
+    web->loadRequest(request);
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(delegate.events.back(), "finish");
+
+    ASSERT_FALSE(lands.requests().empty());
+    auto hop = lands.requests().back();
+    EXPECT_EQ(hop.target, "/land");
+    EXPECT_EQ(hop.method, c.method);
+    EXPECT_EQ(hop.rawBody, request.body);
+    EXPECT_EQ(hop.header("Content-Type"), request.header("Content-Type"));
+    EXPECT_EQ(hop.header("X-Trace"), "t-1");
+    EXPECT_EQ(hop.header("Authorization").has_value(), !c.toOtherPort);
+    EXPECT_EQ(hop.header("Proxy-Authorization").has_value(), !c.toOtherPort);
+    ASSERT_EQ(delegate.asked.size(), 2u);
+    EXPECT_EQ(delegate.asked[1].header("Authorization").has_value(), !c.toOtherPort);
+  }
+}
+
 TEST_F(WebViewTest, PostedFormRedirectingToAFragmentReportsItAsFormSubmitted) {
   html("/login", R"(<form method="post" action="/auth">
       <input type="hidden" name="client" value="cam">
