@@ -1,5 +1,6 @@
 #include "platform/media/CaptureSession.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/foundation/Log.h"
@@ -23,26 +24,33 @@ CaptureSession::CaptureSession() : shared_(std::make_shared<Shared>()) {
   // Told on the posting thread; the device is closed and opened on the session's own.
   NotificationCenter& centre = NotificationCenter::defaultCenter();
   background_ = centre.observe(kAppDidEnterBackground, [this](const Notification&) {
-    interruptionQueue_.async([this] { beginInterruption(); });
+    sessionQueue_.async([this] { beginInterruption(); });
   });
   foreground_ = centre.observe(kAppWillEnterForeground, [this](const Notification&) {
-    interruptionQueue_.async([this] { endInterruption(); });
+    sessionQueue_.async([this] { endInterruption(); });
   });
 }
 
 CaptureSession::~CaptureSession() {
   background_.remove();
   foreground_.remove();
-  interruptionQueue_.drain();
   {
     std::lock_guard<std::mutex> lock(shared_->mutex);
     shared_->handler = nullptr;
   }
   {
-    std::lock_guard<std::mutex> lock(observersMutex_);
-    observers_.clear();
+    // An interruption, a return or a failure still queued changes nothing now.
+    std::lock_guard<std::mutex> run(runMutex_);
+    closed_ = true;
+    stopReader();
   }
-  stopReader();
+  sessionQueue_.drain();
+  {
+    std::unique_lock<std::mutex> lock(observersMutex_);
+    observers_.clear();
+    notices_.clear();
+    if (tellingThread_ != std::this_thread::get_id()) observerCallEnded_.wait(lock, [this] { return !telling_; });
+  }
   completionQueue_.drain();
 }
 
@@ -60,7 +68,7 @@ void CaptureSession::commitConfiguration() {
     wanted = input_;
   }
   // A running session moves to the new device's frames without a stop notice.
-  std::lock_guard<std::recursive_mutex> run(runMutex_);
+  std::lock_guard<std::mutex> run(runMutex_);
   if (!running_) return;
   stopReader();
   if (wanted) openAndRun(wanted);
@@ -114,55 +122,90 @@ void CaptureSession::captureStillImageAsynchronously(StillHandler handler) {
   });
 }
 
-void CaptureSession::startRunning() {
-  std::lock_guard<std::recursive_mutex> run(runMutex_);
+bool CaptureSession::startRunning() {
+  bool turnedOn;
+  {
+    std::lock_guard<std::mutex> run(runMutex_);
+    turnedOn = start();
+  }
+  tellObservers();
+  return turnedOn;
+}
+
+bool CaptureSession::start() {
+  if (running_ || runsAfterInterruption_) return false;
   if (interrupted_) {
     // The device is not to be had in the background: the session runs on the return.
     runsAfterInterruption_ = true;
-    return;
+    return true;
   }
-  std::shared_ptr<CaptureDevice> device;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (running_) return;
-    device = input_;
-  }
+  std::shared_ptr<CaptureDevice> device = input();
   if (!device) {
     KIT_LOGE("capture session started without an input device");
-    return;
+    return false;
   }
   stopReader();  // a reader that ended on a device failure
   openAndRun(device);
+  return running_;
 }
 
 bool CaptureSession::isFrameInFlight() const { return shared_->inFlight; }
 uint64_t CaptureSession::handledFrameCount() const { return shared_->handled; }
 
-void CaptureSession::stopRunning() {
-  std::lock_guard<std::recursive_mutex> run(runMutex_);
+bool CaptureSession::stopRunning() {
+  bool turnedOff;
+  {
+    std::lock_guard<std::mutex> run(runMutex_);
+    turnedOff = stop();
+  }
+  tellObservers();
+  return turnedOff;
+}
+
+bool CaptureSession::stop() {
+  const bool wasOn = running_ || runsAfterInterruption_;
   runsAfterInterruption_ = false;
-  if (!running_) return;
-  stopReader();
-  setRunning(false);
+  if (running_) {
+    stopReader();
+    setRunning(false);
+  }
+  return wasOn;
 }
 
 void CaptureSession::beginInterruption() {
-  std::lock_guard<std::recursive_mutex> run(runMutex_);
-  if (interrupted_) return;
-  runsAfterInterruption_ = running_;
-  // Set before the stop is told, so that observers can tell it from a failure.
-  interrupted_ = true;
-  if (!running_) return;
-  stopReader();
-  setRunning(false);
+  {
+    std::lock_guard<std::mutex> run(runMutex_);
+    if (closed_ || interrupted_) return;
+    runsAfterInterruption_ = running_;
+    // Set before the stop is recorded, so that its notice says it is the interruption's.
+    interrupted_ = true;
+    if (running_) {
+      stopReader();
+      setRunning(false);
+    }
+  }
+  tellObservers();
 }
 
 void CaptureSession::endInterruption() {
-  std::lock_guard<std::recursive_mutex> run(runMutex_);
-  if (!interrupted_) return;
-  interrupted_ = false;
-  if (!std::exchange(runsAfterInterruption_, false)) return;
-  startRunning();
+  {
+    std::lock_guard<std::mutex> run(runMutex_);
+    if (closed_ || !interrupted_) return;
+    interrupted_ = false;
+    if (std::exchange(runsAfterInterruption_, false)) start();
+  }
+  tellObservers();
+}
+
+void CaptureSession::readerFailed(uint64_t run) {
+  {
+    std::lock_guard<std::mutex> lock(runMutex_);
+    // A stop, a switch or an interruption since then closed that reader on purpose.
+    if (closed_ || run != readerRun_) return;
+    stopReader();
+    setRunning(false);
+  }
+  tellObservers();
 }
 
 void CaptureSession::openAndRun(const std::shared_ptr<CaptureDevice>& device) {
@@ -194,7 +237,8 @@ void CaptureSession::openAndRun(const std::shared_ptr<CaptureDevice>& device) {
     std::shared_ptr<CaptureStream> stream;
   };
   auto held = std::make_shared<Held>(Held{streamDevice, stream});
-  reader_ = std::thread([this, shared, held] {
+  const uint64_t run = ++readerRun_;
+  reader_ = std::thread([this, shared, held, run] {
     const std::shared_ptr<CaptureStream>& stream = held->stream;
     // Frames are reused once their handlers let go of them: their pixel memory stays
     // mapped instead of being faulted in afresh every frame. A frame is held while it is
@@ -236,7 +280,8 @@ void CaptureSession::openAndRun(const std::shared_ptr<CaptureDevice>& device) {
           current = shared->stream == stream;
         }
         // Interrupted by stop or a device switch: nothing to report. Otherwise the
-        // device failed and the session stops on its own.
+        // device failed and the session stops on its own, on the session's thread (the
+        // reader cannot wait for the run lock: whoever holds it may be joining it).
         if (current) {
           KIT_LOGE("camera stopped delivering frames: %s", error.c_str());
           {
@@ -244,7 +289,7 @@ void CaptureSession::openAndRun(const std::shared_ptr<CaptureDevice>& device) {
             shared->stream.reset();
             shared->streamDevice.reset();
           }
-          setRunning(false);
+          sessionQueue_.async([this, run] { readerFailed(run); });
         }
         return;
       }
@@ -283,6 +328,7 @@ void CaptureSession::stopReader() {
     streamDevice = std::move(shared_->streamDevice);
   }
   if (stream) stream->interrupt();
+  ++readerRun_;
   if (reader_.joinable()) {
     if (reader_.get_id() == std::this_thread::get_id()) {
       reader_.detach();
@@ -296,12 +342,41 @@ void CaptureSession::stopReader() {
 
 void CaptureSession::setRunning(bool running) {
   if (running_.exchange(running) == running) return;
-  std::vector<RunningObserver> observers;
-  {
-    std::lock_guard<std::mutex> lock(observersMutex_);
-    for (const auto& [token, observer] : observers_) observers.push_back(observer);
+  std::lock_guard<std::mutex> lock(observersMutex_);
+  notices_.push_back({running, interrupted_});
+}
+
+void CaptureSession::tellObservers() {
+  std::unique_lock<std::mutex> lock(observersMutex_);
+  // One thread tells at a time, every change in the order it was recorded: one recorded
+  // meanwhile, on any thread (an observer's own start or stop too), waits its turn here.
+  if (telling_) return;
+  telling_ = true;
+  tellingThread_ = std::this_thread::get_id();
+  while (!notices_.empty()) {
+    const Notice notice = notices_.front();
+    notices_.pop_front();
+    std::vector<int> tokens;
+    for (const auto& [token, observer] : observers_) tokens.push_back(token);
+    for (int token : tokens) {
+      auto it = std::find_if(observers_.begin(), observers_.end(),
+                             [token](const auto& entry) { return entry.first == token; });
+      if (it == observers_.end()) continue;  // removed meanwhile
+      {
+        // A copy: the observer may remove itself while it runs.
+        RunningObserver observer = it->second;
+        callingToken_ = token;
+        lock.unlock();
+        observer(notice.running, notice.interrupted);
+      }
+      lock.lock();
+      callingToken_ = 0;
+      observerCallEnded_.notify_all();
+    }
   }
-  for (const auto& observer : observers) observer(running);
+  telling_ = false;
+  tellingThread_ = {};
+  observerCallEnded_.notify_all();
 }
 
 int CaptureSession::addRunningObserver(RunningObserver observer) {
@@ -311,8 +386,17 @@ int CaptureSession::addRunningObserver(RunningObserver observer) {
 }
 
 void CaptureSession::removeRunningObserver(int token) {
-  std::lock_guard<std::mutex> lock(observersMutex_);
-  std::erase_if(observers_, [token](const auto& entry) { return entry.first == token; });
+  RunningObserver removed;  // let go of once the lock is released
+  std::unique_lock<std::mutex> lock(observersMutex_);
+  auto it = std::find_if(observers_.begin(), observers_.end(),
+                         [token](const auto& entry) { return entry.first == token; });
+  if (it == observers_.end()) return;
+  removed = std::move(it->second);
+  observers_.erase(it);
+  // A call of it under way on another thread ends first.
+  if (tellingThread_ != std::this_thread::get_id()) {
+    observerCallEnded_.wait(lock, [this, token] { return callingToken_ != token; });
+  }
 }
 
 }  // namespace kit

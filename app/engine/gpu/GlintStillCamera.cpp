@@ -33,10 +33,9 @@ void GlintStillCamera::startCameraCapture() {
   // Observed before the start is queued, so the running notice of this start is seen.
   if (!hasRegister_.exchange(true)) {
     std::shared_ptr<std::atomic<bool>> alive = alive_;
-    runningObservation_ = captureSession().addRunningObserver([this, alive](bool running) {
-      // Told on the thread that changed the state; the decision is made on the main thread.
-      // Whether the stop is the background's is read now: the program may be back by then.
-      const bool interrupted = captureSession().isInterrupted();
+    runningObservation_ = captureSession().addRunningObserver([this, alive](bool running, bool interrupted) {
+      // Told on whichever thread tells the session's changes; the decision is made on the
+      // main thread.
       kit::MainQueue::async([this, alive, running, interrupted] {
         if (*alive) runningChanged(running, interrupted);
       });

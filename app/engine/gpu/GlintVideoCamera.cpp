@@ -30,6 +30,11 @@ GlintVideoCamera::GlintVideoCamera(int cameraPosition)
                                  [this](std::shared_ptr<const kit::CaptureFrame> frame) {
                                    deliverOnMain(std::move(frame));
                                  });
+  // A start asked for while the program is away completes when the session runs on the
+  // return, told on whatever thread ran it; the completion is the video queue's.
+  runningObservation_ = session_->addRunningObserver([this](bool running, bool) {
+    if (running) videoProcessingQueue_.async([this] { completeStart(); });
+  });
   // The program's exit waits for the camera's queue, so the camera stops first.
   terminate_ = kit::NotificationCenter::defaultCenter().observe(
       kit::kAppWillTerminate, [this](const kit::Notification&) { shutDown(); }, nullptr, true);
@@ -44,6 +49,8 @@ void GlintVideoCamera::shutDown() {
     gate_->closed = true;
     gate_->pending.reset();
   }
+  // Once removed, no completion is queued any more: the drain below runs the last.
+  session_->removeRunningObserver(runningObservation_);
   session_->setVideoFrameHandler(nullptr, nullptr);
   videoProcessingQueue_.drain();
   session_->stopRunning();
@@ -113,18 +120,27 @@ void GlintVideoCamera::waitForCaptureQueue() {
 void GlintVideoCamera::startCameraCapture() {
   startingCaptureTime_ = kit::Clock::now();
   videoProcessingQueue_.async([this] {
-    if (session_->isRunning()) return;
-    session_->startRunning();
-    if (session_->isRunning()) startComplete();
+    // A session that runs, or runs again on the program's return, was started before.
+    if (!session_->startRunning()) return;
+    startPending_ = true;
+    completeStart();  // or, away, with the running notice of the return
   });
 }
 
 void GlintVideoCamera::stopCameraCapture() {
   videoProcessingQueue_.async([this] {
-    if (!session_->isRunning()) return;
-    session_->stopRunning();
+    // Away, the session does not run, but it would on the return: that is what stops.
+    if (!session_->stopRunning()) return;
+    startPending_ = false;
     stopComplete();
   });
+}
+
+void GlintVideoCamera::completeStart() {
+  // Checked here, on the video queue: the session may have gone away again meanwhile.
+  if (!startPending_ || !session_->isRunning() || isShutDown()) return;
+  startPending_ = false;
+  startComplete();
 }
 
 void GlintVideoCamera::setPause(bool pause) {

@@ -24,9 +24,12 @@ class GlintVideoCamera : public GlintOutput {
   explicit GlintVideoCamera(int cameraPosition = 1);
   ~GlintVideoCamera() override;
 
-  // On the video queue: starts the session when it is not running, then startComplete().
+  // On the video queue: starts the session when it neither runs nor is to run again on
+  // the program's return, then startComplete() on the video queue once it runs: at once,
+  // or, asked for while the program is away, on its return.
   virtual void startCameraCapture();
-  // On the video queue: stops a running session, then stopComplete().
+  // On the video queue: stops a session that runs or is to run on the program's return,
+  // then stopComplete(). A start still waiting for the return never completes then.
   virtual void stopCameraCapture();
 
   // Paused: frames are dropped (the screen may dim again). The next frame after a pause
@@ -75,12 +78,17 @@ class GlintVideoCamera : public GlintOutput {
  private:
   struct FrameGate;
   void deliverOnMain(std::shared_ptr<const kit::CaptureFrame> frame);
+  // On the video queue: startComplete() for a start that has not completed, once the
+  // session runs.
+  void completeStart();
   void postToMain();
   void handleOnMain();
 
   std::shared_ptr<FrameGate> gate_;
   std::unique_ptr<kit::CaptureSession> session_;
   std::atomic<bool> pause_{false};
+  int runningObservation_ = 0;
+  bool startPending_ = false;  // video queue
   double startingCaptureTime_ = 0;
   int uploadedWidth_ = 0, uploadedHeight_ = 0;
   // The picture id of the frame pushed last and when it was pushed (0: push the next).

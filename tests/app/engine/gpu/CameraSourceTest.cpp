@@ -399,6 +399,79 @@ TEST_F(CameraSourceTest, SwitchingCamerasAndAMissingFront) {
   lone->waitForCaptureQueue();
 }
 
+// The pager leaves the camera page while the program goes away, or comes back to it:
+// what the camera was last asked holds on the program's return, and a start completes
+// once, on the camera's queue, and tells the delegate on the main thread.
+TEST_F(CameraSourceTest, AStartOrStopAskedForWhileAwayHoldsOnTheReturn) {
+  class ProbeCamera : public GlintStillCamera {
+   public:
+    ProbeCamera() : GlintStillCamera(1) {}
+    std::atomic<int> completes{0};
+    std::atomic<bool> completedElsewhere{false};
+
+   protected:
+    void startComplete() override {
+      if (!videoProcessingQueue().isCurrent()) completedElsewhere = true;
+      ++completes;
+      GlintStillCamera::startComplete();
+    }
+  };
+  struct Case {
+    const char* what;
+    bool runningBefore;
+    std::string asks;  // 'a' a start, 'o' a stop, while away
+    bool runsAfter;
+    int completes;  // starts completed on the return
+  };
+  const Case cases[] = {
+      {"a stop", true, "o", false, 0},
+      {"a start", false, "a", true, 1},
+      {"a start of a camera that runs on the return", true, "a", true, 0},
+      {"a start, then a stop", false, "ao", false, 0},
+      {"a stop, then a start", true, "oa", true, 1},
+  };
+  kit::NotificationCenter& centre = kit::NotificationCenter::defaultCenter();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto camera = std::make_shared<ProbeCamera>();
+    RecordingDelegate delegate;
+    camera->setErebugNightDelegate(&delegate);
+    kit::CaptureSession& session = camera->captureSession();
+    start(*camera);
+    if (!c.runningBefore) {
+      camera->stopCameraCapture();
+      camera->waitForCaptureQueue();
+    }
+    const int completesBefore = camera->completes, startedBefore = delegate.started;
+
+    centre.post(kit::kAppDidEnterBackground);
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return session.isInterrupted() && !session.isRunning(); }));
+    for (char ask : c.asks) {
+      if (ask == 'a') camera->startCameraCapture();
+      else camera->stopCameraCapture();
+    }
+    camera->waitForCaptureQueue();
+    centre.post(kit::kAppWillEnterForeground);
+    // The return, then what it queued on the camera's queue, then what that sent to the
+    // main thread.
+    ASSERT_TRUE(kit::finishBackgroundWork(10));
+    ASSERT_TRUE(kit::finishBackgroundWork(10));
+    kit::RunLoop::main().runUntilIdle();
+
+    EXPECT_FALSE(session.isInterrupted());
+    EXPECT_EQ(session.isRunning(), c.runsAfter);
+    EXPECT_EQ(camera->running(), c.runsAfter);
+    EXPECT_EQ(camera->completes - completesBefore, c.completes);
+    EXPECT_FALSE(camera->completedElsewhere);
+    EXPECT_EQ(delegate.started - startedBefore, c.completes);
+    EXPECT_EQ(camera->restartAttempts(), 0);
+    camera->stopCameraCapture();
+    camera->waitForCaptureQueue();
+    ASSERT_TRUE(kit::finishBackgroundWork(10));
+    kit::RunLoop::main().runUntilIdle();
+  }
+}
+
 // A still picture is pushed through the chain once, not on every frame that repeats it;
 // a new picture, a live sensor's frame (id 0), a target change, a pause and time passing
 // each push the frame again.

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -231,9 +232,9 @@ TEST_F(CaptureTest, TheBackgroundClosesTheCameraAndTheReturnOpensItAgain) {
   std::vector<std::pair<bool, bool>> told;
   RunningSession running(kit::CaptureDevices::deviceWithPosition(kit::CaptureDevicePosition::Back));
   kit::CaptureSession& session = running.session;
-  const int token = session.addRunningObserver([&](bool isRunning) {
+  const int token = session.addRunningObserver([&](bool isRunning, bool interrupted) {
     std::lock_guard<std::mutex> lock(mutex);
-    told.emplace_back(isRunning, session.isInterrupted());
+    told.emplace_back(isRunning, interrupted);
   });
   stepper.step();
   ASSERT_TRUE(running.sink.waitFor(1));
@@ -269,6 +270,145 @@ TEST_F(CaptureTest, TheBackgroundClosesTheCameraAndTheReturnOpensItAgain) {
   ASSERT_TRUE(eventually([&] { return !session.isInterrupted(); }));
   EXPECT_FALSE(session.isRunning());
   session.removeRunningObserver(token);
+}
+
+// Starts and stops asked for while the program is away take effect on its return, in
+// the order asked: from the test's thread once the session is interrupted, or from
+// another thread while an observer is being told the interruption's stop (the session's
+// own thread is applying the interruption then). The observers hear each change once,
+// in order, and none while a start or stop on another thread waits for them.
+TEST_F(CaptureTest, StartsAndStopsAskedForWhileAwayHoldOnTheReturn) {
+  kit::SyntheticCameraOptions options;
+  options.manualStep = true;
+  kit::CaptureDevices::useSynthetic(options);
+  kit::NotificationCenter& centre = kit::NotificationCenter::defaultCenter();
+  using Told = std::vector<std::pair<bool, bool>>;  // running, interrupted
+  const std::pair<bool, bool> awayStop{false, true}, returnStart{true, false}, lastStop{false, false};
+  struct Case {
+    const char* what;
+    bool runningBefore;
+    bool whileInterrupting;  // asked from another thread while the interruption is told
+    std::string asks;        // 'a' a start, 'o' a stop
+    std::vector<bool> answers;
+    bool runsAfter;
+    Told told;  // before the test's own last stop
+  };
+  const Case cases[] = {
+      {"a stop", true, false, "o", {true}, false, {awayStop}},
+      {"a start", false, false, "a", {true}, true, {returnStart}},
+      {"a start of a session that runs on the return", true, false, "a", {false}, true, {awayStop, returnStart}},
+      {"a start, then a stop", false, false, "ao", {true, true}, false, {}},
+      {"a stop, then a start", true, false, "oa", {true, true}, true, {awayStop, returnStart}},
+      {"a stop of a stopped session", false, false, "o", {false}, false, {}},
+      {"a stop as the interruption is applied", true, true, "o", {true}, false, {awayStop}},
+      {"a stop and a start as it is applied", true, true, "oa", {true, true}, true, {awayStop, returnStart}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kit::CaptureSession session;
+    session.addInput(kit::CaptureDevices::deviceWithPosition(kit::CaptureDevicePosition::Back));
+    auto ask = [&session](const std::string& asks) {
+      std::vector<bool> answers;
+      for (char a : asks) answers.push_back(a == 'a' ? session.startRunning() : session.stopRunning());
+      return answers;
+    };
+    std::mutex mutex;
+    Told told;
+    std::thread asker;
+    std::promise<std::vector<bool>> asked;
+    std::future<std::vector<bool>> answered = asked.get_future();
+    bool askedInTime = false;
+    const int token = session.addRunningObserver([&](bool running, bool interrupted) {
+      bool inTime = false;
+      if (c.whileInterrupting && !running && interrupted) {
+        std::thread thread([&] { asked.set_value(ask(c.asks)); });
+        inTime = answered.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        std::lock_guard<std::mutex> lock(mutex);
+        asker = std::move(thread);
+      }
+      std::lock_guard<std::mutex> lock(mutex);
+      askedInTime = askedInTime || inTime;
+      told.emplace_back(running, interrupted);
+    });
+    if (c.runningBefore) {
+      ASSERT_TRUE(session.startRunning());
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      told.clear();
+    }
+    centre.post(kit::kAppDidEnterBackground);
+    ASSERT_TRUE(eventually([&] { return session.isInterrupted(); }));
+    if (c.whileInterrupting) {
+      ASSERT_TRUE(eventually([&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        return !told.empty();
+      }));
+      std::thread thread;
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        thread = std::move(asker);
+        EXPECT_TRUE(askedInTime) << "the observer was told with the session held";
+      }
+      ASSERT_TRUE(thread.joinable());
+      thread.join();
+      EXPECT_EQ(answered.get(), c.answers);
+    } else {
+      EXPECT_EQ(ask(c.asks), c.answers);
+    }
+    EXPECT_FALSE(session.isRunning());
+
+    centre.post(kit::kAppWillEnterForeground);
+    ASSERT_TRUE(eventually([&] { return !session.isInterrupted(); }));
+    // The return is applied with the session held: this stop comes after it.
+    EXPECT_EQ(session.stopRunning(), c.runsAfter);
+    Told expected = c.told;
+    if (c.runsAfter) expected.push_back(lastStop);
+    EXPECT_TRUE(eventually([&] {
+      std::lock_guard<std::mutex> lock(mutex);
+      return told.size() >= expected.size();
+    }));
+    session.removeRunningObserver(token);
+    EXPECT_EQ(told, expected);
+  }
+}
+
+// A change an observer makes is told after the one it heard has reached every observer,
+// so the last thing each observer hears is how the session is.
+TEST_F(CaptureTest, AnObserversOwnStopIsToldAfterTheReturnItHeard) {
+  kit::SyntheticCameraOptions options;
+  options.manualStep = true;
+  kit::CaptureDevices::useSynthetic(options);
+  kit::NotificationCenter& centre = kit::NotificationCenter::defaultCenter();
+  kit::CaptureSession session;
+  session.addInput(kit::CaptureDevices::deviceWithPosition(kit::CaptureDevicePosition::Back));
+  std::mutex mutex;
+  std::vector<bool> heardFirst, heardSecond;
+  const int first = session.addRunningObserver([&](bool running, bool) {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      heardFirst.push_back(running);
+    }
+    if (running) session.stopRunning();
+  });
+  const int second = session.addRunningObserver([&](bool running, bool) {
+    std::lock_guard<std::mutex> lock(mutex);
+    heardSecond.push_back(running);
+  });
+  centre.post(kit::kAppDidEnterBackground);
+  ASSERT_TRUE(eventually([&] { return session.isInterrupted(); }));
+  ASSERT_TRUE(session.startRunning());
+  centre.post(kit::kAppWillEnterForeground);
+  ASSERT_TRUE(eventually([&] {
+    std::lock_guard<std::mutex> lock(mutex);
+    return heardSecond.size() >= 2;
+  }));
+  EXPECT_FALSE(session.isRunning());
+  session.removeRunningObserver(first);
+  session.removeRunningObserver(second);
+  std::lock_guard<std::mutex> lock(mutex);
+  EXPECT_EQ(heardFirst, (std::vector<bool>{true, false}));
+  EXPECT_EQ(heardSecond, (std::vector<bool>{true, false}));
 }
 
 TEST_F(CaptureTest, PropertiesNeedTheLockAndAreTruthful) {
