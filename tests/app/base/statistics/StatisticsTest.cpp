@@ -47,6 +47,9 @@ TEST_F(StatisticsTest, TimersDoNotCountTimeInTheBackground) {
 TEST_F(StatisticsTest, LinesAcrossUtcMidnightLandInTwoDayFiles) {
   kit::Clock::setManualDate(1797206390);  // 2026-12-13 23:59:50
   stats().onAppBegin();
+  // The start's look for finished days to send runs on the statistics queue and reads the
+  // clock there: let it run before midnight, or it takes the 13th for a finished day.
+  stats().queue().drain();
   stats().beginAction();
   stats().addActionRecorder(ShareRecorder(7, 0));
   advance(20);  // 2026-12-14 00:00:10
