@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <thread>
 
 #include "platform/foundation/Cookie.h"
 #include "platform/foundation/Queue.h"
@@ -288,15 +290,31 @@ TEST_F(HttpClientTest, EndingTheProgramsBackgroundWorkDropsTransfersInFlight) {
 // queue, finishing that callback as it goes down, does not wait on the drop.
 TEST_F(HttpClientTest, DroppedHandlersMayTakeDownTheQueueOfACallbackStillWaiting) {
   server.on("GET", "/held", Reply::heldAfter(Reply::ok("payload"), 3));
+  // 1 once the queue went down, 0 when it did not in time.
+  auto wentDown = std::make_shared<std::atomic<int>>(-1);
   struct Owner {
     std::promise<void> open;
     std::unique_ptr<kit::SerialQueue> queue = std::make_unique<kit::SerialQueue>("http-owner");
+    std::shared_ptr<std::atomic<int>> wentDown;
     ~Owner() {
       open.set_value();
-      queue.reset();  // runs what waits in it first
+      // The queue runs what waits in it first. Should that wait on whoever lets the
+      // handlers go, this one gives up after a while, so the case fails instead of
+      // hanging: once it returns, the waiting callback goes on and the queue goes down.
+      std::promise<void> down;
+      auto isDown = down.get_future();
+      std::thread teardown([q = std::move(queue), down = std::move(down)]() mutable {
+        q.reset();
+        down.set_value();
+      });
+      const bool inTime = isDown.wait_for(std::chrono::seconds(3)) == std::future_status::ready;
+      if (inTime) teardown.join();
+      else teardown.detach();
+      *wentDown = inTime ? 1 : 0;
     }
   };
   auto owner = std::make_shared<Owner>();
+  owner->wentDown = wentDown;
   kit::SerialQueue* queue = owner->queue.get();
   // The queue stays busy until its owner goes, so the callbacks wait in it.
   queue->async([gate = owner->open.get_future().share()] { gate.wait(); });
@@ -310,6 +328,7 @@ TEST_F(HttpClientTest, DroppedHandlersMayTakeDownTheQueueOfACallbackStillWaiting
   owner.reset();
   ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return queued.load() > 0; }, 10));
   EXPECT_TRUE(kit::finishBackgroundWork(10));
+  EXPECT_EQ(wentDown->load(), 1);
   EXPECT_EQ(called.load(), 0);
 }
 
