@@ -3,6 +3,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/foundation/MainThreadRelease.h"
 #include "platform/foundation/Queue.h"
 
 namespace {
@@ -23,7 +24,9 @@ void ResourceLoaderQueue::AddTask(kit::Task task) {
     if (!gQueue) gQueue = std::make_shared<kit::SerialQueue>("resourceQueue");
     q = gQueue;
   }
-  q->async(std::move(task));
+  // Tasks may hold the last reference to what lives on the main thread (the viewer's data
+  // source, a picker's selection), so what they hold is let go there once they ran.
+  q->async(kit::mainThreadReleased(std::move(task)));
 }
 
 void ResourceLoaderQueue::Destroy() {

@@ -1,6 +1,7 @@
 // The one serial background queue ("resourceQueue") for album enumeration, large image
 // loads, friend-list refreshes and icon loads. Tasks run one at a time in the order
-// added and hand their results to the main thread themselves.
+// added and hand their results to the main thread themselves; what a task captured is let
+// go on the main thread after it ran.
 #pragma once
 
 #include "platform/foundation/RunLoop.h"

@@ -5,8 +5,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/foundation/MainThreadRelease.h"
 #include "platform/foundation/Queue.h"
-#include "platform/foundation/RunLoop.h"
 
 namespace {
 
@@ -32,13 +32,9 @@ class QueueSlot {
     std::lock_guard lock(mutex_);
     if (!queue_ || !task) return;
     // Tasks hold the editor's views and style controllers, which live on the main thread:
-    // a task that ends after the editor closed may hold the last reference, so what it
-    // holds is let go there, once it has run.
-    auto held = std::make_shared<QVPuzzleQueue::Task>(std::move(task));
-    queue_->addOperation([held] {
-      (*held)();
-      kit::MainQueue::async([done = std::move(*held)] {});
-    });
+    // a task that ends after the editor closed, or is cancelled, may hold the last
+    // reference, so what it holds is let go there, whether it ran or not.
+    queue_->addOperation(kit::mainThreadReleased(std::move(task)));
   }
   bool exists() {
     std::lock_guard lock(mutex_);

@@ -2,8 +2,8 @@
 // the first step of a save) and the resource queue (frame images, paper crops, the second
 // step of a save). A switch keeps a pending save from being cancelled. The editor creates
 // both queues when it opens and destroys them when it closes; tasks added while a queue
-// does not exist are dropped. What a task captures is let go on the main thread after it
-// ran.
+// does not exist are dropped. What a task captures is let go on the main thread, whether
+// it ran or was cancelled.
 #pragma once
 
 #include <functional>

@@ -18,6 +18,7 @@
 
 #include "platform/foundation/Cookie.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MainThreadRelease.h"
 #include "platform/foundation/Queue.h"
 #include "platform/foundation/Url.h"
 
@@ -690,7 +691,10 @@ std::shared_ptr<HttpTask> HttpClient::start(HttpRequest request, HttpHandlers ha
                                             HttpExecutor executor) {
   auto state = std::make_shared<HttpTask::State>();
   state->id = gNextTaskId++;
-  state->handlers = std::make_shared<HttpHandlers>(std::move(handlers));
+  // Handlers often hold the last reference to a screen or a controller: they are let go on
+  // the main thread whether the request finished (its callbacks perhaps on a queue of
+  // their own), was cancelled from any thread, or was dropped when the program quits.
+  state->handlers = makeMainThreadReleased<HttpHandlers>(std::move(handlers));
   state->executor = executor ? std::move(executor) : mainLoop();
   auto task = std::make_shared<HttpTask>(state);
 

@@ -136,6 +136,7 @@ struct HttpResult {
   std::string text() const { return std::string(body.begin(), body.end()); }
 };
 
+// What the handlers capture is let go on the main thread, however the request ends.
 struct HttpHandlers {
   std::function<void(const HttpResponse&)> onResponse;
   std::function<void(const Data&)> onData;

@@ -74,10 +74,10 @@ SerialQueue::~SerialQueue() {
 
 void SerialQueue::async(Task task) {
   const uint64_t ticket = beginWork();
-  {
-    std::lock_guard lock(mutex_);
-    tasks_.push_back({std::move(task), ticket});
-  }
+  // The wake-up is sent under the lock: once the lock is let go the task can run, and
+  // its owner, told by it that it is done, can destroy this queue.
+  std::lock_guard lock(mutex_);
+  tasks_.push_back({std::move(task), ticket});
   cv_.notify_all();
 }
 

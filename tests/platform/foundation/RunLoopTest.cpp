@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <thread>
 
 #include "platform/foundation/NotificationCenter.h"
@@ -110,6 +112,22 @@ TEST_F(RunLoopTest, OperationQueueRespectsWidthAndCancel) {
   queue.waitUntilAllOperationsAreFinished();
   EXPECT_EQ(peak, 2);
   EXPECT_EQ(done, 2);
+}
+
+// A queue's owner may destroy it as soon as the task it was waiting for has run, while
+// the thread that queued that task may still be on its way out of async().
+TEST_F(RunLoopTest, AQueueMayGoAsSoonAsTheTaskItWasGivenHasRun) {
+  for (int round = 0; round < 50; ++round) {
+    auto queue = std::make_unique<SerialQueue>("short-lived");
+    std::promise<void> ran;
+    auto done = ran.get_future();
+    std::thread sender([target = queue.get(), &ran] { target->async([&ran] { ran.set_value(); }); });
+    const bool ranInTime = done.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    // Gone before the sender is joined: joining first would order its last touch before.
+    if (ranInTime) queue.reset();
+    sender.join();
+    ASSERT_TRUE(ranInTime) << "round " << round;
+  }
 }
 
 // What the program waits for before it ends: every queue's work, captures included, even

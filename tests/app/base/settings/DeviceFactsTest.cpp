@@ -1,3 +1,4 @@
+#include <atomic>
 #include <filesystem>
 #include <vector>
 
@@ -199,6 +200,22 @@ TEST_F(DeviceFactsTest, ResourceQueueRunsTasksOneAtATimeInOrder) {
   for (int i = 0; i < 20; ++i) expected[i] = i;
   EXPECT_EQ(order, expected);
   EXPECT_FALSE(ResourceLoaderQueue::exists());
+}
+
+// A resource task may hold the last reference to what lives on the main thread (the
+// viewer's data source, after the viewer closed): what it captured is let go there.
+TEST_F(DeviceFactsTest, WhatAResourceTaskHeldIsLetGoOnTheMainThread) {
+  struct Held {
+    explicit Held(std::atomic<int>* w) : where(w) {}
+    ~Held() { *where = kit::RunLoop::main().isMainThread() ? 1 : 2; }
+    std::atomic<int>* where;
+  };
+  std::atomic<int> where{0};
+  ResourceLoaderQueue::Init();
+  ResourceLoaderQueue::AddTask([held = std::make_shared<Held>(&where)] {});
+  ResourceLoaderQueue::Destroy();  // waits for what was queued
+  EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return where != 0; }, 10));
+  EXPECT_EQ(where.load(), 1);
 }
 
 }  // namespace

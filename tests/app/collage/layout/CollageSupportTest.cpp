@@ -194,3 +194,38 @@ TEST(CollageQueues, WhatATaskHoldsIsLetGoOnTheMainThread) {
   QVPuzzleQueue::Destroy();
   QVPuzzleQueue::ResourceDestroy();
 }
+
+// A task cancelled before it ran lets go of what it holds on the main thread too, whether
+// the cancel finds it waiting, just handed to the queue's thread, or already running:
+// each round releases the task ahead of it and cancels a little later than the last.
+TEST(CollageQueues, ACancelledTaskLetsGoOnTheMainThreadWhateverTheTiming) {
+  struct Held {
+    Held(std::atomic<int>* g, std::atomic<int>* o) : gone(g), offMain(o) {}
+    ~Held() {
+      if (!kit::RunLoop::main().isMainThread()) ++*offMain;
+      ++*gone;
+    }
+    std::atomic<int>* gone;
+    std::atomic<int>* offMain;
+  };
+  constexpr int kRounds = 300;
+  std::atomic<int> gone{0}, offMain{0};
+  QVPuzzleQueue::Init();
+  for (int round = 0; round < kRounds; ++round) {
+    Blocker blocker;
+    blocker.block();
+    QVPuzzleQueue::AddTask([held = std::make_shared<Held>(&gone, &offMain)] {});
+    blocker.release.set_value();
+    std::atomic<int> spin{0};
+    while (spin.fetch_add(1, std::memory_order_relaxed) < (round % 30) * 2000) {
+    }
+    QVPuzzleQueue::cancelAllIncompleteOperations();
+  }
+  std::promise<void> last;
+  QVPuzzleQueue::AddTask([&] { last.set_value(); });
+  auto f = last.get_future();
+  ASSERT_TRUE(finishes(f));
+  EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return gone == kRounds; }, 10));
+  EXPECT_EQ(offMain.load(), 0) << "of " << kRounds << " tasks";
+  QVPuzzleQueue::Destroy();
+}

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
+#include <thread>
 
 #include "platform/foundation/Cookie.h"
 #include "platform/foundation/Queue.h"
@@ -278,39 +281,106 @@ TEST_F(HttpClientTest, EndingTheProgramsBackgroundWorkDropsTransfersInFlight) {
   ASSERT_TRUE(server.waitForRequests(1));
   EXPECT_FALSE(held.expired());
   EXPECT_TRUE(kit::finishBackgroundWork(10));
-  EXPECT_TRUE(held.expired());
+  // The handlers are handed to the main loop, which the program runs until idle last.
   kit::RunLoop::main().runUntilIdle();
+  EXPECT_TRUE(held.expired());
   EXPECT_EQ(callbacks, 0);
 }
 
-// Handlers dropped at the end may own the queue their callbacks go to, with a callback
-// still waiting there: the drop lets them go once it no longer holds the task, so the
-// queue, finishing that callback as it goes down, does not wait on the drop.
+// Handlers often hold the last reference to a screen or a controller: however the request
+// ends, they are let go on the main thread, also when their callbacks run on a queue.
+TEST_F(HttpClientTest, HandlersAreLetGoOnTheMainThreadHoweverTheRequestEnds) {
+  server.on("GET", "/done", Reply::ok("done"));
+  server.on("GET", "/held", Reply::heldAfter(Reply::ok("payload"), 3));
+  struct Capture {
+    std::atomic<int>* offMain;
+    ~Capture() {
+      if (!kit::RunLoop::main().isMainThread()) ++*offMain;
+    }
+  };
+  struct Way {
+    const char* name;
+    const char* path;
+    std::function<void(kit::HttpTask&)> end;  // after the response came
+  };
+  const std::vector<Way> ways = {
+      {"finished", "/done", [](kit::HttpTask&) {}},
+      {"cancelled on another thread", "/held",
+       [](kit::HttpTask& task) { std::thread([&task] { task.cancel(); }).join(); }},
+      {"dropped when the program quits", "/held", [](kit::HttpTask&) { kit::finishBackgroundWork(10); }},
+  };
+  kit::SerialQueue queue("http-release");
+  for (const auto& way : ways) {
+    std::atomic<int> offMain{0};
+    std::atomic<bool> answered{false};
+    auto capture = std::make_shared<Capture>(Capture{&offMain});
+    std::weak_ptr<Capture> held = capture;
+    kit::HttpHandlers h;
+    h.onResponse = [capture, &answered](const kit::HttpResponse&) { answered = true; };
+    auto task = HttpClient::start(HttpRequest(server.url(way.path)), std::move(h), HttpClient::onQueue(queue));
+    capture.reset();
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return answered.load(); }, 10)) << way.name;
+    way.end(*task);
+    EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return held.expired(); }, 10)) << way.name;
+    EXPECT_EQ(offMain.load(), 0) << way.name;
+  }
+}
+
+// Handlers dropped at the end, or by a cancel on the main thread, may own the queue their
+// callbacks go to, with a callback still waiting there: they are let go once the task no
+// longer holds its lock, so the queue, finishing that callback as it goes down, does not
+// wait on whoever dropped them.
 TEST_F(HttpClientTest, DroppedHandlersMayTakeDownTheQueueOfACallbackStillWaiting) {
   server.on("GET", "/held", Reply::heldAfter(Reply::ok("payload"), 3));
   struct Owner {
     std::promise<void> open;
     std::unique_ptr<kit::SerialQueue> queue = std::make_unique<kit::SerialQueue>("http-owner");
+    // 1 once the queue went down, 0 when it did not in time.
+    std::shared_ptr<std::atomic<int>> wentDown = std::make_shared<std::atomic<int>>(-1);
     ~Owner() {
       open.set_value();
-      queue.reset();  // runs what waits in it first
+      // The queue runs what waits in it first. Should that wait on whoever lets the
+      // handlers go, this one gives up after a while, so the case fails instead of
+      // hanging: once it returns, the waiting callback goes on and the queue goes down.
+      std::promise<void> down;
+      auto isDown = down.get_future();
+      std::thread teardown([q = std::move(queue), down = std::move(down)]() mutable {
+        q.reset();
+        down.set_value();
+      });
+      const bool inTime = isDown.wait_for(std::chrono::seconds(3)) == std::future_status::ready;
+      if (inTime) teardown.join();
+      else teardown.detach();
+      *wentDown = inTime ? 1 : 0;
     }
   };
-  auto owner = std::make_shared<Owner>();
-  kit::SerialQueue* queue = owner->queue.get();
-  // The queue stays busy until its owner goes, so the callbacks wait in it.
-  queue->async([gate = owner->open.get_future().share()] { gate.wait(); });
-  std::atomic<int> queued{0}, called{0};
-  kit::HttpHandlers h;
-  h.onResponse = [owner, &called](const kit::HttpResponse&) { ++called; };
-  auto task = HttpClient::start(HttpRequest(server.url("/held")), std::move(h), [queue, &queued](kit::Task t) {
-    queue->async(std::move(t));
-    ++queued;
-  });
-  owner.reset();
-  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return queued.load() > 0; }, 10));
-  EXPECT_TRUE(kit::finishBackgroundWork(10));
-  EXPECT_EQ(called.load(), 0);
+  const std::vector<std::pair<const char*, std::function<void(kit::HttpTask&)>>> ways = {
+      // Not over: the queue waits for its owner, which dies on the main loop afterwards.
+      {"dropped when the program quits", [](kit::HttpTask&) { kit::finishBackgroundWork(0); }},
+      {"cancelled on the main thread", [](kit::HttpTask& task) { task.cancel(); }},
+  };
+  for (const auto& [way, drop] : ways) {
+    auto owner = std::make_shared<Owner>();
+    auto wentDown = owner->wentDown;
+    kit::SerialQueue* queue = owner->queue.get();
+    // The queue stays busy until its owner goes, so the callbacks wait in it.
+    queue->async([gate = owner->open.get_future().share()] { gate.wait(); });
+    std::atomic<int> queued{0}, called{0};
+    kit::HttpHandlers h;
+    h.onResponse = [owner, &called](const kit::HttpResponse&) { ++called; };
+    h.onData = [owner, &called](const kit::Data&) { ++called; };
+    auto task = HttpClient::start(HttpRequest(server.url("/held")), std::move(h), [queue, &queued](kit::Task t) {
+      queue->async(std::move(t));
+      ++queued;
+    });
+    owner.reset();
+    // The response and the bytes before the hold wait in the queue.
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return queued.load() >= 2; }, 10)) << way;
+    drop(*task);
+    EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return wentDown->load() != -1; }, 10)) << way;
+    EXPECT_EQ(wentDown->load(), 1) << way;
+    EXPECT_EQ(called.load(), 0) << way;
+  }
 }
 
 TEST_F(HttpClientTest, CallbacksCanRunOnASerialQueue) {
