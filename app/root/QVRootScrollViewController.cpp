@@ -409,6 +409,10 @@ void QVRootScrollViewController::qvBackToCamera() {
 
 void QVRootScrollViewController::backToCameraAction() {
   if (scrollView_) scrollView_->backToCameraAction();
+  // The camera page handles this return, but the cover may be up all the same: the pager
+  // was still turning to the camera page when the program went away, and the page took
+  // over only meanwhile. It comes down as any return's does.
+  if (cover()) removeCoverSoon();
 }
 
 void QVRootScrollViewController::qvBackToCameraByHome() {
@@ -551,12 +555,16 @@ void QVRootScrollViewController::qvWillForeGround() {
   }
   if (isAlbumScreen(top, true)) {
     qvBackToCameraByHome();
-    if (coverRemoval_) kit::RunLoop::main().cancel(coverRemoval_);
-    coverRemoval_ = kit::RunLoop::main().after(kCoverRemovalDelay, [this] {
-      coverRemoval_ = 0;
-      removeCover();
-    }, this);
+    removeCoverSoon();
   }
+}
+
+void QVRootScrollViewController::removeCoverSoon() {
+  if (coverRemoval_) kit::RunLoop::main().cancel(coverRemoval_);
+  coverRemoval_ = kit::RunLoop::main().after(kCoverRemovalDelay, [this] {
+    coverRemoval_ = 0;
+    removeCover();
+  }, this);
 }
 
 // --- Appearance and rotation

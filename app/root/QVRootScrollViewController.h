@@ -178,6 +178,8 @@ class QVRootScrollViewController : public kit::ViewController, public QVRootCont
  private:
   void init();
   void removeCover();
+  // After kCoverRemovalDelay, when the screen beneath has been drawn again.
+  void removeCoverSoon();
   // The last controller of the stack is one the cover and the return care about.
   static bool isAlbumScreen(kit::ViewController* top, bool rootIncluded);
   kit::ViewControllerPtr topController() const;

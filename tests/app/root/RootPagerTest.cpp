@@ -354,6 +354,16 @@ TEST_F(RootTest, BackgroundCoverOnlyWhenTheCameraIsNotHandlingIt) {
   advance(QVRootScrollViewController::kCoverRemovalDelay + 0.05);
   EXPECT_EQ(root()->cover(), nullptr);
   EXPECT_EQ(pager().getCurrentPage(), 1);
+
+  // The pager was still turning to the camera page when the program went away, and the
+  // page took over meanwhile: the return is the camera page's, and the cover still goes.
+  camera().resignFirstResponder();
+  Application::shared().enterBackground();
+  ASSERT_NE(root()->cover(), nullptr);
+  camera().becomeFirstResponder();
+  Application::shared().enterForeground();
+  advance(QVRootScrollViewController::kCoverRemovalDelay + 0.05);
+  EXPECT_EQ(root()->cover(), nullptr) << "the launch picture stays over the camera";
 }
 
 TEST_F(RootTest, ReturnInSendBackModePopsEverythingAndUncoversAtOnce) {
