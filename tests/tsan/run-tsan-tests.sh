@@ -18,8 +18,8 @@ fi
 here=$(cd "$(dirname "$0")" && pwd)
 # second_deadlock_stack: a lock-order inversion shows where each of its locks was taken.
 export TSAN_OPTIONS=${TSAN_OPTIONS:-suppressions=$here/tsan-suppressions.txt:halt_on_error=1:exitcode=66:second_deadlock_stack=1}
-suites="RunLoopTest ProgramExitTest HttpClientTest CaptureTest CollageQueues UpdaterTest"
-repeated="RunLoopTest HttpClientTest CollageQueues UpdaterTest"
+suites="RunLoopTest ProgramExitTest MainThreadReleaseTest HttpClientTest HttpRedirectTest CaptureTest CollageQueues UpdaterTest"
+repeated="RunLoopTest MainThreadReleaseTest HttpClientTest CollageQueues UpdaterTest"
 # A suite renamed or moved would otherwise pass by running nothing.
 for suite in $suites; do
   count=$(ctest --test-dir "$tree" -N -R "^$suite\\." | sed -n 's/^Total Tests: //p')
