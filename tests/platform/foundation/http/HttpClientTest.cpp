@@ -13,6 +13,7 @@
 #include "platform/foundation/Cookie.h"
 #include "platform/foundation/Queue.h"
 #include "tests/fakes/LoopbackServer.h"
+#include "tests/platform/foundation/http/HttpTestFixture.h"
 #include "tests/support/TestEnv.h"
 
 using kit::HttpClient;
@@ -24,24 +25,8 @@ using kit_test::Reply;
 
 namespace {
 
-class HttpClientTest : public kit_test::KitTest {
+class HttpClientTest : public kit_test::HttpTestFixture {
  protected:
-  void TearDown() override {
-    HttpClient::setSimulatesNoConnection(false);
-    HttpClient::setRouteTableFolder("");
-    HttpClient::clearHostOverrides();
-    kit::CookieStore::shared().removeAll();
-    KitTest::TearDown();
-  }
-
-  // Fetches on the main loop and pumps it until the completion ran.
-  HttpResult fetch(HttpRequest request) {
-    std::optional<HttpResult> result;
-    HttpClient::fetch(std::move(request), [&](const HttpResult& r) { result = r; });
-    EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return result.has_value(); }, 10));
-    return result.value_or(HttpResult{});
-  }
-
   LoopbackServer server;
 };
 

@@ -7,7 +7,7 @@
 #include "platform/foundation/Cookie.h"
 #include "platform/foundation/HttpClient.h"
 #include "tests/fakes/LoopbackServer.h"
-#include "tests/support/TestEnv.h"
+#include "tests/platform/foundation/http/HttpTestFixture.h"
 
 using kit::HttpClient;
 using kit::HttpError;
@@ -19,21 +19,8 @@ using kit_test::Reply;
 
 namespace {
 
-class HttpRedirectTest : public kit_test::KitTest {
+class HttpRedirectTest : public kit_test::HttpTestFixture {
  protected:
-  void TearDown() override {
-    HttpClient::clearHostOverrides();
-    kit::CookieStore::shared().removeAll();
-    KitTest::TearDown();
-  }
-
-  HttpResult fetch(HttpRequest request) {
-    std::optional<HttpResult> result;
-    HttpClient::fetch(std::move(request), [&](const HttpResult& r) { result = r; });
-    EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return result.has_value(); }, 10));
-    return result.value_or(HttpResult{});
-  }
-
   static Reply redirect(int status, const std::string& location) {
     return Reply::withStatus(status, "moved").header("Location", location);
   }
