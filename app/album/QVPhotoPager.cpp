@@ -131,9 +131,9 @@ void QVPhotoPager::loadPreview(const std::shared_ptr<QVPhotoView>& page, int ind
     auto strong = weak.lock();
     if (!strong) return;
     auto source = static_cast<QVPhotoBaseController&>(*strong).dataSource();
-    ResourceLoaderQueue::AddTask([weak, target, index, source]() mutable {
+    ResourceLoaderQueue::AddTask([weak, target, index, source] {
       kit::Image image = source->aspectRatioThumbImageAtIndex(index);
-      kit::MainQueue::async([weak, target, image, source = std::move(source)] {
+      kit::MainQueue::async([weak, target, image] {
         auto page = target.lock();
         // A page let go (paged away, or the list rebuilt) asks again when made anew.
         if (!weak.lock() || !page || !page->superview() || page->bBigPhoto() || image.isEmpty()) return;
@@ -174,11 +174,11 @@ void QVPhotoPager::loadBigPhoto(int index) {
   }
   std::weak_ptr<kit::ViewController> weak = viewer_.weak_from_this();
   std::weak_ptr<QVPhotoView> target = page;
-  // Only the main thread holds pages (views are made and let go there); the data source
-  // travels back with the image so that it is never let go on the resource queue.
-  ResourceLoaderQueue::AddTask([this, target, index, weak, photo, source = viewer_.dataSource()]() mutable {
+  // Only the main thread holds pages (views are made and let go there); the resource
+  // queue lets go of the data source there too.
+  ResourceLoaderQueue::AddTask([this, target, index, weak, photo, source = viewer_.dataSource()] {
     kit::Image image = source->imageAtIndex(index);
-    kit::MainQueue::async([this, target, source = std::move(source), image, weak, index, photo] {
+    kit::MainQueue::async([this, target, image, weak, index, photo] {
       auto strong = weak.lock();
       if (!strong) return;
       // The viewer owns this pager: while it lives, so does the pager.

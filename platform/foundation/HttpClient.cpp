@@ -413,7 +413,6 @@ struct Transfer {
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     // Only a read is followed: a POST would go on as a GET (301, 302, 303) or send its
     // body again (307, 308), with the same signed header either way, and the page behind
     // the redirect would read as the answer to what was sent.
