@@ -100,6 +100,11 @@ Size measureText(const std::string& text, const Font& font, double maxWidth, int
   return {w, std::ceil(e.height() - 1e-6)};
 }
 
+int unknownGlyphCount(const std::string& text, const Font& font) {
+  LayoutPtr layout = makeLayout(text, font, 0, 0, LineBreakMode::WordWrap, TextAlignment::Left);
+  return pango_layout_get_unknown_glyphs_count(layout.get());
+}
+
 void drawText(cairo_t* cr, const std::string& text, const Rect& rect, const TextStyle& style,
               const Color& color) {
   if (text.empty() || !color.isVisible()) return;

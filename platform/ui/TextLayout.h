@@ -37,6 +37,9 @@ Size measureText(const std::string& text, const Font& font, double maxWidth = 0,
 void drawText(cairo_t* cr, const std::string& text, const Rect& rect, const TextStyle& style,
               const Color& color);
 
+// How many glyphs of the text none of the installed fonts has (they would show as boxes).
+int unknownGlyphCount(const std::string& text, const Font& font);
+
 // The Pango context these functions measure with (unhinted metrics), for views that
 // build layouts of their own (styled runs) and must measure and draw like the rest.
 // Main thread.

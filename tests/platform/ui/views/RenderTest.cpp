@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -245,6 +246,49 @@ TEST_F(RenderTest, TextMeasuresByFontLinesAndWidth) {
   label.setText("关闭");
   label.setFont(f);
   EXPECT_EQ(label.sizeThatFits({}), one);
+}
+
+// Text in any of the world's common scripts finds a font with its letters: none is drawn
+// as the box of a missing glyph. An emoji is drawn in colour.
+TEST_F(RenderTest, LettersOfEveryScriptAndEmojiHaveGlyphs) {
+  const struct {
+    const char* script;
+    const char* text;
+  } samples[] = {
+      {"Latin", "Grüße, façade"},
+      {"Chinese", "关闭相机"},
+      {"Japanese", "これは日本語です"},
+      {"Hangul", "안녕하세요"},
+      {"Thai", "ที่นี่สวัสดี"},
+      {"Arabic", "مرحبا بالعالم"},
+      {"Hebrew", "שלום עולם"},
+      {"Devanagari", "नमस्ते दुनिया"},
+      {"Cyrillic", "Привет"},
+      {"Greek", "Καλημέρα"},
+      {"emoji", "😀👍🏽🇫🇷👨‍👩‍👧"},
+  };
+  for (const Font& font : {Font::systemFont(16), Font::boldSystemFont(16)})
+    for (const auto& sample : samples)
+      EXPECT_EQ(unknownGlyphCount(sample.text, font), 0) << sample.script << ": " << sample.text;
+
+  // Every sample in one label, black on white: only the emoji can bring colour.
+  std::string all;
+  for (const auto& sample : samples) all += std::string(sample.text) + "\n";
+  auto label = std::make_shared<Label>(Rect(0, 0, 240, 300));
+  label->setText(all);
+  label->setNumberOfLines(0);
+  label->setFont(Font::systemFont(20));
+  label->setTextColor(Color::black());
+  label->setBackgroundColor(Color::white());
+  Image drawn = renderViewToImage(*label, 2);
+  ASSERT_TRUE(writeFileAtomic(std::filesystem::absolute("ui_scripts_sample.png").string(), encodePNG(drawn), 0644));
+  int coloured = 0;
+  for (int y = 0; y < drawn.pixelHeight(); ++y)
+    for (int x = 0; x < drawn.pixelWidth(); ++x) {
+      RGBA8 c = drawn.pixelAt(x, y);
+      if (std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) > 80) ++coloured;
+    }
+  EXPECT_GT(coloured, 100) << "the emoji is not drawn in colour";
 }
 
 // Surfaces of images nobody holds any more are let go at the next conversion, so
