@@ -11,8 +11,9 @@ namespace kit {
 // The list, loaded once; null when neither copy can be read.
 const psl_ctx_st* publicSuffixList();
 
-// Whether `label` (one label, in any case, ASCII or punycode) is a top-level domain the
-// list names, such as "com", "uk" or "xn--p1ai"; "test", "localhost" or "html" are not.
+// Whether `label` (one label: ASCII or punycode in any case, or lowercase Unicode) is a
+// top-level domain the list names, such as "com", "uk", "xn--p1ai" or "рф"; "test",
+// "localhost" or "html" are not.
 bool isTopLevelDomain(std::string_view label);
 
 }  // namespace kit

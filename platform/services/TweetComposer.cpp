@@ -2,15 +2,13 @@
 
 #include <glib.h>
 
-#include <algorithm>
-#include <cctype>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "platform/foundation/PublicSuffixList.h"
 #include "platform/media/ImageCodec.h"
 #include "platform/services/AccountStore.h"
+#include "platform/services/TweetLinks.h"
 #include "platform/services/TwitterPoster.h"
 #include "platform/ui/UnicodeText.h"
 
@@ -43,88 +41,6 @@ int textWeight(std::string_view text) {
   return weight;
 }
 
-bool isAsciiAlnum(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
-bool isHostCharacter(char c) { return isAsciiAlnum(c) || c == '-' || c == '.'; }
-
-// The end of the host that starts at `from` (letters, digits, hyphens and dots, less a
-// sentence's full stop after it), or `from` when it is no host the service links: one
-// without a dot inside or whose last label is not a real top-level domain.
-size_t hostEnd(std::string_view text, size_t from) {
-  size_t end = from;
-  while (end < text.size() && isHostCharacter(text[end])) ++end;
-  while (end > from && text[end - 1] == '.') --end;
-  const std::string_view host = text.substr(from, end - from);
-  const size_t lastDot = host.rfind('.');
-  if (lastDot == std::string_view::npos || host.front() == '.' || !isTopLevelDomain(host.substr(lastDot + 1)))
-    return from;
-  return end;
-}
-
-// Whether a host without a scheme may start at `i`: it is not the tail of a longer name,
-// path, word or tag, so nothing glued to it comes before: a letter or digit of any
-// script (or a mark on one), '-', '.', '_', '/', '@' (an e-mail address), '$' or '#'.
-bool bareHostStartsAt(std::string_view text, size_t i) {
-  if (!isAsciiAlnum(text[i])) return false;
-  if (i == 0) return true;
-  const char before = text[i - 1];
-  if (isHostCharacter(before) || std::string_view("_/@$#").find(before) != std::string_view::npos) return false;
-  if (static_cast<unsigned char>(before) < 0x80) return true;
-  const gunichar cp = g_utf8_get_char(g_utf8_find_prev_char(text.data(), text.data() + i));
-  return !g_unichar_isalnum(cp) && !g_unichar_ismark(cp);
-}
-
-// Where the service sees a link in valid UTF-8 text, as byte ranges. A link is "http://"
-// or "https://" (in any case) not glued to a letter, digit, '@', '$' or '#' before it, or
-// a bare host (see bareHostStartsAt) that is not the name before an address's '@'. Its
-// host has a dot inside and ends in a real top-level domain; then comes whatever follows
-// up to a space, a character outside ASCII and the Latin and Cyrillic letters, or the
-// end. Punctuation that ends a sentence and a closing bracket the link did not open stay
-// outside. Every byte is looked at a bounded number of times, however long the text.
-std::vector<std::pair<size_t, size_t>> linkSpans(std::string_view text) {
-  std::vector<std::pair<size_t, size_t>> spans;
-  // The length of the scheme that starts at `i`, or 0.
-  auto schemeAt = [&](size_t i) -> size_t {
-    if (text[i] != 'h' && text[i] != 'H') return 0;
-    std::string head(text.substr(i, 8));
-    for (char& c : head) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return head.starts_with("https://") ? 8 : head.starts_with("http://") ? 7 : 0;
-  };
-  for (size_t i = 0; i < text.size(); ++i) {
-    size_t hostStart = i + schemeAt(i);
-    if (hostStart > i) {
-      if (i > 0 && (isAsciiAlnum(text[i - 1]) || std::string_view("@$#").find(text[i - 1]) != std::string_view::npos))
-        continue;
-    } else if (!bareHostStartsAt(text, i)) {
-      continue;
-    }
-    const size_t host = hostEnd(text, hostStart);
-    if (host == hostStart || (hostStart == i && host < text.size() && text[host] == '@')) continue;
-
-    size_t end = host;
-    while (end < text.size()) {
-      const gunichar cp = g_utf8_get_char(text.data() + end);
-      if (g_unichar_isspace(cp) || !((cp > 0x20 && cp < 0x7F) || (cp >= 0xC0 && cp <= 0x4FF))) break;
-      end = size_t(g_utf8_next_char(text.data() + end) - text.data());
-    }
-    // Trailing punctuation leaves from the end; a ')' leaves while the link holds more
-    // closing brackets than opening ones.
-    const std::string_view whole = text.substr(i, end - i);
-    const auto opened = std::count(whole.begin(), whole.end(), '(');
-    auto closed = std::count(whole.begin(), whole.end(), ')');
-    for (; end > host; --end) {
-      const char last = text[end - 1];
-      if (last == ')' && opened < closed) {
-        --closed;
-        continue;
-      }
-      if (std::string_view(".,;:!?'\"").find(last) == std::string_view::npos) break;
-    }
-    spans.emplace_back(i, end);
-    i = end - 1;
-  }
-  return spans;
-}
-
 // The failure alert's text for a post that did not go out.
 std::string describe(const TwitterPoster::Outcome& outcome) {
   if (outcome.errorCode == -1009) return "The Internet connection appears to be offline.";
@@ -146,7 +62,7 @@ int TweetComposer::weightedLength(const std::string& text) {
   const std::string_view whole = composed;
   int length = 0;
   size_t at = 0;
-  for (auto [start, end] : linkSpans(whole)) {
+  for (auto [start, end] : tweetLinkSpans(whole)) {
     length += textWeight(whole.substr(at, start - at)) + kLinkLength;
     at = end;
   }

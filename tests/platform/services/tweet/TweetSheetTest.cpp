@@ -239,7 +239,7 @@ TEST_F(TweetSheetTest, TwitterCountsCodePointsEmojiAndLinksAndTheLimitHoldsThePo
       {"www.example.com/" + std::string(40000, ')'), 23 + 40000},
       {"Go to example.org, now.", 6 + 23 + 6},
       {"https://a.test", 14}, {"http://a.b", 10}, {"http:// and https://localhost", 29},
-      {"index.html", 10}, {"a@example.com", 13}, {"ñexample.com", 12}, {"$example.com", 12},
+      {"index.html", 10}, {"a@example.com", 13}, {"$example.com", 12},
   };
   for (auto& c : cases) EXPECT_EQ(TweetComposer::weightedLength(c.text), c.length) << c.text.substr(0, 60);
 
@@ -266,6 +266,61 @@ TEST_F(TweetSheetTest, TwitterCountsCodePointsEmojiAndLinksAndTheLimitHoldsThePo
   sheet->textView()->setText("");
   kit::Keyboard::typeText(thai70);
   EXPECT_EQ(sheet->charactersLeft(), 280 - 420);
+  EXPECT_FALSE(sheet->postButton()->isEnabled());
+}
+
+// Links are found where the service finds them: what may stand before one, which letters
+// a host takes with a scheme and without, the real top-level domain and what may follow
+// it, the labels' lengths and dashes, the path's letters, brackets and endings, and the
+// service's own short host. Each row is the whole text's count, a link weighing 23.
+TEST_F(TweetSheetTest, LinksAreFoundWhereTheServiceFindsThem) {
+  const std::string sentence = "twitter.comこれは日本語です。example.com中国語t.co/abcde";
+  std::string randomurls;
+  for (int i = 0; i < 7; ++i) randomurls += "randomurl";
+  const std::string slug40 = "pbY2NfTZpbY2NfTZpbY2NfTZpbY2NfTZpbY2NfTZ";
+  struct Case {
+    std::string text;
+    int length;
+  } cases[] = {
+      // A letter of another script does not glue to the link after it; an accented Latin
+      // letter is the host's own.
+      {sentence, 23 + 18 + 23 + 6 + 23}, {"test ELPAÍS.com", 5 + 23}, {"ñexample.com", 23},
+      // Before a link: no '$', '#', '@' (full-width ones too) or direction mark; no '-',
+      // '_', '.' or '/' before one without a scheme, though a scheme may follow them.
+      {"$twitter.com", 12}, {"#example.com", 12}, {"@example.com", 12}, {"＃example.com", 2 + 11},
+      {"＠example.com", 2 + 11}, {"\u202Eexample.com", 2 + 11}, {"-example.com", 12}, {"_example.com", 12},
+      {"x/example.com", 13}, {"(http://twitter.com", 1 + 23}, {"-http://example.com", 1 + 23},
+      // After a scheme a host may be written in any letters, its top-level domain too;
+      // the longest host that ends in a real one is taken, and "xn--" is ASCII only.
+      {"http://ああ.com", 23}, {"test http://foobar.みんな/", 5 + 23}, {"http://foobar.中国/", 23},
+      {"http://foobar.پاکستان/", 23}, {"http://example.comだよね.comtest/x", 23 + 6 + 10},
+      {"http://xn--ñ.com", 16},
+      // A real top-level domain, not followed by an ASCII letter or digit, '@', '+' or '-'.
+      {"example.comてすと", 23 + 6}, {"twitter.みんなです", 23 + 4}, {"long.test.tar.bz2", 17},
+      {"name.al+lastname@foo.com", 24}, {"john.doe.gov@mail.com", 21}, {"http://domain.com-that-runs-on", 30},
+      {"name.al-lastname.com", 23},
+      // Labels: at most 63 characters in punycode, no dash or underscore at either end, an
+      // underscore only in a subdomain.
+      {randomurls + "s.com", 63 + 5}, {"http://" + std::string(63, 'a') + ".com", 23},
+      {"http://" + std::string(64, 'a') + ".com", 7 + 64 + 4}, {"http://a_b.c-d.com", 23},
+      {"http://twitter_underscore.com", 29}, {"http://-twitter.com", 19}, {"http://twitter-.com", 19},
+      // Paths: the en dash, Latin and Cyrillic letters and brackets that close stay in;
+      // sentence punctuation at the end stays out.
+      {"see https://en.wikipedia.org/wiki/Hatfield–McCoy_feud please", 4 + 23 + 7},
+      {"about https://en.wikipedia.org/wiki/Primer_(film).", 6 + 23 + 1}, {"http://example.com/путь", 23},
+      {"http://example.com/a.,:!?'", 23 + 6},
+      // The service's own short host takes letters and digits, at most 40.
+      {"http://t.co/pbY2NfTZ's", 23 + 2}, {"http://t.co/" + slug40, 23}, {"http://t.co/" + slug40 + "x", 12 + 41},
+  };
+  for (auto& c : cases) EXPECT_EQ(TweetComposer::weightedLength(c.text), c.length) << c.text;
+
+  // The sentence that runs into its links fills the tweet with 186 letters more: one
+  // more letter and the post is held.
+  auto sheet = present(photo(), sentence + " " + std::string(186, 'a'));
+  EXPECT_EQ(sheet->charactersLeft(), 0);
+  EXPECT_TRUE(sheet->postButton()->isEnabled());
+  kit::Keyboard::typeText("a");
+  EXPECT_EQ(sheet->charactersLeft(), -1);
   EXPECT_FALSE(sheet->postButton()->isEnabled());
 }
 
