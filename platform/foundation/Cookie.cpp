@@ -188,11 +188,21 @@ std::vector<Cookie> CookieStore::cookiesForUrl(const Url& url) const {
   return out;
 }
 
-std::string CookieStore::cookieHeaderForUrl(const Url& url) const {
+std::string CookieStore::cookieHeaderForUrl(const Url& url, std::string_view given) const {
   std::string out;
-  for (auto& c : cookiesForUrl(url)) {
+  auto append = [&out](std::string_view pair) {
     if (!out.empty()) out += "; ";
-    out += c.name + "=" + c.value;
+    out += pair;
+  };
+  const std::vector<Cookie> stored = cookiesForUrl(url);
+  for (auto& c : stored) append(c.name + "=" + c.value);
+  while (!given.empty()) {
+    size_t end = std::min(given.find(';'), given.size());
+    std::string pair = trim(given.substr(0, end));
+    given.remove_prefix(std::min(end + 1, given.size()));
+    if (pair.empty()) continue;
+    std::string name = trim(std::string_view(pair).substr(0, pair.find('=')));
+    if (std::none_of(stored.begin(), stored.end(), [&](const Cookie& c) { return c.name == name; })) append(pair);
   }
   return out;
 }

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/foundation/Url.h"
@@ -50,8 +51,17 @@ class CookieStore {
   void setCookiesFromHeaders(const std::vector<std::string>& setCookieValues, const Url& url);
   // Unexpired cookies to send to `url`, longest path first.
   std::vector<Cookie> cookiesForUrl(const Url& url) const;
-  // "a=1; b=2" for the Cookie header; empty when none apply.
-  std::string cookieHeaderForUrl(const Url& url) const;
+  // "a=1; b=2" for the Cookie header of a request to `url`; empty when none apply. When
+  // the caller gave a Cookie header of its own (`given`), the stored cookies come first,
+  // then each of the caller's whose name none of them has. On a name both have, the
+  // stored value goes: the store holds what the server last said for this address, also
+  // what a redirect of the same chain has just set, which a header written before the
+  // chain began cannot know; sent instead, the caller's older value would undo the
+  // server's own step (a sign-in redirect that sets the session the next page expects).
+  // The same holds on every hop, the first included, so that a hop's header does not
+  // depend on its place in the chain. A caller that wants its own values alone sends
+  // without the store.
+  std::string cookieHeaderForUrl(const Url& url, std::string_view given = {}) const;
   std::vector<Cookie> allCookies() const;
   void deleteCookie(const Cookie& cookie);
   // Deletes every cookie the predicate accepts; returns how many.

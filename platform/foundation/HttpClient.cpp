@@ -187,9 +187,9 @@ void HttpRequest::removeHeader(std::string_view name) {
                 headers.end());
 }
 
-void HttpRequest::removeCredentialHeaders() {
-  removeHeader("Authorization");
-  removeHeader("Proxy-Authorization");
+void HttpRequest::prepareRedirectHop(const std::optional<Url>& from, const std::optional<Url>& to) {
+  if (from && to && from->sameOrigin(*to)) return;
+  for (std::string_view name : {"Authorization", "Proxy-Authorization", "Cookie", "Host"}) removeHeader(name);
 }
 
 int64_t HttpResponse::expectedContentLength() const {
@@ -391,7 +391,13 @@ struct Transfer {
       if (!request.header("Host")) headerList = curl_slist_append(headerList, ("Host: " + host).c_str());
     }
 
+    // With the store in use, the caller's cookies go with the stored ones in one header.
+    std::string givenCookies;
     for (auto& [name, value] : request.headers) {
+      if (request.handleCookies && iequals(name, "Cookie")) {
+        givenCookies += (givenCookies.empty() ? "" : "; ") + value;
+        continue;
+      }
       // "Name;" is how curl sends a header with an empty value.
       std::string line = value.empty() ? name + ";" : name + ": " + value;
       headerList = curl_slist_append(headerList, line.c_str());
@@ -403,8 +409,8 @@ struct Transfer {
     bool sendsBody = method != "HEAD" && (!request.body.empty() || method == "POST");
     if (sendsBody && !request.header("Content-Type"))
       headerList = curl_slist_append(headerList, "Content-Type:");
-    if (request.handleCookies && !request.header("Cookie")) {
-      std::string cookies = CookieStore::shared().cookieHeaderForUrl(target);
+    if (request.handleCookies) {
+      std::string cookies = CookieStore::shared().cookieHeaderForUrl(target, givenCookies);
       if (!cookies.empty()) headerList = curl_slist_append(headerList, ("Cookie: " + cookies).c_str());
     }
 
@@ -484,13 +490,7 @@ struct Transfer {
       deliverFailure(state, route.error->code, route.error->message);
       return false;
     }
-    if (!target.sameOrigin(*next)) {
-      // What the caller gave for one origin stays there: its credentials, and the Cookie
-      // and Host headers that stood for that origin's own. The next hop is sent its own.
-      request.removeCredentialHeaders();
-      request.removeHeader("Cookie");
-      request.removeHeader("Host");
-    }
+    request.prepareRedirectHop(target, next);
     request.url = *address;
     target = std::move(*next);
     loopbackPort = route.loopbackPort;

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Url.h"
 #include "platform/foundation/Value.h"
 
 namespace kit {
@@ -81,15 +82,16 @@ struct HttpRequest {
   // sets its own.
   double deadline = 0;
   static constexpr double kDefaultDeadlineFactor = 4;
-  // Send cookies from, and store received cookies into, the shared cookie store.
+  // Send cookies from, and store received cookies into, the shared cookie store. A Cookie
+  // header given here goes out with the stored cookies, each name once (see
+  // CookieStore::cookieHeaderForUrl); off, it goes out alone, as given.
   bool handleCookies = true;
   // Follow redirects (301, 302, 303, 307, 308; at most 10) of a GET or HEAD inside the
   // request: each hop is sent with the cookies stored for its own address and through
-  // its own host's override, and a hop to another origin goes without the credential
-  // headers (see removeCredentialHeaders), the Cookie and the Host header given here;
-  // only the last hop's response is delivered. Off, and always for any other method, a
-  // redirect reply is delivered as it is (status and Location header) for the caller to
-  // judge: a 3xx is not a 2xx, so succeeded() is false.
+  // its own host's override, and with the headers given here as prepareRedirectHop
+  // leaves them; only the last hop's response is delivered. Off, and always for any
+  // other method, a redirect reply is delivered as it is (status and Location header) for
+  // the caller to judge: a 3xx is not a 2xx, so succeeded() is false.
   bool followRedirects = true;
   // Most body bytes (after content decoding) accepted before the request fails with
   // DataLengthExceedsMaximum; 0 takes HttpClient::defaultMaxBodySize(). A download of
@@ -102,10 +104,14 @@ struct HttpRequest {
   void setHeader(const std::string& name, const std::string& value);
   // Removes every header of that name (case-insensitive).
   void removeHeader(std::string_view name);
-  // Removes the headers that speak for the caller to the server or proxy it was meant
-  // for (Authorization, Proxy-Authorization): a redirect to another origin goes on
-  // without them, with the rest of its headers and, where kept, its method and body.
-  void removeCredentialHeaders();
+  // The rule for the headers of a redirect hop from `from` to `to`, which this client and
+  // the web view both follow. A hop to another origin (scheme, host or port; an address
+  // that does not parse counts as another) leaves behind what the caller gave for the
+  // origin it named: the credentials that speak for it there (Authorization,
+  // Proxy-Authorization) and the Cookie and Host headers that stood for that origin's
+  // own; the hop is sent its own cookies and Host. Every other header goes on, and on the
+  // same origin all of them do. The method and body are each client's to decide.
+  void prepareRedirectHop(const std::optional<Url>& from, const std::optional<Url>& to);
   std::optional<std::string> header(std::string_view name) const {
     return findHeader(headers, name);
   }

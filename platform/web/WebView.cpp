@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Multipart.h"
@@ -72,6 +73,8 @@ struct WebView::Load {
   Placement placement = Placement::Push;
   int target = -1;
   int redirects = 0;
+  // On the real clock, as the HTTP client's deadline runs.
+  std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
   std::shared_ptr<HttpTask> task;
   RunLoop::CallId timer = 0;
 };
@@ -234,9 +237,18 @@ void WebView::sendHop() {
   Load& load = *load_;
   HttpRequest hop = load.request;
   hop.followRedirects = false;
+  // The client sends the stored cookies with any the load gave, as it does on its own hops.
   hop.handleCookies = true;
   if (hop.timeout <= 0) hop.timeout = kDefaultTimeout;
   if (hop.maxBodySize <= 0) hop.maxBodySize = kMaxPageBytes;
+  // The deadline bounds the whole chain, as in the HTTP client: each hop has what is left
+  // of it, and a chain that used it all up between hops has timed out.
+  double deadline = hop.deadline > 0 ? hop.deadline : hop.timeout * HttpRequest::kDefaultDeadlineFactor;
+  hop.deadline = deadline - std::chrono::duration<double>(std::chrono::steady_clock::now() - load.started).count();
+  if (hop.deadline <= 0) {
+    fail(urlError(HttpError::TimedOut, "the request timed out", load.request.url));
+    return;
+  }
   // The fragment stays on this side.
   hop.url = withoutFragment(hop.url);
 
@@ -334,11 +346,10 @@ void WebView::followRedirect(const HttpResult& result) {
   if (next->find('#') == std::string::npos && load.request.url.find('#') != std::string::npos)
     *next += load.request.url.substr(load.request.url.find('#'));
   request.url = *next;
-  // Credentials given for one origin (scheme, host and port) do not follow the page to
-  // another: a 307 or 308 sends a POST on there with its body, but without them.
-  auto from = Url::parse(load.request.url);
-  auto to = Url::parse(request.url);
-  if (!from || !to || !from->sameOrigin(*to)) request.removeCredentialHeaders();
+  // The headers go on by the rule the HTTP client follows too: what was given for one
+  // origin does not follow the page to another. A 307 or 308 sends a POST on there with
+  // its body and other headers, but without them.
+  request.prepareRedirectHop(Url::parse(load.request.url), Url::parse(request.url));
   int status = result.response.status;
   if (status == 303 || ((status == 301 || status == 302) && request.method != "GET" && request.method != "HEAD")) {
     request.method = "GET";

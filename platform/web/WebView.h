@@ -3,8 +3,10 @@
 // delegate is asked before the first load, before every server redirect and before
 // every navigation the page makes (link taps, form submissions, history moves), with
 // the absolute address (fragment included), the request body and the navigation type;
-// a redirect keeps the type of the navigation that caused it. Only http and https
-// load, plus "about:blank".
+// a redirect keeps the type of the navigation that caused it. A redirect's headers go on
+// by the HTTP client's own rule (HttpRequest::prepareRedirectHop); the request's
+// time-out restarts with every sign of progress, its deadline runs over the whole chain.
+// Only http and https load, plus "about:blank".
 //
 // The page is drawn as readable text (headings, paragraphs, lists, links, images,
 // preformatted text) with the forms' text and password fields and buttons; it scrolls.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
+
 #include "platform/foundation/Cookie.h"
 #include "platform/media/ImageCodec.h"
 #include "platform/web/HtmlDocument.h"
@@ -237,6 +240,29 @@ TEST_F(WebViewTest, TimeOutRunsOnTheClockAndStopOrANewLoadCancels) {
   EXPECT_EQ(delegate.events, (Events{"should " + server.url("/a") + " 5", "fail NSURLErrorDomain -999", "start"}));
   ASSERT_TRUE(waitForEnd());
   EXPECT_EQ(delegate.events.back(), "finish");
+}
+
+// The deadline bounds the whole chain of redirects, not each hop: four hops that each
+// answer well within it end the load with the time-out once together they pass it,
+// instead of running the chain to its end (1.6 s). Measured on the real clock, as the
+// deadline runs.
+TEST_F(WebViewTest, TheDeadlineRunsOverTheWholeRedirectChain) {
+  server.setHandler([&](const kit_test::RecordedRequest& r) -> std::optional<Reply> {
+    int left = std::stoi(r.path.substr(1));
+    return Reply::delayed(0.4, left == 0 ? Reply::ok("<p>end</p>", "text/html")
+                                         : redirect(302, "/" + std::to_string(left - 1)));
+  });
+  HttpRequest request(server.url("/3"));
+  request.timeout = 5;
+  request.deadline = 1;
+  auto started = std::chrono::steady_clock::now();
+  web->loadRequest(request);
+  ASSERT_TRUE(waitForEnd());
+  double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  EXPECT_EQ(delegate.events.back(), "fail NSURLErrorDomain -1001");
+  EXPECT_GE(took, 0.95);
+  EXPECT_LT(took, 1.6);
+  EXPECT_LT(server.requestCount(), 4u);  // the last hop was never asked for
 }
 
 TEST_F(WebViewTest, HistoryFollowsLinksBackForwardAndReload) {

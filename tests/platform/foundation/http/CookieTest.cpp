@@ -57,6 +57,25 @@ TEST_F(CookieTest, ForeignDomainAndMalformedValuesAreRefused) {
   EXPECT_FALSE(Cookie::parseSetCookie("=1", from));
 }
 
+// A caller's own Cookie header goes with the stored cookies, each name once, the stored
+// value winning: names are told apart as the server reads them, spaces around them aside.
+TEST_F(CookieTest, ACallersCookieHeaderGoesWithTheStoredOnesEachNameOnce) {
+  store.setCookiesFromHeaders({"b=stored"}, url("http://a.example.test/"));
+  struct Case {
+    const char* given;
+    const char* sent;
+  } cases[] = {
+      {"", "b=stored"},
+      {"a=1; b=2", "b=stored; a=1"},
+      {" b =2;;a=x=y ; flag", "b=stored; a=x=y; flag"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.given);
+    EXPECT_EQ(store.cookieHeaderForUrl(url("http://a.example.test/"), c.given), c.sent);
+  }
+  EXPECT_EQ(store.cookieHeaderForUrl(url("http://other.test/"), "a=1; b=2"), "a=1; b=2");
+}
+
 TEST_F(CookieTest, ExpiryFollowsTheClockAndReplacesByIdentity) {
   auto from = url("http://a.example.test/");
   store.setCookiesFromHeaders({"short=1; Max-Age=60", "session=1",

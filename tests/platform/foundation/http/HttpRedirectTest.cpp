@@ -1,5 +1,7 @@
-// Redirects the client follows by itself: what each hop sends (cookies, Host, the
-// caller's headers) and where it goes, and what still bounds the whole chain.
+// Redirects the client follows by itself: what each hop sends (cookies, Host) and where
+// it goes, and what still bounds the whole chain. What becomes of the caller's headers on
+// a hop is the web view's rule too, and is checked through both clients with the web
+// view's tests (RedirectRuleTest).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -124,53 +126,6 @@ TEST_F(HttpRedirectTest, HopsBetweenOverriddenHostsEachGoThroughTheirOwnOverride
   EXPECT_EQ(atA[1].target, "/end?x=1");
   EXPECT_EQ(atA[1].header("Host"), "a.example.test");
   EXPECT_EQ(cookieNames(atA[1]), (Names{"a-hop", "a-stored"}));
-}
-
-// The caller's credentials, Cookie and Host header are for the origin it named: a hop
-// to another scheme, host or port goes without them. Every other header goes on.
-TEST_F(HttpRedirectTest, AHopToAnotherOriginGoesWithoutTheCallersCredentials) {
-  a.takeOverHost("a.example.test");
-  b.takeOverHost("b.example.test");
-  struct Case {
-    const char* what;
-    std::string from, to;
-    LoopbackServer* lands;
-    std::string host;  // the Host header of the last hop
-    bool sameOrigin;
-  } cases[] = {
-      {"a path of the same origin", "http://a.example.test/start", "/next", &a, "a.example.test", true},
-      {"the default port written out", "http://a.example.test/start", "http://a.example.test:80/next", &a,
-       "a.example.test:80", true},
-      {"the host in capitals", "http://a.example.test/start", "http://A.EXAMPLE.TEST/next", &a, "A.EXAMPLE.TEST", true},
-      {"another port", "http://a.example.test/start", "http://a.example.test:8080/next", &a,
-       "a.example.test:8080", false},
-      {"another scheme", "http://a.example.test/start", "https://a.example.test/next", &a, "a.example.test", false},
-      {"another host", "http://a.example.test/start", "http://b.example.test/next", &b, "b.example.test", false},
-      {"another loopback port", a.url("/start"), b.url("/next"), &b, "127.0.0.1:" + std::to_string(b.port()), false},
-  };
-  for (auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    a.clearRequests();
-    b.clearRequests();
-    a.enqueue(redirect(307, c.to));
-    c.lands->on("GET", "/next", Reply::ok("next"));
-    HttpRequest request(c.from);
-    request.setHeader("Authorization", "Bearer secret");
-    request.setHeader("Proxy-Authorization", "Basic c2VjcmV0");
-    request.setHeader("Cookie", "given=1");
-    request.setHeader("Host", "a.example.test");
-    request.setHeader("X-Trace", "t-1");
-    HttpResult r = fetch(request);
-    ASSERT_EQ(r.text(), "next") << r.errorCode();
-    ASSERT_FALSE(c.lands->requests().empty());
-    auto hop = c.lands->requests().back();
-    EXPECT_EQ(hop.target, "/next");
-    EXPECT_EQ(hop.header("X-Trace"), "t-1");
-    EXPECT_EQ(hop.header("Authorization").has_value(), c.sameOrigin);
-    EXPECT_EQ(hop.header("Proxy-Authorization").has_value(), c.sameOrigin);
-    EXPECT_EQ(hop.header("Cookie").has_value(), c.sameOrigin);
-    EXPECT_EQ(hop.header("Host"), c.sameOrigin ? "a.example.test" : c.host);
-  }
 }
 
 // Ten redirects are followed, the eleventh fails; hops that each answer in time still end
