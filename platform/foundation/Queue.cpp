@@ -48,7 +48,7 @@ void addBackgroundWorkFinisher(std::function<void()> finisher) {
   inFlight().finishers.push_back(std::move(finisher));
 }
 
-bool finishBackgroundWork(double limitSeconds) {
+bool finishBackgroundWork(double limitSeconds, bool serveMainLoop) {
   endQueuesForQuit();
   std::vector<std::function<void()>> finishers;
   {
@@ -58,9 +58,17 @@ bool finishBackgroundWork(double limitSeconds) {
   for (auto& finish : finishers) finish();
   std::unique_lock lock(inFlight().mutex);
   const uint64_t last = inFlight().issued;
-  return inFlight().idle.wait_for(lock, std::chrono::duration<double>(limitSeconds), [last] {
-    return inFlight().open.empty() || *inFlight().open.begin() > last;
-  });
+  auto over = [last] { return inFlight().open.empty() || *inFlight().open.begin() > last; };
+  if (serveMainLoop && RunLoop::main().isMainThread()) {
+    lock.unlock();
+    return RunLoop::main().runUntil(
+        [&] {
+          std::lock_guard check(inFlight().mutex);
+          return over();
+        },
+        limitSeconds);
+  }
+  return inFlight().idle.wait_for(lock, std::chrono::duration<double>(limitSeconds), over);
 }
 
 SerialQueue::SerialQueue(std::string name) : name_(std::move(name)) {

@@ -127,7 +127,10 @@ class OperationQueue {
 // Before waiting, it ends the operation queues made with AtQuit::cancel and runs the
 // finishers: work that lives on threads of its own (the transfers of the HTTP client)
 // registers one that ends or drops it.
-bool finishBackgroundWork(double limitSeconds = 60);
+// Called on the main thread with `serveMainLoop`, it runs what is handed to the main loop
+// while it waits, as a program's quit does: work that waits for the main thread
+// (MainQueue::sync) could not end otherwise, and would hold the quit to its limit.
+bool finishBackgroundWork(double limitSeconds = 60, bool serveMainLoop = false);
 void addBackgroundWorkFinisher(std::function<void()> finisher);
 
 }  // namespace kit

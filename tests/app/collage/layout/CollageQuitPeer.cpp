@@ -1,7 +1,9 @@
 // A program that quits while collage tasks run, for the tests:
-//   qv_collage_quit_peer BOUND
+//   qv_collage_quit_peer BOUND [ask-main]
 // One task on each collage queue runs until standard input ends (the test ends it after
-// its checks); one task waits behind each. The program quits as the camera program does:
+// its checks); one task waits behind each. With ask-main, the collage task queue's running
+// task instead asks the main thread for something (as a frame filter does) and ends, and
+// the resource queue is left empty. The program quits as the camera program does:
 // it finishes the background work within BOUND seconds and runs the main loop until
 // nothing more is handed over; it prints one line of what the quit did and returns, so
 // that its exit destroys the collage queues.
@@ -13,6 +15,8 @@
 #include <cstdlib>
 #include <future>
 #include <memory>
+
+#include <cstring>
 
 #include "app/collage/QVPuzzleQueue.h"
 #include "platform/foundation/Queue.h"
@@ -32,11 +36,15 @@ struct Held {
 
 // Queues a task that runs until standard input ends, waits until it runs, then queues one
 // behind it.
-void holdAndQueue(void (*add)(QVPuzzleQueue::Task)) {
+void holdAndQueue(void (*add)(QVPuzzleQueue::Task), bool askMain = false) {
   auto started = std::make_shared<std::promise<void>>();
   auto running = started->get_future();
-  add([started] {
+  add([started, askMain] {
     started->set_value();
+    if (askMain) {
+      kit::MainQueue::sync([] {});
+      return;
+    }
     char c;
     while (::read(STDIN_FILENO, &c, 1) > 0) {
     }
@@ -48,16 +56,17 @@ void holdAndQueue(void (*add)(QVPuzzleQueue::Task)) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) return 2;
+  if (argc < 2) return 2;
   const double bound = std::atof(argv[1]);
+  const bool askMain = argc > 2 && std::strcmp(argv[2], "ask-main") == 0;
   kit::RunLoop::main().adoptCurrentThread();
   QVPuzzleQueue::Init();
   QVPuzzleQueue::ResourceInit();
-  holdAndQueue(&QVPuzzleQueue::AddTask);
-  holdAndQueue(&QVPuzzleQueue::ResourceAddTask);
+  holdAndQueue(&QVPuzzleQueue::AddTask, askMain);
+  if (!askMain) holdAndQueue(&QVPuzzleQueue::ResourceAddTask);
 
   const auto start = std::chrono::steady_clock::now();
-  const bool finished = kit::finishBackgroundWork(bound);
+  const bool finished = kit::finishBackgroundWork(bound, true);
   kit::RunLoop::main().runUntilIdle();
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
   std::printf("finished %d seconds %.3f ran %d gone %d offmain %d\n", finished ? 1 : 0, took.count(),

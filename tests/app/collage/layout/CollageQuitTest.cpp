@@ -19,7 +19,7 @@ namespace {
 // its standard output read with deadlines; killed if it outlives the test.
 class QuitProgram {
  public:
-  explicit QuitProgram(double bound) {
+  explicit QuitProgram(double bound, const char* mode = nullptr) {
     int in[2], out[2];
     if (::pipe2(in, O_CLOEXEC) != 0) return;
     if (::pipe2(out, O_CLOEXEC) != 0) return;
@@ -28,7 +28,8 @@ class QuitProgram {
     posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     std::string program = QV_COLLAGE_QUIT_PEER, boundText = std::to_string(bound);
-    char* argv[] = {program.data(), boundText.data(), nullptr};
+    std::string modeText = mode ? mode : "";
+    char* argv[] = {program.data(), boundText.data(), mode ? modeText.data() : nullptr, nullptr};
     if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv, environ) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     ::close(in[0]);
@@ -54,6 +55,7 @@ class QuitProgram {
   // Reads the program's output until it ends (the program is gone) or `seconds` pass;
   // says whether it ended. What was read is in text().
   bool readToEnd(double seconds) {
+    if (pid_ <= 0) return false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     for (;;) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -109,5 +111,26 @@ TEST(CollageQuit, AQuitWithASlowCollageTaskRunningKeepsItsBound) {
   EXPECT_TRUE(exited) << "the exit waited for the running collage tasks";
   program.releaseTasks();
   if (!exited) program.readToEnd(30);
+  EXPECT_EQ(program.status(), 0);
+}
+
+// A collage task that asks the main thread for something while the program quits (the
+// frame filter's look at its view) gets its answer: the quit serves the main loop while
+// it waits, so it ends as soon as the task does instead of waiting out its whole bound.
+TEST(CollageQuit, ATaskThatAsksTheMainThreadEndsWithinTheQuit) {
+  constexpr double kBound = 30;
+  QuitProgram program(kBound, "ask-main");
+  ASSERT_TRUE(program.started());
+  const bool exited = program.readToEnd(kBound + 30);
+  int finished = -1, ran = -1, gone = -1, offMain = -1;
+  double seconds = -1;
+  const bool reported = std::sscanf(program.text().c_str(), "finished %d seconds %lf ran %d gone %d offmain %d",
+                                    &finished, &seconds, &ran, &gone, &offMain) == 5;
+  ASSERT_TRUE(reported) << "the quit printed: " << program.text();
+  EXPECT_EQ(finished, 1) << "the quit waited out its bound of " << kBound << " s for a task waiting on the main thread";
+  EXPECT_EQ(ran, 0) << "a waiting task ran";
+  EXPECT_EQ(gone, 1);
+  EXPECT_EQ(offMain, 0);
+  EXPECT_TRUE(exited);
   EXPECT_EQ(program.status(), 0);
 }
