@@ -220,7 +220,7 @@ int main(int argc, char** argv) {
   }
   signalWatch->invalidate();
   if (commands) commands->invalidate();
-  kit::finishBackgroundWork();
+  kit::finishBackgroundWork(60, true);
   tearDown(delegate);
   return status;
 }

@@ -20,7 +20,10 @@ class QueueSlot {
     std::lock_guard lock(mutex_);
     reapFinished();
     if (queue_) return false;
-    queue_ = std::make_shared<kit::OperationQueue>(name_, 1);
+    // The program's quit cancels what waits and waits for what runs within its bound; the
+    // queue, a static destroyed at the exit, does not wait for a task still running past
+    // it. Tasks own what they use, so one left running needs nothing of this slot.
+    queue_ = std::make_shared<kit::OperationQueue>(name_, 1, kit::OperationQueue::AtQuit::cancel);
     return true;
   }
   void destroy() {

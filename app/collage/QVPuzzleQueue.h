@@ -3,7 +3,8 @@
 // step of a save). A switch keeps a pending save from being cancelled. The editor creates
 // both queues when it opens and destroys them when it closes; tasks added while a queue
 // does not exist are dropped. What a task captures is let go on the main thread, whether
-// it ran or was cancelled.
+// it ran or was cancelled. The program's quit cancels the tasks that wait, waits for the
+// running ones within its bound, and drops tasks added after it.
 #pragma once
 
 #include <functional>

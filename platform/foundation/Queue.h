@@ -51,6 +51,8 @@ class SerialQueue {
   std::thread thread_;
 };
 
+struct OperationQueueState;
+
 // One unit of work for an OperationQueue. Subclasses override main() and check
 // isCancelled() at sensible points; a block operation wraps a function.
 class Operation : public std::enable_shared_from_this<Operation> {
@@ -64,6 +66,7 @@ class Operation : public std::enable_shared_from_this<Operation> {
 
  private:
   friend class OperationQueue;
+  friend struct OperationQueueState;
   std::atomic<bool> cancelled_{false};
   std::atomic<bool> finished_{false};
   std::atomic<bool> executing_{false};
@@ -83,8 +86,20 @@ class BlockOperation : public Operation {
 
 class OperationQueue {
  public:
-  explicit OperationQueue(std::string name = {}, int maxConcurrent = 1);
-  // Cancels what has not started and waits for what runs.
+  // What the program's quit (finishBackgroundWork) does with the queue's work.
+  enum class AtQuit {
+    // The quit waits, within its bound, for what the queue had accepted; destroying the
+    // queue waits for what runs.
+    finish,
+    // The quit cancels what waits and ends the queue: work added later is dropped, as if
+    // cancelled at once. What runs is waited for within the quit's bound, with the rest of
+    // the background work. Once ended, destroying the queue no longer waits for what runs
+    // (see ~OperationQueue), so its operations must own what they use.
+    cancel,
+  };
+
+  explicit OperationQueue(std::string name = {}, int maxConcurrent = 1, AtQuit atQuit = AtQuit::finish);
+  // Cancels what has not started and waits for what runs, unless the quit ended the queue.
   ~OperationQueue();
   OperationQueue(const OperationQueue&) = delete;
   OperationQueue& operator=(const OperationQueue&) = delete;
@@ -97,27 +112,25 @@ class OperationQueue {
   void cancelAllOperations();
   void waitUntilAllOperationsAreFinished();
   size_t operationCount() const;
-  const std::string& name() const { return name_; }
+  const std::string& name() const;
 
  private:
-  void pump();  // called with mutex_ held
-  void worker(std::shared_ptr<Operation> op);
-  std::string name_;
-  mutable std::mutex mutex_;
-  std::condition_variable done_;
-  std::deque<std::shared_ptr<Operation>> waiting_;
-  std::vector<std::shared_ptr<Operation>> running_;
-  std::vector<std::thread> threads_;
-  int width_;
+  // Shared with the queue's threads, so that one the quit left running outlives the queue.
+  std::shared_ptr<OperationQueueState> state_;
+  AtQuit atQuit_;
 };
 
 // Waits, at most `limitSeconds`, until the work queues had accepted when it was called is
 // over (work added since, by a camera that still delivers frames say, does not hold it),
 // and says whether it got there. A program calls it before it returns from main: a worker still
 // busy while the libraries' globals are torn down would crash the exit.
-// Before waiting, it runs the finishers: work that lives on threads of its own (the
-// transfers of the HTTP client) registers one that ends or drops it.
-bool finishBackgroundWork(double limitSeconds = 60);
+// Before waiting, it ends the operation queues made with AtQuit::cancel and runs the
+// finishers: work that lives on threads of its own (the transfers of the HTTP client)
+// registers one that ends or drops it.
+// Called on the main thread with `serveMainLoop`, it runs what is handed to the main loop
+// while it waits, as a program's quit does: work that waits for the main thread
+// (MainQueue::sync) could not end otherwise, and would hold the quit to its limit.
+bool finishBackgroundWork(double limitSeconds = 60, bool serveMainLoop = false);
 void addBackgroundWorkFinisher(std::function<void()> finisher);
 
 }  // namespace kit

@@ -127,3 +127,44 @@ TEST_F(MainThreadReleaseTest, OnTheMainThreadAtOnceElsewhereWhenTheMainLoopRuns)
   EXPECT_EQ(queued.onMain.load(), 1);
   EXPECT_TRUE(queued.ran);
 }
+
+// The program's quit ends a queue made to be ended by it: the tasks that wait never run and
+// let go on the main thread, as do those added later, the running one is waited for within
+// the quit's bound, and destroying the queue after the quit gave up on that task does not
+// wait for it (a static queue is destroyed at the exit); it still lets go on the main
+// thread when it ends.
+TEST_F(MainThreadReleaseTest, AQuitCancelsTheQueuesItEndsAndKeepsItsBound) {
+  std::promise<void> release;
+  auto gate = release.get_future().share();
+  std::atomic<bool> started{false};
+  Witness running, waiting, late;
+  auto queue = std::make_unique<OperationQueue>("release.quit", 1, OperationQueue::AtQuit::cancel);
+  queue->addOperation(mainThreadReleased([capture = std::make_shared<Witness::Capture>(&running), gate, &started] {
+    started = true;
+    gate.wait();
+  }));
+  ASSERT_TRUE(spinUntil([&] { return started.load(); }));
+  queue->addOperation(waiting.task());
+
+  constexpr double kBound = 0.2;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(finishBackgroundWork(kBound));
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(took.count(), kBound);
+  EXPECT_LT(took.count(), kBound + 10);
+  queue->addOperation(late.task());
+  RunLoop::main().runUntilIdle();
+  for (const Witness* cancelled : {&waiting, &late}) {
+    EXPECT_FALSE(cancelled->ran);
+    EXPECT_EQ(cancelled->onMain.load(), 1);
+    EXPECT_EQ(cancelled->offMain.load(), 0);
+  }
+
+  auto destroyed = std::async(std::launch::async, [&queue] { queue.reset(); });
+  const bool prompt = destroyed.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+  release.set_value();
+  destroyed.wait();
+  EXPECT_TRUE(prompt) << "destroying the queue waited for the task the quit gave up on";
+  EXPECT_TRUE(RunLoop::main().runUntil([&] { return running.gone() == 1; }, 10));
+  EXPECT_EQ(running.onMain.load(), 1);
+}

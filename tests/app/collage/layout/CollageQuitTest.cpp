@@ -1,0 +1,136 @@
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+extern char** environ;
+
+namespace {
+
+// The quit program (CollageQuitPeer.cpp), its standard input held open by the test and
+// its standard output read with deadlines; killed if it outlives the test.
+class QuitProgram {
+ public:
+  explicit QuitProgram(double bound, const char* mode = nullptr) {
+    int in[2], out[2];
+    if (::pipe2(in, O_CLOEXEC) != 0) return;
+    if (::pipe2(out, O_CLOEXEC) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    std::string program = QV_COLLAGE_QUIT_PEER, boundText = std::to_string(bound);
+    std::string modeText = mode ? mode : "";
+    char* argv[] = {program.data(), boundText.data(), mode ? modeText.data() : nullptr, nullptr};
+    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv, environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(in[0]);
+    ::close(out[1]);
+    input_ = in[1];
+    output_ = out[0];
+  }
+  ~QuitProgram() {
+    releaseTasks();
+    if (pid_ > 0 && !exited_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    if (output_ >= 0) ::close(output_);
+  }
+
+  bool started() const { return pid_ > 0; }
+  // Ends the program's slow tasks: they run until their standard input ends.
+  void releaseTasks() {
+    if (input_ >= 0) ::close(input_);
+    input_ = -1;
+  }
+  // Reads the program's output until it ends (the program is gone) or `seconds` pass;
+  // says whether it ended. What was read is in text().
+  bool readToEnd(double seconds) {
+    if (pid_ <= 0) return false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      pollfd p{output_, POLLIN, 0};
+      if (::poll(&p, 1, int(left.count())) <= 0) continue;
+      char buffer[256];
+      const ssize_t n = ::read(output_, buffer, sizeof buffer);
+      if (n > 0) text_.append(buffer, size_t(n));
+      if (n == 0) break;
+    }
+    int status = 0;
+    exited_ = ::waitpid(pid_, &status, 0) == pid_;
+    status_ = exited_ && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return true;
+  }
+  const std::string& text() const { return text_; }
+  int status() const { return status_; }
+
+ private:
+  pid_t pid_ = -1;
+  int input_ = -1, output_ = -1;
+  bool exited_ = false;
+  int status_ = -1;
+  std::string text_;
+};
+
+}  // namespace
+
+// A quit while a collage task runs (a frame filter of a collage still open) keeps its
+// bound: the tasks that wait are cancelled and never run, what they held is destroyed on
+// the main thread by the quit's last runs of the main loop, the running ones are waited
+// for within the bound, and the exit, which destroys the collage queues, does not wait
+// for them. The running tasks are released only after the checks.
+TEST(CollageQuit, AQuitWithASlowCollageTaskRunningKeepsItsBound) {
+  constexpr double kBound = 0.5;
+  QuitProgram program(kBound);
+  ASSERT_TRUE(program.started());
+  // Ten times the quiet run's bound and exit, for a busy machine; the running tasks alone
+  // would hold it forever.
+  const bool exited = program.readToEnd(30);
+  int finished = -1, ran = -1, gone = -1, offMain = -1;
+  double seconds = -1;
+  const bool reported = std::sscanf(program.text().c_str(), "finished %d seconds %lf ran %d gone %d offmain %d",
+                                    &finished, &seconds, &ran, &gone, &offMain) == 5;
+  ASSERT_TRUE(reported) << "the quit printed: " << program.text();
+  EXPECT_EQ(finished, 0) << "the running tasks ended before their release";
+  EXPECT_GE(seconds, kBound) << "the running tasks were not waited for within the bound";
+  EXPECT_LT(seconds, kBound + 10) << "the quit took " << seconds << " s";
+  EXPECT_EQ(ran, 0) << "a waiting task ran";
+  EXPECT_EQ(gone, 2) << "what the waiting tasks held was not destroyed by the quit";
+  EXPECT_EQ(offMain, 0) << "what the waiting tasks held was destroyed off the main thread";
+  EXPECT_TRUE(exited) << "the exit waited for the running collage tasks";
+  program.releaseTasks();
+  if (!exited) program.readToEnd(30);
+  EXPECT_EQ(program.status(), 0);
+}
+
+// A collage task that asks the main thread for something while the program quits (the
+// frame filter's look at its view) gets its answer: the quit serves the main loop while
+// it waits, so it ends as soon as the task does instead of waiting out its whole bound.
+TEST(CollageQuit, ATaskThatAsksTheMainThreadEndsWithinTheQuit) {
+  constexpr double kBound = 30;
+  QuitProgram program(kBound, "ask-main");
+  ASSERT_TRUE(program.started());
+  const bool exited = program.readToEnd(kBound + 30);
+  int finished = -1, ran = -1, gone = -1, offMain = -1;
+  double seconds = -1;
+  const bool reported = std::sscanf(program.text().c_str(), "finished %d seconds %lf ran %d gone %d offmain %d",
+                                    &finished, &seconds, &ran, &gone, &offMain) == 5;
+  ASSERT_TRUE(reported) << "the quit printed: " << program.text();
+  EXPECT_EQ(finished, 1) << "the quit waited out its bound of " << kBound << " s for a task waiting on the main thread";
+  EXPECT_EQ(ran, 0) << "a waiting task ran";
+  EXPECT_EQ(gone, 1);
+  EXPECT_EQ(offMain, 0);
+  EXPECT_TRUE(exited);
+  EXPECT_EQ(program.status(), 0);
+}
