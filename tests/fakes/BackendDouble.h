@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "tests/fakes/LoopbackServer.h"
+#include "tests/support/Waits.h"
 
 namespace kit_test {
 
@@ -63,7 +64,7 @@ class BackendDouble {
   // Every request either host received, in the order of arrival.
   std::vector<Request> requests() const;
   size_t requestCount() const;
-  bool waitForRequests(size_t count, double timeoutSeconds = 5) const;
+  bool waitForRequests(size_t count, double timeoutSeconds = kit_test::waitSeconds()) const;
   void clearRequests();
 
   // Until acceptConnections(), every connection to either host is refused.

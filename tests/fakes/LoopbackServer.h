@@ -26,6 +26,7 @@
 #include "platform/foundation/HttpClient.h"
 #include "platform/foundation/Url.h"
 #include "platform/foundation/Value.h"
+#include "tests/support/Waits.h"
 
 namespace kit_test {
 
@@ -145,7 +146,7 @@ class LoopbackServer {
   std::vector<RecordedRequest> requests() const;
   size_t requestCount() const;
   // Waits (real time, on a condition) until at least `count` requests were recorded.
-  bool waitForRequests(size_t count, double timeoutSeconds = 5) const;
+  bool waitForRequests(size_t count, double timeoutSeconds = kit_test::waitSeconds()) const;
   void clearRequests();
 
  private:

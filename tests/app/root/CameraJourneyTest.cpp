@@ -81,37 +81,10 @@ class CameraJourneyTest : public ShotTest {
     })) << look;
     ASSERT_NO_FATAL_FAILURE(showAndTap(*lookIcon));
     advance(1);
-    liveFrames(3);  // the new look on screen, as a running camera gives it
-  }
-
-  void liveFrames(int count) {
-    for (int i = 0; i < count; ++i) {
-      stepCamera();
-      kit::RunLoop::main().runUntil([] { return false; }, 0.02);
-      kit::RunLoop::main().runUntilIdle();
-    }
+    ASSERT_NO_FATAL_FAILURE(frames(3));  // the new look on screen, as a running camera gives it
   }
 
   void shoot() { tapView(*camera().toolbar()->btnPhoto()); }
-
-  // One manual step, given once the last frame was handled to its end.
-  static void stepCamera() {
-    if (const auto& camera = QVCameraView::stillCamera()) {
-      kit::RunLoop::main().runUntil([&] { return !camera->isFrameInFlight(); }, 10);
-    }
-    kit::CaptureDevices::manualStepper().step();
-  }
-
-  // Steps camera frames until `done` holds (a seven-frame look needs frames to finish).
-  bool framesUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 200; ++i) {
-      if (done()) return true;
-      stepCamera();
-      kit::RunLoop::main().runUntil([] { return false; }, 0.02);
-      kit::RunLoop::main().runUntilIdle();
-    }
-    return done();
-  }
 
   // The saved file, turned as its EXIF tag says, is a portrait with the test card's dark
   // disc in its upper half (right of centre, or left when `mirrored` may be).
@@ -168,7 +141,7 @@ class CameraJourneyTest : public ShotTest {
     if (pick) {
       ASSERT_NO_FATAL_FAILURE(pickLook("艺术", "彩墨"));
     }
-    liveFrames(3);
+    ASSERT_NO_FATAL_FAILURE(frames(3));
     ASSERT_NO_FATAL_FAILURE(shoot());
     ASSERT_TRUE(waitFor([&] { return camera().compareView() != nullptr; }))
         << "saved " << cameraRoll().size() << ", queued " << camera().queuedPhotos() << ", filter "
@@ -232,7 +205,7 @@ TEST_F(CameraJourneyTest, LeavingTheCompareViewGivesBackALiveCamera) {
   kit::Application::shared().enterBackground();
   kit::Application::shared().enterForeground();
   advance(1.5);
-  liveFrames(3);  // the bars come back with the camera's next frame
+  ASSERT_NO_FATAL_FAILURE(frames(3));  // the bars come back with the camera's next frame
   EXPECT_TRUE(cameraRoll().empty());
   ASSERT_NO_FATAL_FAILURE(expectShootsAgain());
 
@@ -271,7 +244,7 @@ TEST_F(CameraJourneyTest, LeavingTheCompareViewGivesBackALiveCamera) {
   EXPECT_EQ(camera().compareView(), nullptr);
   root()->qvBackToCamera();
   advance(1.5);
-  liveFrames(3);
+  ASSERT_NO_FATAL_FAILURE(frames(3));
   EXPECT_EQ(cameraRoll().size(), saved);
   ASSERT_NO_FATAL_FAILURE(expectShootsAgain());
 }
@@ -293,7 +266,7 @@ TEST_F(CameraJourneyTest, AFrontCameraShotIsSavedUpright) {
   launchAndSettle();
   tapView(*camera().cameraView()->control()->btnCamera());
   ASSERT_TRUE(framesUntil([&] { return camera().cameraView()->devicePosition() == 2; }));
-  liveFrames(3);
+  ASSERT_NO_FATAL_FAILURE(frames(3));
   ASSERT_NO_FATAL_FAILURE(shoot());
   ASSERT_TRUE(waitFor([&] { return cameraRoll().size() == 1 && camera().queuedPhotos() == 0; }));
   expectUpright(cameraRoll()[0], true);

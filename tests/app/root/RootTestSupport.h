@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@
 #include "platform/services/UrlSchemes.h"
 #include "tests/app/frame/skin/SkinTestSupport.h"
 #include "tests/platform/media/photolibrary/PhotoFixtures.h"
+#include "tests/support/Waits.h"
 
 // The delegate with its launch steps recorded by name.
 class RecordingAppDelegate : public CameraAppDelegate {
@@ -95,13 +97,31 @@ class RootTest : public SkinTest {
     kit::Application::shared().launch(options);
   }
 
-  // Frames from the synthetic camera, with the main loop run after each.
-  void frames(int count) {
-    for (int i = 0; i < count; ++i) {
+  // Steps the synthetic camera until `done` holds, for as long as a busy machine takes:
+  // each step is given once the last frame was handled to its end, then the main loop
+  // runs a moment. A camera that is starting, switching or coming back may not take a
+  // step (a stream that opens forgets the steps given before), so the rounds go on.
+  static bool framesUntil(const std::function<bool()>& done) {
+    return kit_test::roundsUntil(done, [] {
+      if (const auto& camera = QVCameraView::stillCamera()) {
+        kit_test::waitUntil([&] { return !camera->isFrameInFlight(); });
+      }
       kit::CaptureDevices::manualStepper().step();
       kit::RunLoop::main().runUntil([] { return false; }, 0.02);
       kit::RunLoop::main().runUntilIdle();
-    }
+    });
+  }
+
+  // `count` more frames of the running camera, each handled to its end (its part on the
+  // main loop too).
+  static void frames(int count) {
+    const auto& camera = QVCameraView::stillCamera();
+    ASSERT_NE(camera, nullptr);
+    const kit::CaptureSession& session = camera->captureSession();
+    const uint64_t wanted = session.handledFrameCount() + uint64_t(count);
+    ASSERT_TRUE(framesUntil([&] { return session.handledFrameCount() >= wanted && !camera->isFrameInFlight(); }))
+        << "the camera handled " << session.handledFrameCount() << " frames of " << wanted;
+    kit::RunLoop::main().runUntilIdle();
   }
 
   // Launched, the camera running and the start finished (viewer page and album data).

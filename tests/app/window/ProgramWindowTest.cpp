@@ -227,12 +227,13 @@ TEST_P(ProgramWindowTest, WelcomeCameraShotAlbumAndQuitThroughTheWindow) {
   }, 90);
   ASSERT_TRUE(camera) << "the camera did not show the file camera's photo; " << seen("window-first-camera");
 
-  // The shutter saves a JPEG into "Camera Roll", tagged upright for a held phone.
+  // The shutter saves a JPEG into "Camera Roll", tagged upright for a held phone. A tap
+  // the camera did not take yet is given again; one more photo does no harm.
   bool saved = waitUntil([&] {
     if (!cameraRoll(root + "/photos").empty()) return true;
     tap(160, 543);
     return waitUntil([&] { return !cameraRoll(root + "/photos").empty(); }, 10);
-  }, 60);
+  }, 120);
   ASSERT_TRUE(saved) << "no photo in Camera Roll";
   std::vector<uint8_t> jpeg;
   ASSERT_TRUE(waitUntil([&] {
@@ -243,12 +244,14 @@ TEST_P(ProgramWindowTest, WelcomeCameraShotAlbumAndQuitThroughTheWindow) {
   }, 30));
   EXPECT_EQ(kit::readJPEGOrientation(jpeg), kit::orientationFromExif(6));
 
-  // The album button opens the viewer on the photo just taken.
+  // The album button opens the viewer on the photo just taken. A tap the camera did not
+  // take yet (the thumbnail still flies) is given again, but only once a viewer it did
+  // take would have shown, however busy the machine: a second tap would land on it.
   ASSERT_TRUE(waitUntil([&] {
     if (viewerShowsThePhoto()) return true;
     tap(32, 541);
-    return waitUntil([&] { return viewerShowsThePhoto(); }, 5);
-  }, 40)) << "the viewer did not open; " << seen("window-viewer");
+    return waitUntil([&] { return viewerShowsThePhoto(); }, 10);
+  }, 120)) << "the viewer did not open; " << seen("window-viewer");
 
   // Escape quits through the normal path. The server drops the window of a process
   // that ended a moment later: wait for that, or the next launch finds the old window.

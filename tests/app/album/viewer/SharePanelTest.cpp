@@ -32,6 +32,7 @@
 #include "tests/fakes/chat/FakeChatApp.h"
 #include "tests/fakes/messenger/YomiMessengerDouble.h"
 #include "tests/fakes/twitter/FakeTwitter.h"
+#include "tests/support/Waits.h"
 
 using namespace album_test;
 
@@ -378,11 +379,10 @@ TEST_F(SharePanelTest, TwitterPostsThroughTheTweetSheetWithASavedAccountAndLogsI
   kit::Point p = post->convertPointToView(post->bounds().center(), nullptr);
   down(p);
   up(p);
-  for (int i = 0; i < 200 && viewer->presentedViewController(); ++i) {
-    kit::RunLoop::main().runUntil([&] { return twitter.postCalls().size() == 2; }, 0.05);
-    advanceAndSettle(0.05);
-  }
-  EXPECT_EQ(viewer->presentedViewController(), nullptr);
+  // The posts go from the double's thread; the sheet slides away on the clock.
+  EXPECT_TRUE(kit_test::waitTickingUntil([&] { return viewer->presentedViewController() == nullptr; },
+                                         [&](double seconds) { advanceAndSettle(seconds); }))
+      << "the sheet stays up";
   // The sheet is held by its own slide away until the slide ends: let it end.
   advanceAndSettle(kit::ComposeSheet::kModalDuration + 0.1);
   auto calls = twitter.postCalls();

@@ -15,6 +15,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "tests/fakes/LoopbackServer.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/Waits.h"
 
 namespace statistics_test {
 
@@ -68,7 +69,7 @@ class StatisticsFixture : public kit_test::KitTest {
   // Runs the queued statistics work and waits until every request it sent was answered.
   void settle() {
     stats().queue().drain();
-    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return stats().requestsInFlight() == 0; }, 10));
+    ASSERT_TRUE(kit_test::waitUntil([&] { return stats().requestsInFlight() == 0; }));
     kit::RunLoop::main().runUntilIdle();
   }
 

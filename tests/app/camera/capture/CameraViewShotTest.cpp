@@ -173,11 +173,9 @@ TEST_F(CameraViewShotTest, MultiFrameShotCollectsLiveFramesFromTheCamera) {
   makeView({}, kNight);
   primePreview();
   shoot();
-  for (int k = 0; k < QVCameraView::kFramesPerMultiShot; ++k) {
-    stepCamera();
-    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !view->isCollectingFrames() || page.shots.size() > 0; }, 2) ||
-                k < QVCameraView::kFramesPerMultiShot - 1);
-  }
+  // Each frame is handled to its end before the next is given: none is dropped as late.
+  for (int k = 0; k < QVCameraView::kFramesPerMultiShot; ++k) ASSERT_NO_FATAL_FAILURE(stepCamera()) << k;
+  ASSERT_TRUE(kit_test::waitUntil([&] { return !view->isCollectingFrames() || !page.shots.empty(); }));
   ASSERT_TRUE(waitForShots(1));
   EXPECT_EQ(page.shots[0].kind, "succeed");
   EXPECT_EQ(page.shots[0].image.pixelWidth(), 852);

@@ -21,6 +21,7 @@
 #include "platform/media/CaptureDevice.h"
 #include "platform/media/ImageCodec.h"
 #include "tests/app/frame/skin/SkinTestSupport.h"
+#include "tests/support/Waits.h"
 
 namespace capture_test {
 
@@ -179,7 +180,7 @@ class CaptureTest : public SkinTest {
     view->setDelegate(&page);
     window->addSubview(view);
     auto camera = QVCameraView::stillCamera();
-    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return camera->running(); }));
+    ASSERT_TRUE(kit_test::waitUntil([&] { return camera->running(); }));
     kit::RunLoop::main().runUntilIdle();
     view->switchFilterWithFilterIndex(filterIndex);
     kit::RunLoop::main().runUntilIdle();
@@ -187,23 +188,28 @@ class CaptureTest : public SkinTest {
   // One frame through the live chain (waits until the preview showed it).
   void stepFrame() {
     const uint64_t before = presented;
-    stepCamera();
-    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return presented > before; }));
+    ASSERT_NO_FATAL_FAILURE(stepCamera());
+    ASSERT_TRUE(kit_test::waitUntil([&] { return presented > before; }));
   }
   // One manual step, given once the last frame was handled to its end (else the new frame
-  // would be dropped as late).
+  // would be dropped as late), and waited for until the camera handled its frame to its
+  // end too (the main loop's part included).
   static void stepCamera() {
-    if (const auto& camera = QVCameraView::stillCamera()) {
-      ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !camera->isFrameInFlight(); }));
-    }
+    const auto& camera = QVCameraView::stillCamera();
+    ASSERT_NE(camera, nullptr);
+    const kit::CaptureSession& session = camera->captureSession();
+    ASSERT_TRUE(kit_test::waitUntil([&] { return !camera->isFrameInFlight(); }));
+    const uint64_t handled = session.handledFrameCount();
     kit::CaptureDevices::manualStepper().step();
+    ASSERT_TRUE(kit_test::waitUntil([&] { return session.handledFrameCount() > handled && !camera->isFrameInFlight(); }))
+        << "the camera did not handle the frame";
   }
   void watchPreview() {
     view->videoView()->video()->setDisplayHandler([this](const kit::Image&) { ++presented; });
   }
   // Waits (pumping the main loop and the offline queue) until the page heard `count` shots.
   bool waitForShots(size_t count) {
-    return kit::RunLoop::main().runUntil([&] { return page.shots.size() >= count; }, 60);
+    return kit_test::waitUntil([&] { return page.shots.size() >= count; });
   }
   void switchToFront() {
     view->control()->btnCameraPressed();

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -25,6 +26,7 @@
 #include "platform/ui/Control.h"
 #include "tests/app/album/viewer/AlbumTestSupport.h"
 #include "tests/app/collage/surfaces/SurfaceFixtures.h"
+#include "tests/support/Waits.h"
 
 namespace collage_screen_test {
 
@@ -46,7 +48,7 @@ class QueueGate {
       state->cv.wait(lock, [&] { return state->open; });
     });
     // The main loop keeps running: work queued before may need it.
-    kit::RunLoop::main().runUntil([state = state_] {
+    kit_test::waitUntil([state = state_] {
       std::lock_guard lock(state->mutex);
       return state->started;
     });
@@ -116,16 +118,7 @@ class CollageScreenTest : public album_test::AlbumTest {
     editor.reset();
     kit::RunLoop::main().runUntilIdle();
   }
-  // Lets both collage queues run dry and delivers what they hand to the main queue.
-  static void drain() {
-    for (int round = 0; round < 2; ++round) {
-      auto done = std::make_shared<std::atomic<int>>(0);
-      QVPuzzleQueue::ResourceAddTask([done] { ++*done; });
-      QVPuzzleQueue::AddTask([done] { ++*done; });
-      kit::RunLoop::main().runUntil([done] { return done->load() == 2; }, 60);
-      kit::RunLoop::main().runUntilIdle();
-    }
-  }
+  static void drain() { surface_test::drainCollageQueues(); }
   void drainWhileOpen() {
     if (editor) drain();
   }
@@ -177,14 +170,8 @@ class CollageScreenTest : public album_test::AlbumTest {
   }
   // Runs the main loop until `done` holds: work on other threads lands meanwhile (real
   // time), and the manual clock moves a little between waits so animations end.
-  template <class Done>
-  bool waitFor(Done done, double realLimit = 60) {
-    for (double waited = 0; waited < realLimit; waited += 0.05) {
-      if (done()) return true;
-      kit::RunLoop::main().runUntil(done, 0.05);
-      advance(0.05);
-    }
-    return done();
+  static bool waitFor(const std::function<bool()>& done, double seconds = kit_test::waitSeconds()) {
+    return kit_test::waitTickingUntil(done, nullptr, seconds);
   }
 
   std::shared_ptr<RecordingViewer> viewer;

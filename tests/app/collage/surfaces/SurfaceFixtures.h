@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "platform/media/ImageCodec.h"
 #include "platform/media/PngChunk.h"
 #include "tests/platform/ui/views/UiTestSupport.h"
+#include "tests/support/Waits.h"
 
 namespace surface_test {
 
@@ -176,6 +178,17 @@ inline kit::Image photo(int i, int longSide = 640) {
   return img;
 }
 
+// Lets both collage queues run dry and delivers what they hand to the main queue.
+inline void drainCollageQueues() {
+  for (int round = 0; round < 2; ++round) {
+    auto done = std::make_shared<std::atomic<int>>(0);
+    QVPuzzleQueue::ResourceAddTask([done] { ++*done; });
+    QVPuzzleQueue::AddTask([done] { ++*done; });
+    kit_test::waitUntil([done] { return done->load() == 2; });
+    kit::RunLoop::main().runUntilIdle();
+  }
+}
+
 class SurfaceTest : public kit_test::UiTest {
  protected:
   void SetUp() override {
@@ -192,16 +205,7 @@ class SurfaceTest : public kit_test::UiTest {
     imageFrameCacheArrary::defaultFrameArrary().removeAllFrameCacheData();
     UiTest::TearDown();
   }
-  // Lets both collage queues run dry and delivers what they hand to the main queue.
-  static void drain() {
-    for (int round = 0; round < 2; ++round) {
-      auto done = std::make_shared<std::atomic<int>>(0);
-      QVPuzzleQueue::ResourceAddTask([done] { ++*done; });
-      QVPuzzleQueue::AddTask([done] { ++*done; });
-      kit::RunLoop::main().runUntil([done] { return done->load() == 2; }, 60);
-      kit::RunLoop::main().runUntilIdle();
-    }
-  }
+  static void drain() { drainCollageQueues(); }
   // A controller for the model, its canvas in the window at the model's frame.
   std::unique_ptr<DIYPuzzleMangerController> makeController(std::shared_ptr<FakeModel> model, bool splite = false) {
     auto c = std::make_unique<DIYPuzzleMangerController>(int(model->rects.size()), splite);

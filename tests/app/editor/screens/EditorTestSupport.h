@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "app/base/Statistics.h"
@@ -17,6 +18,7 @@
 #include "platform/media/ImageCodec.h"
 #include "platform/ui/Control.h"
 #include "tests/app/album/viewer/AlbumTestSupport.h"
+#include "tests/support/Waits.h"
 
 namespace editor_test {
 
@@ -82,14 +84,8 @@ class EditorTest : public album_test::AlbumTest {
   }
   // Runs the main loop until `done` holds: work on other threads lands meanwhile (real
   // time), and the manual clock moves a little between waits so animations end.
-  template <class Done>
-  bool waitFor(Done done, double realLimit = 30) {
-    for (double waited = 0; waited < realLimit; waited += 0.05) {
-      if (done()) return true;
-      kit::RunLoop::main().runUntil(done, 0.05);
-      advance(0.05);
-    }
-    return done();
+  static bool waitFor(const std::function<bool()>& done, double seconds = kit_test::waitSeconds()) {
+    return kit_test::waitTickingUntil(done, nullptr, seconds);
   }
   // The statistics lines of record `id`.
   static std::vector<std::string> linesOf(int id) {

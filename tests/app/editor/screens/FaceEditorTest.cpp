@@ -47,10 +47,10 @@ TEST_F(FaceEditorTest, WithoutAFaceOnlyWhitenAndSmoothAndTheSnap) {
   auto* editor = openEditor(faceFreePicture(640, 852));
   ASSERT_NE(editor, nullptr);
   // The tip comes with the detection's end and leaves by itself 2 s later.
-  ASSERT_TRUE(waitFor([&] { return !editor->successCheckFace(); }, 60));
+  ASSERT_TRUE(waitFor([&] { return !editor->successCheckFace(); }));
   ASSERT_NE(editor->faceNotFoundTips(), nullptr);
   EXPECT_EQ(editor->faceNotFoundTips()->description(), "未检测到人脸");
-  ASSERT_TRUE(waitFor([&] { return editor->overlayButton()->isEnabled(); }, 60));
+  ASSERT_TRUE(waitFor([&] { return editor->overlayButton()->isEnabled(); }));
   EXPECT_NEAR(editor->amount(F::kSkinTone), 0.2, 1e-9);
   auto* bar = editor->selectBar();
   EXPECT_TRUE(bar->button(QVFaceSelectBar::kWhiten)->enabled());
@@ -82,7 +82,7 @@ TEST_F(FaceEditorTest, WithoutAFaceOnlyWhitenAndSmoothAndTheSnap) {
   advance(0.3);
   EXPECT_FALSE(editor->slider()->isHidden());
 
-  ASSERT_TRUE(waitFor([&] { return editor->backButton()->isEnabled(); }, 60));
+  ASSERT_TRUE(waitFor([&] { return editor->backButton()->isEnabled(); }));
   press(editor->backButton());
   advance(0.7);
   EXPECT_EQ(top<PhotoEditViewController>(), hub.get());
@@ -102,7 +102,7 @@ TEST_F(FaceEditorTest, ConfirmHandsBackTheRenderOfAFoundFace) {
   if (portrait.isEmpty()) GTEST_SKIP() << "opencv-doc's photographs are not installed";
   auto* editor = openEditor(portrait);
   ASSERT_NE(editor, nullptr);
-  ASSERT_TRUE(waitFor([&] { return editor->overlayButton()->isEnabled(); }, 60));
+  ASSERT_TRUE(waitFor([&] { return editor->overlayButton()->isEnabled(); }));
   // The hub's detection found the face: its box lies well inside the photo, eyes in it.
   const auto& handle = hub->faceHandle();
   ASSERT_TRUE(handle->faceFound());

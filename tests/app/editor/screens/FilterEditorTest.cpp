@@ -113,7 +113,7 @@ TEST_F(FilterEditorTest, AnOfflineLookShowsProgressAndBlocksTouchesUntilItsResul
   EXPECT_TRUE(app.isIgnoringInteractionEvents());
   ASSERT_NE(editor->progress(), nullptr);
   EXPECT_FALSE(editor->progress()->isHidden());
-  ASSERT_TRUE(waitFor([&] { return !editor->isProcessing(); }, 120));
+  ASSERT_TRUE(waitFor([&] { return !editor->isProcessing(); }, 2 * kit_test::waitSeconds()));
   EXPECT_FALSE(app.isIgnoringInteractionEvents());
   EXPECT_TRUE(editor->progress()->isHidden());
   EXPECT_FALSE(editor->cpuImageView()->isHidden());
@@ -129,7 +129,7 @@ TEST_F(FilterEditorTest, AnOfflineLookShowsProgressAndBlocksTouchesUntilItsResul
 
   // Back to the offline look: OK hands back its result as shown.
   editor->switchFilterWithIndex(index);
-  ASSERT_TRUE(waitFor([&] { return !editor->isProcessing(); }, 120));
+  ASSERT_TRUE(waitFor([&] { return !editor->isProcessing(); }, 2 * kit_test::waitSeconds()));
   press(editor->toolbar()->btnOk());
   advance(0.6);
   ASSERT_EQ(hub->updates.size(), 1u);
@@ -159,7 +159,7 @@ TEST_F(FilterEditorTest, TheNoFilterEntryAndAFailedLookLeaveOkOff) {
   EXPECT_FALSE(kit::Application::shared().isIgnoringInteractionEvents());
   editor->btnOkPressed(*editor->toolbar()->btnOk());
   EXPECT_TRUE(hub->updates.empty());
-  ASSERT_TRUE(waitFor([&] { return !editor->isProcessing(); }, 120));
+  ASSERT_TRUE(waitFor([&] { return !editor->isProcessing(); }, 2 * kit_test::waitSeconds()));
 }
 
 TEST_F(FilterEditorTest, TheCompareTipShowsOnlyWhileItsCounterIsUnderThree) {

@@ -102,7 +102,7 @@ class PaintEditorTest : public EditorTest {
   // Waits for done to hand its image to the hub.
   kit::Image finish(Editor& e) {
     press(e.doneButton());
-    EXPECT_TRUE(waitFor([&] { return !hub->updates.empty(); }, 60));
+    EXPECT_TRUE(waitFor([&] { return !hub->updates.empty(); }));
     advance(0.4);
     return hub->updates.empty() ? kit::Image() : hub->updates.back();
   }
@@ -254,7 +254,7 @@ TEST_F(PaintEditorTest, ToolsSwitchTheModeAndThePreviewIsComputedOnce) {
   press(editor->previewButton());
   EXPECT_TRUE(editor->isBusy());
   EXPECT_TRUE(kit::Application::shared().isIgnoringInteractionEvents());
-  ASSERT_TRUE(waitFor([&] { return !editor->isBusy(); }, 60));
+  ASSERT_TRUE(waitFor([&] { return !editor->isBusy(); }));
   EXPECT_FALSE(kit::Application::shared().isIgnoringInteractionEvents());
   EXPECT_FALSE(editor->previewView()->isHidden());
   EXPECT_TRUE(editor->scrollView()->isHidden());

@@ -72,7 +72,7 @@ TEST_F(EditorScreenshotTest, HubAndToolsInBothSkins) {
 
     auto* face = openTool<FaceEditViewController>(*hub, Tool::Face);
     ASSERT_NE(face, nullptr);
-    ASSERT_TRUE(waitFor([&] { return face->overlayButton()->isEnabled(); }, 60));
+    ASSERT_TRUE(waitFor([&] { return face->overlayButton()->isEnabled(); }));
     face->selectBar()->buttonPressed(QVFaceSelectBar::kEnlarge);
     advance(2.5);  // past the tips
     shoot("face", mode);
@@ -140,11 +140,11 @@ TEST_F(EditorScreenshotTest, FilterAndPaintSelectionInBothSkins) {
       const char* name = tool == Tool::PaintGray ? "paint_gray" : "paint_blur";
       shoot(std::string(name) + "_selecting", mode);
       press(paint->previewButton());
-      ASSERT_TRUE(waitFor([&] { return !paint->isBusy(); }, 60));
+      ASSERT_TRUE(waitFor([&] { return !paint->isBusy(); }));
       advance(0.1);
       shoot(std::string(name) + "_preview", mode);
       press(paint->doneButton());
-      ASSERT_TRUE(waitFor([&] { return top<PhotoEditViewController>() != nullptr; }, 60));
+      ASSERT_TRUE(waitFor([&] { return top<PhotoEditViewController>() != nullptr; }));
       advance(1.5);
       shoot(std::string(name) + "_result", mode);
     }

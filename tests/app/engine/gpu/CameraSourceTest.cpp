@@ -21,6 +21,7 @@
 #include "platform/ui/Application.h"
 #include "tests/app/engine/gpu/GpuTestSupport.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/Waits.h"
 
 namespace {
 
@@ -112,15 +113,15 @@ class CameraSourceTest : public kit_test::KitTest {
   void start(GlintStillCamera& camera) {
     camera_ = &camera;
     camera.startCameraCapture();
-    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return camera.running(); }));
+    ASSERT_TRUE(kit_test::waitUntil([&] { return camera.running(); }));
     kit::RunLoop::main().runUntilIdle();
   }
   // One manual step, waited for until `done` holds. The step waits until the last frame
   // was handled to its end, else its frame would be dropped as late.
   bool stepUntil(const std::function<bool()>& done) {
-    if (camera_ && !kit::RunLoop::main().runUntil([&] { return !camera_->isFrameInFlight(); })) return false;
+    if (camera_ && !kit_test::waitUntil([&] { return !camera_->isFrameInFlight(); })) return false;
     kit::CaptureDevices::manualStepper().step();
-    return kit::RunLoop::main().runUntil(done);
+    return kit_test::waitUntil(done);
   }
   GlintVideoCamera* camera_ = nullptr;  // the camera last started
 };
@@ -209,7 +210,7 @@ TEST_F(CameraSourceTest, AFrameArrivingWhileOneWaitsReplacesItAsTheNewest) {
     ASSERT_TRUE(camera->isFrameInFlight());
   }
   EXPECT_EQ(session.droppedFrameCount(), 0u);
-  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !camera->isFrameInFlight(); }));
+  ASSERT_TRUE(kit_test::waitUntil([&] { return !camera->isFrameInFlight(); }));
   kit::RunLoop::main().runUntilIdle();
   ASSERT_EQ(recorder->times.size(), 1u);
   EXPECT_GE(recorder->times[0], betweenFrames);
@@ -251,7 +252,7 @@ TEST_F(CameraSourceTest, TheStillPathIsReadiedWithTheFirstFrameOfEachRunningPeri
     start(*camera);
     EXPECT_FALSE(camera->isStillWarm()) << "before the first frame of period " << period;
     ASSERT_TRUE(stepUntil([&] { return recorder->frames == period; }));
-    EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return camera->isStillWarm(); })) << period;
+    EXPECT_TRUE(kit_test::waitUntil([&] { return camera->isStillWarm(); })) << period;
     camera->stopCameraCapture();
     camera->waitForCaptureQueue();
   }
@@ -310,7 +311,7 @@ TEST_F(CameraSourceTest, StillDecisionTable) {
           jpeg = data;
           answered = true;
         });
-    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return answered; }));
+    ASSERT_TRUE(kit_test::waitUntil([&] { return answered; }));
     EXPECT_EQ(image.uprightPixelWidth(), c.width);
     EXPECT_EQ(image.uprightPixelHeight(), c.height);
     EXPECT_EQ(!filtered.isEmpty(), c.filtered);
@@ -344,11 +345,11 @@ TEST_F(CameraSourceTest, UnexpectedStopRestartsBoundedExplicitStopDoesNot) {
   auto camera = std::make_shared<GlintStillCamera>(1);
   camera->startCameraCapture();
   // The first restart is at once, then after 0.5 s and 2 s of the clock; then it gives up.
-  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return opened == 2; }));
+  ASSERT_TRUE(kit_test::waitUntil([&] { return opened == 2; }));
   for (int expected : {3, 4}) {
-    kit::RunLoop::main().runUntil([&] { return camera->restartAttempts() == expected - 1 && !camera->isRunning(); });
+    kit_test::waitUntil([&] { return camera->restartAttempts() == expected - 1 && !camera->isRunning(); });
     advance(2.0);
-    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return opened == expected; })) << expected;
+    ASSERT_TRUE(kit_test::waitUntil([&] { return opened == expected; })) << expected;
   }
   kit::RunLoop::main().runUntil([] { return false; }, 0.2);
   advance(10.0);
@@ -445,7 +446,7 @@ TEST_F(CameraSourceTest, AStartOrStopAskedForWhileAwayHoldsOnTheReturn) {
     const int completesBefore = camera->completes, startedBefore = delegate.started;
 
     centre.post(kit::kAppDidEnterBackground);
-    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return session.isInterrupted() && !session.isRunning(); }));
+    ASSERT_TRUE(kit_test::waitUntil([&] { return session.isInterrupted() && !session.isRunning(); }));
     for (char ask : c.asks) {
       if (ask == 'a') camera->startCameraCapture();
       else camera->stopCameraCapture();
@@ -498,7 +499,7 @@ TEST_F(CameraSourceTest, AnUnchangedPictureIsPushedOnceAndAChangedOneAtOnce) {
     const int pushedBefore = recorder->frames;
     const uint64_t handled = camera->captureSession().handledFrameCount();
     EXPECT_TRUE(stepUntil([&] { return camera->captureSession().handledFrameCount() > handled; }));
-    kit::RunLoop::main().runUntil([&] { return !camera->isFrameInFlight(); });
+    kit_test::waitUntil([&] { return !camera->isFrameInFlight(); });
     return recorder->frames > pushedBefore;
   };
   struct Step {

@@ -6,6 +6,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/ImageCodec.h"
 #include "tests/app/harlune/microblog/MicroblogFixture.h"
+#include "tests/support/Waits.h"
 
 using kit_test::FakeMicroblog;
 using kit_test::MicroblogTest;
@@ -166,7 +167,7 @@ class MicroblogPictureTest : public MicroblogTest {
                                                                        "xml", "CLIENTIP", "1");
   }
   bool waitForOutcome() {
-    return kit::RunLoop::main().runUntil([&] { return !recorder.outcomes.empty(); });
+    return kit_test::waitUntil([&] { return !recorder.outcomes.empty(); });
   }
   Recorder recorder;
 };

@@ -14,6 +14,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "tests/app/frame/skin/SkinTestSupport.h"
 #include "tests/fakes/socialspace/FakeSocialSpace.h"
+#include "tests/support/Waits.h"
 
 namespace kit_test {
 
@@ -69,7 +70,7 @@ class SocialSpaceTest : public SkinTest {
     return c;
   }
   bool waitForEvents(size_t count) {
-    return kit::RunLoop::main().runUntil([&] { return recorder.events.size() >= count; });
+    return kit_test::waitUntil([&] { return recorder.events.size() >= count; });
   }
 
   std::unique_ptr<FakeSocialSpace> fake;

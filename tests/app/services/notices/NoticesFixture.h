@@ -18,6 +18,7 @@
 #include "platform/ui/AlertView.h"
 #include "tests/app/frame/skin/SkinTestSupport.h"
 #include "tests/fakes/BackendDouble.h"
+#include "tests/support/Waits.h"
 
 namespace notices_test {
 
@@ -38,8 +39,8 @@ class NoticesTest : public SkinTest {
   }
   void TearDown() override {
     dismissAlerts();
-    kit::RunLoop::main().runUntil([] { return QVUpdater::liveCount() == 0; }, 5);
-    kit::RunLoop::main().runUntil([] { return QVPushFactory::tokenReportsInFlight() == 0; }, 5);
+    checksEnded();
+    kit_test::waitUntil([] { return QVPushFactory::tokenReportsInFlight() == 0; });
     kit::RunLoop::main().runUntilIdle();
     backend.reset();
     kit::HttpClient::clearHostOverrides();
@@ -88,7 +89,7 @@ class NoticesTest : public SkinTest {
       *result = answered;
       (*calls)++;
     });
-    EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return *calls > 0; }, 10));
+    EXPECT_TRUE(kit_test::waitUntil([&] { return *calls > 0; }));
     kit::RunLoop::main().runUntilIdle();
     EXPECT_EQ(calls->load(), 1);
     if (*result < 0) return std::nullopt;
@@ -96,11 +97,13 @@ class NoticesTest : public SkinTest {
   }
   // Waits until every check ended or stands at its alert.
   static bool settleChecks() {
-    bool ok = kit::RunLoop::main().runUntil(
-        [] { return QVUpdater::liveCount() == 0 || !kit::ModalPanel::visiblePanels().empty(); }, 10);
+    bool ok = kit_test::waitUntil([] { return QVUpdater::liveCount() == 0 || !kit::ModalPanel::visiblePanels().empty(); });
     kit::RunLoop::main().runUntilIdle();
     return ok;
   }
+  // Waits until every check let go of itself: a check ends on the main loop after its
+  // completion ran on the request's thread, so it is still there when the completion is.
+  static bool checksEnded() { return kit_test::waitUntil([] { return QVUpdater::liveCount() == 0; }); }
 
   std::unique_ptr<kit_test::BackendDouble> backend;
 };

@@ -29,7 +29,7 @@ class PushFactoryTest : public NoticesTest {
   void report(const std::string& token) {
     size_t before = backend->requestCount();
     QVPushFactory::reporttoken(token);
-    ASSERT_TRUE(kit::RunLoop::main().runUntil([] { return QVPushFactory::tokenReportsInFlight() == 0; }, 10));
+    ASSERT_TRUE(kit_test::waitUntil([] { return QVPushFactory::tokenReportsInFlight() == 0; }));
     kit::RunLoop::main().runUntilIdle();
     sent = backend->requestCount() - before;
   }

@@ -97,7 +97,7 @@ TEST_F(UpdaterTest, DecisionTable) {
     auto alert = visibleAlert();
     if (c.buttons.empty()) {
       EXPECT_FALSE(alert);
-      EXPECT_EQ(QVUpdater::liveCount(), 0);
+      EXPECT_TRUE(checksEnded());
     } else {
       ASSERT_TRUE(alert);
       EXPECT_EQ(alertCount(), 1u);
@@ -105,7 +105,7 @@ TEST_F(UpdaterTest, DecisionTable) {
       EXPECT_EQ(buttonTitles(*alert), c.buttons);
       choose(0);
       EXPECT_FALSE(visibleAlert());
-      EXPECT_TRUE(kit::RunLoop::main().runUntil([] { return QVUpdater::liveCount() == 0; }, 5));
+      EXPECT_TRUE(checksEnded());
     }
     EXPECT_EQ(flags()->getNotifyStatus(1), c.notice1);
     EXPECT_EQ(QVSettingManager::getIntUserDefaults("app_activityid"), c.storedActivity);
@@ -141,8 +141,7 @@ TEST_F(UpdaterTest, AQuitTakesAnAlertStillUpAwayAndEndsItsCheck) {
   EXPECT_EQ(QVUpdater::liveCount(), 1);
   app.terminate();
   EXPECT_FALSE(visibleAlert());
-  kit::RunLoop::main().runUntilIdle();
-  EXPECT_EQ(QVUpdater::liveCount(), 0);
+  EXPECT_TRUE(checksEnded());
   EXPECT_TRUE(kit::SystemOpener::recordedURLs().empty());
 }
 
@@ -160,7 +159,7 @@ TEST_F(UpdaterTest, AnActivityIsAnnouncedOncePerId) {
   EXPECT_TRUE(visibleAlert());
   EXPECT_EQ(QVSettingManager::getIntUserDefaults("app_activityid"), 5);
   dismissAlerts();  // an alert taken away in code ends its check too
-  EXPECT_TRUE(kit::RunLoop::main().runUntil([] { return QVUpdater::liveCount() == 0; }, 5));
+  EXPECT_TRUE(checksEnded());
 }
 
 TEST_F(UpdaterTest, OnlyTheAcceptButtonOpensAndOnlyWebAddresses) {
@@ -184,7 +183,7 @@ TEST_F(UpdaterTest, OnlyTheAcceptButtonOpensAndOnlyWebAddresses) {
     runCheck(false, QVUpdater::kVersion);
     choose(c.button);
     EXPECT_EQ(kit::SystemOpener::recordedURLs(), c.opened);
-    EXPECT_TRUE(kit::RunLoop::main().runUntil([] { return QVUpdater::liveCount() == 0; }, 5));
+    EXPECT_TRUE(checksEnded());
   }
   EXPECT_TRUE(logContains("file:///etc/passwd"));
 }

@@ -8,6 +8,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
 #include "tests/app/settings/screens/ScreensFixture.h"
+#include "tests/support/Waits.h"
 
 using namespace screens_test;
 using Host = kit_test::BackendDouble::Host;
@@ -47,7 +48,7 @@ class FeedbackFormTest : public ScreensTest {
   void send() { tapView(form->navigationbar()->btnSend()); }
   // Waits until the form handled the reply (its spinner stopped).
   bool replied() {
-    return kit::RunLoop::main().runUntil([&] { return form->progress()->isHidden(); }, 10);
+    return kit_test::waitUntil([&] { return form->progress()->isHidden(); });
   }
   std::vector<int> tipStyles() const {
     std::vector<int> styles;
@@ -160,7 +161,7 @@ TEST_F(FeedbackFormTest, BackInFlightClosesAtOnceAndDropsTheReply) {
   EXPECT_EQ(nav->viewControllers().size(), 1u);
   EXPECT_TRUE(weak.lock());  // kept until the reply is handled
   ASSERT_TRUE(backend->waitForRequests(1));
-  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return weak.expired(); }, 10));
+  ASSERT_TRUE(kit_test::waitUntil([&] { return weak.expired(); }));
   (void)formView;
   EXPECT_EQ(recordIds(), std::vector<int>{42});
 }

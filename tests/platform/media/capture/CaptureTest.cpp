@@ -23,6 +23,7 @@
 #include "platform/media/CaptureSession.h"
 #include "platform/media/ImageCodec.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/Waits.h"
 
 namespace {
 
@@ -56,7 +57,8 @@ class FrameSink {
   }
   bool waitFor(size_t count) {
     std::unique_lock<std::mutex> lock(mutex_);
-    return cv_.wait_for(lock, std::chrono::seconds(10), [&] { return frames_.size() >= count; });
+    return cv_.wait_for(lock, std::chrono::duration<double>(kit_test::waitSeconds()),
+                        [&] { return frames_.size() >= count; });
   }
   size_t count() {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -100,18 +102,12 @@ std::vector<uint8_t> takeStill(kit::CaptureSession& session, std::string* error)
     cv.notify_all();
   });
   std::unique_lock<std::mutex> lock(mutex);
-  cv.wait_for(lock, std::chrono::seconds(10), [&] { return done; });
+  cv.wait_for(lock, std::chrono::duration<double>(kit_test::waitSeconds()), [&] { return done; });
   return still;
 }
 
-// Polls what other threads bring about, for up to ten seconds.
-bool eventually(const std::function<bool()>& done) {
-  for (int i = 0; i < 2000; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return done();
-}
+// Polls what other threads bring about.
+bool eventually(const std::function<bool()>& done) { return kit_test::pollUntil(done); }
 
 class CaptureTest : public kit_test::KitTest {
  protected:
@@ -209,7 +205,7 @@ TEST_F(CaptureTest, LateFramesAreDroppedWhileOneIsInFlight) {
   });
   session.startRunning();
   kit::CaptureDevices::manualStepper().step(5);
-  for (int i = 0; i < 1000 && session.droppedFrameCount() < 4; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  eventually([&] { return session.droppedFrameCount() >= 4; });
   EXPECT_EQ(session.droppedFrameCount(), 4u);
   {
     std::lock_guard<std::mutex> lock(mutex);

@@ -67,6 +67,13 @@ Window windowTitled(Display* d, const std::string& title) {
 }
 }  // namespace
 
+bool FakeKeys::windowShown(const std::string& title) {
+  Display* d = dpy(display_);
+  Window w = windowTitled(d, title);
+  XWindowAttributes attributes;
+  return w && XGetWindowAttributes(d, w, &attributes) && attributes.map_state == IsViewable;
+}
+
 void FakeKeys::focusWindow(const std::string& title) {
   Display* d = dpy(display_);
   if (Window w = windowTitled(d, title)) XSetInputFocus(d, w, RevertToParent, CurrentTime);

@@ -18,6 +18,8 @@ class FakeKeys {
   // One press and release of the key with this X keysym name ("a", "BackSpace").
   void key(const std::string& keysym);
   void movePointerToScreenCenter();
+  // Whether the top-level window with this title is mapped and viewable.
+  bool windowShown(const std::string& title);
   // Gives the keyboard focus to the top-level window with this title: typed keys reach
   // it even when another test's window lies over it on a shared display.
   void focusWindow(const std::string& title);

@@ -5,7 +5,6 @@
 // this program's other case included, can take the keyboard focus from the field.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 
 #include "platform/foundation/Files.h"
@@ -15,6 +14,7 @@
 #include "platform/ui/TextField.h"
 #include "tests/platform/ui/typing/FakeKeys.h"
 #include "tests/platform/ui/views/UiTestSupport.h"
+#include "tests/support/Waits.h"
 
 namespace {
 
@@ -34,10 +34,8 @@ class TypingWindowTest : public kit_test::UiTest {
     UiTest::TearDown();
   }
   // Turns the shell's loop (real time) until the predicate holds or the time is up.
-  bool pumpUntil(const std::function<bool()>& done, int ms = 5000) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done() && std::chrono::steady_clock::now() < until) shell->step(10);
-    return done();
+  bool pumpUntil(const std::function<bool()>& done) {
+    return kit_test::roundsUntil(done, [this] { shell->step(10); });
   }
   std::unique_ptr<SdlShell> shell;
   kit_test::FakeKeys keys;
@@ -65,8 +63,8 @@ TEST_F(TypingWindowTest, TypedTextReachesTheFocusedTextField) {
   tap({100, 115});  // the finger makes it the first responder: text input comes on
   ASSERT_TRUE(field->isFirstResponder());
   EXPECT_TRUE(shell->isTextInputEnabled());
-  // Let the window map and take the focus, with the pointer inside it.
-  pumpUntil([] { return false; }, 300);
+  // The window, once mapped, takes the focus, with the pointer inside it.
+  ASSERT_TRUE(pumpUntil([&] { return keys.windowShown("typing test"); })) << "the window was never shown";
   keys.movePointerToScreenCenter();
   keys.focusWindow("typing test");
   shell->step(50);
