@@ -8,6 +8,7 @@
 #include "platform/web/HtmlDocument.h"
 #include "platform/ui/TextField.h"
 #include "tests/platform/web/WebTestSupport.h"
+#include "tests/support/Waits.h"
 
 using namespace kit;
 using kit_test::Reply;
@@ -354,7 +355,7 @@ TEST_F(WebViewTest, CookiesGoBothWaysAndImagesAreFetched) {
   web->loadUrl(server.url("/set"));
   ASSERT_TRUE(waitForEnd());
   double before = web->contentSize().height;
-  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return web->contentSize().height != before; }, 10));
+  ASSERT_TRUE(kit_test::waitUntil([&] { return web->contentSize().height != before; }));
   EXPECT_EQ(web->contentSize().height, before - 18 + 20);  // the alternative text's line gives way
 
   tapLink("check");

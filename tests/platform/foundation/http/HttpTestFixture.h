@@ -7,6 +7,7 @@
 #include "platform/foundation/Cookie.h"
 #include "platform/foundation/HttpClient.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/Waits.h"
 
 namespace kit_test {
 
@@ -24,7 +25,7 @@ class HttpTestFixture : public KitTest {
   kit::HttpResult fetch(kit::HttpRequest request) {
     std::optional<kit::HttpResult> result;
     kit::HttpClient::fetch(std::move(request), [&](const kit::HttpResult& r) { result = r; });
-    EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return result.has_value(); }, 10));
+    EXPECT_TRUE(kit_test::waitUntil([&] { return result.has_value(); }));
     return result.value_or(kit::HttpResult{});
   }
 };

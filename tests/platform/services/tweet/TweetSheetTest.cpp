@@ -17,6 +17,7 @@
 #include "tests/fakes/twitter/FakeTwitter.h"
 #include "tests/fakes/twitter/OAuthCheck.h"
 #include "tests/platform/ui/views/UiTestSupport.h"
+#include "tests/support/Waits.h"
 
 using kit::ComposeSheet;
 using kit::TweetComposer;
@@ -68,14 +69,7 @@ class TweetSheetTest : public kit_test::UiTest {
     tap(v->convertPointToView(v->bounds().center(), nullptr));
   }
   // Runs the loop (replies come from the double's thread) and the clock (animations).
-  template <class Done>
-  bool waitFor(Done done) {
-    for (int i = 0; i < 400 && !done(); ++i) {
-      kit::RunLoop::main().runUntil(done, 0.05);
-      advance(0.05);
-    }
-    return done();
-  }
+  static bool waitFor(const std::function<bool()>& done) { return kit_test::waitTickingUntil(done); }
 
   std::unique_ptr<FakeTwitter> fake;
   std::shared_ptr<kit::ViewController> root;
