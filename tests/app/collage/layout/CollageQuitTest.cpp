@@ -15,6 +15,13 @@ extern char** environ;
 
 namespace {
 
+struct QuitReport {
+  bool read = false;
+  int finished = -1;
+  double seconds = -1;
+  int ran = -1, gone = -1, offMain = -1;
+};
+
 // The quit program (CollageQuitPeer.cpp), its standard input held open by the test and
 // its standard output read with deadlines; killed if it outlives the test.
 class QuitProgram {
@@ -73,6 +80,13 @@ class QuitProgram {
     return true;
   }
   const std::string& text() const { return text_; }
+  // The line the program printed of what its quit did.
+  QuitReport report() const {
+    QuitReport r;
+    r.read = std::sscanf(text_.c_str(), "finished %d seconds %lf ran %d gone %d offmain %d", &r.finished,
+                         &r.seconds, &r.ran, &r.gone, &r.offMain) == 5;
+    return r;
+  }
   int status() const { return status_; }
 
  private:
@@ -97,11 +111,9 @@ TEST(CollageQuit, AQuitWithASlowCollageTaskRunningKeepsItsBound) {
   // Ten times the quiet run's bound and exit, for a busy machine; the running tasks alone
   // would hold it forever.
   const bool exited = program.readToEnd(30);
-  int finished = -1, ran = -1, gone = -1, offMain = -1;
-  double seconds = -1;
-  const bool reported = std::sscanf(program.text().c_str(), "finished %d seconds %lf ran %d gone %d offmain %d",
-                                    &finished, &seconds, &ran, &gone, &offMain) == 5;
-  ASSERT_TRUE(reported) << "the quit printed: " << program.text();
+  const QuitReport report = program.report();
+  ASSERT_TRUE(report.read) << "the quit printed: " << program.text();
+  const auto [read, finished, seconds, ran, gone, offMain] = report;
   EXPECT_EQ(finished, 0) << "the running tasks ended before their release";
   EXPECT_GE(seconds, kBound) << "the running tasks were not waited for within the bound";
   EXPECT_LT(seconds, kBound + 10) << "the quit took " << seconds << " s";
@@ -122,11 +134,9 @@ TEST(CollageQuit, ATaskThatAsksTheMainThreadEndsWithinTheQuit) {
   QuitProgram program(kBound, "ask-main");
   ASSERT_TRUE(program.started());
   const bool exited = program.readToEnd(kBound + 30);
-  int finished = -1, ran = -1, gone = -1, offMain = -1;
-  double seconds = -1;
-  const bool reported = std::sscanf(program.text().c_str(), "finished %d seconds %lf ran %d gone %d offmain %d",
-                                    &finished, &seconds, &ran, &gone, &offMain) == 5;
-  ASSERT_TRUE(reported) << "the quit printed: " << program.text();
+  const QuitReport report = program.report();
+  ASSERT_TRUE(report.read) << "the quit printed: " << program.text();
+  const auto [read, finished, seconds, ran, gone, offMain] = report;
   EXPECT_EQ(finished, 1) << "the quit waited out its bound of " << kBound << " s for a task waiting on the main thread";
   EXPECT_EQ(ran, 0) << "a waiting task ran";
   EXPECT_EQ(gone, 1);
