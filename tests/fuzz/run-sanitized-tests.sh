@@ -16,6 +16,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/lsan-suppressions.txt:print_suppressions=0}
 cores=$(nproc)
 start=$(date +%s)
-ctest --test-dir "$tree" -L '^(platform|sanitized)$' -j "$cores" --output-on-failure --timeout 300 ||
+bash "$here/../support/failures-first.sh" \
+  ctest --test-dir "$tree" -L '^(platform|sanitized)$' -j "$cores" --output-on-failure --timeout 300 ||
   { echo "run-sanitized-tests: failed" >&2; exit 1; }
 echo "run-sanitized-tests: ran in $(( $(date +%s) - start ))s"

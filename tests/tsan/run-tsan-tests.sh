@@ -30,8 +30,9 @@ for suite in $suites; do
 done
 cores=$(nproc)
 start=$(date +%s)
-ctest --test-dir "$tree" -R "^(${suites// /|})\\." -j "$cores" --output-on-failure --timeout 600 ||
+failures_first="$here/../support/failures-first.sh"
+bash "$failures_first" ctest --test-dir "$tree" -R "^(${suites// /|})\\." -j "$cores" --output-on-failure --timeout 600 ||
   { echo "run-tsan-tests: failed" >&2; exit 1; }
-GTEST_REPEAT=$repeats ctest --test-dir "$tree" -R "^(${repeated// /|})\\." -j "$cores" --output-on-failure \
+GTEST_REPEAT=$repeats bash "$failures_first" ctest --test-dir "$tree" -R "^(${repeated// /|})\\." -j "$cores" --output-on-failure \
   --timeout 600 || { echo "run-tsan-tests: failed when repeated $repeats times" >&2; exit 1; }
 echo "run-tsan-tests: ran in $(( $(date +%s) - start ))s"
