@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <deque>
 #include <future>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -105,13 +106,36 @@ struct RunLoop::Impl {
   // before `limit`. Returns false when there is none.
   bool takeNext(double limit, Task& out, double* due) {
     std::lock_guard lock(mutex);
-    if (!posted.empty()) {
+    return takeLocked(posted.size(), Key{limit, std::numeric_limits<uint64_t>::max()}, out, due);
+  }
+
+  // What one pass of the loop may run: the tasks posted before it began and the calls
+  // due when it began, not what those add. Work that renews itself (a repeating timer
+  // whose tick outlasts its interval, a task that posts another) then cannot hold a pass.
+  struct Pass {
+    size_t posted;
+    Key calls;  // the calls ordered before it: due by then, and scheduled before the pass
+  };
+  Pass beginPass() {
+    std::lock_guard lock(mutex);
+    return {posted.size(), Key{Clock::now(), seq}};
+  }
+  bool takeWithin(Pass& pass, Task& out) {
+    std::lock_guard lock(mutex);
+    double due = 0;
+    if (!takeLocked(pass.posted, pass.calls, out, &due)) return false;
+    if (due < 0) --pass.posted;
+    return true;
+  }
+
+  bool takeLocked(size_t postedAllowed, const Key& callsBefore, Task& out, double* due) {
+    if (!posted.empty() && postedAllowed > 0) {
       out = std::move(posted.front());
       posted.pop_front();
       if (due) *due = -1;
       return true;
     }
-    if (!calls.empty() && calls.begin()->first.first <= limit) {
+    if (!calls.empty() && calls.begin()->first < callsBefore) {
       auto it = calls.begin();
       out = std::move(it->second.task);
       if (due) *due = it->first.first;
@@ -298,12 +322,19 @@ bool RunLoop::runUntil(const std::function<bool()>& predicate, double realTimeou
                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                       std::chrono::duration<double>(realTimeoutSeconds));
   for (;;) {
-    runUntilIdle();
+    // Pass by pass, each checking the deadline between its tasks: the wait keeps its
+    // deadline whatever the loop holds.
+    Impl::Pass pass = impl_->beginPass();
+    Task task;
+    while (std::chrono::steady_clock::now() < deadline && impl_->takeWithin(pass, task)) {
+      task();
+      task = nullptr;
+    }
     if (predicate()) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return predicate();
+    if (std::chrono::steady_clock::now() >= deadline) return false;
     std::unique_lock lock(impl_->mutex);
-    if (impl_->posted.empty())
-      impl_->cv.wait_for(lock, std::chrono::milliseconds(5));
+    const bool due = !impl_->calls.empty() && impl_->calls.begin()->first.first <= Clock::now();
+    if (impl_->posted.empty() && !due) impl_->cv.wait_for(lock, std::chrono::milliseconds(5));
   }
 }
 

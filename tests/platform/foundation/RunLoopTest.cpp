@@ -171,6 +171,70 @@ TEST_F(RunLoopTest, FinishingBackgroundWorkWaitsForEveryQueueAndTheTasksCaptures
   frames.drain();
 }
 
+// A quit that serves the main loop while it waits keeps its bound whatever the loop holds:
+// work that renews itself faster than it ends (a redraw timer whose tick outlasts its
+// interval on a loaded machine, a task that posts another each time it runs) would keep a
+// loop run until idle from ever returning. Each renews itself for 20 s at most, so a
+// quit that does not keep its bound fails instead of hanging.
+TEST_F(RunLoopTest, AQuitServingTheMainLoopKeepsItsBoundWhateverTheLoopRuns) {
+  static constexpr double kBound = 0.3, kTick = 0.02;
+  using Steady = std::chrono::steady_clock;
+  struct Renewing {
+    std::atomic<int> runs{0};
+    std::atomic<bool> stopped{false};
+    Steady::time_point giveUp = Steady::now() + std::chrono::seconds(20);
+    std::shared_ptr<Timer> timer;
+    Task step;
+    bool more() const { return !stopped && Steady::now() < giveUp; }
+  };
+  const std::pair<const char*, void (*)(Renewing*)> cases[] = {
+      {"a repeating timer whose tick outlasts its interval",
+       [](Renewing* r) {
+         r->timer = RunLoop::main().schedule(0.016, true, [r] {
+           ++r->runs;
+           std::this_thread::sleep_for(std::chrono::duration<double>(kTick));  // the tick's own work
+           if (!r->more()) r->timer->invalidate();
+         });
+       }},
+      {"a task that posts another each time it runs",
+       [](Renewing* r) {
+         r->step = [r] {
+           ++r->runs;
+           if (r->more()) RunLoop::main().post(r->step);
+         };
+         RunLoop::main().post(r->step);
+       }},
+  };
+  Clock::useReal();  // the renewing work runs on the program's clock
+  for (const auto& [name, start] : cases) {
+    std::promise<void> release;
+    auto gate = release.get_future().share();
+    std::atomic<bool> started{false};
+    OperationQueue queue("still.running");
+    queue.addOperation([gate, &started] {
+      started = true;
+      gate.wait();
+    });
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return started.load(); }));
+    Renewing renewing;
+    start(&renewing);
+
+    const auto begun = Steady::now();
+    EXPECT_FALSE(finishBackgroundWork(kBound, true)) << name;
+    const std::chrono::duration<double> took = Steady::now() - begun;
+    EXPECT_GT(renewing.runs.load(), 0) << name << ": the quit did not serve the main loop";
+    EXPECT_GE(took.count(), kBound) << name;
+    // A tick past the bound, and more on a loaded machine; the renewing work alone lasts 20 s.
+    EXPECT_LT(took.count(), kBound + kTick + 10) << name << ": the quit took " << took.count() << " s";
+    renewing.stopped = true;
+    if (renewing.timer) renewing.timer->invalidate();
+    RunLoop::main().reset();
+    release.set_value();
+    queue.waitUntilAllOperationsAreFinished();
+  }
+  Clock::useManual();
+}
+
 TEST_F(RunLoopTest, NotificationsReachLiveObserversOnly) {
   auto& center = NotificationCenter::defaultCenter();
   int a = 0, b = 0, fromSender = 0;
