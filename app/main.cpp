@@ -126,9 +126,9 @@ void tearDown(std::shared_ptr<CameraAppDelegate>& delegate) {
 volatile std::sig_atomic_t gSignalled = 0;
 void onSignal(int) { gSignalled = 1; }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The program from its options to the end of its quit; `workLeftRunning` says whether the
+// quit gave up on background work that still runs.
+int runProgram(int argc, char** argv, bool& workLeftRunning) {
   kit::RunLoop::main().adoptCurrentThread();
   Options options;
   if (!parseOptions(argc, argv, options)) return 2;
@@ -220,7 +220,18 @@ int main(int argc, char** argv) {
   }
   signalWatch->invalidate();
   if (commands) commands->invalidate();
-  kit::finishBackgroundWork(60, true);
+  workLeftRunning = !kit::finishBackgroundWork(60, true);
   tearDown(delegate);
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool workLeftRunning = false;
+  const int status = runProgram(argc, argv, workLeftRunning);
+  // Everything the quit saves is saved and the window is closed. Work still running past
+  // the quit's bound may use the statics an exit would now destroy under it.
+  if (workLeftRunning) kit::exitLeavingBackgroundWork(status);
   return status;
 }

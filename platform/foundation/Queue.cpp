@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <set>
 #include <utility>
@@ -231,10 +233,13 @@ struct OperationQueueState : std::enable_shared_from_this<OperationQueueState> {
 };
 
 namespace {
-// The queues the program's quit ends (AtQuit::cancel), while they exist.
+// The queues the program's quit ends (AtQuit::cancel), while they exist, and whether the
+// quit has begun: a queue made after that (by main-loop work the quit serves) starts out
+// ended, or its running task would hold the exit that destroys it.
 struct QueuesEndedAtQuit {
   std::mutex mutex;
   std::vector<std::weak_ptr<OperationQueueState>> queues;
+  bool quitBegun = false;
 };
 
 QueuesEndedAtQuit& queuesEndedAtQuit() {
@@ -246,6 +251,7 @@ void endQueuesForQuit() {
   std::vector<std::shared_ptr<OperationQueueState>> queues;
   {
     std::lock_guard lock(queuesEndedAtQuit().mutex);
+    queuesEndedAtQuit().quitBegun = true;
     for (auto& queue : queuesEndedAtQuit().queues)
       if (auto state = queue.lock()) queues.push_back(std::move(state));
   }
@@ -253,11 +259,22 @@ void endQueuesForQuit() {
 }
 }  // namespace
 
+void exitLeavingBackgroundWork(int status) {
+  std::fflush(nullptr);
+  std::quick_exit(status);
+}
+
+void forgetQuitForTesting() {
+  std::lock_guard lock(queuesEndedAtQuit().mutex);
+  queuesEndedAtQuit().quitBegun = false;
+}
+
 OperationQueue::OperationQueue(std::string name, int maxConcurrent, AtQuit atQuit)
     : state_(std::make_shared<OperationQueueState>(std::move(name), std::max(1, maxConcurrent))),
       atQuit_(atQuit) {
   if (atQuit_ != AtQuit::cancel) return;
   std::lock_guard lock(queuesEndedAtQuit().mutex);
+  if (queuesEndedAtQuit().quitBegun) state_->ended = true;  // no thread can see it yet
   queuesEndedAtQuit().queues.push_back(state_);
 }
 

@@ -130,7 +130,16 @@ class OperationQueue {
 // Called on the main thread with `serveMainLoop`, it runs what is handed to the main loop
 // while it waits, as a program's quit does: work that waits for the main thread
 // (MainQueue::sync) could not end otherwise, and would hold the quit to its limit.
+// Once called, operation queues made with AtQuit::cancel start out ended.
 bool finishBackgroundWork(double limitSeconds = 60, bool serveMainLoop = false);
+// Ends the process with `status` after finishBackgroundWork gave up on work that still
+// runs, once everything the quit saves is saved. The static destructors and atexit
+// handlers do not run: they would tear down, under the running work, what it may still
+// use (a queue's function-local state, the libraries' globals). Standard streams are
+// flushed; handlers registered with std::at_quick_exit run.
+[[noreturn]] void exitLeavingBackgroundWork(int status);
+// Makes a test's process as if no quit had begun (each case plays its own).
+void forgetQuitForTesting();
 void addBackgroundWorkFinisher(std::function<void()> finisher);
 
 }  // namespace kit

@@ -217,7 +217,9 @@ class OwnedBoards {
   static OwnedBoards& shared() {
     static OwnedBoards* boards = [] {
       auto* b = new OwnedBoards;
+      // Also when a quit that left work running ends the process without its atexit handlers.
       std::atexit([] { OwnedBoards::shared().removeAll(); });
+      std::at_quick_exit([] { OwnedBoards::shared().removeAll(); });
       return b;
     }();
     return *boards;

@@ -7,6 +7,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Queue.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace kit_test {
@@ -39,6 +40,7 @@ void KitTest::SetUp() {
   kit::RunLoop::main().adoptCurrentThread();
   kit::RunLoop::main().reset();
   kit::NotificationCenter::defaultCenter().reset();
+  kit::forgetQuitForTesting();
   {
     std::lock_guard lock(gLogMutex);
     gLog.clear();

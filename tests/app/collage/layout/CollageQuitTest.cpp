@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <string>
 
+#include "tests/support/TestEnv.h"
+
 extern char** environ;
 
 namespace {
@@ -19,7 +21,7 @@ struct QuitReport {
   bool read = false;
   int finished = -1;
   double seconds = -1;
-  int ran = -1, gone = -1, offMain = -1;
+  int ran = -1, gone = -1, offMain = -1, photo = -1;
 };
 
 // The quit program (CollageQuitPeer.cpp), its standard input held open by the test and
@@ -83,8 +85,8 @@ class QuitProgram {
   // The line the program printed of what its quit did.
   QuitReport report() const {
     QuitReport r;
-    r.read = std::sscanf(text_.c_str(), "finished %d seconds %lf ran %d gone %d offmain %d", &r.finished,
-                         &r.seconds, &r.ran, &r.gone, &r.offMain) == 5;
+    r.read = std::sscanf(text_.c_str(), "finished %d seconds %lf ran %d gone %d offmain %d photo %d", &r.finished,
+                         &r.seconds, &r.ran, &r.gone, &r.offMain, &r.photo) == 6;
     return r;
   }
   int status() const { return status_; }
@@ -113,7 +115,7 @@ TEST(CollageQuit, AQuitWithASlowCollageTaskRunningKeepsItsBound) {
   const bool exited = program.readToEnd(30);
   const QuitReport report = program.report();
   ASSERT_TRUE(report.read) << "the quit printed: " << program.text();
-  const auto [read, finished, seconds, ran, gone, offMain] = report;
+  const auto [read, finished, seconds, ran, gone, offMain, photo] = report;
   EXPECT_EQ(finished, 0) << "the running tasks ended before their release";
   EXPECT_GE(seconds, kBound) << "the running tasks were not waited for within the bound";
   EXPECT_LT(seconds, kBound + 10) << "the quit took " << seconds << " s";
@@ -126,21 +128,68 @@ TEST(CollageQuit, AQuitWithASlowCollageTaskRunningKeepsItsBound) {
   EXPECT_EQ(program.status(), 0);
 }
 
-// A collage task that asks the main thread for something while the program quits (the
-// frame filter's look at its view) gets its answer: the quit serves the main loop while
-// it waits, so it ends as soon as the task does instead of waiting out its whole bound.
-TEST(CollageQuit, ATaskThatAsksTheMainThreadEndsWithinTheQuit) {
+// Quits that end as soon as nothing they waited for runs, with status 0:
+// - a collage task that asks the main thread for something while the program quits (the
+//   frame filter's look at its view) gets its answer, as the quit serves the main loop
+//   while it waits, instead of waiting out the whole bound;
+// - a collage queue made while the quit serves the main loop (a collage opened just as the
+//   program quits) starts out ended: the task added to it is dropped, and the exit, which
+//   destroys the queue, does not wait for it.
+// Either way no waiting task runs, and what the task that did not run held is let go on
+// the main thread.
+TEST(CollageQuit, AQuitEndsAsSoonAsWhatItWaitsForIsOver) {
   constexpr double kBound = 30;
-  QuitProgram program(kBound, "ask-main");
-  ASSERT_TRUE(program.started());
-  const bool exited = program.readToEnd(kBound + 30);
-  const QuitReport report = program.report();
-  ASSERT_TRUE(report.read) << "the quit printed: " << program.text();
-  const auto [read, finished, seconds, ran, gone, offMain] = report;
-  EXPECT_EQ(finished, 1) << "the quit waited out its bound of " << kBound << " s for a task waiting on the main thread";
-  EXPECT_EQ(ran, 0) << "a waiting task ran";
-  EXPECT_EQ(gone, 1);
-  EXPECT_EQ(offMain, 0);
-  EXPECT_TRUE(exited);
-  EXPECT_EQ(program.status(), 0);
+  for (const char* mode : {"ask-main", "made-at-quit"}) {
+    SCOPED_TRACE(mode);
+    QuitProgram program(kBound, mode);
+    ASSERT_TRUE(program.started());
+    const bool exited = program.readToEnd(kBound + 30);
+    const QuitReport report = program.report();
+    ASSERT_TRUE(report.read) << "the quit printed: " << program.text();
+    EXPECT_EQ(report.finished, 1) << "the quit waited out its bound of " << kBound << " s";
+    EXPECT_EQ(report.ran, 0) << "a waiting task, or one added after the quit began, ran";
+    EXPECT_EQ(report.gone, 1) << "what the task that did not run held was not let go";
+    EXPECT_EQ(report.offMain, 0);
+    EXPECT_TRUE(exited) << "the exit waited for a collage task";
+    program.releaseTasks();
+    if (!exited) program.readToEnd(30);
+    EXPECT_EQ(program.status(), 0);
+  }
+}
+
+// A quit that gives up on a task still running ends the process without the static
+// destructors (which would tear down what the task still uses), with status 0, and loses
+// nothing it saved: the setting changed before the quit and the photo written into the
+// library are there for the next start, the photo still the program's own to edit.
+TEST(CollageQuit, AQuitThatLeavesWorkRunningLosesNothing) {
+  // The quit program's home and photo library, for this case only.
+  struct Folders {
+    kit_test::TempDir dirs;
+    Folders() {
+      ::setenv("QV_HOME", dirs.file("home").c_str(), 1);
+      ::setenv("QV_PHOTOS", dirs.file("photos").c_str(), 1);
+    }
+    ~Folders() {
+      ::unsetenv("QV_HOME");
+      ::unsetenv("QV_PHOTOS");
+    }
+  } folders;
+  constexpr double kBound = 1;
+  {
+    QuitProgram program(kBound, "saves");
+    ASSERT_TRUE(program.started());
+    const bool exited = program.readToEnd(30);
+    const QuitReport report = program.report();
+    ASSERT_TRUE(report.read) << "the quit printed: " << program.text();
+    EXPECT_EQ(report.finished, 0) << "the running tasks ended before their release";
+    EXPECT_EQ(report.photo, 1) << "the photo was not written";
+    EXPECT_TRUE(exited) << "the exit waited for the running collage tasks";
+    EXPECT_EQ(program.status(), 0);
+  }
+  QuitProgram next(kBound, "check");
+  ASSERT_TRUE(next.started());
+  next.releaseTasks();
+  EXPECT_TRUE(next.readToEnd(30));
+  EXPECT_EQ(next.text(), "skin 1 photos 1 editable 1\n");
+  EXPECT_EQ(next.status(), 0);
 }
