@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <set>
 
 #include "platform/foundation/PublicSuffixList.h"
 #include "platform/foundation/RunLoop.h"
@@ -194,15 +195,19 @@ std::string CookieStore::cookieHeaderForUrl(const Url& url, std::string_view giv
     if (!out.empty()) out += "; ";
     out += pair;
   };
-  const std::vector<Cookie> stored = cookiesForUrl(url);
-  for (auto& c : stored) append(c.name + "=" + c.value);
+  // The names already sent: a caller's cookie goes only under a name not sent yet, so the
+  // stored value wins a clash and the caller's first of a name its header repeats goes.
+  std::set<std::string> sent;
+  for (auto& c : cookiesForUrl(url)) {
+    append(c.name + "=" + c.value);
+    sent.insert(c.name);
+  }
   while (!given.empty()) {
     size_t end = std::min(given.find(';'), given.size());
     std::string pair = trim(given.substr(0, end));
     given.remove_prefix(std::min(end + 1, given.size()));
     if (pair.empty()) continue;
-    std::string name = trim(std::string_view(pair).substr(0, pair.find('=')));
-    if (std::none_of(stored.begin(), stored.end(), [&](const Cookie& c) { return c.name == name; })) append(pair);
+    if (sent.insert(trim(std::string_view(pair).substr(0, pair.find('=')))).second) append(pair);
   }
   return out;
 }

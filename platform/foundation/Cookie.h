@@ -53,7 +53,8 @@ class CookieStore {
   std::vector<Cookie> cookiesForUrl(const Url& url) const;
   // "a=1; b=2" for the Cookie header of a request to `url`; empty when none apply. When
   // the caller gave a Cookie header of its own (`given`), the stored cookies come first,
-  // then each of the caller's whose name none of them has. On a name both have, the
+  // then each of the caller's whose name none of them has, the first of a name the
+  // caller's header repeats (a name goes once). On a name both have, the
   // stored value goes: the store holds what the server last said for this address, also
   // what a redirect of the same chain has just set, which a header written before the
   // chain began cannot know; sent instead, the caller's older value would undo the

@@ -68,12 +68,14 @@ TEST_F(CookieTest, ACallersCookieHeaderGoesWithTheStoredOnesEachNameOnce) {
       {"", "b=stored"},
       {"a=1; b=2", "b=stored; a=1"},
       {" b =2;;a=x=y ; flag", "b=stored; a=x=y; flag"},
+      {"a=1; z=1; z=3", "b=stored; a=1; z=1"},
+      {"z=1; b=2; z =3; flag; flag=on", "b=stored; z=1; flag"},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.given);
     EXPECT_EQ(store.cookieHeaderForUrl(url("http://a.example.test/"), c.given), c.sent);
   }
-  EXPECT_EQ(store.cookieHeaderForUrl(url("http://other.test/"), "a=1; b=2"), "a=1; b=2");
+  EXPECT_EQ(store.cookieHeaderForUrl(url("http://other.test/"), "a=1; b=2; a=3"), "a=1; b=2");
 }
 
 TEST_F(CookieTest, ExpiryFollowsTheClockAndReplacesByIdentity) {
