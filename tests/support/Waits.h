@@ -13,23 +13,23 @@ namespace kit_test {
 double waitSeconds();
 
 // Runs the main loop until `done` holds or `seconds` of wall time pass; answers done().
-bool waitUntil(const std::function<bool()>& done, double seconds = waitSeconds());
+[[nodiscard]] bool waitUntil(const std::function<bool()>& done, double seconds = waitSeconds());
 
 // Plays `round` (a camera frame, a tick of the manual clock) again and again until
 // `done` holds or `seconds` of wall time pass; answers done(). `done` is checked before
 // each round, so a condition that already holds plays none.
-bool roundsUntil(const std::function<bool()>& done, const std::function<void()>& round,
+[[nodiscard]] bool roundsUntil(const std::function<bool()>& done, const std::function<void()>& round,
                  double seconds = waitSeconds());
 
 // Round after round, runs the main loop for a moment of wall time (work on other threads
 // lands) and then moves the manual clock by as much with `tick` (animations and delayed
 // calls run), until `done` holds or `seconds` of wall time pass; answers done(). Without
 // a `tick`, the main loop's own advance() moves the clock.
-bool waitTickingUntil(const std::function<bool()>& done, const std::function<void(double)>& tick = nullptr,
+[[nodiscard]] bool waitTickingUntil(const std::function<bool()>& done, const std::function<void(double)>& tick = nullptr,
                       double seconds = waitSeconds());
 
 // Checks `done` every few milliseconds, without running the main loop, until it holds
 // or `seconds` of wall time pass; answers done().
-bool pollUntil(const std::function<bool()>& done, double seconds = waitSeconds());
+[[nodiscard]] bool pollUntil(const std::function<bool()>& done, double seconds = waitSeconds());
 
 }  // namespace kit_test

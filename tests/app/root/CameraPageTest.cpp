@@ -292,7 +292,7 @@ TEST_F(CameraPageTest, ACaptureErrorGivesTheShutterBack) {
   camera().photoCaptureError();
   EXPECT_EQ(camera().touchGateCount(), 0);
   EXPECT_TRUE(camera().takePhotoEnabled());
-  waitFor([&] { return shotArrived() && queueEmpty(); });  // the real shot still lands
+  EXPECT_TRUE(waitFor([&] { return shotArrived() && queueEmpty(); })) << "the real shot did not land";
 }
 
 }  // namespace

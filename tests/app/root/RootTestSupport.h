@@ -101,10 +101,10 @@ class RootTest : public SkinTest {
   // each step is given once the last frame was handled to its end, then the main loop
   // runs a moment. A camera that is starting, switching or coming back may not take a
   // step (a stream that opens forgets the steps given before), so the rounds go on.
-  static bool framesUntil(const std::function<bool()>& done) {
+  [[nodiscard]] static bool framesUntil(const std::function<bool()>& done) {
     return kit_test::roundsUntil(done, [] {
       if (const auto& camera = QVCameraView::stillCamera()) {
-        kit_test::waitUntil([&] { return !camera->isFrameInFlight(); });
+        EXPECT_TRUE(kit_test::waitUntil([&] { return !camera->isFrameInFlight(); })) << "a frame stayed in flight";
       }
       kit::CaptureDevices::manualStepper().step();
       kit::RunLoop::main().runUntil([] { return false; }, 0.02);

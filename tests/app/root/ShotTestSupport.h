@@ -30,7 +30,7 @@ class ShotTest : public RootTest {
   }
 
   // Runs the loop (and the workers) until `done` holds.
-  static bool waitFor(const std::function<bool()>& done) { return kit_test::waitUntil(done); }
+  [[nodiscard]] static bool waitFor(const std::function<bool()>& done) { return kit_test::waitUntil(done); }
 
   // The JPEG files in "Camera Roll", in name (= saving) order.
   static std::vector<std::string> cameraRoll() {

@@ -208,7 +208,7 @@ class CaptureTest : public SkinTest {
     view->videoView()->video()->setDisplayHandler([this](const kit::Image&) { ++presented; });
   }
   // Waits (pumping the main loop and the offline queue) until the page heard `count` shots.
-  bool waitForShots(size_t count) {
+  [[nodiscard]] bool waitForShots(size_t count) {
     return kit_test::waitUntil([&] { return page.shots.size() >= count; });
   }
   void switchToFront() {

@@ -48,10 +48,10 @@ class QueueGate {
       state->cv.wait(lock, [&] { return state->open; });
     });
     // The main loop keeps running: work queued before may need it.
-    kit_test::waitUntil([state = state_] {
+    EXPECT_TRUE(kit_test::waitUntil([state = state_] {
       std::lock_guard lock(state->mutex);
       return state->started;
-    });
+    })) << "the gate never ran on the collage task queue";
   }
   ~QueueGate() { release(); }
   void release() {
@@ -170,7 +170,7 @@ class CollageScreenTest : public album_test::AlbumTest {
   }
   // Runs the main loop until `done` holds: work on other threads lands meanwhile (real
   // time), and the manual clock moves a little between waits so animations end.
-  static bool waitFor(const std::function<bool()>& done, double seconds = kit_test::waitSeconds()) {
+  [[nodiscard]] static bool waitFor(const std::function<bool()>& done, double seconds = kit_test::waitSeconds()) {
     return kit_test::waitTickingUntil(done, nullptr, seconds);
   }
 

@@ -184,7 +184,7 @@ inline void drainCollageQueues() {
     auto done = std::make_shared<std::atomic<int>>(0);
     QVPuzzleQueue::ResourceAddTask([done] { ++*done; });
     QVPuzzleQueue::AddTask([done] { ++*done; });
-    kit_test::waitUntil([done] { return done->load() == 2; });
+    EXPECT_TRUE(kit_test::waitUntil([done] { return done->load() == 2; })) << "the collage queues did not drain";
     kit::RunLoop::main().runUntilIdle();
   }
 }

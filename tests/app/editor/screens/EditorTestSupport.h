@@ -84,7 +84,7 @@ class EditorTest : public album_test::AlbumTest {
   }
   // Runs the main loop until `done` holds: work on other threads lands meanwhile (real
   // time), and the manual clock moves a little between waits so animations end.
-  static bool waitFor(const std::function<bool()>& done, double seconds = kit_test::waitSeconds()) {
+  [[nodiscard]] static bool waitFor(const std::function<bool()>& done, double seconds = kit_test::waitSeconds()) {
     return kit_test::waitTickingUntil(done, nullptr, seconds);
   }
   // The statistics lines of record `id`.

@@ -118,7 +118,7 @@ class CameraSourceTest : public kit_test::KitTest {
   }
   // One manual step, waited for until `done` holds. The step waits until the last frame
   // was handled to its end, else its frame would be dropped as late.
-  bool stepUntil(const std::function<bool()>& done) {
+  [[nodiscard]] bool stepUntil(const std::function<bool()>& done) {
     if (camera_ && !kit_test::waitUntil([&] { return !camera_->isFrameInFlight(); })) return false;
     kit::CaptureDevices::manualStepper().step();
     return kit_test::waitUntil(done);
@@ -347,7 +347,8 @@ TEST_F(CameraSourceTest, UnexpectedStopRestartsBoundedExplicitStopDoesNot) {
   // The first restart is at once, then after 0.5 s and 2 s of the clock; then it gives up.
   ASSERT_TRUE(kit_test::waitUntil([&] { return opened == 2; }));
   for (int expected : {3, 4}) {
-    kit_test::waitUntil([&] { return camera->restartAttempts() == expected - 1 && !camera->isRunning(); });
+    ASSERT_TRUE(kit_test::waitUntil([&] { return camera->restartAttempts() == expected - 1 && !camera->isRunning(); }))
+        << "restart " << expected - 1 << " did not end";
     advance(2.0);
     ASSERT_TRUE(kit_test::waitUntil([&] { return opened == expected; })) << expected;
   }
@@ -499,7 +500,7 @@ TEST_F(CameraSourceTest, AnUnchangedPictureIsPushedOnceAndAChangedOneAtOnce) {
     const int pushedBefore = recorder->frames;
     const uint64_t handled = camera->captureSession().handledFrameCount();
     EXPECT_TRUE(stepUntil([&] { return camera->captureSession().handledFrameCount() > handled; }));
-    kit_test::waitUntil([&] { return !camera->isFrameInFlight(); });
+    EXPECT_TRUE(kit_test::waitUntil([&] { return !camera->isFrameInFlight(); })) << "the frame stayed in flight";
     return recorder->frames > pushedBefore;
   };
   struct Step {

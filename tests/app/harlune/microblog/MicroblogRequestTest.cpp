@@ -166,7 +166,7 @@ class MicroblogPictureTest : public MicroblogTest {
     api.publishWeiboWithImageWeiboContentJingWeiFormatClientipSyncflag(jpeg, "好天气 & sun", "", "",
                                                                        "xml", "CLIENTIP", "1");
   }
-  bool waitForOutcome() {
+  [[nodiscard]] bool waitForOutcome() {
     return kit_test::waitUntil([&] { return !recorder.outcomes.empty(); });
   }
   Recorder recorder;

@@ -69,7 +69,7 @@ class SocialSpaceTest : public SkinTest {
     c->setOpenId(account().openid);
     return c;
   }
-  bool waitForEvents(size_t count) {
+  [[nodiscard]] bool waitForEvents(size_t count) {
     return kit_test::waitUntil([&] { return recorder.events.size() >= count; });
   }
 

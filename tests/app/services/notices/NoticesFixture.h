@@ -39,8 +39,9 @@ class NoticesTest : public SkinTest {
   }
   void TearDown() override {
     dismissAlerts();
-    checksEnded();
-    kit_test::waitUntil([] { return QVPushFactory::tokenReportsInFlight() == 0; });
+    EXPECT_TRUE(checksEnded()) << "a version or activity check never ended";
+    EXPECT_TRUE(kit_test::waitUntil([] { return QVPushFactory::tokenReportsInFlight() == 0; }))
+        << "a push token report was still in flight";
     kit::RunLoop::main().runUntilIdle();
     backend.reset();
     kit::HttpClient::clearHostOverrides();
@@ -96,14 +97,14 @@ class NoticesTest : public SkinTest {
     return *result == 1;
   }
   // Waits until every check ended or stands at its alert.
-  static bool settleChecks() {
+  [[nodiscard]] static bool settleChecks() {
     bool ok = kit_test::waitUntil([] { return QVUpdater::liveCount() == 0 || !kit::ModalPanel::visiblePanels().empty(); });
     kit::RunLoop::main().runUntilIdle();
     return ok;
   }
   // Waits until every check let go of itself: a check ends on the main loop after its
   // completion ran on the request's thread, so it is still there when the completion is.
-  static bool checksEnded() { return kit_test::waitUntil([] { return QVUpdater::liveCount() == 0; }); }
+  [[nodiscard]] static bool checksEnded() { return kit_test::waitUntil([] { return QVUpdater::liveCount() == 0; }); }
 
   std::unique_ptr<kit_test::BackendDouble> backend;
 };

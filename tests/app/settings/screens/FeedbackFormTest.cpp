@@ -47,7 +47,7 @@ class FeedbackFormTest : public ScreensTest {
   bool sendEnabled() const { return form->navigationbar()->sendEnabled(); }
   void send() { tapView(form->navigationbar()->btnSend()); }
   // Waits until the form handled the reply (its spinner stopped).
-  bool replied() {
+  [[nodiscard]] bool replied() {
     return kit_test::waitUntil([&] { return form->progress()->isHidden(); });
   }
   std::vector<int> tipStyles() const {

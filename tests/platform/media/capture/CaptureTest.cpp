@@ -107,7 +107,7 @@ std::vector<uint8_t> takeStill(kit::CaptureSession& session, std::string* error)
 }
 
 // Polls what other threads bring about.
-bool eventually(const std::function<bool()>& done) { return kit_test::pollUntil(done); }
+[[nodiscard]] bool eventually(const std::function<bool()>& done) { return kit_test::pollUntil(done); }
 
 class CaptureTest : public kit_test::KitTest {
  protected:
@@ -205,7 +205,7 @@ TEST_F(CaptureTest, LateFramesAreDroppedWhileOneIsInFlight) {
   });
   session.startRunning();
   kit::CaptureDevices::manualStepper().step(5);
-  eventually([&] { return session.droppedFrameCount() >= 4; });
+  EXPECT_TRUE(eventually([&] { return session.droppedFrameCount() >= 4; }));
   EXPECT_EQ(session.droppedFrameCount(), 4u);
   {
     std::lock_guard<std::mutex> lock(mutex);

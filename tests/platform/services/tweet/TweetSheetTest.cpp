@@ -69,7 +69,7 @@ class TweetSheetTest : public kit_test::UiTest {
     tap(v->convertPointToView(v->bounds().center(), nullptr));
   }
   // Runs the loop (replies come from the double's thread) and the clock (animations).
-  static bool waitFor(const std::function<bool()>& done) { return kit_test::waitTickingUntil(done); }
+  [[nodiscard]] static bool waitFor(const std::function<bool()>& done) { return kit_test::waitTickingUntil(done); }
 
   std::unique_ptr<FakeTwitter> fake;
   std::shared_ptr<kit::ViewController> root;

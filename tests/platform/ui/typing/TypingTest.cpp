@@ -34,7 +34,7 @@ class TypingWindowTest : public kit_test::UiTest {
     UiTest::TearDown();
   }
   // Turns the shell's loop (real time) until the predicate holds or the time is up.
-  bool pumpUntil(const std::function<bool()>& done) {
+  [[nodiscard]] bool pumpUntil(const std::function<bool()>& done) {
     return kit_test::roundsUntil(done, [this] { shell->step(10); });
   }
   std::unique_ptr<SdlShell> shell;
