@@ -7,10 +7,14 @@
 # the queue it runs on shows only in some runs. Any report the suppressions do not take
 # (they name only system libraries' own races) ends its process at once with a failure,
 # and any failed case fails this script (exit 1). Only a missing tree skips (exit 77).
-# Usage: run-tsan-tests.sh <tree> [repeats]
+# The two runs share the time limit ctest gives this script (passed as <limit>, in
+# seconds): each gets what is left of it but a minute, so that a run out of time still
+# ends with why it failed and the cases it was running, before ctest kills this script.
+# Usage: run-tsan-tests.sh <tree> <limit> [repeats]
 set -euo pipefail
 tree=$1
-repeats=${2:-10}
+deadline=$(( $(date +%s) + $2 - 60 ))
+repeats=${3:-10}
 if [ ! -f "$tree/build.ninja" ]; then
   echo "run-tsan-tests: no tsan tree, skipping"
   exit 77
@@ -31,8 +35,10 @@ done
 cores=$(nproc)
 start=$(date +%s)
 failures_first="$here/../support/failures-first.sh"
-bash "$failures_first" ctest --test-dir "$tree" -R "^(${suites// /|})\\." -j "$cores" --output-on-failure --timeout 600 ||
+bash "$failures_first" --limit $(( deadline - $(date +%s) )) \
+  ctest --test-dir "$tree" -R "^(${suites// /|})\\." -j "$cores" --output-on-failure --timeout 600 ||
   { echo "run-tsan-tests: failed" >&2; exit 1; }
-GTEST_REPEAT=$repeats bash "$failures_first" ctest --test-dir "$tree" -R "^(${repeated// /|})\\." -j "$cores" --output-on-failure \
-  --timeout 600 || { echo "run-tsan-tests: failed when repeated $repeats times" >&2; exit 1; }
+GTEST_REPEAT=$repeats bash "$failures_first" --limit $(( deadline - $(date +%s) )) \
+  ctest --test-dir "$tree" -R "^(${repeated// /|})\\." -j "$cores" --output-on-failure --timeout 600 ||
+  { echo "run-tsan-tests: failed when repeated $repeats times" >&2; exit 1; }
 echo "run-tsan-tests: ran in $(( $(date +%s) - start ))s"
