@@ -63,12 +63,10 @@ bool isHostCharacter(gunichar cp) {
   }
 }
 
-// What, standing right before a link, makes it part of a word, a name or a tag, or hides
-// it behind a change of direction: an ASCII letter or digit, '@', '$' or '#' (also full
-// width), a direction mark. A letter of another script does not.
-bool gluesToLink(gunichar cp) {
-  return isAsciiAlnum(cp) || isOneOf(cp, "@$#") || cp == 0xFF20 || cp == 0xFF03 || (cp >= 0x202A && cp <= 0x202E);
-}
+// What, standing right before a link, makes it part of a word, a name or a tag: an ASCII
+// letter or digit, '@', '$' or '#' (also full width). A letter of another script does
+// not, nor does a direction mark (U+061C, U+200E, U+200F, U+202A-U+202E, U+2066-U+2069).
+bool gluesToLink(gunichar cp) { return isAsciiAlnum(cp) || isOneOf(cp, "@$#") || cp == 0xFF20 || cp == 0xFF03; }
 
 // What may follow a top-level domain: nothing that would make it a longer word, an
 // address's name or a longer label.
@@ -110,7 +108,8 @@ bool fitsInPunycode(std::string_view label) {
 
 // Finds the links of one text. A link starts where nothing glues to it before; its host
 // is the longest run of valid labels that ends in a real top-level domain; a port, a
-// path and a query may follow.
+// path and a query may follow. Each label is worked out once, so the count stays linear
+// and costs about the same for any text.
 class LinkFinder {
  public:
   explicit LinkFinder(std::string_view text) : text_(text) {}
@@ -130,12 +129,15 @@ class LinkFinder {
   }
 
  private:
-  // A label of a host: where it ends, whether the host may go on past it (a dot follows
-  // and the label is valid) and whether it holds '_'.
+  // A label of a host as far as its letters tell: where it ends, whether a dot follows,
+  // whether it holds '_', and whether its shape is valid: 1 to 63 code points, no '-' or
+  // '_' at either end, ASCII when it starts "xn--". Whether it also fits in 63 letters of
+  // punycode is asked only when the host could end past it.
   struct Label {
     size_t end = kNone;
-    bool continues = false;
+    bool dotted = false;
     bool underscore = false;
+    bool shaped = false;
   };
 
   gunichar at(size_t i) const { return g_utf8_get_char(text_.data() + i); }
@@ -155,18 +157,27 @@ class LinkFinder {
   // Where the link that starts at `i` ends, or kNone.
   size_t linkEndFrom(size_t i) {
     const size_t scheme = schemeLength(i);
-    if (!scheme && !isPlainHostCharacter(at(i))) return kNone;
+    if (!scheme && (i < refusedUntil_ || !isPlainHostCharacter(at(i)))) return kNone;
     if (i > 0) {
       const gunichar before = at(previous(i));
       if (gluesToLink(before) || (!scheme && isOneOf(before, "-_./"))) return kNone;
     }
     const size_t host = hostEnd(i + scheme, scheme > 0);
-    return host == kNone ? kNone : tailEnd(i + scheme, host);
+    if (host != kNone) return tailEnd(i + scheme, host);
+    // A host without a scheme refused from here is refused from every later letter of
+    // the same label (one too long stays too long from inside): the label is judged once,
+    // where its link would start. A '-' starts none, so the letters after it still may.
+    if (!scheme && at(i) != '-') refusedUntil_ = plainLabelEnd(i);
+    return kNone;
   }
 
-  // The label that starts at `from`. It continues the host when a dot follows it and it
-  // is valid: 1 to 63 characters in punycode, no '-' or '_' at either end, ASCII when it
-  // starts "xn--". Scanning stops once it is too long to be valid.
+  // The end of the letters a host without a scheme is written in from `from` on.
+  size_t plainLabelEnd(size_t from) const {
+    while (from < text_.size() && isPlainHostCharacter(at(from))) from = next(from);
+    return from;
+  }
+
+  // The label that starts at `from`. Scanning stops once it is too long to be valid.
   Label label(size_t from, bool schemed) const {
     Label l;
     size_t end = from, codePoints = 0;
@@ -178,20 +189,25 @@ class LinkFinder {
       end = next(end);
     }
     l.end = end;
-    if (codePoints == 0 || end == text_.size() || text_[end] != '.') return l;
+    l.dotted = end < text_.size() && text_[end] == '.';
     const std::string_view text = text_.substr(from, end - from);
-    l.continues = !isOneOf(at(from), "-_") && !isOneOf(at(previous(end)), "-_") &&
-                  !(equalsIgnoringCase(text.substr(0, 4), "xn--") && !isAscii(text)) && fitsInPunycode(text);
+    l.shaped = codePoints > 0 && !isOneOf(at(from), "-_") && !isOneOf(at(previous(end)), "-_") &&
+               !(equalsIgnoringCase(text.substr(0, 4), "xn--") && !isAscii(text));
     return l;
   }
 
+  // Whether the label `l` that starts at `from` fits in punycode.
+  bool fits(size_t from, const Label& l) const { return fitsInPunycode(text_.substr(from, l.end - from)); }
+
   // The end of the longest real top-level domain that starts at `from` and is followed by
   // what may follow one, or kNone. One written in another script may run straight into
-  // the next word ("みんなです"), so each of its prefixes is a candidate.
+  // the next word ("みんなです"), so each of its prefixes up to the longest domain's
+  // length is a candidate.
   size_t topLevelDomainEnd(size_t from) const {
     size_t found = kNone;
     size_t end = from;
-    for (size_t codePoints = 0; end < text_.size() && codePoints < kMaxLabel; ++codePoints) {
+    const size_t longest = longestTopLevelDomain();
+    for (size_t codePoints = 0; end < text_.size() && codePoints < longest; ++codePoints) {
       if (!isHostCharacter(at(end))) break;
       end = next(end);
       if (end < text_.size() && !mayFollowTopLevelDomain(at(end))) continue;
@@ -209,33 +225,42 @@ class LinkFinder {
   // The end of the longest host from `from` whose last label is a real top-level
   // domain, or kNone: every label before it valid, the one just before it (the domain's
   // own name) without '_'. A host without a scheme can be tried from many places in one
-  // run of labels (after each accented letter); what lies past each dot is worked out
-  // once and kept, so the count stays linear.
+  // run of labels; what lies past each dot is worked out once and kept.
   size_t hostEnd(size_t from, bool schemed) {
-    Label l = label(from, schemed);
-    std::vector<std::pair<size_t, size_t>> seen;  // a label's start, the domain ending there
+    const Label first = label(from, schemed);
+    if (!first.shaped || !first.dotted) return kNone;
+    // The labels past the first, by their shape, up to one the host cannot go past or
+    // one whose answer is known.
+    chain_.clear();
     size_t found = kNone;
-    while (l.continues) {
-      const size_t start = l.end + 1;
+    for (size_t start = first.end + 1;;) {
       if (!schemed) {
         if (auto known = known_.find(start); known != known_.end()) {
           found = known->second;
           break;
         }
       }
-      seen.emplace_back(start, l.underscore ? kNone : topLevelDomainEnd(start));
-      l = label(start, schemed);
+      const Label l = label(start, schemed);
+      chain_.emplace_back(start, l);
+      if (!l.shaped || !l.dotted) break;
+      start = l.end + 1;
     }
-    for (auto it = seen.rbegin(); it != seen.rend(); ++it) {
-      if (found == kNone) found = it->second;
-      if (!schemed) known_[it->first] = found;
+    // From the deepest label back: the host ends at the deepest real top-level domain
+    // reached through labels that fit in punycode. A label is converted only when such a
+    // domain lies past it, so labels that lead to none cost no conversion.
+    for (size_t k = chain_.size(); k-- > 0;) {
+      const auto& [start, l] = chain_[k];
+      if (found != kNone && !fits(start, l)) found = kNone;
+      const bool nameWithoutUnderscore = !(k == 0 ? first : chain_[k - 1].second).underscore;
+      if (found == kNone && nameWithoutUnderscore) found = topLevelDomainEnd(start);
+      if (!schemed) known_[start] = found;
     }
-    return found;
+    return found != kNone && fits(from, first) ? found : kNone;
   }
 
   // The end of the link whose host spans [hostStart, host): a port, then a path or a
   // query. The service's own short host takes only a path of up to 40 letters and
-  // digits; a longer one is no link.
+  // digits, and the query after it; a longer path is no link.
   size_t tailEnd(size_t hostStart, size_t host) {
     size_t end = host;
     if (equalsIgnoringCase(text_.substr(hostStart, host - hostStart), "t.co") && end < text_.size() &&
@@ -243,7 +268,7 @@ class LinkFinder {
       size_t slug = end + 1;
       while (slug < text_.size() && isAsciiAlnum(gunichar(text_[slug]))) ++slug;
       if (slug - end - 1 > kMaxShortPath) return kNone;
-      if (slug > end + 1) return slug;
+      if (slug > end + 1) return slug < text_.size() && text_[slug] == '?' ? pathEnd(slug) : slug;
     }
     if (end < text_.size() && text_[end] == ':') {
       size_t port = end + 1;
@@ -251,9 +276,14 @@ class LinkFinder {
       if (port > end + 1) end = port;
     }
     if (end >= text_.size() || (text_[end] != '/' && text_[end] != '?')) return end;
-    // A bracket the path opens and closes stays in whole; a ')' it did not open, or a
-    // '(' it never closes, ends it.
-    const size_t path = end;
+    return pathEnd(end);
+  }
+
+  // The end of the path or query that starts at `path` (its '/' or '?'). A bracket it
+  // opens and closes stays in whole; a ')' it did not open, or a '(' it never closes,
+  // ends it.
+  size_t pathEnd(const size_t path) {
+    size_t end = path;
     while (end < text_.size()) {
       const gunichar cp = at(end);
       if (cp == '(') {
@@ -299,6 +329,10 @@ class LinkFinder {
   // For a host without a scheme: the end of the longest host from a label's start on,
   // as worked out before.
   std::unordered_map<size_t, size_t> known_;
+  // Where no host without a scheme may start before (see linkEndFrom).
+  size_t refusedUntil_ = 0;
+  // The labels hostEnd walks, kept to spare an allocation for each.
+  std::vector<std::pair<size_t, Label>> chain_;
 };
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include "platform/ui/UnicodeText.h"
 
 #include <pango/pango.h>
+#include <unicode/bytestream.h>
+#include <unicode/normalizer2.h>
+#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 
 #include "platform/foundation/TextEncoding.h"
 
@@ -17,8 +19,8 @@ extern const unsigned kEmojiPropertyRangeCount;
 
 namespace {
 
-// GLib's and Pango's walks end at a NUL whatever length they are given, so text is
-// handed to them a NUL-free piece at a time; `onNul` gets each NUL's offset between.
+// Pango's walk ends at a NUL whatever length it is given, so text is handed to it a
+// NUL-free piece at a time; `onNul` gets each NUL's offset between.
 template <class Piece, class Nul>
 void forEachNulFreePiece(std::string_view text, Piece onPiece, Nul onNul) {
   size_t start = 0;
@@ -47,6 +49,9 @@ unsigned emojiProperties(uint32_t cp) {
       std::upper_bound(first, last, cp, [](uint32_t c, const unsigned(&range)[3]) { return c < range[0]; });
   return after != first && cp <= after[-1][1] ? after[-1][2] : 0;
 }
+
+// The most marks in a row that are composed together (see composedText).
+constexpr size_t kMaxMarksInARun = 30;
 
 constexpr uint32_t kNoCodePoint = 0xFFFFFFFF;
 constexpr uint32_t kZeroWidthJoiner = 0x200D, kEmojiSelector = 0xFE0F, kKeycapMark = 0x20E3, kCancelTag = 0xE007F;
@@ -126,16 +131,34 @@ std::vector<std::string_view> graphemeClusters(std::string_view utf8) {
 
 std::string composedText(std::string_view utf8) {
   const std::string valid = isValidUtf8(utf8) ? std::string(utf8) : displayableUtf8(utf8);
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+  if (U_FAILURE(status)) return valid;
   std::string composed;
   composed.reserve(valid.size());
-  forEachNulFreePiece(
-      valid,
-      [&](size_t, std::string_view piece) {
-        std::unique_ptr<gchar, decltype(&g_free)> normal(
-            g_utf8_normalize(piece.data(), gssize(piece.size()), G_NORMALIZE_NFC), &g_free);
-        composed += normal ? std::string(normal.get()) : std::string(piece);
-      },
-      [&](size_t) { composed += '\0'; });
+  icu::StringByteSink<std::string> sink(&composed);
+  auto compose = [&](size_t start, size_t end) {
+    UErrorCode pieceStatus = U_ZERO_ERROR;
+    nfc->normalizeUTF8(0, icu::StringPiece(valid.data() + start, int32_t(end - start)), sink, nullptr, pieceStatus);
+  };
+  // A normalizer puts each mark of a run in its place among the marks before it, which
+  // takes time that grows with the square of the run: a run longer than the 30 marks of
+  // Unicode's stream-safe text is composed 30 marks at a time, as if a grapheme joiner
+  // stood between.
+  size_t start = 0, marks = 0;
+  for (int32_t at = 0; at < int32_t(valid.size());) {
+    const int32_t here = at;
+    UChar32 cp;
+    U8_NEXT(valid.data(), at, int32_t(valid.size()), cp);
+    if (nfc->getCombiningClass(cp) == 0) {
+      marks = 0;
+    } else if (++marks > kMaxMarksInARun) {
+      compose(start, size_t(here));
+      start = size_t(here);
+      marks = 1;
+    }
+  }
+  compose(start, valid.size());
   return composed;
 }
 

@@ -1,8 +1,8 @@
-// Text as a reader sees it, by the Unicode tables of Pango and GLib: the characters a
+// Text as a reader sees it: by the Unicode tables of Pango and GLib, the characters a
 // reader takes for one (extended grapheme clusters: a flag, an emoji with its skin tone
-// or its joined family, a keycap, a letter with its marks) and the composed normal form
-// (NFC), in which a letter typed with a separate accent is the accented letter; and, by
-// Unicode's emoji data, where an emoji and the sequence it heads begin and end.
+// or its joined family, a keycap, a letter with its marks); by ICU's, the composed normal
+// form (NFC), in which a letter typed with a separate accent is the accented letter; and,
+// by Unicode's emoji data, where an emoji and the sequence it heads begin and end.
 #pragma once
 
 #include <string>
@@ -16,7 +16,7 @@ namespace kit {
 std::vector<std::string_view> graphemeClusters(std::string_view utf8);
 
 // The text in normalization form C. A byte that starts no valid UTF-8 sequence becomes
-// U+FFFD first.
+// U+FFFD first. The time taken grows in step with the text's length.
 std::string composedText(std::string_view utf8);
 
 // The length in bytes of the emoji that starts at byte `at` of UTF-8 text, with what

@@ -271,6 +271,8 @@ TEST_F(TweetSheetTest, LinksAreFoundWhereTheServiceFindsThem) {
   const std::string sentence = "twitter.comこれは日本語です。example.com中国語t.co/abcde";
   std::string randomurls;
   for (int i = 0; i < 7; ++i) randomurls += "randomurl";
+  std::string accented64;
+  for (int i = 0; i < 64; ++i) accented64 += "é";
   const std::string slug40 = "pbY2NfTZpbY2NfTZpbY2NfTZpbY2NfTZpbY2NfTZ";
   struct Case {
     std::string text;
@@ -279,11 +281,18 @@ TEST_F(TweetSheetTest, LinksAreFoundWhereTheServiceFindsThem) {
       // A letter of another script does not glue to the link after it; an accented Latin
       // letter is the host's own.
       {sentence, 23 + 18 + 23 + 6 + 23}, {"test ELPAÍS.com", 5 + 23}, {"ñexample.com", 23},
-      // Before a link: no '$', '#', '@' (full-width ones too) or direction mark; no '-',
-      // '_', '.' or '/' before one without a scheme, though a scheme may follow them.
+      // Before a link: no '$', '#' or '@' (full-width ones too); no '-', '_', '.' or '/'
+      // before one without a scheme, though a scheme may follow them.
       {"$twitter.com", 12}, {"#example.com", 12}, {"@example.com", 12}, {"＃example.com", 2 + 11},
-      {"＠example.com", 2 + 11}, {"\u202Eexample.com", 2 + 11}, {"-example.com", 12}, {"_example.com", 12},
+      {"＠example.com", 2 + 11}, {"-example.com", 12}, {"_example.com", 12},
       {"x/example.com", 13}, {"(http://twitter.com", 1 + 23}, {"-http://example.com", 1 + 23},
+      // A direction mark may stand right before a link (the Arabic letter mark weighs one,
+      // the others two), also inside marks that wrap it.
+      {"\u061Cexample.com", 1 + 23}, {"\u200Eexample.com", 2 + 23}, {"\u200Fexample.com", 2 + 23},
+      {"\u202Aexample.com", 2 + 23}, {"\u202Bexample.com", 2 + 23}, {"\u202Cexample.com", 2 + 23},
+      {"\u202Dexample.com", 2 + 23}, {"\u202Eexample.com", 2 + 23}, {"\u2066example.com", 2 + 23},
+      {"\u2067example.com", 2 + 23}, {"\u2068example.com", 2 + 23}, {"\u2069example.com", 2 + 23},
+      {"\u2066\u202Ahttp://foobar.پاکستان/\u202C\u2069", 2 + 2 + 23 + 2 + 2},
       // After a scheme a host may be written in any letters, its top-level domain too;
       // the longest host that ends in a real one is taken, and "xn--" is ASCII only.
       {"http://ああ.com", 23}, {"test http://foobar.みんな/", 5 + 23}, {"http://foobar.中国/", 23},
@@ -293,9 +302,12 @@ TEST_F(TweetSheetTest, LinksAreFoundWhereTheServiceFindsThem) {
       {"example.comてすと", 23 + 6}, {"twitter.みんなです", 23 + 4}, {"long.test.tar.bz2", 17},
       {"name.al+lastname@foo.com", 24}, {"john.doe.gov@mail.com", 21}, {"http://domain.com-that-runs-on", 30},
       {"name.al-lastname.com", 23},
+      // Every top-level domain of the list is one, also one it names only under rules for
+      // the names below it ("org.za", not "za").
+      {"test http://www.foo.org.za/foo/bar/688.1", 5 + 23},
       // Labels: at most 63 characters in punycode, no dash or underscore at either end, an
-      // underscore only in a subdomain.
-      {randomurls + "s.com", 63 + 5}, {"http://" + std::string(63, 'a') + ".com", 23},
+      // underscore only in a subdomain. No link starts inside a label that is too long.
+      {randomurls + "s.com", 63 + 5}, {accented64 + ".com", 64 + 4}, {"http://" + std::string(63, 'a') + ".com", 23},
       {"http://" + std::string(64, 'a') + ".com", 7 + 64 + 4}, {"http://a_b.c-d.com", 23},
       {"http://twitter_underscore.com", 29}, {"http://-twitter.com", 19}, {"http://twitter-.com", 19},
       // Paths: the en dash, Latin and Cyrillic letters and brackets that close stay in;
@@ -303,8 +315,11 @@ TEST_F(TweetSheetTest, LinksAreFoundWhereTheServiceFindsThem) {
       {"see https://en.wikipedia.org/wiki/Hatfield–McCoy_feud please", 4 + 23 + 7},
       {"about https://en.wikipedia.org/wiki/Primer_(film).", 6 + 23 + 1}, {"http://example.com/путь", 23},
       {"http://example.com/a.,:!?'", 23 + 6},
-      // The service's own short host takes letters and digits, at most 40.
+      // The service's own short host takes letters and digits, at most 40, and the query
+      // that follows them.
       {"http://t.co/pbY2NfTZ's", 23 + 2}, {"http://t.co/" + slug40, 23}, {"http://t.co/" + slug40 + "x", 12 + 41},
+      {"text https://t.co/UqIyJAJTfo?amp=1", 5 + 23}, {"text https://t.co/UqIyJAJTfo?a=b#123", 5 + 23},
+      {"text https://t.co/UqIyJAJTfo?a=b&c=d", 5 + 23},
   };
   for (auto& c : cases) EXPECT_EQ(TweetComposer::weightedLength(c.text), c.length) << c.text;
 
