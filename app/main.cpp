@@ -220,7 +220,11 @@ int runProgram(int argc, char** argv, bool& workLeftRunning) {
   }
   signalWatch->invalidate();
   if (commands) commands->invalidate();
-  workLeftRunning = !kit::finishBackgroundWork(60, true);
+  constexpr double kQuitBound = 60;
+  workLeftRunning = !kit::finishBackgroundWork(kQuitBound, true);
+  if (workLeftRunning)
+    std::fprintf(stderr, "qvcamera: background work was still running %.0f s into the quit; the program ends without it\n",
+                 kQuitBound);
   tearDown(delegate);
   return status;
 }
