@@ -114,6 +114,9 @@ class CameraSourceTest : public kit_test::KitTest {
     camera_ = &camera;
     camera.startCameraCapture();
     ASSERT_TRUE(kit_test::waitUntil([&] { return camera.running(); }));
+    // The camera runs before its queue tells the delegate so: the queue's turn ends first,
+    // then the main loop delivers what it sent.
+    camera.waitForCaptureQueue();
     kit::RunLoop::main().runUntilIdle();
   }
   // One manual step, waited for until `done` holds. The step waits until the last frame
